@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# ./make.sh run   sets up the machine, builds and runs the suite's main job
+# ./make.sh test  sets up the machine, builds both architectures and runs all tests
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$PWD
+
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+jobs=$(nproc)
+
+build() {  # build ARCH [cmake options...]
+  local arch=$1; shift
+  local dir=build/$arch
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$root/tools/cmake/mingw-$arch.cmake" \
+      -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  fi
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "${1:-}" in
+  run)
+    tools/setup.sh
+    build x86_64
+    exec tools/run-main "$root/build/x86_64"
+    ;;
+  test)
+    tools/setup.sh
+    build i686 -DFC_TESTS=OFF
+    build x86_64
+    ctest --test-dir build/x86_64 --output-on-failure -j "$jobs"
+    ;;
+  *)
+    echo "usage: ./make.sh run | test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,46 @@
+# Test programs run under Wine through tools/wine-run; one ctest entry per program.
+# A setup and a cleanup fixture share one Xvfb display and one wineserver across the run.
+
+if(FC_TESTS)
+  enable_testing()
+  set(FC_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine-run --prefix=${FC_WINEPREFIX})
+
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+  add_test(NAME wine_session_start
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/test-session start ${FC_WINEPREFIX})
+  add_test(NAME wine_session_stop
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/test-session stop ${FC_WINEPREFIX})
+  set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session)
+  set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
+endif()
+
+# fc_add_test(NAME SOURCES src... LIBS lib... [GTEST_MAIN] [TIMEOUT seconds])
+# Builds a GoogleTest program and registers it as one ctest entry run under Wine.
+function(fc_add_test name)
+  if(NOT FC_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "GTEST_MAIN" "TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_GTEST_MAIN)
+    target_link_libraries(${name} PRIVATE gtest_main gmock)
+  else()
+    target_link_libraries(${name} PRIVATE gtest gmock)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  if(NOT T_WORKING_DIRECTORY)
+    set(T_WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT ${T_TIMEOUT}
+                       ENVIRONMENT "FC_WINE_CAPTURE=1;FC_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,46 @@
+# Shared helpers of wine-run and test-session (sourced, not run).
+
+wine_env() {
+  export WINEPREFIX
+  WINEPREFIX=$(mkdir -p "$1" && cd "$1" && pwd)
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
+  export WINEARCH=win64
+  export LC_ALL=${LC_ALL:-C.UTF-8}
+  SESSION_FILE="$WINEPREFIX.session"
+}
+
+# Creates the prefix once (6 s), pinned to Windows 7; concurrent callers wait on a lock.
+wine_prefix_ensure() {
+  [ -f "$WINEPREFIX/.ready" ] && return 0
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.ready" ]; then
+      wineboot -i >/dev/null 2>&1 || true
+      wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f >/dev/null 2>&1
+      wineserver -w
+      touch "$WINEPREFIX/.ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+}
+
+# Starts Xvfb on a free display; exports DISPLAY and stores the pid in the named variable.
+xvfb_start() {
+  local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  local xpid=$!
+  local num; read -r -t 20 num <"$fifo" || true
+  rm -f "$fifo"
+  [ -n "$num" ] || { echo "wine-run: Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$num"
+  printf -v "$1" "%s" "$xpid"
+}
+
+# Uses the display of a running test session when there is one.
+session_display() {
+  [ -f "$SESSION_FILE" ] || return 1
+  local disp pid
+  read -r disp pid <"$SESSION_FILE" || return 1
+  kill -0 "$pid" 2>/dev/null || return 1
+  export DISPLAY="$disp"
+}
