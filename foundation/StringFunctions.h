@@ -3,7 +3,6 @@
 #include <afx.h>
 #include <afxcoll.h>
 
-class CArchive;
 class CDC;
 
 int SafeStrLen(const char* text);
@@ -22,8 +21,7 @@ CString NormalizeLineBreaks(const CString& text);
 // Shortens the text in place with "..." until it fits the width (window code only).
 void TruncateTextToWidth(CDC* dc, CString& text, int width);
 
-CArchive& operator<<(CArchive& archive, __int64 value);
-CArchive& operator>>(CArchive& archive, __int64& value);
+// 64-bit integers go through CArchive's own LONGLONG operators (8 bytes as in memory).
 
 int FindInStringArray(const CStringArray& array, const char* text, int start, BOOL ignoreCase);
 int AddUniqueToStringArray(CStringArray& array, const char* text, BOOL ignoreCase);

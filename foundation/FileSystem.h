@@ -1,0 +1,42 @@
+#pragma once
+
+#include <afx.h>
+
+class CFileFindEx;
+
+// Files and folders on disk. BOOL results leave the Win32 error as the thread's last
+// error when they are FALSE.
+BOOL PathExists(const CString& path, BOOL* isFolder);
+BOOL GetPathAttributes(const CString& path, DWORD& attributes);
+BOOL SetPathAttributes(const CString& path, DWORD attributes);
+BOOL DirectoryHasEntries(const CString& path);
+unsigned __int64 GetFileSizeByPath(const CString& path);
+CString GetLongPath(const CString& path);
+CString GetExactPathName(const CString& path);
+BOOL IsVolumeReady(const CString& root);
+BOOL VolumeSupportsCompression(const CString& root);
+// Probe 0: no test; 1: a temporary file can be made; 2: a temporary folder can be made.
+BOOL IsFolderWritable(const CString& path, int probeKind);
+
+CString GetSystemTempFolder();
+CString MakeTempName(const CString& folder, const CString& prefix, int number, BOOL withExtension);
+CString CreateUniqueTempFile(const CString& folder, const CString& prefix);
+CString CreateUniqueTempFolder(const CString& folder, const CString& prefix);
+BOOL CreateDirectoryTree(const CString& folder);
+BOOL ForceDeleteFile(const CString& path);
+BOOL ForceRemoveDirectory(const CString& folder);
+BOOL RemoveDirectoryTree(const CString& folder);
+BOOL DeleteDirectoryContents(const CString& folder);
+
+// Asked for every entry of a size walk; FALSE leaves the entry out.
+typedef BOOL (*FolderSizeFilterProc)(void* context, const CString& folder, CFileFindEx& finder);
+void GetFolderSize(const CString& path, unsigned __int64& bytes, unsigned __int64& files, BOOL recurse,
+                   FolderSizeFilterProc filter, void* context);
+
+CString GetModulePath();
+CString GetModuleFolder();
+CString GetMyDocumentsFolderPath();
+CString GetMyDocumentsDisplayName();
+CString GetDesktopFolderPath();
+CString GetDesktopDisplayName();
+CString GetWindowsFolderPath();

@@ -1,0 +1,3 @@
+#include "IntArray.h"
+
+IMPLEMENT_DYNAMIC(CIntArray, CUIntArray)

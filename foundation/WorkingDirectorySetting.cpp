@@ -1,0 +1,10 @@
+#include <afxwin.h>
+
+// The user's working directory preference; empty when never set or without an application.
+CString ReadWorkingDirectorySetting()
+{
+    CWinApp* app = AfxGetApp();
+    if (app == NULL)
+        return CString();
+    return app->GetProfileString("Settings", "PreferenceWorkingDirectory", NULL);
+}
