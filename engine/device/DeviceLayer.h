@@ -1,0 +1,32 @@
+// Shared state of OVDEVICE.dll: the configured recorders and which of them are open.
+#pragma once
+
+#include "VirtualRecorder.h"
+
+// Holds the device layer's lock for its lifetime; every access to the state below holds it.
+class DeviceLock {
+public:
+    DeviceLock();
+    ~DeviceLock();
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+};
+
+struct RecorderSlot {
+    VirtualRecorderSpec spec;
+    bool open = false;
+    bool locked = false;
+};
+
+// The slot of an open recorder handle, or null.
+RecorderSlot* FindOpenRecorder(int handle);
+// The slot a recorder record names (by index and identifier), open or not, or null.
+RecorderSlot* FindRecorderByRecord(const _tagOVERECORDERINFO* record);
+// The first configured recorder with this identifier, or null.
+RecorderSlot* FindRecorderById(uint32_t recorderId);
+// The engine-wide USB speed limit switch (nonzero: no limit).
+int& NoUsbLimit();
+
+// Exported functions catch everything and give their failure value.
+#define DEVICE_TRY try {
+#define DEVICE_CATCH(failure) } catch (...) { return failure; }

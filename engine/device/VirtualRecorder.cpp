@@ -1,0 +1,241 @@
+#include "VirtualRecorder.h"
+
+#include <ctype.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+const char* const kMediumNames[kMediumKindCount] = {
+    "CD-R", "CD-RW", "DVD-R", "DVD-RW", "DVD+RW", "DVD+R", "DVD-RAM", "DVD+R DL", "DVD-R DL"};
+
+// Default capacities in 2048-byte sectors.
+const uint32_t kMediumCapacity[kMediumKindCount] = {
+    359847, 359847, 2298496, 2298496, 2295104, 2295104, 2236704, 4173824, 4171712};
+
+const bool kMediumRewritable[kMediumKindCount] = {
+    false, true, false, true, true, false, true, false, false};
+
+const int kMaxRecorders = OV_MAX_RECORDERS;
+const int kMaxTenths = 1270;
+
+std::string Trim(const std::string& text)
+{
+    size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos)
+        return std::string();
+    size_t end = text.find_last_not_of(" \t");
+    return text.substr(begin, end - begin + 1);
+}
+
+std::vector<std::string> SplitList(const std::string& text)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            comma = text.size();
+        std::string part = Trim(text.substr(start, comma - start));
+        if (!part.empty())
+            parts.push_back(part);
+        start = comma + 1;
+    }
+    return parts;
+}
+
+std::string ReadString(const std::string& path, const char* section, const char* key,
+                       const char* defaultValue = "")
+{
+    char buffer[1024];
+    GetPrivateProfileStringA(section, key, defaultValue, buffer, sizeof(buffer), path.c_str());
+    return Trim(buffer);
+}
+
+int ReadInt(const std::string& path, const char* section, const char* key, int defaultValue)
+{
+    std::string text = ReadString(path, section, key);
+    if (text.empty())
+        return defaultValue;
+    char* end = nullptr;
+    long value = strtol(text.c_str(), &end, 0);
+    return (end && *end == 0) ? static_cast<int>(value) : defaultValue;
+}
+
+bool ReadBool(const std::string& path, const char* section, const char* key, bool defaultValue)
+{
+    return ReadInt(path, section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void CopyText(char* target, size_t size, const std::string& text)
+{
+    memset(target, 0, size);
+    strncpy(target, text.c_str(), size - 1);
+}
+
+// Speeds as decimal multiples ("2.4, 4, 8"), kept in tenths; bad or out-of-range entries are dropped.
+std::vector<int> ParseSpeeds(const std::string& text)
+{
+    std::vector<int> speeds;
+    for (const std::string& part : SplitList(text)) {
+        char* end = nullptr;
+        double value = strtod(part.c_str(), &end);
+        if (!end || *end != 0 || value <= 0)
+            continue;
+        int tenths = static_cast<int>(value * 10 + 0.5);
+        if (tenths < 1 || tenths > kMaxTenths)
+            continue;
+        std::vector<int>::iterator it = speeds.begin();
+        while (it != speeds.end() && *it < tenths)
+            ++it;
+        if (it == speeds.end() || *it != tenths)
+            speeds.insert(it, tenths);
+    }
+    return speeds;
+}
+
+bool IsAbsolutePath(const std::string& path)
+{
+    return (path.size() >= 2 && path[1] == ':') ||
+           (!path.empty() && (path[0] == '\\' || path[0] == '/'));
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string StateFilePath(const std::string& folder)
+{
+    return folder + "\\Medium.ini";
+}
+
+} // namespace
+
+const char* MediumKindName(int index)
+{
+    return (index >= 0 && index < kMediumKindCount) ? kMediumNames[index] : "";
+}
+
+int MediumKindFromName(const std::string& name)
+{
+    for (int i = 0; i < kMediumKindCount; ++i) {
+        if (lstrcmpiA(name.c_str(), kMediumNames[i]) == 0)
+            return i;
+    }
+    return -1;
+}
+
+BOOL VirtualRecorderConfig::Load(const std::string& path)
+{
+    recorders.clear();
+    initResult = 0;
+    interfaceVersion = 900;
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return TRUE;
+
+    initResult = ReadInt(path, "Engine", "InitResult", 0);
+    interfaceVersion = ReadInt(path, "Engine", "InterfaceVersion", 900);
+    int count = ReadInt(path, "Recorders", "Count", 0);
+    if (count < 0 || count > kMaxRecorders)
+        return FALSE;
+
+    std::string base = FolderOf(path);
+    for (int n = 1; n <= count; ++n) {
+        char section[32];
+        sprintf(section, "Recorder%d", n);
+        VirtualRecorderSpec spec;
+        _tagOVERECORDERINFO& rec = spec.record;
+        memset(&rec, 0, sizeof(rec));
+        rec.dwRecorderId = static_cast<uint32_t>(ReadInt(path, section, "Id", n));
+        rec.dwHostAdapter = static_cast<uint32_t>(ReadInt(path, section, "HostAdapter", 0));
+        rec.dwTarget = static_cast<uint32_t>(ReadInt(path, section, "Target", n - 1));
+        rec.dwLun = 0;
+        std::string letter = ReadString(path, section, "DriveLetter");
+        rec.cDriveLetter =
+            letter.empty() ? 0 : static_cast<char>(toupper(static_cast<unsigned char>(letter[0])));
+        rec.nDriveNumber = ReadInt(path, section, "DriveNumber", n);
+        rec.dwDeviceType = 5;
+        CopyText(rec.szVendor, sizeof(rec.szVendor), ReadString(path, section, "Vendor", "VIRTUAL"));
+        CopyText(rec.szProduct, sizeof(rec.szProduct), ReadString(path, section, "Product", "RECORDER"));
+        CopyText(rec.szRevision, sizeof(rec.szRevision), ReadString(path, section, "Revision", "1.00"));
+
+        for (const std::string& name : SplitList(ReadString(path, section, "Media"))) {
+            int kind = MediumKindFromName(name);
+            if (kind >= 0)
+                rec.dwWriteMediumMask |= 1u << kind;
+        }
+        std::string modes = ReadString(path, section, "WriteModes", "Incremental,DiscAtOnce");
+        for (const std::string& mode : SplitList(modes)) {
+            if (lstrcmpiA(mode.c_str(), "Incremental") == 0)
+                rec.dwWriteModeMask |= OV_WRITEMODE_INCREMENTAL;
+            else if (lstrcmpiA(mode.c_str(), "DiscAtOnce") == 0)
+                rec.dwWriteModeMask |= OV_WRITEMODE_DISC_AT_ONCE;
+        }
+        rec.dwBufferUnderrunKind = static_cast<uint32_t>(ReadInt(path, section, "BufferUnderrun", 0));
+        rec.dwDvdReader = ReadBool(path, section, "ReadsDvd",
+                                   (rec.dwWriteMediumMask & OV_MEDIUM_DVD_MASK) != 0) ? 1 : 0;
+        rec.dwDeviceIndex = static_cast<uint32_t>(n - 1);
+
+        spec.selectable = ReadBool(path, section, "Selectable", true);
+        spec.generic = ReadBool(path, section, "Generic", false);
+        spec.bufferUnderrunAlwaysOn = ReadBool(path, section, "BufferUnderrunAlwaysOn", false);
+        spec.bufferUnderrunOnInTest = ReadBool(path, section, "BufferUnderrunOnInTest", false);
+        int maxWrite = 0;
+        for (int kind = 0; kind < kMediumKindCount; ++kind) {
+            std::string key = std::string(kMediumNames[kind]) + " Speeds";
+            spec.speeds[kind] = ParseSpeeds(ReadString(path, section, key.c_str()));
+            if (!spec.speeds[kind].empty() && spec.speeds[kind].back() > maxWrite)
+                maxWrite = spec.speeds[kind].back();
+        }
+        rec.dwMaxWriteSpeed = static_cast<uint32_t>(WholeSpeed(maxWrite));
+        rec.dwMaxReadSpeed = static_cast<uint32_t>(ReadInt(path, section, "MaxReadSpeed",
+                                                           rec.dwDvdReader ? 16 : 48));
+
+        std::string folder = ReadString(path, section, "MediumFolder");
+        if (!folder.empty() && !IsAbsolutePath(folder))
+            folder = base + "\\" + folder;
+        spec.mediumFolder = folder;
+        recorders.push_back(spec);
+    }
+    return TRUE;
+}
+
+MediumState MediumState::Read(const std::string& folder)
+{
+    MediumState state;
+    if (folder.empty())
+        return state;
+    std::string path = StateFilePath(folder);
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return state;
+
+    state.trayOpen = lstrcmpiA(ReadString(path, "Medium", "Tray", "Closed").c_str(), "Open") == 0;
+    state.loaded = ReadBool(path, "Medium", "Loaded", false);
+    state.kind = MediumKindFromName(ReadString(path, "Medium", "Kind"));
+    std::string recorded = ReadString(path, "Medium", "State", "Blank");
+    if (lstrcmpiA(recorded.c_str(), "Open") == 0)
+        state.recorded = kOpen;
+    else if (lstrcmpiA(recorded.c_str(), "Closed") == 0)
+        state.recorded = kClosed;
+    else
+        state.recorded = kBlank;
+    bool defaultRewritable = state.kind >= 0 && kMediumRewritable[state.kind];
+    state.rewritable = ReadBool(path, "Medium", "Rewritable", defaultRewritable);
+    int defaultCapacity = state.kind >= 0 ? static_cast<int>(kMediumCapacity[state.kind]) : 0;
+    int capacity = ReadInt(path, "Medium", "Capacity", defaultCapacity);
+    state.capacity = capacity > 0 ? static_cast<uint32_t>(capacity) : 0;
+    state.writeProtected = ReadBool(path, "Medium", "WriteProtected", false);
+    return state;
+}
+
+BOOL MediumState::WriteTray(const std::string& folder, bool open)
+{
+    if (folder.empty())
+        return FALSE;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return WritePrivateProfileStringA("Medium", "Tray", open ? "Open" : "Closed",
+                                      StateFilePath(folder).c_str());
+}

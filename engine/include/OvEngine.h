@@ -1,0 +1,385 @@
+// Interface of the recording engine: the records the programs exchange with OVENGINE.dll and
+// OVDEVICE.dll, and the exported functions (C calling convention, undecorated names).
+// The programs bind the functions by name at run time; the prototypes here give the types.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#define OVAPI __cdecl
+
+// Recorder handle returned by OveSelectRecorder; -1 is none.
+#define OV_NO_RECORDER (-1)
+
+// The search returns at most this many recorders.
+#define OV_MAX_RECORDERS 32
+
+// Medium bits of CdrGetWriteMediumCap.
+enum OvMediumBits : uint32_t {
+    OV_MEDIUM_CDR = 1,
+    OV_MEDIUM_CDRW = 2,
+    OV_MEDIUM_DVDR = 4,
+    OV_MEDIUM_DVDRW = 8,
+    OV_MEDIUM_DVDPRW = 16,
+    OV_MEDIUM_DVDPR = 32,
+    OV_MEDIUM_DVDRAM = 64,
+    OV_MEDIUM_DVDPR_DL = 128,
+    OV_MEDIUM_DVDR_DL = 256,
+    OV_MEDIUM_CD_MASK = 3,
+    OV_MEDIUM_DVD_MASK = 508
+};
+
+// Write-mode bits of CdrGetWriteModeCap.
+enum OvWriteModeBits : uint32_t {
+    OV_WRITEMODE_INCREMENTAL = 1,
+    OV_WRITEMODE_DISC_AT_ONCE = 2
+};
+
+// Disc states of the disc record.
+enum OvDiscState : uint32_t {
+    OV_DISC_NONE = 0,
+    OV_DISC_NOT_USABLE = 1,
+    OV_DISC_BLANK = 2,
+    OV_DISC_OPEN = 3,
+    OV_DISC_CLOSED = 5,
+    OV_DISC_NOT_WRITABLE = 6
+};
+
+// One recorder as OveSearchRecorder lists it (92 bytes).
+struct _tagOVERECORDERINFO {
+    uint32_t dwRecorderId;        // 0: the engine's recorder identifier
+    uint32_t dwHostAdapter;       // 4
+    uint32_t dwTarget;            // 8
+    uint32_t dwLun;               // 12
+    char cDriveLetter;            // 16: 'A'..'Z', 0 when none
+    uint8_t reserved17[3];
+    int32_t nDriveNumber;         // 20: the key the programs store
+    uint32_t dwDeviceType;        // 24: 5 (optical recorder)
+    char szVendor[9];             // 28
+    char szProduct[17];           // 37
+    char szRevision[5];           // 54
+    uint8_t reserved59;
+    uint32_t dwWriteMediumMask;   // 60: OvMediumBits the recorder writes
+    uint32_t dwWriteModeMask;     // 64: OvWriteModeBits
+    uint32_t dwBufferUnderrunKind;// 68: 0 without protection
+    uint32_t dwMaxReadSpeed;      // 72: whole multiples
+    uint32_t dwMaxWriteSpeed;     // 76: whole multiples
+    uint32_t dwDvdReader;         // 80: nonzero when the recorder reads DVD
+    uint32_t dwDeviceIndex;       // 84: the engine's own index of the recorder
+    uint32_t reserved88;
+};
+
+// Disc information (88 bytes, 22 words), filled by CdrGetDiscInfo.
+struct _tagCdrDiscInfo {
+    uint32_t dwMediumKind;        // 0: OvMediumBits of the loaded medium, 0 when unknown
+    uint32_t dwSessionCount;      // 4
+    uint32_t dwFirstTrackOfLastSession; // 8
+    uint32_t dwFirstTrack;        // 12
+    uint32_t dwLastTrack;         // 16
+    uint32_t dwDiscState;         // 20: OvDiscState
+    uint32_t dwLastSessionState;  // 24
+    uint32_t dwErasable;          // 28
+    uint32_t dwCapacity;          // 32: sectors of 2048 bytes
+    uint32_t dwUsedSectors;       // 36
+    uint32_t dwLeadInStart;       // 40
+    uint32_t dwLastLeadOutStart;  // 44
+    uint32_t dwDiscType;          // 48
+    uint32_t dwDiscId;            // 52
+    uint32_t reserved56[2];       // 56
+    uint8_t bBarcodeValid;        // 64
+    uint8_t bDiscIdValid;         // 65
+    uint8_t bRewritableCd;        // 66
+    uint8_t bDvd;                 // 67
+    uint8_t reserved68[2];        // 68
+    int8_t cDvdWriteFlags;        // 70: negative when a DVD cannot be written incrementally
+    uint8_t reserved71;           // 71
+    uint32_t reserved72[3];       // 72
+    uint32_t dwWriteProtected;    // 84: nonzero when the medium must not be written
+};
+
+// Track information (96 bytes, 24 words); the caller sets dwTrackNumber before CdrGetTrackInfo.
+struct _tagCdrTrackInfo {
+    uint32_t dwSize;              // 0
+    uint32_t dwTrackMode;         // 4
+    uint32_t dwDataMode;          // 8
+    uint32_t dwFlags;             // 12
+    uint32_t dwBlank;             // 16
+    uint32_t dwPacket;            // 20
+    uint32_t dwFixedPacket;       // 24
+    uint32_t dwDamage;            // 28
+    uint32_t dwSessionNumber;     // 32: word 8
+    uint32_t dwTrackNumber;       // 36: word 9
+    uint32_t dwCopy;              // 40
+    uint32_t dwStartSector;       // 44: word 11
+    uint32_t dwTrackSize;         // 48: word 12
+    uint32_t dwFreeSectors;       // 52
+    uint32_t dwNextWritable;      // 56: word 14
+    uint32_t dwPacketSize;        // 60
+    uint32_t dwLastRecorded;      // 64
+    uint32_t reserved68[7];       // 68
+};
+
+// Recording options (64 bytes), built by the programs and passed whole to a recording.
+struct _tagOvWriteOptions {
+    uint32_t dwWriteMode;         // 0: 0 incremental, 1 disc at once, 4, 5, 6 DVD modes
+    uint32_t dwTestWrite;         // 4: pass flags, bit 0 write, bit 1 test write
+    uint32_t dwFlag8;             // 8: 1 unless disc at once
+    uint8_t bBufferUnderrun;      // 12
+    uint8_t bAwsc;                // 13
+    uint8_t bVerify;              // 14
+    uint8_t bDvdRam;              // 15
+    uint32_t dwReadSpeed;         // 16: 0xFFFF the maximum
+    uint32_t dwWriteSpeed;        // 20: whole multiples, 65535 and above the maximum
+    uint8_t bSessionMode;         // 24
+    uint8_t reserved25[39];
+};
+
+// Recorder gestalt query: OvRecGestaltInit prepares it, the caller puts the handle in,
+// OvRecGestalt answers in dwAnswer.
+struct _tagOvRecGestalt {
+    uint32_t dwSelector;          // 0
+    uint32_t dwSize;              // 4
+    uint32_t dwAnswer;            // 8: nonzero when the recorder has the property
+    uint32_t reserved12;          // 12
+    int32_t nHandle;              // 16
+    uint32_t* pdwValue1;          // 20 on i686
+    uint32_t* pdwValue2;          // 24 on i686
+    uint32_t reserved[5];
+};
+
+#define OV_GESTALT_DVDRAM 0x8001
+#define OV_GESTALT_VERIFY 0x8004
+
+static_assert(sizeof(_tagOVERECORDERINFO) == 92, "recorder record");
+static_assert(offsetof(_tagOVERECORDERINFO, nDriveNumber) == 20, "recorder record");
+static_assert(offsetof(_tagOVERECORDERINFO, szVendor) == 28, "recorder record");
+static_assert(offsetof(_tagOVERECORDERINFO, szProduct) == 37, "recorder record");
+static_assert(offsetof(_tagOVERECORDERINFO, szRevision) == 54, "recorder record");
+static_assert(offsetof(_tagOVERECORDERINFO, dwDvdReader) == 80, "recorder record");
+static_assert(sizeof(_tagOVERECORDERINFO) * OV_MAX_RECORDERS == 2944, "search buffer");
+
+static_assert(sizeof(_tagCdrDiscInfo) == 88, "disc record");
+static_assert(offsetof(_tagCdrDiscInfo, dwFirstTrack) == 12, "disc record");
+static_assert(offsetof(_tagCdrDiscInfo, dwLastTrack) == 16, "disc record");
+static_assert(offsetof(_tagCdrDiscInfo, dwDiscState) == 20, "disc record");
+static_assert(offsetof(_tagCdrDiscInfo, dwCapacity) == 32, "disc record");
+static_assert(offsetof(_tagCdrDiscInfo, bRewritableCd) == 66, "disc record");
+static_assert(offsetof(_tagCdrDiscInfo, bDvd) == 67, "disc record");
+static_assert(offsetof(_tagCdrDiscInfo, cDvdWriteFlags) == 70, "disc record");
+static_assert(offsetof(_tagCdrDiscInfo, dwWriteProtected) == 84, "disc record");
+
+static_assert(sizeof(_tagCdrTrackInfo) == 96, "track record");
+static_assert(offsetof(_tagCdrTrackInfo, dwSessionNumber) == 32, "track record");
+static_assert(offsetof(_tagCdrTrackInfo, dwTrackNumber) == 36, "track record");
+static_assert(offsetof(_tagCdrTrackInfo, dwStartSector) == 44, "track record");
+static_assert(offsetof(_tagCdrTrackInfo, dwTrackSize) == 48, "track record");
+static_assert(offsetof(_tagCdrTrackInfo, dwNextWritable) == 56, "track record");
+
+static_assert(sizeof(_tagOvWriteOptions) == 64, "write options");
+static_assert(offsetof(_tagOvWriteOptions, dwTestWrite) == 4, "write options");
+static_assert(offsetof(_tagOvWriteOptions, dwFlag8) == 8, "write options");
+static_assert(offsetof(_tagOvWriteOptions, bBufferUnderrun) == 12, "write options");
+static_assert(offsetof(_tagOvWriteOptions, bVerify) == 14, "write options");
+static_assert(offsetof(_tagOvWriteOptions, bDvdRam) == 15, "write options");
+static_assert(offsetof(_tagOvWriteOptions, dwReadSpeed) == 16, "write options");
+static_assert(offsetof(_tagOvWriteOptions, dwWriteSpeed) == 20, "write options");
+
+static_assert(offsetof(_tagOvRecGestalt, dwAnswer) == 8, "gestalt record");
+static_assert(offsetof(_tagOvRecGestalt, nHandle) == 16, "gestalt record");
+#if defined(_M_IX86) || defined(__i386__)
+static_assert(offsetof(_tagOvRecGestalt, pdwValue1) == 20, "gestalt record");
+static_assert(offsetof(_tagOvRecGestalt, pdwValue2) == 24, "gestalt record");
+static_assert(sizeof(_tagOvRecGestalt) == 48, "gestalt record");
+#endif
+
+// A 128-bit speed row: bit n set when whole speed n is offered.
+typedef uint8_t OvSpeedRow[16];
+
+// Engine callbacks receive the engine's event record (or a text for the report callback).
+typedef int(OVAPI* OvEngineCallBack)(void* record);
+
+// Opaque engine objects.
+typedef void* OvDiscLayout;
+typedef void* OvElement;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Life cycle, recorders, blanking, callbacks.
+int OVAPI OveInit(void);
+int OVAPI OveEnd(void);
+int OVAPI CdrCheckVersionCompatibility(int version, int reserved);
+int OVAPI OveSearchRecorder(int* count, _tagOVERECORDERINFO* records, int reserved, int flag);
+int OVAPI OveSelectRecorder(_tagOVERECORDERINFO* record);
+int OVAPI OveDeselectRecorder(int handle);
+int OVAPI OveBlank(int handle, int kind);
+int OVAPI OveSetTempDir(const char* folder);
+int OVAPI OveProgressRegisterCallBack(OvEngineCallBack callback);
+int OVAPI OveRegisterQueryCallBack(OvEngineCallBack callback);
+int OVAPI OveRegisterErrorReportCallBack(OvEngineCallBack callback);
+
+// Recorder queries and settings.
+int OVAPI OvRecGestaltInit(_tagOvRecGestalt* request, int selector);
+int OVAPI OvRecGestalt(_tagOvRecGestalt* request);
+int OVAPI OvRecSetSpeedDirect(int handle, int mediumKind, int readSpeed, int writeSpeed);
+int OVAPI OvCacheSetCacheSize(int bytes);
+
+// Drive commands and capability queries.
+int OVAPI CdrIsMount(int handle);
+int OVAPI CdrIsTrayOpen(int handle);
+int OVAPI CdrLoadEject(int handle, int close);
+int OVAPI CdrPreventAllow(int handle, int lock, int reserved);
+int OVAPI CdrGetDiscInfo(int handle, _tagCdrDiscInfo* info);
+int OVAPI CdrGetTrackInfo(int handle, _tagCdrTrackInfo* info);
+int OVAPI CdrGetMediumMaxTno(int profile);
+int OVAPI CdrGetCurrentProfile(int handle, int* profile);
+int OVAPI CdrGetDVDStructure(int handle, uint8_t* record);
+int OVAPI CdrGetWriteMediumCap(int handle);
+int OVAPI CdrGetWriteModeCap(int handle);
+int OVAPI CdrGetWriteModeCapRecInfo(_tagOVERECORDERINFO* record);
+int OVAPI CdrGetWriteSpeedCap(int handle, int kind, uint8_t* row);
+int OVAPI CdrGetDVDWriteSpeedCapEx(int handle, int kind, uint8_t* row);
+int OVAPI CdrGetWriteSpeedCapEx(int handle, uint8_t* row);
+int OVAPI CdrConvertDVDWriteLogicalSpeed(int handle, int speed, int kind);
+int OVAPI CdrGetNoUsbLimit(void);
+int OVAPI CdrSetNoUsbLimit(int noLimit);
+int OVAPI CdrBUFRCap(int handle, int* kind);
+int OVAPI CdrBUFRDefaultCap(int handle);
+int OVAPI CdrBUFRDefaultCapOnTest(int handle);
+int OVAPI CdrGetRestrictedOverwriteCap(int handle);
+int OVAPI CdrReadFormatCapacityEx(int handle, int formatType, int reserved1, int reserved2);
+int OVAPI CdrDVDRMultiBorderReadCap(int handle);
+int OVAPI CdrDVDRMultiBorderWriteCap(int handle);
+int OVAPI CdrDVDpRMultiSessionReadCap(int handle);
+int OVAPI CdrDVDpRMultiSessionWriteCap(int handle);
+int OVAPI CdrDVDpRDLMultiSessionReadCap(int handle);
+int OVAPI CdrDVDpRDLMultiSessionWriteCap(int handle);
+int OVAPI CdrIsGenericRecorder(int handle);
+int OVAPI CdrIsGenericRecorderId(uint32_t recorderId);
+int OVAPI CdrRead(int handle, void* buffer, int sector, int count, int reserved, int sectorSize);
+int OVAPI CdrCopyPermitCap(int handle, int writeMode);
+
+// Disc manager: disc layout, elements, recording.
+OvDiscLayout OVAPI DiscMgrNew(void);
+int OVAPI DiscMgrClose(OvDiscLayout layout);
+int OVAPI DiscMgrFirstIso(void);
+OvElement OVAPI DiscMgrAddElement(OvDiscLayout layout, int kind);
+int OVAPI DiscMgrGetDiscHeader(OvDiscLayout layout, void* record);
+int OVAPI DiscMgrSetDiscHeader(OvDiscLayout layout, const void* record);
+int OVAPI DiscMgrGetElementTrackHdr(OvElement element, void* record);
+int OVAPI DiscMgrSetElementTrackHdr(OvElement element, const void* record);
+int OVAPI DiscMgrSetbCdText(int value1, int value2, int value3);
+int OVAPI DiscMgrSetbEnhancedCD(int value);
+int OVAPI DiscMgrSetAppendMode(int mode);
+int OVAPI DiscMgrStandBy(int handle, _tagOvWriteOptions* options, OvDiscLayout layout);
+int OVAPI DiscMgrRecord(int handle, _tagOvWriteOptions* options, OvDiscLayout layout);
+int OVAPI DiscMgrStandDown(int handle, _tagOvWriteOptions* options, OvDiscLayout layout);
+int OVAPI DiscMgrCueSheetGetSize(void);
+int OVAPI DiscMgrCueSheetSave(void* buffer);
+int OVAPI DiscMgrCueSheetRestore(const void* buffer);
+int OVAPI DiscMgrRmIsoImg(void);
+int OVAPI DiscMgrRmCdTextImg(void);
+
+// ISO 9660 image building and parsing.
+int OVAPI Iso9660GetElement(OvElement element, void* record);
+int OVAPI Iso9660SetElement(OvElement element, const void* record);
+int OVAPI Iso9660GetHeader(OvElement element, void* record);
+int OVAPI Iso9660SetHeader(OvElement element, const void* record);
+int OVAPI Iso9660GetParseTreeFn(OvEngineCallBack* saved);
+int OVAPI Iso9660SetParseTreeFn(OvEngineCallBack callback);
+int OVAPI Iso9660SetonTheFly(int onTheFly);
+int OVAPI IsoCheckDirName(const char* name);
+int OVAPI IsoCheckFileName(const char* name);
+int OVAPI IsoCheckName95NT4(const char* name, int reserved);
+int OVAPI IsoGetExtention(int extension);
+int OVAPI IsoSetExtention(int extension, int value);
+int OVAPI IsoSetSpecial(int special, int value);
+int OVAPI IsofAddFileBlocks(int blocks);
+int OVAPI IsofAddPathTblSize(int bytes);
+int OVAPI IsofAddPathTblSizePD(int bytes);
+int OVAPI IsofGetFileBlocks(void);
+int OVAPI IsofGetPVDParam(int handle, int start, uint32_t* descriptor, uint32_t* value1,
+                          uint32_t* value2, char* identifier);
+int OVAPI IsofGetSVDParam(int handle, int start, uint32_t* descriptor, uint32_t* value1,
+                          uint32_t* value2, char* identifier);
+int OVAPI IsofSrcAddPath(const char* sourcePath, uint32_t size);
+int OVAPI IsofTreeGetBadTree(void);
+int OVAPI IsofVolumeGetOrigin(void);
+
+// UDF 1.02 elements and parsing.
+void* OVAPI Udf102AddElement(void* parent, void* buffer, const char* sourcePath, const char* name,
+                             void* stat, uint32_t location);
+void* OVAPI Udf102GetFileList(void);
+int OVAPI Udf102GetParseTreeFn(OvEngineCallBack* saved);
+int OVAPI Udf102SetParseTreeFn(OvEngineCallBack callback);
+int OVAPI Udf102ParseExecEx(int handle, int startSector, int bufferSize, void* callback,
+                            void* context, int depthLimit);
+int OVAPI Udf102SetDummyLeadOut(int dummyLeadOut);
+
+// ISO 9660 file database.
+int OVAPI DBDirAdd(int parent, const char* name, int depth, const char* text);
+int OVAPI DBDirGetCount(void);
+int OVAPI DBDirSetInfo(int dir, uint32_t time, uint32_t mode);
+int OVAPI DBDirSetOwner(int dir, uint32_t owner1, uint32_t owner2);
+int OVAPI DBFileAdd(int dir, const char* name, uint32_t location, uint32_t size, uint32_t time,
+                    uint32_t mode, const char* text);
+int OVAPI DBFileCreate(int dir);
+int OVAPI DBFileSave(int dir);
+int OVAPI DBFileSetOwner(int dir, int file, uint32_t owner1, uint32_t owner2);
+
+// Utilities.
+int OVAPI LibConvertFindDataToStat(const void* findData, void* stat);
+int OVAPI LibGarbageMem(void);
+int OVAPI LibInvalid(void* buffer, int value);
+int OVAPI LibMbSlen(const char* text);
+int OVAPI LibStrlen(const char* text);
+
+// Message texts and the engine's report.
+char* OVAPI StringDbGet(uint32_t database, uint32_t table, int message);
+int OVAPI StringDbFree(char* text);
+int OVAPI ReportPrint(const char* text);
+int OVAPI ReportRegisterCallBack(OvEngineCallBack callback);
+
+#ifdef __cplusplus
+}
+#endif
+
+// Every function the programs bind by name, for binding tables: X(name).
+#define OV_ENGINE_FUNCTIONS(X)                                                                  \
+    X(OveInit) X(OveEnd) X(CdrCheckVersionCompatibility) X(OveSearchRecorder)                   \
+    X(OveSelectRecorder) X(OveDeselectRecorder) X(OveBlank) X(OveSetTempDir)                    \
+    X(OveProgressRegisterCallBack) X(OveRegisterQueryCallBack) X(OveRegisterErrorReportCallBack) \
+    X(OvRecGestaltInit) X(OvRecGestalt) X(OvRecSetSpeedDirect) X(OvCacheSetCacheSize)           \
+    OV_DEVICE_FUNCTIONS(X)                                                                      \
+    X(DiscMgrNew) X(DiscMgrClose) X(DiscMgrFirstIso) X(DiscMgrAddElement)                       \
+    X(DiscMgrGetDiscHeader) X(DiscMgrSetDiscHeader) X(DiscMgrGetElementTrackHdr)                \
+    X(DiscMgrSetElementTrackHdr) X(DiscMgrSetbCdText) X(DiscMgrSetbEnhancedCD)                  \
+    X(DiscMgrSetAppendMode) X(DiscMgrStandBy) X(DiscMgrRecord) X(DiscMgrStandDown)              \
+    X(DiscMgrCueSheetGetSize) X(DiscMgrCueSheetSave) X(DiscMgrCueSheetRestore)                  \
+    X(DiscMgrRmIsoImg) X(DiscMgrRmCdTextImg)                                                    \
+    X(Iso9660GetElement) X(Iso9660SetElement) X(Iso9660GetHeader) X(Iso9660SetHeader)          \
+    X(Iso9660GetParseTreeFn) X(Iso9660SetParseTreeFn) X(Iso9660SetonTheFly)                     \
+    X(IsoCheckDirName) X(IsoCheckFileName) X(IsoCheckName95NT4) X(IsoGetExtention)              \
+    X(IsoSetExtention) X(IsoSetSpecial) X(IsofAddFileBlocks) X(IsofAddPathTblSize)              \
+    X(IsofAddPathTblSizePD) X(IsofGetFileBlocks) X(IsofGetPVDParam) X(IsofGetSVDParam)          \
+    X(IsofSrcAddPath) X(IsofTreeGetBadTree) X(IsofVolumeGetOrigin)                              \
+    X(Udf102AddElement) X(Udf102GetFileList) X(Udf102GetParseTreeFn) X(Udf102SetParseTreeFn)    \
+    X(Udf102ParseExecEx) X(Udf102SetDummyLeadOut)                                               \
+    X(DBDirAdd) X(DBDirGetCount) X(DBDirSetInfo) X(DBDirSetOwner) X(DBFileAdd)                  \
+    X(DBFileCreate) X(DBFileSave) X(DBFileSetOwner)                                             \
+    X(LibConvertFindDataToStat) X(LibGarbageMem) X(LibInvalid) X(LibMbSlen) X(LibStrlen)        \
+    X(StringDbGet) X(StringDbFree) X(ReportPrint) X(ReportRegisterCallBack)
+
+// The drive commands live in OVDEVICE.dll; OVENGINE.dll exports them too.
+#define OV_DEVICE_FUNCTIONS(X)                                                                  \
+    X(CdrIsMount) X(CdrIsTrayOpen) X(CdrLoadEject) X(CdrPreventAllow) X(CdrGetDiscInfo)         \
+    X(CdrGetTrackInfo) X(CdrGetMediumMaxTno) X(CdrGetCurrentProfile) X(CdrGetDVDStructure)      \
+    X(CdrGetWriteMediumCap) X(CdrGetWriteModeCap) X(CdrGetWriteModeCapRecInfo)                  \
+    X(CdrGetWriteSpeedCap) X(CdrGetDVDWriteSpeedCapEx) X(CdrGetWriteSpeedCapEx)                 \
+    X(CdrConvertDVDWriteLogicalSpeed) X(CdrGetNoUsbLimit) X(CdrSetNoUsbLimit) X(CdrBUFRCap)     \
+    X(CdrBUFRDefaultCap) X(CdrBUFRDefaultCapOnTest) X(CdrGetRestrictedOverwriteCap)             \
+    X(CdrReadFormatCapacityEx) X(CdrDVDRMultiBorderReadCap) X(CdrDVDRMultiBorderWriteCap)       \
+    X(CdrDVDpRMultiSessionReadCap) X(CdrDVDpRMultiSessionWriteCap)                              \
+    X(CdrDVDpRDLMultiSessionReadCap) X(CdrDVDpRDLMultiSessionWriteCap) X(CdrIsGenericRecorder)  \
+    X(CdrIsGenericRecorderId) X(CdrRead) X(CdrCopyPermitCap)

@@ -1,0 +1,112 @@
+#include "EngineFixture.h"
+
+#include <stdio.h>
+
+#include <vector>
+
+namespace {
+
+void RemoveTree(const std::string& folder)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = data.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string path = folder + "\\" + name;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                DeleteFileA(path.c_str());
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+} // namespace
+
+std::string StageFolder()
+{
+    std::string path = FC_STAGE_DIR;
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    if (!path.empty() && path[0] == '\\')
+        path = "Z:" + path;
+    return path;
+}
+
+std::string ReadFileText(const std::string& path)
+{
+    std::string text;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
+        text.append(buffer, n);
+    fclose(file);
+    return text;
+}
+
+void WriteFileText(const std::string& path, const std::string& text)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    fwrite(text.data(), 1, text.size(), file);
+    fclose(file);
+}
+
+EngineFolder::EngineFolder()
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    char name[64];
+    sprintf(name, "engine_tests_%lu", GetCurrentProcessId());
+    m_folder = std::string(temp) + name;
+    RemoveTree(m_folder);
+    CreateDirectoryA(m_folder.c_str(), nullptr);
+    std::string stage = StageFolder();
+    for (const char* dll : {"OVDEVICE.dll", "OVENGINE.dll"})
+        CopyFileA((stage + "\\" + dll).c_str(), (m_folder + "\\" + dll).c_str(), FALSE);
+    m_device = LoadLibraryA((m_folder + "\\OVDEVICE.dll").c_str());
+    m_engine = LoadLibraryA((m_folder + "\\OVENGINE.dll").c_str());
+}
+
+EngineFolder& EngineFolder::Get()
+{
+    static EngineFolder folder;
+    return folder;
+}
+
+void EngineFolder::WriteConfig(const std::string& text) const
+{
+    std::string path = m_folder + "\\VirtualRecorders.ini";
+    if (text.empty())
+        DeleteFileA(path.c_str());
+    else
+        WriteFileText(path, text);
+}
+
+std::string EngineFolder::MediumFolder(const std::string& name, const std::string& stateText) const
+{
+    std::string media = m_folder + "\\media";
+    CreateDirectoryA(media.c_str(), nullptr);
+    std::string folder = media + "\\" + name;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    if (!stateText.empty())
+        WriteFileText(folder + "\\Medium.ini", stateText);
+    return folder;
+}
+
+void EngineFolder::Clean() const
+{
+    WriteConfig("");
+    RemoveTree(m_folder + "\\media");
+}

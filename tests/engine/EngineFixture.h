@@ -1,0 +1,43 @@
+// Loads the stand-in engine from a private copy in a temporary folder, so each test can write
+// the recorder configuration beside it and start the engine afresh.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "OvEngine.h"
+
+class EngineFolder {
+public:
+    // Copies OVDEVICE.dll and OVENGINE.dll once per process and loads them (device first).
+    static EngineFolder& Get();
+
+    const std::string& Folder() const { return m_folder; }
+    HMODULE Device() const { return m_device; }
+    HMODULE Engine() const { return m_engine; }
+    bool Loaded() const { return m_device && m_engine; }
+
+    // Writes VirtualRecorders.ini beside the DLLs ("" removes it).
+    void WriteConfig(const std::string& text) const;
+    // A medium folder below the engine folder with the given Medium.ini text ("" for none).
+    std::string MediumFolder(const std::string& name, const std::string& stateText) const;
+    // Removes the configuration and every medium folder.
+    void Clean() const;
+
+    template <typename F> F Proc(const char* name) const
+    {
+        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m_engine, name)));
+    }
+
+private:
+    EngineFolder();
+    std::string m_folder;
+    HMODULE m_device = nullptr;
+    HMODULE m_engine = nullptr;
+};
+
+// The stage folder of the build as a Windows path.
+std::string StageFolder();
+std::string ReadFileText(const std::string& path);
+void WriteFileText(const std::string& path, const std::string& text);
