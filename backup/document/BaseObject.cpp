@@ -1,0 +1,7 @@
+#include "BaseObject.h"
+
+IMPLEMENT_SERIAL(CBaseObject, CObject, 0)
+
+void CBaseObject::Serialize(CArchive& /*ar*/)
+{
+}

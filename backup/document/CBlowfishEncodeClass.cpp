@@ -1,0 +1,219 @@
+#include <afx.h>
+
+#include "CBlowfishEncodeClass.h"
+
+CBlowfishEncodeClass::CBlowfishEncodeClass()
+    : m_nState(kStateFailed), m_bMore(FALSE), m_nFillCount(0), m_nInputCount(0),
+      m_nOutputPosition(0), m_nOutputLength(0), m_bHeld(FALSE)
+{
+}
+
+CBlowfishEncodeClass::~CBlowfishEncodeClass()
+{
+    Uninitialize();
+    // The buffers held plain data; clear them before they go.
+    m_inputBuffer.ZeroFill();
+    m_outputBuffer.ZeroFill();
+}
+
+BOOL CBlowfishEncodeClass::Initialize(InitParam* param)
+{
+    try {
+        if (param == NULL || !param->m_bCarriesKey)
+            return FALSE;
+        CConvertDataBaseClass::Initialize(param);
+        const EncodeInitParam* keyed = static_cast<const EncodeInitParam*>(param);
+        const unsigned int length = keyed->m_keyMaterial.m_size;
+        if (length == 0 || keyed->m_keyMaterial.m_buffer == NULL)
+            return FALSE;
+        m_cipher.Initialize(static_cast<const unsigned char*>(keyed->m_keyMaterial.m_buffer),
+                            length > BlowfishCipherClass::kMaxKeyLength ? (int)BlowfishCipherClass::kMaxKeyLength
+                                                                        : (int)length);
+        if (m_inputBuffer.Resize(kBufferSize) == NULL || m_outputBuffer.Resize(kBufferSize) == NULL)
+            return FALSE;
+        m_bReady = TRUE;
+        return TRUE;
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    return FALSE;
+}
+
+void CBlowfishEncodeClass::Uninitialize()
+{
+    m_bReady = FALSE;
+}
+
+BOOL CBlowfishEncodeClass::Reset(void* context)
+{
+    if (!m_bReady || context == NULL)
+        return FALSE;
+    m_nInputCount = 0;
+    m_nOutputPosition = 0;
+    m_nOutputLength = 0;
+    m_nFillCount = 0;
+    m_nState = kStateRead;
+    m_bMore = TRUE;
+    m_bHeld = FALSE;
+    return TRUE;
+}
+
+BOOL CBlowfishEncodeClass::GetEncodeInfo(DWORD* info)
+{
+    if (!m_bReady || !IsEncoder() || info == NULL)
+        return FALSE;
+    *info = m_nFillCount;
+    return TRUE;
+}
+
+BOOL CBlowfishEncodeClass::SetDecodeInfo(const DWORD* info)
+{
+    if (!m_bReady || IsEncoder() || info == NULL)
+        return FALSE;
+    m_nFillCount = *info;
+    return TRUE;
+}
+
+// A fill count that does not fit the final piece comes from damaged data: the stream fails.
+BOOL CBlowfishEncodeClass::RemoveFill()
+{
+    if (m_nFillCount > 7 || (LONGLONG)m_nFillCount > m_nOutputLength)
+        return FALSE;
+    m_nOutputLength -= m_nFillCount;
+    return TRUE;
+}
+
+void CBlowfishEncodeClass::StartWrite()
+{
+    m_bHeld = FALSE;
+    m_nOutputPosition = 0;
+    m_nState = kStateWrite;
+}
+
+void CBlowfishEncodeClass::StepRead()
+{
+    LONGLONG room = kBufferSize - m_nInputCount;
+    int n = room > 0x7FFFFFFF ? 0x7FFFFFFF : (int)room;
+    const int r = ReadInput(m_inputBuffer.m_buffer + m_nInputCount, &n);
+    if (r != 0 && r != 1) {
+        m_nState = kStateFailed;
+        return;
+    }
+    m_nInputCount += n;
+
+    if (m_nInputCount == kBufferSize) {
+        // More data follows a held piece, so it was not the last: deliver it as it is.
+        if (m_bHeld)
+            StartWrite();
+        else
+            m_nState = kStateConvert;
+        return;
+    }
+    if (m_nInputCount > 0 && m_bInputContinues) {
+        m_nState = kStateNeedInput;   // the partial buffer is filled further from the next end
+        return;
+    }
+    if (m_nInputCount == 0 && m_bInputContinues) {
+        m_nState = kStateNeedInput;
+        return;
+    }
+
+    // The input has ended: this is the final piece (possibly empty).
+    m_bMore = FALSE;
+    if (IsEncoder()) {
+        const LONGLONG rounded = BlowfishCipherClass::GetOutputLength((unsigned int)m_nInputCount);
+        m_nFillCount = (DWORD)(rounded - m_nInputCount);
+        memset(m_inputBuffer.m_buffer + m_nInputCount, 0, m_nFillCount);
+        m_nInputCount = rounded;
+    }
+    if (m_nInputCount > 0) {
+        if (m_bHeld)
+            StartWrite();
+        else
+            m_nState = kStateConvert;
+    } else if (m_bHeld) {
+        // The held piece is the last one after all.
+        if (!RemoveFill()) {
+            m_nState = kStateFailed;
+            return;
+        }
+        StartWrite();
+    } else if (!IsEncoder() && m_nFillCount != 0) {
+        m_nState = kStateFailed;   // fill bytes announced for an empty stream
+    } else {
+        m_nState = kStateFinished;
+    }
+}
+
+void CBlowfishEncodeClass::StepConvert()
+{
+    if (m_nInputCount <= 0) {
+        m_nInputCount = 0;
+        m_nState = kStateRead;
+        return;
+    }
+    const unsigned int length = (unsigned int)m_nInputCount;
+    m_nInputCount = 0;
+    if (IsEncoder()) {
+        m_nOutputLength = m_cipher.Encode(m_inputBuffer.m_buffer, m_outputBuffer.m_buffer, length);
+        StartWrite();
+        return;
+    }
+    m_cipher.Decode(m_inputBuffer.m_buffer, m_outputBuffer.m_buffer, length);
+    m_nOutputLength = length;
+    if (m_bMore) {
+        m_bHeld = TRUE;
+        m_nOutputPosition = 0;
+        m_nState = kStateRead;
+        return;
+    }
+    if (!RemoveFill()) {
+        m_nState = kStateFailed;
+        return;
+    }
+    StartWrite();
+}
+
+void CBlowfishEncodeClass::StepWrite()
+{
+    LONGLONG left = m_nOutputLength - m_nOutputPosition;
+    int n = left > 0x7FFFFFFF ? 0x7FFFFFFF : (int)left;
+    const int r = WriteOutput(m_outputBuffer.m_buffer + m_nOutputPosition, &n);
+    if (r != 0 && r != 1) {
+        m_nState = kStateFailed;
+        return;
+    }
+    m_nOutputPosition += n;
+    if (m_nOutputPosition < m_nOutputLength)
+        m_nState = kStateOutputFull;
+    else if (m_nInputCount > 0)
+        m_nState = kStateConvert;   // a piece read while the held one waited
+    else if (m_bMore)
+        m_nState = kStateRead;
+    else
+        m_nState = kStateFinished;
+}
+
+int CBlowfishEncodeClass::ConvertData()
+{
+    if (!m_bReady)
+        m_nState = kStateFailed;
+
+    switch (m_nState) {
+    case kStateNeedInput:
+    case kStateRead:
+        StepRead();
+        break;
+    case kStateConvert:
+        StepConvert();
+        break;
+    case kStateOutputFull:
+    case kStateWrite:
+        StepWrite();
+        break;
+    default:
+        break;
+    }
+    return m_nState <= kStateOutputFull ? m_nState : kProgress;
+}

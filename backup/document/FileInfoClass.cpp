@@ -1,0 +1,107 @@
+#include "FileInfoClass.h"
+
+#include "TaggedRecordEncoding.h"
+
+#include <memory>
+
+IMPLEMENT_SERIAL(CFileInfoClass, CBaseObject, 0)
+
+using E = TaggedRecordEncoding;
+
+CFileInfoClass::CFileInfoClass()
+    : attributes(0), compressionState(0), fileSize(0), realSize(0), compressionKind(1000),
+      encryptionKind(2000)
+{
+}
+
+CFileInfoClass::~CFileInfoClass()
+{
+}
+
+CFileInfoClass& CFileInfoClass::operator=(const CFileInfoClass& other)
+{
+    if (this == &other)
+        return *this;
+    name = other.name;
+    attributes = other.attributes;
+    compressionState = other.compressionState;
+    creationTime = other.creationTime;
+    lastAccessTime = other.lastAccessTime;
+    lastWriteTime = other.lastWriteTime;
+    fileSize = other.fileSize;
+    realSize = other.realSize;
+    compressionKind = other.compressionKind;
+    encryptionKind = other.encryptionKind;
+    compressionInfo = other.compressionInfo;
+    encryptionInfo = other.encryptionInfo;
+    dataBlocks = other.dataBlocks;
+    return *this;
+}
+
+void CFileInfoClass::Serialize(CArchive& ar)
+{
+    CBaseObject::Serialize(ar);
+    if (ar.IsStoring())
+    {
+        E::WriteMarker(ar, RecordTag("FIST"));
+        E::WriteText(ar, RecordTag("FIFN"), name);
+        E::WriteInt32(ar, RecordTag("FIFA"), attributes);
+        E::WriteInt16(ar, RecordTag("FIFC"), compressionState);
+        E::WriteDate(ar, RecordTag("FICD"), creationTime);
+        E::WriteDate(ar, RecordTag("FIAD"), lastAccessTime);
+        E::WriteDate(ar, RecordTag("FIMD"), lastWriteTime);
+        E::WriteInt64(ar, RecordTag("FICS"), fileSize);
+        E::WriteInt64(ar, RecordTag("FIRS"), realSize);
+        E::WriteInt32(ar, RecordTag("FICK"), (DWORD)compressionKind);
+        E::WriteInt32(ar, RecordTag("FIEK"), (DWORD)encryptionKind);
+        E::WriteBytes(ar, RecordTag("FICB"), compressionInfo.m_buffer, compressionInfo.m_size);
+        E::WriteBytes(ar, RecordTag("FIEB"), encryptionInfo.m_buffer, encryptionInfo.m_size);
+        ULONGLONG position = E::BeginSizedValue(ar, RecordTag("FIAB"));
+        E::PutDword(ar, (DWORD)dataBlocks.GetCount());
+        for (int i = 0; i < dataBlocks.GetCount(); ++i)
+            dataBlocks.GetAt(i)->Serialize(ar);
+        E::EndSizedValue(ar, position);
+        E::WriteMarker(ar, RecordTag("FIEN"));
+        return;
+    }
+    // A record without kinds stands for data stored as it was.
+    compressionKind = 1000;
+    encryptionKind = 2000;
+    for (;;)
+    {
+        E::FieldHeader field = E::ReadFieldHeader(ar);
+        switch (field.tag)
+        {
+        case RecordTag("FIST"): break;
+        case RecordTag("FIEN"): return;
+        case RecordTag("FIFN"): name = E::ReadText(ar, field.size); break;
+        case RecordTag("FIFA"): E::ReadInteger(ar, field.size, attributes); break;
+        case RecordTag("FIFC"): E::ReadInteger(ar, field.size, compressionState); break;
+        case RecordTag("FICD"): E::ReadDate(ar, field.size, creationTime); break;
+        case RecordTag("FIAD"): E::ReadDate(ar, field.size, lastAccessTime); break;
+        case RecordTag("FIMD"): E::ReadDate(ar, field.size, lastWriteTime); break;
+        case RecordTag("FICS"): E::ReadInteger(ar, field.size, fileSize); break;
+        case RecordTag("FIRS"): E::ReadInteger(ar, field.size, realSize); break;
+        case RecordTag("FICK"): E::ReadInteger(ar, field.size, compressionKind); break;
+        case RecordTag("FIEK"): E::ReadInteger(ar, field.size, encryptionKind); break;
+        case RecordTag("FICB"): E::ReadBytes(ar, field.size, compressionInfo); break;
+        case RecordTag("FIEB"): E::ReadBytes(ar, field.size, encryptionInfo); break;
+        case RecordTag("FIAB"):
+        {
+            E::ReadFrame frame(ar);
+            DWORD count = E::ReadArrayCount(ar, field.size);
+            for (DWORD i = 0; i < count; ++i)
+            {
+                std::unique_ptr<CDataBlockInfoClass> block(new CDataBlockInfoClass);
+                block->Serialize(ar);
+                if (dataBlocks.Add(block.get(), TRUE) < 0)
+                    AfxThrowMemoryException();
+                block.release();
+            }
+            frame.Finish();
+            break;
+        }
+        default: E::SkipValue(ar, field.size); break;
+        }
+    }
+}

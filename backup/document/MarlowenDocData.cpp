@@ -1,0 +1,472 @@
+#include "MarlowenDocData.h"
+
+#include "BackupHistoryArrayClass.h"
+#include "BackupInfoClass.h"
+#include "CatalogHeaderClass.h"
+#include "DocumentFilePathConverter.h"
+#include "DocumentFileReaders.h"
+#include "DocumentHost.h"
+#include "DocumentSignature.h"
+#include "FilePath.h"
+#include "FileSystem.h"
+#include "FileSetArrayClass.h"
+#include "ObjectSetArrayClass.h"
+#include "TaggedRecordEncoding.h"
+#include "TemporaryFolders.h"
+
+#include <memory>
+#include <time.h>
+#include <vector>
+
+using E = TaggedRecordEncoding;
+
+namespace
+{
+const UINT kArchiveBufferSize = 4096;
+const UINT kCopyPieceSize = 65536;
+const int kDefaultCompressionKind = 1001;
+const int kDefaultEncryptionKind = 2000;
+
+const char kKeyIllegalDocument[] = "IDS_MESSAGEBOX_DOC_TRY_TO_OPEN_ILLEGAL_DOCUMENT";
+const char kKeyFailedToOpen[] = "IDS_MESSAGEBOX_DOC_FAILED_TO_OPEN_DOCUMENT";
+const char kFileNamePlaceholder[] = "--FILE NAME--";
+
+void ReportDocumentProblem(const char* key, const CString& name)
+{
+    CDocumentHost& host = CDocumentHost::Get();
+    host.SetPendingJobResult(kJobResultDocumentNotOpened);
+    if (host.ShowsMessages())
+        host.ShowMessage(key, kFileNamePlaceholder, name, MB_OK | MB_ICONEXCLAMATION);
+}
+
+UINT ReadSignature(CArchive& ar, char (&signature)[64])
+{
+    UINT length = GetDocumentSignatureLength();
+    if (length > sizeof(signature))
+        length = sizeof(signature);
+    return ar.Read(signature, length);
+}
+
+void WriteSignature(CArchive& ar)
+{
+    ar.Write(GetDocumentSignature(), GetDocumentSignatureLength());
+    ar.Flush();
+}
+}
+
+void ApplyDefaultDestinationKind(CDestinationClass& destination)
+{
+    if (destination.kind == CDestinationClass::kNone && CDocumentHost::Get().GetRecorderCount() > 0)
+        destination.kind = CDestinationClass::kOpticalDisc;
+}
+
+CMarlowenDocData::CMarlowenDocData()
+    : backupInfo(NULL), fileSets(NULL), objectSets(NULL), history(NULL), changesPending(FALSE),
+      openedFromFile(FALSE), destination(NULL), version(2)
+{
+    std::unique_ptr<CDestinationClass> newDestination(new CDestinationClass);
+    std::unique_ptr<CBackupInfoClass> newInfo(new CBackupInfoClass);
+    std::unique_ptr<CFileSetArrayClass> newSets(new CFileSetArrayClass);
+    std::unique_ptr<CObjectSetArrayClass> newObjects(new CObjectSetArrayClass);
+    history = new CBackupHistoryArrayClass;
+    destination = newDestination.release();
+    backupInfo = newInfo.release();
+    fileSets = newSets.release();
+    objectSets = newObjects.release();
+    InitializeHeader();
+}
+
+CMarlowenDocData::~CMarlowenDocData()
+{
+    delete destination;
+    delete backupInfo;
+    delete fileSets;
+    delete objectSets;
+    delete history;
+}
+
+void CMarlowenDocData::InitializeHeader()
+{
+    CDocumentHost& host = CDocumentHost::Get();
+    fileName.Empty();
+    header.comment.Empty();
+    header.passwordHint.Empty();
+    header.setId = (int)time(NULL);
+    header.backupNumber = 0;
+    header.compressionKind = host.GetProfileInt("Settings", "PreferenceDefaultCompressionKind",
+                                                kDefaultCompressionKind);
+    header.encryptionKind = host.GetProfileInt("Settings", "PreferenceDefaultEncodeKind",
+                                               kDefaultEncryptionKind);
+    header.isBackupCopy = FALSE;
+    version = 2;
+}
+
+void CMarlowenDocData::ResetForNewSet()
+{
+    std::unique_ptr<CBackupInfoClass> newInfo(new CBackupInfoClass);
+    std::unique_ptr<CFileSetArrayClass> newSets(new CFileSetArrayClass);
+    std::unique_ptr<CObjectSetArrayClass> newObjects(new CObjectSetArrayClass);
+    std::unique_ptr<CBackupHistoryArrayClass> newHistory(new CBackupHistoryArrayClass);
+    ApplyDefaultDestinationKind(newInfo->destination);
+
+    delete backupInfo;
+    backupInfo = newInfo.release();
+    destination->kind = backupInfo->destination.kind;
+    destination->hardDiskPath = backupInfo->destination.hardDiskPath;
+    delete fileSets;
+    fileSets = newSets.release();
+    delete objectSets;
+    objectSets = newObjects.release();
+    delete history;
+    history = newHistory.release();
+    openedFromFile = FALSE;
+}
+
+void CMarlowenDocData::AddDefaultFileSets()
+{
+    try
+    {
+        CString documentsPath = GetMyDocumentsFolderPath();
+        CString desktopPath = GetDesktopFolderPath();
+        CString documentsName = GetMyDocumentsDisplayName();
+        CString desktopName = GetDesktopDisplayName();
+        if (documentsPath.IsEmpty() || desktopPath.IsEmpty() || documentsName.IsEmpty()
+            || desktopName.IsEmpty())
+            return;
+        std::unique_ptr<CFileSetInfoClass> documents(new CFileSetInfoClass);
+        documents->name = documentsName;
+        documents->sourcePaths.Add(documentsPath);
+        std::unique_ptr<CFileSetInfoClass> desktop(new CFileSetInfoClass);
+        desktop->name = desktopName;
+        desktop->sourcePaths.Add(desktopPath);
+        fileSets->sets.Add(documents.release());
+        fileSets->sets.Add(desktop.release());
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+}
+
+void CMarlowenDocData::SerializeDocument(CArchive& ar)
+{
+    CFile* file = ar.GetFile();
+    if (ar.IsStoring())
+    {
+        file->SetLength(0);
+        file->Seek(0, CFile::begin);
+        WriteSignature(ar);
+        DocumentHeaderClass stored;
+        stored = header;
+        stored.count = 1;
+        stored.Serialize(ar);
+        E::WriteMarker(ar, RecordTag("DCST"));
+        E::WriteNested(ar, RecordTag("DCBI"), *backupInfo);
+        E::WriteNested(ar, RecordTag("DCFA"), *fileSets);
+        E::WriteMarker(ar, RecordTag("DCEN"));
+        return;
+    }
+
+    char signature[64];
+    UINT read = ReadSignature(ar, signature);
+    version = CheckDocumentSignature(signature, read);
+    ar.Flush();
+    if (version == 0)
+    {
+        ReportDocumentProblem(kKeyIllegalDocument, GetFileNameFromPath(file->GetFilePath()));
+        AfxThrowArchiveException(CArchiveException::none);
+    }
+
+    std::unique_ptr<CBackupInfoClass> newInfo(new CBackupInfoClass);
+    std::unique_ptr<CFileSetArrayClass> newSets(new CFileSetArrayClass);
+    std::unique_ptr<CObjectSetArrayClass> newObjects(new CObjectSetArrayClass);
+    delete backupInfo;
+    backupInfo = newInfo.release();
+    delete fileSets;
+    fileSets = newSets.release();
+    delete objectSets;
+    objectSets = newObjects.release();
+
+    DocumentHeaderClass readHeader;
+    readHeader.Serialize(ar);
+    header = readHeader;
+    // The name as the file system spells it.
+    fileName = GetFileNameFromPath(GetExactPathName(file->GetFilePath()));
+    ReadDocumentChunkRecords(ar, backupInfo, fileSets);
+}
+
+BOOL CMarlowenDocData::CompleteOpen(const char* path)
+{
+    if (path != NULL && *path != '\0')
+    {
+        CDocumentFilePathConverter converter(path);
+        CString historyPath;
+        converter.GetHistoryFilePath(historyPath);
+        if (version != 2 || !ReadHistoryFile(historyPath))
+        {
+            CDocumentHost::Get().SetPendingJobResult(kJobResultStartFailed);
+            return FALSE;
+        }
+    }
+    ApplyDefaultDestinationKind(backupInfo->destination);
+    destination->kind = backupInfo->destination.kind;
+    destination->hardDiskPath = backupInfo->destination.hardDiskPath;
+    openedFromFile = TRUE;
+    return TRUE;
+}
+
+BOOL CMarlowenDocData::WriteDocumentFile(const char* path)
+{
+    try
+    {
+        CFile file;
+        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+            return FALSE;
+        CArchive ar(&file, CArchive::store, kArchiveBufferSize);
+        SerializeDocument(ar);
+        ar.Close();
+        file.Close();
+        return TRUE;
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+    catch (...)
+    {
+    }
+    return FALSE;
+}
+
+BOOL CMarlowenDocData::WriteCatalogFile(const char* path)
+{
+    try
+    {
+        CFile file;
+        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+            return FALSE;
+        file.SetLength(0);
+        file.Seek(0, CFile::begin);
+        CArchive ar(&file, CArchive::store, kArchiveBufferSize);
+        WriteSignature(ar);
+        CatalogHeaderClass catalogHeader;
+        catalogHeader.Serialize(ar);
+        ar.Flush();
+        E::WriteMarker(ar, RecordTag("SCST"));
+        E::WriteNested(ar, RecordTag("SCBI"), *backupInfo);
+        E::WriteNested(ar, RecordTag("SCFA"), *fileSets);
+        E::WriteNested(ar, RecordTag("SCOA"), *objectSets);
+        E::WriteMarker(ar, RecordTag("SCEN"));
+        ar.Close();
+        file.Close();
+        return TRUE;
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+    catch (...)
+    {
+    }
+    return FALSE;
+}
+
+BOOL CMarlowenDocData::ReadHistoryFile(const char* path)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
+    {
+        ReportDocumentProblem(kKeyFailedToOpen, path);
+        return FALSE;
+    }
+    try
+    {
+        CArchive ar(&file, CArchive::load, kArchiveBufferSize);
+        char signature[64];
+        UINT read = ReadSignature(ar, signature);
+        ar.Flush();
+        if (CheckDocumentSignature(signature, read) == 0)
+        {
+            ReportDocumentProblem(kKeyIllegalDocument, GetFileNameFromPath(path));
+            return FALSE;
+        }
+        CatalogHeaderClass catalogHeader;
+        catalogHeader.Serialize(ar);
+
+        std::unique_ptr<CBackupHistoryArrayClass> newHistory(new CBackupHistoryArrayClass);
+        delete history;
+        history = newHistory.release();
+
+        for (DWORD i = 0; i < catalogHeader.count; ++i)
+        {
+            std::unique_ptr<CBackupHistoryInfoClass> entry(new CBackupHistoryInfoClass);
+            for (;;)
+            {
+                E::FieldHeader field = E::ReadFieldHeader(ar);
+                if (field.tag == RecordTag("RCEN"))
+                    break;
+                if (field.tag == RecordTag("RCST"))
+                    continue;
+                if (field.tag == RecordTag("RCHI"))
+                    E::ReadNested(ar, field.size, *entry);
+                else
+                    E::SkipValue(ar, field.size);
+            }
+            history->entries.Add(entry.release());
+        }
+        ar.Close();
+        file.Close();
+        return TRUE;
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+    catch (...)
+    {
+    }
+    return FALSE;
+}
+
+void CMarlowenDocData::WriteHistoryEntry(CArchive& ar)
+{
+    CBackupHistoryInfoClass entry;
+    *entry.backupInfo = *backupInfo;
+    for (int i = 0; i < fileSets->GetCount(); ++i)
+        entry.fileSets->sets.AddCopy(*fileSets->GetAt(i));
+    entry.backupNumber = header.backupNumber;
+    entry.recordVersion = 2;
+    E::WriteMarker(ar, RecordTag("RCST"));
+    E::WriteNested(ar, RecordTag("RCHI"), entry);
+    E::WriteMarker(ar, RecordTag("RCEN"));
+}
+
+BOOL CMarlowenDocData::UpdateHistoryFile(const char* path)
+{
+    CatalogHeaderClass historyHeader;
+    try
+    {
+        if (openedFromFile)
+        {
+            CFile file;
+            if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
+                return FALSE;
+            CArchive ar(&file, CArchive::load, kArchiveBufferSize);
+            char signature[64];
+            UINT read = ReadSignature(ar, signature);
+            ar.Flush();
+            if (read > 0)
+            {
+                if (CheckDocumentSignature(signature, read) == 0)
+                {
+                    ReportDocumentProblem(kKeyIllegalDocument, GetFileNameFromPath(path));
+                    return FALSE;
+                }
+                historyHeader.Serialize(ar);
+            }
+            ar.Close();
+            file.Close();
+        }
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+        return FALSE;
+    }
+    catch (...)
+    {
+        return FALSE;
+    }
+
+    int folderId = CreateTemporaryFolder();
+    if (folderId < 0)
+        return FALSE;
+    BOOL ok = FALSE;
+    try
+    {
+        ok = UpdateHistoryFileIn(path, GetTemporaryFolderPath(folderId), historyHeader.count);
+    }
+    catch (...)
+    {
+        ok = FALSE;
+    }
+    RemoveTemporaryFolder(folderId);
+    return ok;
+}
+
+BOOL CMarlowenDocData::UpdateHistoryFileIn(const char* path, const CString& workFolder, DWORD oldCount)
+{
+    // The old history is moved aside first; its entries follow the new header byte for
+    // byte, and the new entry comes last.
+    CString oldPath;
+    if (openedFromFile)
+    {
+        oldPath = CreateUniqueTempFile(workFolder, "CAT");
+        if (oldPath.IsEmpty())
+            return FALSE;
+        DeleteFileA(oldPath);
+        if (!MoveFileExA(path, oldPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+            return FALSE;
+    }
+    try
+    {
+        CFile file;
+        if (!file.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite
+                                 | CFile::shareExclusive))
+            AfxThrowFileException(CFileException::accessDenied);
+        CArchive ar(&file, CArchive::store, kArchiveBufferSize);
+        WriteSignature(ar);
+        CatalogHeaderClass historyHeader;
+        historyHeader.count = oldCount + 1;
+        historyHeader.Serialize(ar);
+        ar.Flush();
+
+        if (openedFromFile)
+        {
+            CFile oldFile;
+            if (!oldFile.Open(oldPath, CFile::modeRead | CFile::shareDenyWrite))
+                AfxThrowFileException(CFileException::accessDenied);
+            CArchive oldAr(&oldFile, CArchive::load, kArchiveBufferSize);
+            char signature[64];
+            if (ReadSignature(oldAr, signature) > 0)
+            {
+                CatalogHeaderClass dropped;
+                dropped.Serialize(oldAr);
+            }
+            oldAr.Flush();
+            std::vector<char> piece(kCopyPieceSize);
+            for (;;)
+            {
+                UINT got = oldFile.Read(piece.data(), kCopyPieceSize);
+                if (got == 0)
+                    break;
+                ar.Write(piece.data(), got);
+            }
+            ar.Flush();
+            oldAr.Close();
+            oldFile.Close();
+        }
+
+        WriteHistoryEntry(ar);
+        ar.Flush();
+        // Nothing of an older, longer file may stay behind the new last entry.
+        file.SetLength(file.GetPosition());
+        ar.Close();
+        file.Close();
+        return TRUE;
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+    catch (...)
+    {
+    }
+    // A failed update must not lose the history: put the old file back in place.
+    if (openedFromFile)
+    {
+        DeleteFileA(path);
+        MoveFileExA(oldPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+    }
+    return FALSE;
+}

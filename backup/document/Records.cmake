@@ -1,0 +1,32 @@
+# Tagged records, the backup set document, catalog and history files, paths of a set.
+target_sources(document PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BackupHistoryArrayClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BackupHistoryInfoClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BackupInfoClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BaseObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CatalogFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CatalogHeaderClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DataBlockInfoClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DestinationClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DirectoryInfoClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentEntryHeaderClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentFilePathConverter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentFileReaders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentHeaderClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentHost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentSignature.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExtensionInfoClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileInfoClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileSetArrayClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileSetInfoClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FilterInfoClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IndexedFlagArrayClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MarlowenDoc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MarlowenDocData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ObjectInfoClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ObjectSetArrayClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ObjectSetInfoClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordValueCodec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SetAndClearThreadGlobalParam.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TaggedRecordEncoding.cpp
+)
