@@ -1,0 +1,64 @@
+#include "SchedulePasswordProtection.h"
+
+#include <wincrypt.h>
+
+namespace
+{
+// Names the purpose of the sealed bytes so that other data of the same user does not open
+// as a schedule password; not a secret.
+const char kEntropyText[] = "Kelto Ferncastle schedule password";
+
+DATA_BLOB EntropyBlob()
+{
+    DATA_BLOB blob;
+    blob.pbData = reinterpret_cast<BYTE*>(const_cast<char*>(kEntropyText));
+    blob.cbData = sizeof(kEntropyText) - 1;
+    return blob;
+}
+
+BOOL CopyOut(const DATA_BLOB& blob, TemporaryMemoryClass<char*>& target)
+{
+    if (blob.cbData == 0 || target.Resize(blob.cbData) == NULL)
+    {
+        target.Resize(0);
+        return FALSE;
+    }
+    memcpy(target.m_buffer, blob.pbData, blob.cbData);
+    return TRUE;
+}
+}
+
+BOOL ProtectScheduleKeyMaterial(const char* data, DWORD size, TemporaryMemoryClass<char*>& sealed)
+{
+    sealed.Resize(0);
+    if (data == NULL || size == 0)
+        return FALSE;
+    DATA_BLOB in;
+    in.pbData = reinterpret_cast<BYTE*>(const_cast<char*>(data));
+    in.cbData = size;
+    DATA_BLOB entropy = EntropyBlob();
+    DATA_BLOB out = { 0, NULL };
+    if (!::CryptProtectData(&in, NULL, &entropy, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &out))
+        return FALSE;
+    BOOL copied = CopyOut(out, sealed);
+    ::LocalFree(out.pbData);
+    return copied;
+}
+
+BOOL UnprotectScheduleKeyMaterial(const char* data, DWORD size, TemporaryMemoryClass<char*>& plain)
+{
+    plain.Resize(0);
+    if (data == NULL || size == 0)
+        return FALSE;
+    DATA_BLOB in;
+    in.pbData = reinterpret_cast<BYTE*>(const_cast<char*>(data));
+    in.cbData = size;
+    DATA_BLOB entropy = EntropyBlob();
+    DATA_BLOB out = { 0, NULL };
+    if (!::CryptUnprotectData(&in, NULL, &entropy, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &out))
+        return FALSE;
+    BOOL copied = CopyOut(out, plain);
+    ::SecureZeroMemory(out.pbData, out.cbData);
+    ::LocalFree(out.pbData);
+    return copied;
+}
