@@ -162,6 +162,8 @@ CString CommonThreadClass::ChooseFolder(int specified, const CString& documentNa
 {
     ThreadMessageBaseClass* answer = NULL;
     CString folder;
+    if (m_stop)
+        return folder;   // a stopped job asks nothing whose answer it would ignore
     if (Exchange(kStatusChooseFolder, new ChooseFolderParamClass(specified, documentName, documentNumber),
                  kStatusChooseFolderResult, &answer))
     {
@@ -175,6 +177,8 @@ CString CommonThreadClass::ChooseFolder(int specified, const CString& documentNa
 int CommonThreadClass::ShowMainAlert(const char* key, const CMapStringToString* placeholders, UINT type,
                                      UINT helpId, const char* additionalInfoKey)
 {
+    if (m_stop)
+        return IDOK;
     ShowMainAlertParamClass* request = new ShowMainAlertParamClass(key, type, helpId);
     if (placeholders != NULL || additionalInfoKey != NULL)
     {
@@ -198,6 +202,8 @@ int CommonThreadClass::ShowMainAlert(const char* key, const CMapStringToString* 
 int CommonThreadClass::ShowMainAlertReplace(const char* key, const char* placeholder, const char* value, UINT type,
                                             UINT helpId, const char* additionalInfoKey)
 {
+    if (m_stop)
+        return IDOK;
     if (additionalInfoKey != NULL)
     {
         CMapStringToString placeholders(10);
@@ -225,6 +231,8 @@ CustomMessageBoxResultClass CommonThreadClass::ShowCustomMessageBox(const Custom
 {
     ThreadMessageBaseClass* answer = NULL;
     CustomMessageBoxResultClass result;
+    if (m_stop)
+        return result;
     if (Exchange(kStatusCustomMessageBox, new CustomThreadMessageInputParam(param), kStatusCustomMessageBoxResult,
                  &answer))
     {

@@ -11,7 +11,8 @@ class SetStatusMessageParamClass;
 // Built at the start of the worker procedure from the record the status dialog passes; its destructor
 // tells the dialog that the job has ended. The request operations may be called from any thread: each
 // answer goes to the thread that asked. A stop (code 101) makes every wait fail, except the wait for
-// the Cancel button's answer; the request operations then return their failure results.
+// the Cancel button's answer; the request operations then return their failure results. Once the stop is
+// set, the questions (alert, custom box, folder) are not shown at all: their answer would be ignored.
 class CommonThreadClass
 {
 public:

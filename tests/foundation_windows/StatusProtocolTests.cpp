@@ -264,6 +264,8 @@ TEST_F(StatusProtocol, CancelSendsHoldStopResumeAndStopsTheWaits)
 
         // After the stop a question fails at once, but the Cancel button's answer is still awaited.
         EXPECT_EQ(IDOK, thread.ShowMainAlert("IDS_TEST_NEVER_SHOWN", NULL, MB_YESNO, 0, NULL));
+        EXPECT_EQ(-1, thread.ShowCustomMessageBox(CustomMessageBoxParamClass()).m_button);
+        EXPECT_EQ(static_cast<HWND>(NULL), WaitForThreadDialog(ui, dialog, 300));   // nothing was shown
         EXPECT_EQ("", thread.GetExtString(0, "IDS_TEST_NEVER_ASKED"));
         EXPECT_TRUE(thread.EnableCancelButton(TRUE));
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog, CStatusDialog::kCancelButton)));
