@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include "FileAttributeInfo.h"
+#include "FileEx.h"
+#include "FilePath.h"
+#include "FileSystem.h"
+#include "ReadUsingBufferClass.h"
+#include "StatusError.h"
+#include "TemporaryFolders.h"
+#include "TestSupport.h"
+
+namespace
+{
+CString g_workingDirectory;
+
+CString TestWorkingDirectory()
+{
+    return g_workingDirectory;
+}
+
+class WorkingFolders : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_workingDirectory = m_folder.Path();
+        SetWorkingDirectoryProvider(TestWorkingDirectory);
+    }
+    void TearDown() override { SetWorkingDirectoryProvider(NULL); }
+    ScratchFolder m_folder;
+};
+}
+
+TEST_F(WorkingFolders, NumberingIdsAndRemoval)
+{
+    int a = CreateTemporaryFolderIn("job TMP");
+    int b = CreateTemporaryFolderIn("job TMP");
+    int c = CreateTemporaryFolderIn("job TMP");
+    ASSERT_EQ(0, a);
+    ASSERT_EQ(1, b);
+    ASSERT_EQ(2, c);
+    EXPECT_TRUE(IsSamePath(m_folder.Path("job TMP0000"), GetTemporaryFolderPath(a)));
+    EXPECT_TRUE(IsSamePath(m_folder.Path("job TMP0001"), GetTemporaryFolderPath(b)));
+
+    m_folder.WriteFile("job TMP0001\\inside.txt", "data");
+    EXPECT_TRUE(RemoveTemporaryFolder(b));
+    EXPECT_FALSE(PathExists(m_folder.Path("job TMP0001"), NULL));
+    EXPECT_EQ(1, FindFreeTemporaryFolderId());
+    int again = CreateTemporaryFolderIn("job TMP");
+    EXPECT_EQ(1, again);
+    EXPECT_TRUE(IsSamePath(m_folder.Path("job TMP0001"), GetTemporaryFolderPath(again)));
+
+    EXPECT_EQ(CString(""), GetTemporaryFolderPath(77));
+    EXPECT_FALSE(RemoveTemporaryFolder(77));
+    EXPECT_TRUE(RemoveTemporaryFolder(a));
+    EXPECT_TRUE(RemoveTemporaryFolder(again));
+    EXPECT_TRUE(RemoveTemporaryFolder(c));
+    EXPECT_EQ(-1, FindTemporaryFolderIndex(c));
+}
+
+TEST_F(WorkingFolders, MissingWorkingDirectoryFallsBackToSystemTemp)
+{
+    g_workingDirectory = m_folder.Path("does not exist");
+    {
+        CreateWorkingDirectoryClass working;
+        CString path = working.GetPath();
+        ASSERT_FALSE(path.IsEmpty());
+        EXPECT_TRUE(IsPathInside(GetSystemTempFolder(), path) || IsSamePath(GetParentFolder(path), GetSystemTempFolder()));
+        EXPECT_TRUE(PathExists(path, NULL));
+        m_folder.WriteFile("x", "");
+        g_workingDirectory = path;
+    }
+    EXPECT_FALSE(PathExists(g_workingDirectory, NULL));
+}
+
+TEST(Files, UniqueNamesAndTrees)
+{
+    ScratchFolder folder;
+    EXPECT_TRUE(IsSamePath(folder.Path("TMP0000"), CreateUniqueTempFolder(folder.Path(), "")));
+    EXPECT_TRUE(IsSamePath(folder.Path("TMP0001"), CreateUniqueTempFolder(folder.Path(), "TMP")));
+    EXPECT_EQ(CString("X\\P002A.TMP"), MakeTempName("X", "P", 42, TRUE));
+
+    CString deep = folder.Path("a\\b/c\\d");
+    EXPECT_TRUE(CreateDirectoryTree(deep));
+    BOOL isFolder = FALSE;
+    EXPECT_TRUE(PathExists(deep, &isFolder));
+    EXPECT_TRUE(isFolder);
+    EXPECT_TRUE(CreateDirectoryTree(deep));
+
+    CString locked = folder.WriteFile("a\\b\\locked.txt", "12345");
+    SetFileAttributesA(locked, FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(5u, GetFileSizeByPath(locked));
+    EXPECT_EQ(0u, GetFileSizeByPath(folder.Path("a")));
+    EXPECT_TRUE(DirectoryHasEntries(folder.Path("a")));
+    EXPECT_FALSE(DirectoryHasEntries(deep));
+
+    unsigned __int64 bytes = 0, files = 0;
+    GetFolderSize(folder.Path("a"), bytes, files, TRUE, NULL, NULL);
+    EXPECT_EQ(5u, bytes);
+    EXPECT_EQ(1u, files);
+    GetFolderSize(folder.Path("a"), bytes, files, FALSE, NULL, NULL);
+    EXPECT_EQ(0u, files);
+
+    EXPECT_TRUE(RemoveDirectoryTree(folder.Path("a")));
+    EXPECT_FALSE(PathExists(folder.Path("a"), NULL));
+    EXPECT_TRUE(RemoveDirectoryTree(folder.Path("a")));
+}
+
+TEST(Files, TimesAndAttributesOnReadOnlyFile)
+{
+    ScratchFolder folder;
+    CString path = folder.WriteFile("f.txt", "x");
+    SetFileAttributesA(path, FILE_ATTRIBUTE_READONLY);
+    DateInfoClass when(2010, 6, 15, 12, 30, 10);
+    EXPECT_TRUE(SetFileTimes(path, when, when, when));
+    DWORD attributes = 0;
+    ASSERT_TRUE(GetPathAttributes(path, attributes));
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_READONLY);
+    FileAttributeInfo info;
+    ASSERT_TRUE(GetFileAttributeInfo(path, info));
+    EXPECT_EQ(when, info.lastWriteTime);
+
+    CString copy = folder.Path("sub\\copy.txt");
+    EXPECT_TRUE(CopyFileWithInfo(path, copy, NULL, NULL));
+    FileAttributeInfo copied;
+    ASSERT_TRUE(GetFileAttributeInfo(copy, copied));
+    EXPECT_EQ(when, copied.lastWriteTime);
+    EXPECT_TRUE(copied.attributes & FILE_ATTRIBUTE_READONLY);
+
+    CString moved = folder.Path("other\\moved.txt");
+    EXPECT_TRUE(MoveFileWithInfo(copy, moved, NULL, NULL));
+    EXPECT_FALSE(PathExists(copy, NULL));
+    EXPECT_TRUE(PathExists(moved, NULL));
+    EXPECT_TRUE(ForceDeleteFile(moved));
+}
+
+TEST(Streams, BufferedReadAndPositioning)
+{
+    ScratchFolder folder;
+    std::string small = "ab";
+    std::string large(20000, '\0');
+    for (size_t i = 0; i < large.size(); i++)
+        large[i] = (char)(i * 7);
+    CString smallPath = folder.WriteFile("small.bin", small);
+    CString largePath = folder.WriteFile("large.bin", large);
+
+    CFileEx smallFile;
+    ASSERT_TRUE(smallFile.Open(smallPath, CFile::modeRead));
+    ReadUsingBufferClass smallReader(&smallFile, 16384);
+    char buffer[40000];
+    unsigned int count = 3;
+    EXPECT_EQ(StatusError::EndOfData, smallReader.Read(buffer, count));
+    EXPECT_EQ(2u, count);
+    count = 3;
+    EXPECT_EQ(StatusError::EndOfData, smallReader.Read(buffer, count));
+    EXPECT_EQ(0u, count);
+
+    CFileEx largeFile;
+    ASSERT_TRUE(largeFile.Open(largePath, CFile::modeRead));
+    EXPECT_EQ(20000u, largeFile.GetLength64());
+    ReadUsingBufferClass reader(&largeFile, 4096);
+    EXPECT_EQ(StatusError::EndOfData, reader.SetReadPosition(20000));
+    EXPECT_EQ(0, reader.SetReadPosition(5000));
+    count = 10;
+    EXPECT_EQ(0, reader.Read(buffer, count));
+    EXPECT_EQ(0, memcmp(buffer, large.data() + 5000, 10));
+    count = 12000;
+    EXPECT_EQ(0, reader.Read(buffer, count));
+    EXPECT_EQ(0, memcmp(buffer, large.data() + 5010, 12000));
+    count = 10000;
+    EXPECT_EQ(StatusError::EndOfData, reader.Read(buffer, count));
+    EXPECT_EQ(20000u - 17010u, count);
+    EXPECT_EQ(0, memcmp(buffer, large.data() + 17010, count));
+    EXPECT_EQ(0, reader.SetReadPosition(4096));
+    count = 1;
+    EXPECT_EQ(0, reader.Read(buffer, count));
+    EXPECT_EQ(large[4096], buffer[0]);
+}
