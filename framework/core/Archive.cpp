@@ -60,6 +60,12 @@ void CArchive::CheckLoading() const
         AfxThrowArchiveException(CArchiveException::writeOnly);
 }
 
+void CArchive::MakeRoom()
+{
+    CheckStoring();
+    Flush();
+}
+
 UINT CArchive::GetObjectSchema()
 {
     UINT nResult = m_nObjectSchema;

@@ -509,8 +509,14 @@ int CString::Find(LPCTSTR lpszSub, int nStart) const
         nStart = 0;
     if (nStart > GetLength() || lpszSub == NULL)
         return -1;
-    const unsigned char* p = _mbsstr((const unsigned char*)m_pchData + nStart, (const unsigned char*)lpszSub);
-    return p == NULL ? -1 : (int)((LPCTSTR)p - m_pchData);
+    // Matches start on character boundaries only, never at a trail byte.
+    size_t nSubLen = strlen(lpszSub);
+    for (LPCTSTR p = m_pchData + nStart;; p = NextChar(p)) {
+        if (strncmp(p, lpszSub, nSubLen) == 0)
+            return (int)(p - m_pchData);
+        if (*p == '\0')
+            return -1;
+    }
 }
 
 int CString::ReverseFind(TCHAR ch) const

@@ -80,8 +80,8 @@ protected:
     template <typename T>
     CArchive& WriteValue(T v)
     {
-        if (m_lpBufCur + sizeof(T) > m_lpBufMax)
-            Flush();
+        if ((m_nMode & load) != 0 || m_lpBufCur + sizeof(T) > m_lpBufMax)
+            MakeRoom();
         memcpy(m_lpBufCur, &v, sizeof(T));
         m_lpBufCur += sizeof(T);
         return *this;
@@ -89,13 +89,14 @@ protected:
     template <typename T>
     CArchive& ReadValue(T& v)
     {
-        if (m_lpBufCur + sizeof(T) > m_lpBufMax)
+        if ((m_nMode & load) == 0 || m_lpBufCur + sizeof(T) > m_lpBufMax)
             FillBuffer((UINT)(sizeof(T) - (m_lpBufMax - m_lpBufCur)));
         memcpy(&v, m_lpBufCur, sizeof(T));
         m_lpBufCur += sizeof(T);
         return *this;
     }
 
+    void MakeRoom();   // checks the direction and flushes the buffer
     void CheckStoring() const;
     void CheckLoading() const;
 
