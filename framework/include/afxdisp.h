@@ -1,0 +1,4 @@
+// Automation support: only the OLE initialisation call is provided.
+#pragma once
+
+#include "afxole.h"

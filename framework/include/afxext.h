@@ -1,0 +1,5 @@
+// Extension classes: bitmap buttons, control bars and the status bar.
+#pragma once
+
+#include "afxwin.h"
+#include "windows/ControlBar.h"

@@ -1,0 +1,110 @@
+// Process-wide access points: the application object, the main window, message boxes.
+// They work without an application object (test programs with their own main).
+#include "afxwin.h"
+#include "afxole.h"
+#include "WinState.h"
+
+CWinApp* g_afxCurrentWinApp = NULL;
+
+CWinApp* AFXAPI AfxGetApp()
+{
+    return g_afxCurrentWinApp;
+}
+
+CWnd* AFXAPI AfxGetMainWnd()
+{
+    CWinThread* pThread = AfxGetThread();
+    if (pThread == NULL)
+        pThread = g_afxCurrentWinApp;
+    return pThread != NULL ? pThread->GetMainWnd() : NULL;
+}
+
+LPCTSTR AFXAPI AfxGetAppName()
+{
+    if (g_afxCurrentWinApp != NULL && g_afxCurrentWinApp->m_pszAppName != NULL)
+        return g_afxCurrentWinApp->m_pszAppName;
+    // No application object: the executable's base name.
+    static char szName[MAX_PATH];
+    if (szName[0] == 0) {
+        char szPath[MAX_PATH] = "";
+        ::GetModuleFileNameA(NULL, szPath, MAX_PATH);
+        LPCSTR pszBase = szPath;
+        for (LPCSTR p = szPath; *p != 0; p = ::CharNextA(p)) {
+            if (*p == '\\' || *p == '/' || *p == ':')
+                pszBase = p + 1;
+        }
+        lstrcpynA(szName, pszBase, MAX_PATH);
+        LPSTR pszDot = NULL;
+        for (LPSTR p = szName; *p != 0; p = ::CharNextA(p)) {
+            if (*p == '.')
+                pszDot = p;
+        }
+        if (pszDot != NULL)
+            *pszDot = 0;
+    }
+    return szName;
+}
+
+// The window a message box or modal dialog is owned by: the last active popup of the
+// main window, or of the active window of the thread.
+static HWND GetSafeOwnerWindow()
+{
+    HWND hWnd = NULL;
+    CWnd* pMain = AfxGetMainWnd();
+    if (pMain != NULL)
+        hWnd = pMain->GetSafeHwnd();
+    if (hWnd == NULL)
+        hWnd = ::GetActiveWindow();
+    while (hWnd != NULL && (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD))
+        hWnd = ::GetParent(hWnd);
+    if (hWnd != NULL)
+        hWnd = ::GetLastActivePopup(hWnd);
+    return hWnd;
+}
+
+int AFXAPI AfxDefaultMessageBox(LPCTSTR lpszPrompt, UINT nType)
+{
+    if ((nType & MB_ICONMASK) == 0) {
+        switch (nType & MB_TYPEMASK) {
+        case MB_OK:
+        case MB_OKCANCEL:
+            nType |= MB_ICONEXCLAMATION;
+            break;
+        case MB_YESNO:
+        case MB_YESNOCANCEL:
+            nType |= MB_ICONQUESTION;
+            break;
+        case MB_ABORTRETRYIGNORE:
+        case MB_RETRYCANCEL:
+            break;
+        }
+    }
+    return ::MessageBoxA(GetSafeOwnerWindow(), lpszPrompt, AfxGetAppName(), nType);
+}
+
+int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
+{
+    if (g_afxCurrentWinApp != NULL)
+        return g_afxCurrentWinApp->DoMessageBox(lpszText, nType, nIDHelp);
+    return AfxDefaultMessageBox(lpszText, nType);
+}
+
+int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
+{
+    CString string;
+    if (!string.LoadString(nIDPrompt))
+        string.Format(_T("%u"), nIDPrompt);   // a missing text still shows which message it was
+    if (nIDHelp == (UINT)-1)
+        nIDHelp = nIDPrompt;
+    return AfxMessageBox(string, nType, nIDHelp);
+}
+
+void AFXAPI AfxEnableControlContainer()
+{
+}
+
+BOOL AFXAPI AfxOleInit()
+{
+    HRESULT hr = ::OleInitialize(NULL);
+    return SUCCEEDED(hr);
+}
