@@ -27,8 +27,9 @@ target_sources(foundation PRIVATE
 if(TARGET framework)
   target_sources(foundation PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/MessageBoxByKey.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PictureFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TruncateTextToWidth.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WorkingDirectorySetting.cpp)
 endif()
-# Shell folders and version information.
-target_link_libraries(foundation PUBLIC shell32 ole32)
+# Shell folders, picture loading.
+target_link_libraries(foundation PUBLIC shell32 ole32 oleaut32 uuid)
