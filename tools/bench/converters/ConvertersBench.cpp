@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include <zlib.h>
+
 #include "CConvertDataInstanceArrayClass.h"
 #include "CConvertDataBaseClass.h"
 #include "CConvertDataInstanceEntryClass.h"
@@ -171,6 +173,17 @@ int Run(const char* path)
                ok ? "" : "   FAILED");
         fflush(stdout);
     }
+
+    // The same zlib library called directly, to tell the converter's share from the library's.
+    std::vector<unsigned char> packed(compressBound((uLong)data.size()));
+    uLongf packedSize = (uLongf)packed.size();
+    LARGE_INTEGER t0, t1;
+    QueryPerformanceCounter(&t0);
+    const int result = compress2(packed.data(), &packedSize, data.data(), (uLong)data.size(), Z_DEFAULT_COMPRESSION);
+    QueryPerformanceCounter(&t1);
+    printf("%-16s encode %8.1f MB/s   (compress2 of the linked zlib %s)\n", "zlib library", mb / Seconds(t0, t1),
+           zlibVersion());
+    failures += result == Z_OK ? 0 : 1;
     return failures == 0 ? 0 : 1;
 }
 

@@ -13,8 +13,8 @@ run="$root/tools/wine-run --prefix=$build/wineprefix"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 data=$work/mixed.bin
-$run "$bench" write "$(winepath -w "$data" 2>/dev/null || echo "Z:$data" | tr / '\\')" "$mib" >/dev/null 2>&1 ||
-    $run "$bench" write "Z:$(echo "$data" | tr / '\\')" "$mib"
+windows_data="Z:$(echo "$data" | tr / '\\')"
+$run "$bench" write "$windows_data" "$mib"
 bytes=$(stat -c %s "$data")
 cat "$data" > /dev/null
 
@@ -30,7 +30,7 @@ timed() { # command... -> seconds
 
 echo "data: $mib MiB mixed"
 echo "--- converter chains (under Wine, memory to memory) ---"
-$run "$bench" run "Z:$(echo "$data" | tr / '\\')"
+$run "$bench" run "$windows_data"
 echo "--- reference tools (native, file to /dev/null) ---"
 if command -v gzip >/dev/null; then
     s=$(timed sh -c "gzip -6 -c '$data' > '$work/gz'")
