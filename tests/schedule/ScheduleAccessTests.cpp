@@ -159,7 +159,7 @@ TEST(ScheduleAccess, TwoProcessesNeverHoldItTogether)
         static_cast<volatile LONG*>(::MapViewOfFile(mapping.m_handle, FILE_MAP_ALL_ACCESS, 0, 0, 0));
     ASSERT_TRUE(shared != NULL);
 
-    const int kRounds = 150;
+    const int kRounds = 400;
     CString rounds;
     rounds.Format("%d", kRounds);
     Handle child(StartHelper(kLockContenderSwitch, key.Path(), mappingName, rounds));

@@ -188,7 +188,7 @@ TEST_F(ScheduleImage, RoundTripKeepsEveryStoredField)
     source.m_backupName = "Documents";
     source.m_extraText = "extra";
     source.m_finishDate = MakeDate(2007, 3, 25, 0, 0, 0);
-    source.m_lastRunDate = MakeDate(2007, 3, 25, 2, 30, 0);
+    source.m_lastRunDate = MakeDate(2007, 3, 25, 4, 30, 0);  // first summer-time day
     source.m_kind = SCHEDULE_KIND_MONTHLY_WEEK;
     source.m_monthlyWeek.m_months.ClearAll();
     source.m_monthlyWeek.m_months.Set(2, TRUE);
