@@ -51,3 +51,7 @@ AFX_DECLARE_MAP(CMapPtrToPtr, void*, void*, void*, void*)
 AFX_DECLARE_MAP(CMapPtrToWord, void*, void*, WORD, WORD)
 AFX_DECLARE_MAP(CMapWordToPtr, WORD, WORD, void*, void*)
 AFX_DECLARE_MAP(CMapWordToOb, WORD, WORD, CObject*, CObject*)
+
+#undef AFX_DECLARE_ARRAY
+#undef AFX_DECLARE_LIST
+#undef AFX_DECLARE_MAP
