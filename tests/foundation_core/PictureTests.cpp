@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include "PictureFiles.h"
+#include "TestSupport.h"
+
+namespace
+{
+// A 3 x 2 pixel, 24-bit bottom-up BMP.
+std::string SmallBitmapFile()
+{
+    const int width = 3, height = 2, stride = 12;
+    std::string pixels(stride * height, '\0');
+    for (int i = 0; i < (int)pixels.size(); i++)
+        pixels[i] = (char)(i * 17);
+    std::string file;
+    auto put16 = [&](unsigned v) { file += (char)(v & 0xFF); file += (char)(v >> 8); };
+    auto put32 = [&](unsigned v) { put16(v & 0xFFFF); put16(v >> 16); };
+    file += "BM";
+    put32(14 + 40 + (unsigned)pixels.size());
+    put32(0);
+    put32(14 + 40);
+    put32(40);
+    put32(width);
+    put32(height);
+    put16(1);
+    put16(24);
+    put32(0);
+    put32((unsigned)pixels.size());
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    return file + pixels;
+}
+}
+
+TEST(Pictures, TileColumnsEndFlushRight)
+{
+    CUIntArray columns;
+    GetTileColumns(100, 250, columns);
+    ASSERT_EQ(3, (int)columns.GetSize());
+    EXPECT_EQ(0u, columns[0]);
+    EXPECT_EQ(100u, columns[1]);
+    EXPECT_EQ(150u, columns[2]);
+    GetTileColumns(100, 60, columns);
+    ASSERT_EQ(1, (int)columns.GetSize());
+    EXPECT_EQ(0u, columns[0]);
+}
+
+TEST(Pictures, BitmapFileCopies)
+{
+    ScratchFolder folder;
+    CString path = folder.WriteFile("small.bmp", SmallBitmapFile());
+    ReadBMPFileClass reader(path);
+    ASSERT_NE((HBITMAP)NULL, reader.m_hBitmap);
+    CBitmap same, scaled;
+    ASSERT_TRUE(reader.CopyBitmap(&same, 0, 0));
+    BITMAP info;
+    ASSERT_TRUE(::GetObject(same.GetSafeHandle(), sizeof(info), &info));
+    EXPECT_EQ(3, info.bmWidth);
+    EXPECT_EQ(2, info.bmHeight);
+    ASSERT_TRUE(reader.CopyBitmap(&scaled, 6, 4));
+    ASSERT_TRUE(::GetObject(scaled.GetSafeHandle(), sizeof(info), &info));
+    EXPECT_EQ(6, info.bmWidth);
+
+    ReadBMPFileClass missing(folder.Path("none.bmp"));
+    CBitmap nothing;
+    EXPECT_FALSE(missing.CopyBitmap(&nothing, 0, 0));
+    ReadPictureFileClass noPicture(folder.Path("none.bmp"));
+    EXPECT_EQ((HBITMAP)NULL, noPicture.GetBitmapHandle());
+    EXPECT_FALSE(noPicture.CopyBitmap(&nothing, 0, 0));
+}
