@@ -1,6 +1,23 @@
-// Virtual recorders of the stand-in engine. The configuration file "VirtualRecorders.ini" beside
-// OVDEVICE.dll lists them; each recorder keeps its medium in a folder whose "Medium.ini" holds
-// the tray and medium state, so tests and people can script insert, eject and medium kinds.
+// Virtual recorders of the stand-in engine.
+//
+// "VirtualRecorders.ini" beside OVDEVICE.dll lists them; it is read when the engine starts
+// (OveInit). Without the file there are no recorders.
+//   [Engine]      InitResult (status OveInit reports, 0), InterfaceVersion (900)
+//   [Recorders]   Count (0 to 32)
+//   [RecorderN]   N = 1..Count: Id (N), DriveNumber (N), Vendor, Product, Revision,
+//                 DriveLetter, HostAdapter, Target, Media (written kinds: "CD-R, CD-RW, DVD-R,
+//                 DVD-RW, DVD+RW, DVD+R, DVD-RAM, DVD+R DL, DVD-R DL"), WriteModes
+//                 ("Incremental, DiscAtOnce"), ReadsDvd, BufferUnderrun (kind, 0 none),
+//                 BufferUnderrunAlwaysOn, BufferUnderrunOnInTest, Selectable (1), Generic,
+//                 MaxReadSpeed, "<kind> Speeds" (write speeds as multiples, "2.4, 4, 8"),
+//                 MediumFolder (relative to the file's folder or absolute).
+//
+// Each recorder keeps its medium in its folder; "Medium.ini" there holds the state that tray
+// commands change and tests script:
+//   [Medium]      Tray (Open/Closed), Loaded (a medium is in the tray), Kind (a kind above),
+//                 State (Blank/Open/Closed), Rewritable, Capacity (2048-byte sectors),
+//                 WriteProtected
+// Later stages keep the recorded sessions as image files beside it.
 #pragma once
 
 #include <windows.h>
