@@ -130,33 +130,63 @@ int OpenAndSniff(const char* path, OpenedReader& opened)
     return 0;
 }
 
-// Reads one UTF-8 character as UTF-16 units; 0, 1001 at the end, or an error.
-int ReadUtf8Char(ReadUsingBufferClass& reader, unsigned short units[2], int& unitCount)
+// Reads UTF-8 characters as UTF-16 units. A byte that cannot lead a sequence, or a
+// lead whose sequence is cut by a byte that is no continuation byte, becomes U+FFFD;
+// the cutting byte is read again as the start of the next character.
+class Utf8CharReader
 {
-    unitCount = 0;
-    unsigned char bytes[6];
-    unsigned int count = 1;
-    int code = reader.Read(bytes, count);
-    if (code != 0)
-        return code;
-    int length = GetUtf8SequenceLength(bytes[0]);
-    if (length == 0) {
-        unitCount = CodePointToUnits(kReplacementCharacter, units);
+public:
+    explicit Utf8CharReader(ReadUsingBufferClass& reader) : m_reader(reader), m_pending(FALSE), m_pendingByte(0) {}
+
+    // 0, 1001 at the end, or the reader's error.
+    int Read(unsigned short units[2], int& unitCount)
+    {
+        unitCount = 0;
+        unsigned char bytes[6];
+        int code = ReadByte(bytes[0]);
+        if (code != 0)
+            return code;
+        int length = GetUtf8SequenceLength(bytes[0]);
+        if (length == 0) {
+            unitCount = CodePointToUnits(kReplacementCharacter, units);
+            return 0;
+        }
+        for (int i = 1; i < length; i++) {
+            code = ReadByte(bytes[i]);
+            if (code != 0)
+                return code;
+            if ((bytes[i] & 0xC0) != 0x80) {
+                m_pending = TRUE;
+                m_pendingByte = bytes[i];
+                unitCount = CodePointToUnits(kReplacementCharacter, units);
+                return 0;
+            }
+        }
+        int used = 0;
+        unsigned long codePoint = DecodeUtf8Char(bytes, length, used);
+        unitCount = CodePointToUnits(used == 0 ? kReplacementCharacter : codePoint, units);
         return 0;
     }
-    if (length > 1) {
-        count = (unsigned int)(length - 1);
-        code = reader.Read(bytes + 1, count);
-        if (code != 0 && code != StatusError::EndOfData)
-            return code;
-        if (count < (unsigned int)(length - 1))
+
+private:
+    int ReadByte(unsigned char& byte)
+    {
+        if (m_pending) {
+            m_pending = FALSE;
+            byte = m_pendingByte;
+            return 0;
+        }
+        unsigned int count = 1;
+        int code = m_reader.Read(&byte, count);
+        if (code == 0 && count != 1)
             return StatusError::EndOfData;
+        return code;
     }
-    int used = 0;
-    unsigned long codePoint = DecodeUtf8Char(bytes, length, used);
-    unitCount = CodePointToUnits(used == 0 ? kReplacementCharacter : codePoint, units);
-    return 0;
-}
+
+    ReadUsingBufferClass& m_reader;
+    BOOL m_pending;
+    unsigned char m_pendingByte;
+};
 }
 
 BOOL IsUtf8Text(const unsigned char* bytes, int count)
@@ -191,13 +221,14 @@ int LoadStringMapFile(const char* path, CMapStringToString& map)
         if (parser.m_key.m_buffer == NULL || parser.m_value.m_buffer == NULL)
             return StatusError::NoMemory;
         CommentFilter filter(parser);
+        Utf8CharReader utf8Reader(*opened.reader);
         BOOL first = TRUE;
         BOOL swap = TRUE;
         for (;;) {
             unsigned short units[2];
             int unitCount = 0;
             if (opened.utf8) {
-                code = ReadUtf8Char(*opened.reader, units, unitCount);
+                code = utf8Reader.Read(units, unitCount);
                 if (code != 0)
                     break;
                 if (first && unitCount == 1 && (units[0] == 0xFEFF || units[0] == 0xFFFE)) {
@@ -249,10 +280,11 @@ int ReadTextFile(const char* path, CString& text)
         if (opened.utf8) {
             int count = 0;
             BOOL first = TRUE;
+            Utf8CharReader utf8Reader(*opened.reader);
             for (;;) {
                 unsigned short units[2];
                 int unitCount = 0;
-                code = ReadUtf8Char(*opened.reader, units, unitCount);
+                code = utf8Reader.Read(units, unitCount);
                 if (code != 0)
                     break;
                 if (first) {

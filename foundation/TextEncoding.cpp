@@ -10,6 +10,16 @@ UINT ContextCodePage()
     return SingletonClass::GetInstance()->m_ansiCodePage;
 }
 
+// TRUE when the bytes after the lead are all continuation bytes.
+BOOL HasContinuationBytes(const unsigned char* bytes, int length)
+{
+    for (int i = 1; i < length; i++) {
+        if ((bytes[i] & 0xC0) != 0x80)
+            return FALSE;
+    }
+    return TRUE;
+}
+
 int Utf16Length(const unsigned short* text)
 {
     int length = 0;
@@ -164,6 +174,8 @@ int ConvertUtf8ToUtf16(const char* text, int byteLength, unsigned short* output,
     while (position < total) {
         int used = 0;
         unsigned long codePoint = DecodeUtf8Char(bytes + position, total - position, used);
+        if (used > 1 && !HasContinuationBytes(bytes + position, used))
+            used = 0;
         if (used == 0) {
             codePoint = kReplacementCharacter;
             used = 1;

@@ -147,6 +147,12 @@ TEST_F(StringMapFileTest, DamagedAndSupplementaryCharactersHaveADefinedForm)
     EXPECT_EQ(3, bad.GetLength());
     EXPECT_EQ('a', bad[0]);
     EXPECT_EQ('z', bad[2]);
+    // A lead byte whose tail is cut by the closing quote keeps the quote.
+    map.RemoveAll();
+    ASSERT_EQ(0, Load(kBom + "\"IDS_CUT\" = \"x\xE2\";\n\"IDS_NEXT\" = \"n\";", map));
+    EXPECT_EQ(2, Value(map, "IDS_CUT").GetLength());
+    EXPECT_EQ(CString("n"), Value(map, "IDS_NEXT"));
+    ASSERT_EQ(0, Load(kBom + "\"IDS_BAD\" = \"a\x80z\";\n\"IDS_WIDE\" = \"[\xF0\x9F\x98\x80]\";\n\"IDS_END\" = \"e\";", map));
     CString wide = Value(map, "IDS_WIDE");
     EXPECT_EQ('[', wide[0]);
     EXPECT_EQ(']', wide[wide.GetLength() - 1]);

@@ -157,6 +157,7 @@ TEST(Codec, DamagedUtf8BecomesReplacementAndEnds)
         {"\xED\xA0\x80z", L"\xFFFDz"},               // an encoded surrogate has no UTF-16 form
         {"\xF8\x88\x80\x80\x80!", L"\xFFFD!"},       // beyond U+10FFFF
         {"\xF0\x9F\x98\x80", L"\xD83D\xDE00"},
+        {"\xC3(x", L"\xFFFD(x"},                     // a lead cut by a plain character
     };
     for (const Case& c : cases) {
         int length = (int)c.bytes.size();
