@@ -84,6 +84,31 @@ TEST(HandOverRecord, ReaderTakesOtherWidthsAndSkipsUnknownFields)
     EXPECT_EQ(14, wide.m_resultCode);
 }
 
+TEST(HandOverRecord, DamagedImagesFail)
+{
+    const Bytes damaged[] = {
+        Framed(ImageBuilder().Field("DFRM", HexBytes("FF 7F")).Get()),
+        Framed(ImageBuilder().Field("DFRM", HexBytes("01 00 FF FF FF FF FF FF")).Get()),
+        Framed(ImageBuilder().Field("DFSI", HexBytes("53 49 53 54 00 00 00 00")).Get()),
+        ImageBuilder().Marker("DFST").Field("DFER", HexBytes("00 00 00 01")).Get(),
+    };
+    for (const Bytes& image : damaged)
+    {
+        CDaemonFileMappingClass record;
+        BOOL failed = FALSE;
+        try
+        {
+            LoadImage(image, record);
+        }
+        catch (CException* e)
+        {
+            e->Delete();
+            failed = TRUE;
+        }
+        EXPECT_TRUE(failed) << ToHex(image);
+    }
+}
+
 TEST(HandOverRecord, BlockRoundTripAndSizeLimit)
 {
     Mapping mapping(::CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, kHandOverBlockSize, NULL));

@@ -17,13 +17,6 @@ struct NextRunCase
     std::vector<std::string> runs;  // successive answers; "unset" = no further run
 };
 
-void Select(IndexedFlagArrayClass& flags, std::initializer_list<int> indices)
-{
-    flags.ClearAll();
-    for (int index : indices)
-        flags.Set(index, TRUE);
-}
-
 RunSetup Once(DateInfoClass start)
 {
     return [start](ScheduleInfoClass& s) {

@@ -20,6 +20,18 @@ void Fill(ScheduleHolderClass& holder, std::initializer_list<const char*> names)
         holder.m_schedules.Add(Named(name));
 }
 
+// A schedule whose image cannot be written, to break a save midway.
+class UnwritableSchedule : public ScheduleInfoClass
+{
+public:
+    virtual void Serialize(CArchive& ar)
+    {
+        if (ar.IsStoring())
+            AfxThrowArchiveException(CArchiveException::generic);
+        ScheduleInfoClass::Serialize(ar);
+    }
+};
+
 std::string Names(const ScheduleHolderClass& holder)
 {
     std::string names;
@@ -83,6 +95,22 @@ TEST(ScheduleStore, SavingFewerRemovesTheSurplusAfterWriting)
     EXPECT_FALSE(key.ValueExists("ScheduleInfo1"));
     ASSERT_TRUE(loaded.LoadSchedulesFromRegistry(key.Path()));
     EXPECT_EQ(0, loaded.m_schedules.GetSize());
+}
+
+TEST(ScheduleStore, FailedSaveNeverLeavesFewerSchedules)
+{
+    TestRegistryKey key;
+    ScheduleHolderClass five;
+    Fill(five, {"a", "b", "c", "d", "e"});
+    ASSERT_TRUE(five.SaveSchedulesToRegistry(key.Path()));
+    ScheduleHolderClass broken;
+    Fill(broken, {"x"});
+    broken.m_schedules.Add(new UnwritableSchedule);
+    Fill(broken, {"z"});
+    EXPECT_FALSE(broken.SaveSchedulesToRegistry(key.Path()));
+    ScheduleHolderClass loaded;
+    ASSERT_TRUE(loaded.LoadSchedulesFromRegistry(key.Path()));
+    EXPECT_EQ("x,b,c,d,e", Names(loaded));
 }
 
 TEST(ScheduleStore, LoadStopsAtTheFirstMissingNumber)
