@@ -1,5 +1,5 @@
 // Run-time classes, creation, registration and the exception macros.
-#include <afx.h>
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -119,4 +119,42 @@ TEST(Exceptions, OsErrorsMapToCauses)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CFileException::OsErrorToException(c.lError), c.nCause) << c.lError;
+}
+
+TEST(RuntimeClass, ClassReferencesCheckNameAndSchema)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.WriteClass(RUNTIME_CLASS(CTestBase));
+    }
+    // New-class tag, schema, name length, name.
+    Bytes bytes = MemFileBytes(file);
+    EXPECT_EQ(bytes, B({ 0xFF, 0xFF, 0, 0, 9, 0, 'C', 'T', 'e', 's', 't', 'B', 'a', 's', 'e' }));
+
+    struct Case { const char* name; Bytes image; int nCause; } cases[] = {
+        { "matching", bytes, CArchiveException::none },
+        { "other schema", B({ 0xFF, 0xFF, 1, 0, 9, 0, 'C', 'T', 'e', 's', 't', 'B', 'a', 's', 'e' }), CArchiveException::badSchema },
+        { "unknown class", B({ 0xFF, 0xFF, 0, 0, 3, 0, 'C', 'N', 'o' }), CArchiveException::badClass },
+        { "not a new class", B({ 0x01, 0x00 }), CArchiveException::badIndex },
+        { "cut short", B({ 0xFF, 0xFF, 0, 0 }), CArchiveException::endOfFile },
+    };
+    for (const Case& c : cases) {
+        CMemFile in;
+        in.Write(c.image.data(), (UINT)c.image.size());
+        in.SeekToBegin();
+        CArchive ar(&in, CArchive::load);
+        int nCause = CArchiveException::none;
+        CRuntimeClass* pClass = NULL;
+        try {
+            pClass = ar.ReadClass(RUNTIME_CLASS(CTestBase));
+        } catch (CArchiveException* e) {
+            nCause = e->m_cause;
+            e->Delete();
+        }
+        EXPECT_EQ(nCause, c.nCause) << c.name;
+        if (c.nCause == CArchiveException::none) {
+            EXPECT_EQ(pClass, RUNTIME_CLASS(CTestBase));
+        }
+    }
 }
