@@ -33,15 +33,20 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
 
 CArchive::~CArchive() noexcept(false)
 {
+    BYTE* lpOwnBuf = m_bUserBuf ? NULL : m_lpBufStart;
     if (m_pFile != NULL) {
-        if ((m_nMode & bNoFlushOnDelete) != 0 || std::uncaught_exceptions() > m_nUncaught)
+        if ((m_nMode & bNoFlushOnDelete) != 0 || std::uncaught_exceptions() > m_nUncaught) {
             Abort();
-        else
-            Close();
+        } else {
+            try {
+                Close();
+            } catch (...) {
+                free(lpOwnBuf);
+                throw;
+            }
+        }
     }
-    if (!m_bUserBuf)
-        free(m_lpBufStart);
-    m_lpBufStart = NULL;
+    free(lpOwnBuf);
 }
 
 void CArchive::CheckStoring() const

@@ -35,33 +35,23 @@ BOOL CStdioFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pEx
     if (!CFile::Open(lpszFileName, nOpenFlags & ~(UINT)(typeText | typeBinary), pException))
         return FALSE;
 
+    // The stream mode as MFC derives it; '+' where reading and writing are both wanted.
     char szMode[4];
     int nMode = 0;
-    if (nOpenFlags & modeCreate) {
+    if (nOpenFlags & modeCreate)
         szMode[nMode++] = (nOpenFlags & modeNoTruncate) ? 'a' : 'w';
-        if (nOpenFlags & modeReadWrite)
-            szMode[nMode++] = '+';
-    } else if (nOpenFlags & modeWrite) {
+    else if (nOpenFlags & modeWrite)
         szMode[nMode++] = 'a';
-    } else if (nOpenFlags & modeReadWrite) {
+    else
         szMode[nMode++] = 'r';
+    if ((szMode[0] == 'r' && (nOpenFlags & modeReadWrite)) || (szMode[0] != 'r' && !(nOpenFlags & modeWrite)))
         szMode[nMode++] = '+';
-    } else {
-        szMode[nMode++] = 'r';
-    }
-    int nFlags = _O_RDONLY;
-    if (nOpenFlags & (modeWrite | modeReadWrite))
-        nFlags ^= _O_RDONLY;
-    if (nOpenFlags & modeReadWrite)
-        nFlags |= _O_RDWR;
-    if (nOpenFlags & modeWrite)
-        nFlags |= _O_WRONLY;
+    int nFlags = _O_TEXT;
     if (nOpenFlags & typeBinary) {
         szMode[nMode++] = 'b';
-        nFlags |= _O_BINARY;
+        nFlags = 0;
     } else {
         szMode[nMode++] = 't';
-        nFlags |= _O_TEXT;
     }
     szMode[nMode] = '\0';
 

@@ -149,6 +149,18 @@ TEST(MemFile, FixedBufferRefusesToGrow)
     }
     EXPECT_TRUE(bThrown);
 
+    // Also when the archive is left without Close: its destructor's flush throws.
+    file.SeekToBegin();
+    bThrown = FALSE;
+    try {
+        CArchive ar(&file, CArchive::store);
+        ar << (DWORD)1 << (DWORD)2 << (DWORD)3;
+    } catch (CMemoryException* e) {
+        bThrown = TRUE;
+        e->Delete();
+    }
+    EXPECT_TRUE(bThrown);
+
     // A growable attached buffer starts empty.
     BYTE* pGrow = (BYTE*)malloc(4);
     CMemFile grow(pGrow, 4, 4);
