@@ -115,7 +115,7 @@ CObject* AFXAPI AfxDynamicDownCast(CRuntimeClass* pClass, CObject* pObject)
     return (pObject != NULL && pObject->IsKindOf(pClass)) ? pObject : NULL;
 }
 
-void AFX_CDECL AfxTrace(LPCTSTR lpszFormat, ...)
+void AFX_CDECL AfxTraceArgs(LPCTSTR lpszFormat, ...)
 {
     char szBuffer[1024];
     va_list args;

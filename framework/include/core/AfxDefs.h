@@ -33,7 +33,7 @@ class CFile;
 struct CRuntimeClass;
 
 // Diagnostics. ASSERT is active in debug builds only; VERIFY always evaluates.
-void AFX_CDECL AfxTrace(LPCTSTR lpszFormat, ...);
+void AFX_CDECL AfxTraceArgs(LPCTSTR lpszFormat, ...);   // AfxTrace itself comes with CString
 BOOL AFXAPI AfxAssertFailedLine(LPCSTR lpszFileName, int nLine);
 void AFXAPI AfxAssertValidObject(const CObject* pOb, LPCSTR lpszFileName, int nLine);
 

@@ -161,6 +161,13 @@ bool AFXAPI operator>=(const CString& s1, const CString& s2);
 bool AFXAPI operator>=(const CString& s1, LPCTSTR s2);
 bool AFXAPI operator>=(LPCTSTR s1, const CString& s2);
 
+// Debug output in printf form; CString arguments may be passed as to Format.
+template <typename... Args>
+inline void AfxTrace(LPCTSTR lpszFormat, const Args&... args)
+{
+    AfxTraceArgs(lpszFormat, CString::AfxFormatArg(args)...);
+}
+
 // Placeholder strings of framework messages: %1 in the string is replaced.
 void AFXAPI AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1);
 void AFXAPI AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2);
