@@ -7,6 +7,8 @@
 #include "StatusError.h"
 #include "TemporaryFolders.h"
 #include "TestSupport.h"
+#include "FileFindEx.h"
+#include "UILanguage.h"
 
 namespace
 {
@@ -174,4 +176,80 @@ TEST(Streams, BufferedReadAndPositioning)
     count = 1;
     EXPECT_EQ(0, reader.Read(buffer, count));
     EXPECT_EQ(large[4096], buffer[0]);
+}
+
+namespace
+{
+BOOL SkipTextFiles(void*, const CString&, CFileFindEx& finder)
+{
+    return finder.IsDirectory() || GetFileExtension(finder.GetFileName()).CompareNoCase("txt") != 0;
+}
+}
+
+TEST(Files, ProbesAndWalks)
+{
+    ScratchFolder folder;
+    EXPECT_TRUE(IsFolderWritable(folder.Path(), 0));
+    EXPECT_TRUE(IsFolderWritable(folder.Path(), 1));
+    EXPECT_TRUE(IsFolderWritable(folder.Path(), 2));
+    EXPECT_FALSE(IsFolderWritable(folder.Path("missing"), 1));
+    EXPECT_FALSE(DirectoryHasEntries(folder.Path()));
+
+    folder.WriteFile("a.txt", "123");
+    folder.WriteFile("b.dat", "12345");
+    CreateDirectoryTree(folder.Path("sub"));
+    folder.WriteFile("sub\\c.dat", "1234567");
+    unsigned __int64 bytes = 0, files = 0;
+    GetFolderSize(folder.Path(), bytes, files, TRUE, SkipTextFiles, NULL);
+    EXPECT_EQ(12u, bytes);
+    EXPECT_EQ(2u, files);
+    GetFolderSize(folder.Path("b.dat"), bytes, files, FALSE, NULL, NULL);
+    EXPECT_EQ(5u, bytes);
+    EXPECT_EQ(1u, files);
+    GetFolderSize(folder.Path("nothing"), bytes, files, TRUE, NULL, NULL);
+    EXPECT_EQ(0u, files);
+
+    CString missing = folder.Path("no\\such\\file.txt");
+    EXPECT_TRUE(IsSamePath(missing, GetLongPath(missing)));
+    EXPECT_TRUE(IsSamePath(folder.Path("a.txt"), GetExactPathName(folder.Path("A.TXT"))));
+    EXPECT_EQ(CString("a.txt"), GetFileNameFromPath(GetExactPathName(folder.Path("A.TXT"))));
+    EXPECT_NE(-1, GetSystemErrorText(ERROR_FILE_NOT_FOUND).Find("(0x00000002)"));
+    EXPECT_FALSE(GetModuleFolder().IsEmpty());
+    EXPECT_EQ('\\', GetModuleFolder()[GetModuleFolder().GetLength() - 1]);
+}
+
+TEST(Files, FinderReportsAnUnlistedRoot)
+{
+    CFileFindEx finder;
+    ASSERT_TRUE(finder.FindFile("C:\\"));
+    BOOL more = finder.FindNextFile();
+    if (finder.m_bRootMode) {
+        EXPECT_FALSE(more);
+        EXPECT_EQ(CString("C"), finder.GetFileName());
+        EXPECT_TRUE(finder.IsDirectory());
+    }
+    EXPECT_FALSE(finder.FindNextFile() && finder.m_bRootMode);
+}
+
+TEST(Files, LanguageFolders)
+{
+    ScratchFolder folder;
+    CStringArray paths, names;
+    EXPECT_FALSE(ListLanguageFolders(folder.Path(), paths, names));
+    EXPECT_EQ(0, (int)paths.GetSize());
+
+    CreateDirectoryTree(folder.Path("XYZ"));
+    ASSERT_TRUE(ListLanguageFolders(folder.Path(), paths, names));
+    ASSERT_EQ(1, (int)names.GetSize());
+    EXPECT_EQ(CString("XYZ"), names[0]);
+
+    CString user = GetLanguageAbbreviation(::GetUserDefaultLangID());
+    if (user.IsEmpty() || user == "AAA" || user == "XYZ")
+        GTEST_SKIP() << "no abbreviation for the user language";
+    CreateDirectoryTree(folder.Path("AAA"));
+    CreateDirectoryTree(folder.Path(user));
+    ASSERT_TRUE(ListLanguageFolders(folder.Path(), paths, names));
+    ASSERT_EQ(3, (int)names.GetSize());
+    EXPECT_EQ(user, names[0]);
+    EXPECT_TRUE(IsSamePath(folder.Path(user), paths[0]));
 }

@@ -17,9 +17,18 @@ CString Value(const CMapStringToString& map, const char* key)
     return value;
 }
 
+// Texts are converted to the context's code page; the tests pin it (1252 unless a test
+// says otherwise) so they give the same results under any locale.
 class StringMapFileTest : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        m_savedCodePage = SingletonClass::GetInstance()->m_ansiCodePage;
+        SingletonClass::GetInstance()->m_ansiCodePage = 1252;
+    }
+    void TearDown() override { SingletonClass::GetInstance()->m_ansiCodePage = m_savedCodePage; }
+    UINT m_savedCodePage = 0;
     int Load(const std::string& bytes, CMapStringToString& map)
     {
         CString path = m_folder.WriteFile("map.txt", bytes);
@@ -49,7 +58,9 @@ TEST_F(StringMapFileTest, Utf16ByteOrders)
         CMapStringToString map;
         std::wstring body = L"\"IDS_K\" = \"caf\x00E9\";";
         ASSERT_EQ(0, Load(Utf16Bytes(body, c.bigEndian, c.mark), map)) << c.bigEndian << c.mark;
-        EXPECT_EQ(CString("caf\xE9"), Value(map, "IDS_K")) << "big-endian " << c.bigEndian << " mark " << c.mark;
+        // Bytes compared, not multibyte texts: 0xE9 is a lead byte in some code pages.
+        EXPECT_EQ(std::string("caf\xE9"), std::string(Value(map, "IDS_K"))) << "big-endian " << c.bigEndian << " mark "
+                                                                             << c.mark;
     }
 }
 
@@ -205,4 +216,13 @@ TEST_F(StringMapFileTest, ReadTextFileBothEncodings)
     ASSERT_EQ(0, ReadTextFile(m_folder.WriteFile("c.txt", Utf16Bytes(L"Hi", false, true)), text));
     EXPECT_EQ(CString("Hi"), text);
     EXPECT_EQ(StatusError::FileError, ReadTextFile(m_folder.WriteFile("d.txt", "x"), text));
+}
+
+TEST_F(StringMapFileTest, TextsAreConvertedToTheContextCodePage)
+{
+    SingletonClass::GetInstance()->m_ansiCodePage = 932;
+    CMapStringToString map;
+    // U+8868 is 0x95 0x5C in code page 932; its second byte is a backslash.
+    ASSERT_EQ(0, Load(kBom + "\"IDS_JA\" = \"\xE8\xA1\xA8\";", map));
+    EXPECT_EQ(CString("\x95\x5C"), Value(map, "IDS_JA"));
 }
