@@ -73,6 +73,8 @@ int OVAPI IsofGetSVDParam(int, int, uint32_t*, uint32_t*, uint32_t*, char*) { re
 int OVAPI IsofSrcAddPath(const char*, uint32_t) { return 0; }
 int OVAPI IsofTreeGetBadTree(void) { return 0; }
 int OVAPI IsofVolumeGetOrigin(void) { return 0; }
+int OVAPI BadFileName(int, const char*) { return 0; }
+int OVAPI BadDirName(int, const char*) { return 0; }
 
 void* OVAPI Udf102AddElement(void*, void*, const char*, const char*, void*, uint32_t) { return nullptr; }
 void* OVAPI Udf102GetFileList(void) { return nullptr; }
@@ -87,6 +89,13 @@ int OVAPI Udf102GetParseTreeFn(OvEngineCallBack* saved)
 int OVAPI Udf102SetParseTreeFn(OvEngineCallBack) { return 0; }
 int OVAPI Udf102ParseExecEx(int, int, int, void*, void*, int) { return 0; }
 int OVAPI Udf102SetDummyLeadOut(int) { return 0; }
+
+int OVAPI utlUdfNameToSystem(const uint8_t*, int, char* buffer, int bufferLength)
+{
+    if (buffer && bufferLength > 0)
+        buffer[0] = 0;
+    return 0;
+}
 
 int OVAPI DBDirAdd(int, const char*, int, const char*) { return 0; }
 int OVAPI DBDirGetCount(void) { return 0; }
@@ -117,5 +126,6 @@ char* OVAPI StringDbGet(uint32_t, uint32_t, int) { return nullptr; }
 int OVAPI StringDbFree(char* text) { return text ? 1 : 0; }
 int OVAPI ReportPrint(const char*) { return 0; }
 int OVAPI ReportRegisterCallBack(OvEngineCallBack) { return 0; }
+int OVAPI Query(int, uint32_t, uint32_t, int) { return 0; }
 
 } // extern "C"

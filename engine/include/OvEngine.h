@@ -306,6 +306,8 @@ int OVAPI IsofGetSVDParam(int handle, int start, uint32_t* descriptor, uint32_t*
 int OVAPI IsofSrcAddPath(const char* sourcePath, uint32_t size);
 int OVAPI IsofTreeGetBadTree(void);
 int OVAPI IsofVolumeGetOrigin(void);
+int OVAPI BadFileName(int reserved, const char* relativePath);
+int OVAPI BadDirName(int reserved, const char* relativePath);
 
 // UDF 1.02 elements and parsing.
 void* OVAPI Udf102AddElement(void* parent, void* buffer, const char* sourcePath, const char* name,
@@ -316,6 +318,8 @@ int OVAPI Udf102SetParseTreeFn(OvEngineCallBack callback);
 int OVAPI Udf102ParseExecEx(int handle, int startSector, int bufferSize, void* callback,
                             void* context, int depthLimit);
 int OVAPI Udf102SetDummyLeadOut(int dummyLeadOut);
+// Writes a recorded UDF identifier as text of the system code page.
+int OVAPI utlUdfNameToSystem(const uint8_t* identifier, int length, char* buffer, int bufferLength);
 
 // ISO 9660 file database.
 int OVAPI DBDirAdd(int parent, const char* name, int depth, const char* text);
@@ -340,6 +344,8 @@ char* OVAPI StringDbGet(uint32_t database, uint32_t table, int message);
 int OVAPI StringDbFree(char* text);
 int OVAPI ReportPrint(const char* text);
 int OVAPI ReportRegisterCallBack(OvEngineCallBack callback);
+// Raises a question to the registered query callback.
+int OVAPI Query(int kind, uint32_t code1, uint32_t code2, int value);
 
 #ifdef __cplusplus
 }
@@ -363,13 +369,13 @@ int OVAPI ReportRegisterCallBack(OvEngineCallBack callback);
     X(IsoCheckDirName) X(IsoCheckFileName) X(IsoCheckName95NT4) X(IsoGetExtention)              \
     X(IsoSetExtention) X(IsoSetSpecial) X(IsofAddFileBlocks) X(IsofAddPathTblSize)              \
     X(IsofAddPathTblSizePD) X(IsofGetFileBlocks) X(IsofGetPVDParam) X(IsofGetSVDParam)          \
-    X(IsofSrcAddPath) X(IsofTreeGetBadTree) X(IsofVolumeGetOrigin)                              \
+    X(IsofSrcAddPath) X(IsofTreeGetBadTree) X(IsofVolumeGetOrigin) X(BadFileName) X(BadDirName)  \
     X(Udf102AddElement) X(Udf102GetFileList) X(Udf102GetParseTreeFn) X(Udf102SetParseTreeFn)    \
-    X(Udf102ParseExecEx) X(Udf102SetDummyLeadOut)                                               \
+    X(Udf102ParseExecEx) X(Udf102SetDummyLeadOut) X(utlUdfNameToSystem)                         \
     X(DBDirAdd) X(DBDirGetCount) X(DBDirSetInfo) X(DBDirSetOwner) X(DBFileAdd)                  \
     X(DBFileCreate) X(DBFileSave) X(DBFileSetOwner)                                             \
     X(LibConvertFindDataToStat) X(LibGarbageMem) X(LibInvalid) X(LibMbSlen) X(LibStrlen)        \
-    X(StringDbGet) X(StringDbFree) X(ReportPrint) X(ReportRegisterCallBack)
+    X(StringDbGet) X(StringDbFree) X(ReportPrint) X(ReportRegisterCallBack) X(Query)
 
 // The drive commands live in OVDEVICE.dll; OVENGINE.dll exports them too.
 #define OV_DEVICE_FUNCTIONS(X)                                                                  \
