@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include "PictureFiles.h"
+#include "StringFunctions.h"
+#include <algorithm>
 #include "TestSupport.h"
 
 namespace
@@ -68,4 +70,37 @@ TEST(Pictures, BitmapFileCopies)
     ReadPictureFileClass noPicture(folder.Path("none.bmp"));
     EXPECT_EQ((HBITMAP)NULL, noPicture.GetBitmapHandle());
     EXPECT_FALSE(noPicture.CopyBitmap(&nothing, 0, 0));
+}
+
+namespace
+{
+int Width(CDC& dc, const CString& text)
+{
+    SIZE size = {0, 0};
+    ::GetTextExtentPoint32A(dc.m_hAttribDC, text, text.GetLength(), &size);
+    return size.cx;
+}
+}
+
+TEST(TextWidth, TruncatesWithEllipsis)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(NULL));
+    CString fits = "Short";
+    TruncateTextToWidth(&dc, fits, Width(dc, fits));
+    EXPECT_EQ(CString("Short"), fits);
+
+    CString original = "A rather long name of a backup set that does not fit";
+    int width = Width(dc, "A rather long...");
+    CString text = original;
+    TruncateTextToWidth(&dc, text, width);
+    EXPECT_LE(Width(dc, text), width);
+    EXPECT_EQ(CString("..."), text.Right(3));
+    EXPECT_EQ(0, original.Find(text.Left(text.GetLength() - 3)));
+
+    // A text too short to shorten ends as the narrower of the original and "x...".
+    CString two = "WW";
+    TruncateTextToWidth(&dc, two, 1);
+    int narrower = std::min(Width(dc, "WW"), Width(dc, "W..."));
+    EXPECT_EQ(narrower, Width(dc, two));
 }
