@@ -2,30 +2,12 @@
 
 #include <shellapi.h>
 
+#include "RegistryKeyHolder.h"
 #include "ScheduleOwners.h"
 #include "ScheduleStore.h"
 
 const char kRunKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char kDaemonWindowPropertyName[] = "marlowen daemon application setprop unique name";
-
-namespace
-{
-class RegistryKey
-{
-public:
-    RegistryKey() : m_hKey(NULL) {}
-    ~RegistryKey()
-    {
-        if (m_hKey != NULL)
-            ::RegCloseKey(m_hKey);
-    }
-    HKEY m_hKey;
-
-private:
-    RegistryKey(const RegistryKey&);
-    RegistryKey& operator=(const RegistryKey&);
-};
-}
 
 CString BuildDaemonParameterText(const CString& keyPath)
 {
@@ -46,13 +28,9 @@ CString BuildDaemonRunEntryData(const CString& daemonPath, const CString& parame
 
 BOOL WriteDaemonRunEntry(const CString& productName, const CString& data)
 {
-    RegistryKey key;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kRunKeyPath, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key.m_hKey,
-                          NULL) != ERROR_SUCCESS)
-    {
-        key.m_hKey = NULL;
+    RegistryKeyHolder key;
+    if (!key.Create(kRunKeyPath))
         return FALSE;
-    }
     const char* text = data;
     return ::RegSetValueExA(key.m_hKey, productName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                             (DWORD)data.GetLength() + 1) == ERROR_SUCCESS;
@@ -60,12 +38,9 @@ BOOL WriteDaemonRunEntry(const CString& productName, const CString& data)
 
 BOOL DeleteDaemonRunEntry(const CString& productName)
 {
-    RegistryKey key;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kRunKeyPath, 0, KEY_ALL_ACCESS, &key.m_hKey) != ERROR_SUCCESS)
-    {
-        key.m_hKey = NULL;
+    RegistryKeyHolder key;
+    if (!key.Open(kRunKeyPath))
         return FALSE;
-    }
     return ::RegDeleteValueA(key.m_hKey, productName) == ERROR_SUCCESS;
 }
 

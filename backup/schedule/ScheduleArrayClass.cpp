@@ -1,5 +1,6 @@
 #include "ScheduleArrayClass.h"
 
+#include "RegistryKeyHolder.h"
 #include "ScheduleInfoClass.h"
 #include "ScheduleStore.h"
 #include "TaggedRecordEncoding.h"
@@ -16,22 +17,6 @@ const DWORD kTagEnd = RecordTag("SAEN");
 
 const UINT kArchiveBufferSize = 4096;
 const UINT kImageGrowBytes = 1024;
-
-class RegistryKey
-{
-public:
-    RegistryKey() : m_hKey(NULL) {}
-    ~RegistryKey()
-    {
-        if (m_hKey != NULL)
-            ::RegCloseKey(m_hKey);
-    }
-    HKEY m_hKey;
-
-private:
-    RegistryKey(const RegistryKey&);
-    RegistryKey& operator=(const RegistryKey&);
-};
 
 // Reads one schedule from the bytes of a registry value; NULL when the image is damaged.
 ScheduleInfoClass* LoadScheduleImage(BYTE* bytes, UINT size)
@@ -164,12 +149,9 @@ void ScheduleArrayClass::Serialize(CArchive& ar)
 BOOL ScheduleArrayClass::LoadSchedulesFromRegistry(const char* keyPath)
 {
     DeleteAll();
-    RegistryKey key;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, &key.m_hKey) != ERROR_SUCCESS)
-    {
-        key.m_hKey = NULL;
+    RegistryKeyHolder key;
+    if (!key.Open(keyPath))
         return FALSE;
-    }
     for (int number = 1;; ++number)
     {
         const CString name = GetScheduleInfoValueName(number);
@@ -204,13 +186,9 @@ BOOL ScheduleArrayClass::LoadSchedulesFromRegistry(const char* keyPath)
 
 BOOL ScheduleArrayClass::SaveSchedulesToRegistry(const char* keyPath) const
 {
-    RegistryKey key;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key.m_hKey,
-                          NULL) != ERROR_SUCCESS)
-    {
-        key.m_hKey = NULL;
+    RegistryKeyHolder key;
+    if (!key.Create(keyPath))
         return FALSE;
-    }
     // New values first and surplus numbers after, so that a failure midway never leaves
     // fewer schedules in the store than before.
     const int count = GetSize();

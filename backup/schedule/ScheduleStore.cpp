@@ -1,5 +1,6 @@
 #include "ScheduleStore.h"
 
+#include "RegistryKeyHolder.h"
 #include "ScheduleOwners.h"
 
 const char kScheduleInfoValuePrefix[] = "ScheduleInfo";
@@ -16,31 +17,12 @@ const int kAccessAttempts = 1000;
 // Serialises the test and the write of "ScheduleAccess" between processes, so that two
 // programs that both find the lock free cannot both take it.
 const char kAccessGuardMutexName[] = "marlowen schedule access guard mutex unique name";
-const DWORD kAccessGuardWait = 2000;
+const DWORD kAccessGuardWait = 100;
+const int kReleaseAttempts = 50;
 
-class RegistryKey
-{
-public:
-    RegistryKey() : m_hKey(NULL) {}
-    ~RegistryKey()
-    {
-        if (m_hKey != NULL)
-            ::RegCloseKey(m_hKey);
-    }
-    BOOL Create(const char* path)
-    {
-        return ::RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &m_hKey,
-                                 NULL) == ERROR_SUCCESS;
-    }
-    HKEY m_hKey;
-
-private:
-    RegistryKey(const RegistryKey&);
-    RegistryKey& operator=(const RegistryKey&);
-};
-
-// Holds the guard mutex for one test-and-write. When the mutex cannot be had the step runs
-// unguarded, as the store did before the guard existed.
+// Holds the guard mutex for one test-and-write. A guard that another process keeps longer
+// than the wait makes the attempt count as busy; only when the system gives no mutex at all
+// does the step run unguarded, as the store did before the guard existed.
 class AccessGuard
 {
 public:
@@ -59,6 +41,7 @@ public:
         if (m_hMutex != NULL)
             ::CloseHandle(m_hMutex);
     }
+    BOOL IsHeld() const { return m_bOwned || m_hMutex == NULL; }
 
 private:
     AccessGuard(const AccessGuard&);
@@ -99,6 +82,8 @@ enum AccessStep { kAccessTaken, kAccessRefused, kAccessBusy };
 AccessStep TryTakeAccess(HKEY key, DWORD ownerId)
 {
     AccessGuard guard;
+    if (!guard.IsHeld())
+        return kAccessBusy;
     DWORD holder = ReadAccessValue(key);
     if (holder == ownerId)
         return kAccessTaken;
@@ -140,7 +125,7 @@ CString GetScheduleInfoValueName(int number)
 
 BOOL WriteProgramPathsToRegistry(const char* keyPath, const char* backupPath, const char* daemonPath)
 {
-    RegistryKey key;
+    RegistryKeyHolder key;
     if (!key.Create(keyPath))
         return FALSE;
     return WriteText(key.m_hKey, kBackupPathValueName, backupPath) &&
@@ -149,7 +134,7 @@ BOOL WriteProgramPathsToRegistry(const char* keyPath, const char* backupPath, co
 
 BOOL AcquireScheduleAccess(DWORD ownerId, const char* keyPath)
 {
-    RegistryKey key;
+    RegistryKeyHolder key;
     if (!key.Create(keyPath))
         return FALSE;
     for (int attempt = 0; attempt < kAccessAttempts; ++attempt)
@@ -170,11 +155,17 @@ BOOL AcquireScheduleAccess(DWORD ownerId, const char* keyPath)
 
 BOOL ReleaseScheduleAccess(DWORD ownerId, const char* keyPath)
 {
-    RegistryKey key;
+    RegistryKeyHolder key;
     if (!key.Create(keyPath))
         return FALSE;
-    AccessGuard guard;
-    if (ReadAccessValue(key.m_hKey) != ownerId)
-        return FALSE;
-    return WriteAccessValue(key.m_hKey, kScheduleOwnerNone);
+    for (int attempt = 0; attempt < kReleaseAttempts; ++attempt)
+    {
+        AccessGuard guard;
+        if (!guard.IsHeld())
+            continue;
+        if (ReadAccessValue(key.m_hKey) != ownerId)
+            return FALSE;
+        return WriteAccessValue(key.m_hKey, kScheduleOwnerNone);
+    }
+    return FALSE;
 }
