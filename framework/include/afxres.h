@@ -55,6 +55,11 @@
 #define AFX_IDP_FAILED_TO_SAVE_DOC      0xF105
 #define AFX_IDP_ASK_TO_SAVE             0xF106
 #define AFX_IDP_FAILED_TO_CREATE_DOC    0xF107
+#define AFX_IDP_INTERNAL_FAILURE        0xF108
+#define AFX_IDP_COMMAND_FAILURE         0xF109
+#define AFX_IDS_OPENFILE                0xF001
+#define AFX_IDS_SAVEFILE                0xF002
+#define AFX_IDS_SAVEFILECOPY            0xF003
 #define AFX_IDP_PARSE_INT               0xF110
 #define AFX_IDP_PARSE_REAL              0xF111
 #define AFX_IDP_PARSE_INT_RANGE         0xF112

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "afx.h"
+#include "afxres.h"
 #include <commctrl.h>
 #include <shellapi.h>
 

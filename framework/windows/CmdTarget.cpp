@@ -44,6 +44,15 @@ BOOL AFXAPI AfxDispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, void* pE
     d.message = nMsg;
     d.nID = nID;
     d.pExtra = pExtra;
+    if ((UINT)nCode == CN_UPDATE_COMMAND_UI) {
+        // A handler that calls ContinueRouting lets the next target update the item.
+        CCmdUI* pCmdUI = (CCmdUI*)pExtra;
+        pCmdUI->m_bContinueRouting = FALSE;
+        e->pfn(pTarget, d);
+        BOOL bResult = !pCmdUI->m_bContinueRouting;
+        pCmdUI->m_bContinueRouting = FALSE;
+        return bResult;
+    }
     return e->pfn(pTarget, d);
 }
 
@@ -145,8 +154,7 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
 
 // Wait cursor
 
-namespace {
-void AFXAPI DoWaitCursor(int nCode)
+void AfxDoWaitCursorDefault(int nCode)
 {
     AFX_WIN_THREAD_STATE* s = AfxGetWinThreadState();
     if (nCode == 1) {
@@ -160,6 +168,17 @@ void AFXAPI DoWaitCursor(int nCode)
     } else if (s->nWaitCursorCount > 0) {
         ::SetCursor(::LoadCursor(NULL, IDC_WAIT));
     }
+}
+
+namespace {
+// The application may show its own wait cursor (CWinApp::DoWaitCursor).
+void AFXAPI DoWaitCursor(int nCode)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != NULL)
+        pApp->DoWaitCursor(nCode);
+    else
+        AfxDoWaitCursorDefault(nCode);
 }
 
 struct WaitCursorInstaller

@@ -81,5 +81,8 @@ struct AFX_WIN_THREAD_STATE
 AFX_WIN_THREAD_STATE* AfxGetWinThreadState();
 void AfxInstallCmdRouting();
 
+void AfxDoWaitCursorDefault(int nCode);
+int AFXAPI AfxDefaultMessageBox(LPCTSTR lpszPrompt, UINT nType);
+
 // Framework prompt text: the string resource when the program has one, else the default.
 CString AfxFrameworkText(UINT nID, LPCTSTR lpszDefault);

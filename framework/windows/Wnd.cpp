@@ -419,9 +419,13 @@ afx_msg void CWnd::OnNcDestroy()
     WNDPROC pfnSuper = *GetSuperWndProcAddr();
     if (pfnSuper != NULL && (WNDPROC)::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC) == &AfxWndProc)
         ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, (LONG_PTR)pfnSuper);
+    // The end of the main window ends the application's message loop.
     CWinThread* pThread = AfxGetThread();
-    if (pThread != NULL && pThread->m_pMainWnd == this)
+    if (pThread != NULL && pThread->m_pMainWnd == this) {
+        if (pThread == (CWinThread*)AfxGetApp())
+            ::PostQuitMessage(0);
         pThread->m_pMainWnd = NULL;
+    }
     Detach();
     PostNcDestroy();
 }

@@ -20,6 +20,9 @@ public:
     CFrameWnd* m_pCurrentFrame;
 };
 
+// Default style of a view in its frame.
+#define AFX_WS_DEFAULT_VIEW (WS_CHILD | WS_VISIBLE | WS_BORDER)
+
 // Styles of frame creation (FWS_*).
 #define FWS_ADDTOTITLE  0x00008000L
 #define FWS_PREFIXTITLE 0x00004000L
