@@ -380,4 +380,79 @@ TEST_F(EngineBindingTest, WriteSpeedList)
     EXPECT_TRUE(drive->CanWriteDiscAtOnce());
 }
 
+TEST_F(EngineBindingTest, CdTestWriteAndBufferUnderrunRules)
+{
+    const std::string cd = "Media=CD-R,CD-RW\r\nCD-R Speeds=16\r\n";
+    EngineFolder::Get().WriteConfig(Recorders({{1, cd + "BufferUnderrun=1\r\n"},
+                                               {2, cd + "BufferUnderrun=2\r\n"},
+                                               {3, cd + "BufferUnderrun=1\r\nBufferUnderrunOnInTest=1\r\n"},
+                                               {4, cd + "BufferUnderrun=1\r\nBufferUnderrunAlwaysOn=1\r\n"},
+                                               {5, cd}}));
+    ASSERT_TRUE(StartRecordingEngine(host));
+    SearchRecorders(0);
+    const BOOL on = TRUE;
+    const BOOL off = FALSE;
+    const int testWriteOn = 2;
+    const int testWriteOff = 1;
+    struct Case {
+        int drive;
+        BOOL testWriteWithProtectionOn;
+        BOOL testWriteWithProtectionOff;
+        BOOL protectionInTestWrite;
+        BOOL protection;
+        BOOL switchable;
+        BOOL switchableOutsideTest;
+        BOOL switchableInTest;
+    } cases[] = {
+        {1, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE},
+        {2, FALSE, TRUE, FALSE, TRUE, TRUE, TRUE, TRUE},
+        {3, TRUE, FALSE, TRUE, TRUE, TRUE, TRUE, FALSE},
+        {4, TRUE, TRUE, TRUE, TRUE, FALSE, FALSE, FALSE},
+        {5, TRUE, TRUE, FALSE, FALSE, FALSE, FALSE, FALSE},
+    };
+    for (const Case& c : cases) {
+        DriveClass* drive = DriveClass::FindDriveById(c.drive);
+        ASSERT_TRUE(drive->SelectRecorder());
+        EXPECT_TRUE(drive->CanTestWriteCd(NULL, kMaximumSpeedTenths)) << c.drive;
+        EXPECT_EQ(c.testWriteWithProtectionOn, drive->CanTestWriteCd(&on, kMaximumSpeedTenths)) << c.drive;
+        EXPECT_EQ(c.testWriteWithProtectionOff, drive->CanTestWriteCd(&off, kMaximumSpeedTenths)) << c.drive;
+        EXPECT_EQ(c.protectionInTestWrite, drive->HasCdBufferUnderrunProtection(&testWriteOn)) << c.drive;
+        EXPECT_EQ(c.protection, drive->HasCdBufferUnderrunProtection(NULL)) << c.drive;
+        EXPECT_EQ(c.switchable, drive->CanSwitchBufferUnderrunProtection(NULL)) << c.drive;
+        EXPECT_EQ(c.switchableOutsideTest, drive->CanSwitchBufferUnderrunProtection(&testWriteOff)) << c.drive;
+        EXPECT_EQ(c.switchableInTest, drive->CanSwitchBufferUnderrunProtection(&testWriteOn)) << c.drive;
+        // A speed the recorder does not list cannot be test-written.
+        EXPECT_TRUE(drive->CanTestWriteCd(NULL, 160)) << c.drive;
+        EXPECT_FALSE(drive->CanTestWriteCd(NULL, 240)) << c.drive;
+        drive->DeselectRecorder();
+    }
+}
+
+TEST_F(EngineBindingTest, DvdOnlyRecorder)
+{
+    EngineFolder::Get().WriteConfig(Recorders({{1, "Media=DVD-R,DVD+R\r\nDVD-R Speeds=4,8\r\nDVD+R Speeds=8\r\n"}}));
+    ASSERT_TRUE(StartRecordingEngine(host));
+    SearchRecorders(0);
+    DriveClass* drive = DriveClass::GetDriveAt(0);
+    ASSERT_TRUE(drive->SelectRecorder());
+    const BOOL on = TRUE;
+    const int testWriteOn = 2;
+    EXPECT_FALSE(drive->CanTestWriteCd(&on, kMaximumSpeedTenths));
+    EXPECT_FALSE(drive->HasCdBufferUnderrunProtection(&testWriteOn));
+    EXPECT_FALSE(drive->CanSwitchBufferUnderrunProtection(NULL));
+    EXPECT_TRUE(drive->HasBufferUnderrunProtection(NULL));
+    EXPECT_TRUE(drive->CanWriteDiscAtOnce());
+    EXPECT_TRUE(drive->CanWriteDvdDiscAtOnce(27));
+    EXPECT_FALSE(drive->CanWriteDvdDiscAtOnce(26));
+    // Test writes: DVD-R speeds only, never in the DVD-RAM or restricted-overwrite modes.
+    EXPECT_TRUE(drive->CanTestWrite(&on, 5, 40));
+    EXPECT_FALSE(drive->CanTestWrite(&on, 5, 30));
+    EXPECT_TRUE(drive->CanTestWrite(&on, 0, kMaximumSpeedTenths));
+    EXPECT_FALSE(drive->CanTestWrite(&on, 4, kMaximumSpeedTenths));
+    EXPECT_FALSE(drive->CanTestWrite(&on, 6, kMaximumSpeedTenths));
+    // At one speed a DVD-R can be test-written and a DVD+R cannot.
+    EXPECT_TRUE(drive->CanTestWriteDvd(5, 17, 80));
+    EXPECT_FALSE(drive->CanTestWriteDvd(5, 27, 80));
+}
+
 } // namespace
