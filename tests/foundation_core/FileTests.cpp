@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 #include "FileAttributeInfo.h"
 #include "FileEx.h"
 #include "FilePath.h"
@@ -252,4 +254,64 @@ TEST(Files, LanguageFolders)
     ASSERT_EQ(3, (int)names.GetSize());
     EXPECT_EQ(user, names[0]);
     EXPECT_TRUE(IsSamePath(folder.Path(user), paths[0]));
+}
+
+TEST(Files, SixtyFourBitPositions)
+{
+    ScratchFolder folder;
+    CFileEx file;
+    ASSERT_TRUE(file.Open(folder.Path("big.bin"), CFile::modeCreate | CFile::modeReadWrite));
+    // A position whose low half is all ones is a position, not a failure.
+    EXPECT_EQ(0xFFFFFFFFull, file.Seek64(0xFFFFFFFF, 0, FILE_BEGIN));
+    EXPECT_EQ(0xFFFFFFFFull, file.GetPosition64());
+    file.SetLength64(0x10, 1);
+    EXPECT_EQ(0x100000010ull, file.GetLength64());
+    EXPECT_EQ(0x100000010ull, file.GetPosition64());
+    EXPECT_EQ(0x100000010ull, file.SeekToEnd64());
+    file.LockRange64(0, 1, 16, 0);
+    file.UnlockRange64(0, 1, 16, 0);
+    file.SetLength64(0, 0);
+    EXPECT_EQ(0ull, file.GetLength64());
+    EXPECT_THROW(file.Seek64((DWORD)-5, -1, FILE_BEGIN), CFileException*);
+    file.Close();
+}
+
+namespace
+{
+struct FolderThreadResult
+{
+    int ids[10];
+};
+
+DWORD WINAPI CreateFoldersThread(void* parameter)
+{
+    FolderThreadResult* result = static_cast<FolderThreadResult*>(parameter);
+    for (int i = 0; i < 10; i++)
+        result->ids[i] = CreateTemporaryFolderIn("par TMP");
+    return 0;
+}
+}
+
+TEST_F(WorkingFolders, ThreadsGetDistinctIdsAndFolders)
+{
+    FolderThreadResult results[4];
+    HANDLE threads[4];
+    for (int t = 0; t < 4; t++)
+        threads[t] = ::CreateThread(NULL, 0, CreateFoldersThread, &results[t], 0, NULL);
+    ::WaitForMultipleObjects(4, threads, TRUE, 30000);
+    std::set<int> ids;
+    std::set<std::string> paths;
+    for (int t = 0; t < 4; t++) {
+        ::CloseHandle(threads[t]);
+        for (int i = 0; i < 10; i++) {
+            ASSERT_GE(results[t].ids[i], 0);
+            ids.insert(results[t].ids[i]);
+            paths.insert((const char*)GetTemporaryFolderPath(results[t].ids[i]));
+        }
+    }
+    EXPECT_EQ(40u, ids.size());
+    EXPECT_EQ(40u, paths.size());
+    for (int id : ids)
+        EXPECT_TRUE(RemoveTemporaryFolder(id));
+    EXPECT_EQ(0, FindFreeTemporaryFolderId());
 }
