@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include "CPtrArrayAutoRelease.h"
+#include "CacheEntryBaseClass.h"
 #include "DeleteAtDestructorClass.h"
 #include "SingletonClass.h"
 #include "TemporaryMemoryArrayClass.h"
@@ -171,4 +173,19 @@ TEST(Memory, OwningArraysAndOwners)
         DeleteAtDestructorClass<Counted> owner(kept);
     }
     EXPECT_EQ(0, Counted::s_live);
+}
+
+TEST(Memory, PointerArrayAndCacheEntryBase)
+{
+    {
+        CPtrArrayAutoRelease<Counted> list;
+        list.Add(new Counted);
+        list.Add(new Counted);
+        EXPECT_EQ(2, Counted::s_live);
+        EXPECT_EQ(0, list.GetItem(1)->m_value);
+    }
+    EXPECT_EQ(0, Counted::s_live);
+    CacheEntryBaseClass entry;
+    EXPECT_EQ(&entry, entry.GetEntry(NULL));
+    EXPECT_TRUE(entry.IsValid(NULL));
 }
