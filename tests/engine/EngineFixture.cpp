@@ -67,6 +67,16 @@ EngineFolder::EngineFolder()
 {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
+    // Folders of earlier runs go; one still in use keeps its loaded DLLs.
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((std::string(temp) + "engine_tests_*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(std::string(temp) + data.cFileName);
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
     char name[64];
     sprintf(name, "engine_tests_%lu", GetCurrentProcessId());
     m_folder = std::string(temp) + name;
