@@ -377,3 +377,35 @@ TEST(TaggedRecordEncoding, DeepNestingIsRefusedWithoutExhaustingTheStack)
     ASSERT_NE(nullptr, ok.directory);
     EXPECT_EQ(1, ok.directory->children.GetCount());
 }
+
+TEST(IndexedFlagArray, ShapesAssignAndCompare)
+{
+    IndexedFlagArrayClass weekdays = IndexedFlagArrayClass::ConstructWeekdays();
+    IndexedFlagArrayClass days = IndexedFlagArrayClass::ConstructMonthDays();
+    EXPECT_EQ(7u, weekdays.m_flags.m_size);
+    EXPECT_EQ(33u, days.m_flags.m_size);
+    EXPECT_EQ(7u, IndexedFlagArrayClass::ConstructMonthWeeks().m_flags.m_size);
+    EXPECT_EQ(13u, IndexedFlagArrayClass::ConstructMonths().m_flags.m_size);
+    for (int i = 0; i <= 32; ++i)
+        EXPECT_FALSE(days.IsSet(i));
+
+    days.Set(32, TRUE);
+    days.Set(0, TRUE);           // below the base: ignored
+    days.Set(33, TRUE);          // past the end: ignored
+    EXPECT_EQ(0, days.m_flags.m_buffer[0]);
+    weekdays = days;
+    EXPECT_EQ(32, weekdays.m_count);
+    EXPECT_EQ(1, weekdays.m_base);
+    EXPECT_EQ(33u, weekdays.m_flags.m_size);
+    EXPECT_TRUE(weekdays.IsSet(32));
+    EXPECT_TRUE(weekdays.IsEqual(days));
+    EXPECT_FALSE(IndexedFlagArrayClass::ConstructMonths().IsEqual(IndexedFlagArrayClass::ConstructMonthDays()));
+
+    IndexedFlagArrayClass months = IndexedFlagArrayClass::ConstructMonths();
+    months.SetAll();
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_TRUE(months.IsSet(m));
+    months.ClearAll();
+    EXPECT_FALSE(months.IsSet(6));
+    EXPECT_EQ(12, months.m_count);
+}
