@@ -393,3 +393,58 @@ TEST_F(ScheduleImage, ScheduleArrayImage)
               empty);
     EXPECT_EQ(0, empty.GetSize());
 }
+
+TEST_F(ScheduleImage, MutatedImagesNeitherCrashNorHang)
+{
+    ScheduleInfoClass source;
+    MakeFixed(source);
+    source.m_name = "mutated";
+    source.m_lastRunDate = MakeDate(2024, 2, 29, 12, 0, 0);
+    std::vector<Bytes> images;
+    for (short kind = 0; kind <= 4; ++kind)
+    {
+        source.m_kind = kind;
+        source.m_weekly.m_weekdays.Set(2, TRUE);
+        source.m_monthlyDay.m_days.Set(31, TRUE);
+        source.m_monthlyWeek.m_weeks.Set(5, TRUE);
+        source.m_monthlyWeek.m_weekdays.Set(5, TRUE);
+        images.push_back(StoreImage(source));
+    }
+    unsigned int seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    int loaded = 0;
+    DWORD started = ::GetTickCount();
+    for (int round = 0; round < 3000; ++round)
+    {
+        Bytes image = images[round % images.size()];
+        const int changes = 1 + next() % 4;
+        for (int c = 0; c < changes; ++c)
+        {
+            size_t at = next() % image.size();
+            switch (next() % 3)
+            {
+            case 0:
+                image[at] ^= (BYTE)(1 << (next() % 8));
+                break;
+            case 1:
+                image[at] = (BYTE)next();
+                break;
+            default:
+                image.resize(at + 1);
+                break;
+            }
+        }
+        ScheduleInfoClass schedule;
+        if (LoadFails(image, schedule))
+            continue;
+        ++loaded;
+        DateInfoClass run = schedule.GetNextExecutionDate(NULL);
+        for (int i = 0; i < 3 && run.IsSet(); ++i)
+            run = schedule.GetNextExecutionDate(&run);
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_LT(::GetTickCount() - started, 60000u);
+}
