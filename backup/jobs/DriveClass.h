@@ -15,10 +15,16 @@ public:
     class DriveListClass : public TemporaryMemoryClass<DriveClass**>
     {
     public:
+        DriveListClass() {}
         virtual ~DriveListClass();
         int GetCount() const { return static_cast<int>(m_size / sizeof(DriveClass*)); }
         DriveClass* GetAt(int index) const;
         BOOL Append(DriveClass* drive);
+
+    private:
+        // The list owns its recorders; copies would delete them twice.
+        DriveListClass(const DriveListClass&);
+        DriveListClass& operator=(const DriveListClass&);
     };
 
     explicit DriveClass(const _tagOVERECORDERINFO& record);
