@@ -620,3 +620,78 @@ TEST_F(DocumentFiles, FindsTheDocumentOfASet)
     CreateDirectoryA(folder + "\\Only Data", NULL);
     EXPECT_STREQ("", FindBackupDocumentInFolder(FALSE, 0, folder, "Only.fcb", -1));
 }
+
+namespace
+{
+// A pseudo-random folder tree of files and folders with data blocks.
+CObjectInfoClass* GenerateTree(unsigned& seed, int depth, int& count)
+{
+    auto next = [&seed](unsigned range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 10) % range;
+    };
+    CString name;
+    name.Format("n%u_\xE9", next(100000));
+    if (depth == 0 || next(3) == 0)
+    {
+        ++count;
+        CObjectInfoClass* object = new CObjectInfoClass;
+        object->flags = CObjectInfoClass::OBJECT_IS_FILE | (next(10) == 0 ? CObjectInfoClass::OBJECT_EXCLUDED : 0);
+        if (!object->IsExcluded())
+        {
+            std::initializer_list<std::vector<int>> none = {};
+            object->file = CatalogFile(name, next(1u << 30), none, Bytes(next(6), (BYTE)next(256)));
+            for (unsigned b = next(4); b > 0; --b)
+            {
+                CDataBlockInfoClass block;
+                block.volumeNumber = (int)next(50);
+                block.endOffset = next(16777216) + 1;
+                block.backupNumber = (int)next(3);
+                block.backupDate = DateInfoClass(2006, 1 + next(12), 1 + next(28), next(24), next(60), next(60));
+                object->file->dataBlocks.Add(&block, FALSE);
+            }
+        }
+        return object;
+    }
+    ++count;
+    std::initializer_list<CObjectInfoClass*> noChildren = {};
+    CObjectInfoClass* folder = Object(0, NULL, Folder(name, noChildren));
+    for (unsigned c = next(6); c > 0; --c)
+        folder->directory->children.Add(GenerateTree(seed, depth - 1, count), TRUE);
+    return folder;
+}
+}
+
+TEST_F(DocumentFiles, GeneratedCatalogTreesRoundTrip)
+{
+    CString folder = MakeScratchFolder("generated");
+    unsigned seed = 7;
+    for (int round = 0; round < 3; ++round)
+    {
+        CMarlowenDocData doc;
+        FillSmallDocument(doc);
+        int count = 0;
+        for (int s = 0; s < 2; ++s)
+        {
+            CObjectSetInfoClass* set = new CObjectSetInfoClass;
+            for (int o = 0; o < 3; ++o)
+                set->objects.Add(GenerateTree(seed, 6, count));
+            doc.objectSets->Add(set, TRUE);
+        }
+        CString first = folder + "\\first.fcb";
+        CString second = folder + "\\second.fcb";
+        ASSERT_TRUE(doc.WriteCatalogFile(first));
+
+        CMarlowenDocData read;
+        CFile file(first, CFile::modeRead | CFile::shareDenyWrite);
+        ASSERT_TRUE(ReadCatalogChunks(file, read.backupInfo, read.fileSets, read.objectSets));
+        file.Close();
+        ASSERT_EQ(2, read.objectSets->GetCount());
+        ASSERT_TRUE(read.WriteCatalogFile(second));
+        Bytes a = ReadFileBytes(first);
+        Bytes b = ReadFileBytes(second);
+        EXPECT_GT(count, 10);
+        EXPECT_EQ(a.size(), b.size()) << "round " << round;
+        EXPECT_TRUE(a == b) << "round " << round;
+    }
+}
