@@ -152,9 +152,28 @@ BOOL CCustomMessageBox::OnInitDialog()
         requiredWidth = GetControlGap(buttons[leftmost], NULL) + (leftRect.right - leftRect.left) + leftMargin;
         leftEdge = leftRect.left;
 
-        // Centre the row.
-        RECT window;
+        // The box gets the width the row needs before the row is centred in it, so that a box that
+        // grows for its buttons still shows them centred and inside.
+        RECT client, window;
+        ::GetClientRect(m_hWnd, &client);
         ::GetWindowRect(m_hWnd, &window);
+        const RECT textRect = GetWindowRectIn(&m_textControl, this);
+        int widen = 0;
+        if (client.right - client.left < requiredWidth)
+            widen = requiredWidth - (client.right - client.left);
+        else if (textRect.left > leftEdge)
+            widen = textRect.left - leftEdge;
+        if (widen != 0)
+        {
+            // The row keeps its place at the right edge, as its anchors would move it.
+            window.right += widen;
+            ::MoveWindow(m_hWnd, window.left, window.top, window.right - window.left, window.bottom - window.top,
+                         TRUE);
+            for (int i = 0; i < 4; ++i)
+                OffsetControl(buttons[i], widen, 0);
+        }
+
+        // Centre the row.
         const int shift = (window.left + requiredWidth - window.right) / 2;
         for (int i = 0; i < 4; ++i)
             OffsetControl(buttons[i], shift, 0);
@@ -184,23 +203,6 @@ BOOL CCustomMessageBox::OnInitDialog()
     m_autosizeItems.AddItemWindow(this, &m_checkBox, 6);
     for (int i = 0; i < 4; ++i)
         m_autosizeItems.AddItemWindow(this, buttons[i], 12);
-
-    // Width.
-    if (hasButtons)
-    {
-        RECT client, window;
-        ::GetClientRect(m_hWnd, &client);
-        ::GetWindowRect(m_hWnd, &window);
-        const RECT textRect = GetWindowRectIn(&m_textControl, this);
-        int widen = 0;
-        if (client.right - client.left < requiredWidth)
-            widen = requiredWidth - (client.right - client.left);
-        else if (textRect.left > leftEdge)
-            widen = textRect.left - leftEdge;
-        if (widen != 0)
-            ::MoveWindow(m_hWnd, window.left, window.top, window.right - window.left + widen,
-                         window.bottom - window.top, TRUE);
-    }
 
     ::DeleteMenu(::GetSystemMenu(m_hWnd, FALSE), SC_CLOSE, MF_BYCOMMAND);
 

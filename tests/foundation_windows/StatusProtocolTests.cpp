@@ -7,6 +7,7 @@
 #include <mmsystem.h>
 #include "CommonThreadClass.h"
 #include "CustomMessageBox.h"
+#include "SingletonClass.h"
 #include "StatusDialog.h"
 #include "TestSupport.h"
 #include "ThreadMessageClasses.h"
@@ -346,6 +347,9 @@ TEST_F(StatusProtocol, Screenshot)
     const DWORD hold = ScreenshotHoldMs();
     if (hold == 0)
         GTEST_SKIP() << "set FC_SHOT_HOLD_MS to keep the dialog open for a screenshot";
+    CMapStringToString& texts = SingletonClass::GetInstance()->m_stringMap;
+    texts.SetAt("IDS_STATUS_DIALOG_TITLE", "Kelto Ferncastle - Working");
+    texts.SetAt("IDS_STATUS_DIALOG_CANCEL_BUTTON", "Cancel");
     JobScript script;
     script.body = [hold](CommonThreadClass& thread, HWND) {
         thread.SetStatusMessage("Backing up the set Documents to E:\\Backups", NULL, TRUE);

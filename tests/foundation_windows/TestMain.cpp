@@ -15,7 +15,6 @@ CFoundationWindowsTestApp theTestApp;
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOW);
     theTestApp.UseTestRegistry();
     AfxInitCommonControls();
     SingletonClass::GetInstance();
