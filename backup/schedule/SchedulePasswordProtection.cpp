@@ -2,6 +2,9 @@
 
 #include <wincrypt.h>
 
+#include "ConvertChainFunctions.h"
+#include "ScheduleInfoClass.h"
+
 namespace
 {
 // Names the purpose of the sealed bytes so that other data of the same user does not open
@@ -61,4 +64,19 @@ BOOL UnprotectScheduleKeyMaterial(const char* data, DWORD size, TemporaryMemoryC
     ::SecureZeroMemory(out.pbData, out.cbData);
     ::LocalFree(out.pbData);
     return copied;
+}
+
+BOOL SetScheduleKeyMaterial(ScheduleInfoClass& schedule, const TemporaryMemoryClass<char*>& keyMaterial)
+{
+    TemporaryMemoryClass<char*> enciphered = EncodeWithBuiltInKey(keyMaterial, (DWORD)schedule.m_backupSetUniqueId);
+    schedule.m_password.ZeroFill();
+    schedule.m_password = enciphered;
+    return schedule.m_password.m_size != 0 && schedule.m_password.m_buffer != NULL;
+}
+
+TemporaryMemoryClass<char*> GetScheduleKeyMaterial(const ScheduleInfoClass& schedule)
+{
+    if (schedule.m_savePassword != 1 || schedule.m_password.m_size == 0 || schedule.m_password.m_buffer == NULL)
+        return TemporaryMemoryClass<char*>();
+    return DecodeWithBuiltInKey(schedule.m_password, (DWORD)schedule.m_backupSetUniqueId);
 }

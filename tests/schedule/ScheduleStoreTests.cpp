@@ -2,6 +2,7 @@
 
 #include "ScheduleHolderClass.h"
 #include "ScheduleInfoClass.h"
+#include "SchedulePasswordProtection.h"
 #include "ScheduleStore.h"
 #include "ScheduleTestSupport.h"
 
@@ -184,4 +185,34 @@ TEST(ScheduleStore, ProgramPaths)
               ::RegGetValueA(HKEY_CURRENT_USER, key.Path(), "DaemonPath", RRF_RT_REG_SZ, NULL, text, &size));
     EXPECT_STREQ("C:\\P\\Kelto Ferncastle Daemon.exe", text);
     EXPECT_TRUE(key.ValueExists("BackupPath"));
+}
+
+TEST(ScheduleStore, SavedKeyMaterialComesBackForTheRun)
+{
+    TemporaryMemoryClass<char*> keyMaterial;
+    keyMaterial.Resize(56);
+    for (int i = 0; i < 56; ++i)
+        keyMaterial.m_buffer[i] = (char)('A' + i % 26);
+
+    TestRegistryKey key;
+    ScheduleHolderClass saved;
+    Fill(saved, {"with password"});
+    ScheduleInfoClass* schedule = saved.m_schedules.GetAt(0);
+    schedule->m_backupSetUniqueId = 0x4D2;
+    schedule->m_encodeKind = 2001;
+    schedule->m_savePassword = 1;
+    ASSERT_TRUE(SetScheduleKeyMaterial(*schedule, keyMaterial));
+    ASSERT_EQ(56u, schedule->m_password.m_size);
+    EXPECT_NE(0, memcmp(schedule->m_password.m_buffer, keyMaterial.m_buffer, 56));
+    ASSERT_TRUE(saved.SaveSchedulesToRegistry(key.Path()));
+
+    ScheduleHolderClass loaded;
+    ASSERT_TRUE(loaded.LoadSchedulesFromRegistry(key.Path()));
+    ScheduleInfoClass* run = loaded.m_schedules.GetAt(0);
+    TemporaryMemoryClass<char*> back = GetScheduleKeyMaterial(*run);
+    ASSERT_EQ(56u, back.m_size);
+    EXPECT_EQ(0, memcmp(back.m_buffer, keyMaterial.m_buffer, 56));
+
+    run->m_savePassword = 0;
+    EXPECT_EQ(0u, GetScheduleKeyMaterial(*run).m_size);
 }
