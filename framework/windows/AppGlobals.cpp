@@ -14,9 +14,23 @@ CWinApp* AFXAPI AfxGetApp()
 CWnd* AFXAPI AfxGetMainWnd()
 {
     CWinThread* pThread = AfxGetThread();
-    if (pThread == NULL)
-        pThread = g_afxCurrentWinApp;
-    return pThread != NULL ? pThread->GetMainWnd() : NULL;
+    if (pThread != NULL) {
+        CWnd* pWnd = pThread->GetMainWnd();
+        if (pWnd != NULL)
+            return pWnd;
+    }
+    // Other threads see the application's main window through a plain window object of
+    // their own (the frame object belongs to the main thread).
+    CWinApp* pApp = g_afxCurrentWinApp;
+    if (pApp == NULL || pThread == pApp)
+        return NULL;
+    CWnd* pMain = pApp->m_pMainWnd;
+    HWND hWndMain = pMain != NULL ? pMain->m_hWnd : NULL;
+    if (hWndMain == NULL)
+        return NULL;
+    if (::GetWindowThreadProcessId(hWndMain, NULL) == ::GetCurrentThreadId())
+        return pMain;
+    return CWnd::FromHandle(hWndMain);
 }
 
 LPCTSTR AFXAPI AfxGetAppName()

@@ -298,9 +298,9 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
             }
         }
         CWinApp* pApp = AfxGetApp();
-        if (pApp == NULL || pApp->m_pDocManager == NULL ||
-            !pApp->m_pDocManager->DoPromptFileName(newName, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
-                                                   OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, m_pDocTemplate))
+        if (pApp == NULL ||
+            !pApp->DoPromptFileName(newName, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                                    OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, m_pDocTemplate))
             return FALSE;
     }
     CWaitCursor wait;

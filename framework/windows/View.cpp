@@ -359,8 +359,9 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwRequestedStyle, const RECT& rec
         return FALSE;   // destroyed (and deleted) during creation
     SetDlgCtrlID((int)nID);
 
+    // The content is the template's area, without the view's edge.
     CRect rectTemplate;
-    GetWindowRect(&rectTemplate);
+    GetClientRect(&rectTemplate);
     SetScrollSizes(MM_TEXT, rectTemplate.Size());
     SetWindowPos(NULL, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);

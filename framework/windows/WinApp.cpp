@@ -251,6 +251,14 @@ BOOL CWinApp::SaveAllModified()
     return m_pDocManager != NULL ? m_pDocManager->SaveAllModified() : TRUE;
 }
 
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                               CDocTemplate* pTemplate)
+{
+    if (m_pDocManager == NULL)
+        m_pDocManager = new CDocManager;
+    return m_pDocManager->DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+}
+
 void CWinApp::WinHelp(DWORD_PTR, UINT)
 {
     // No help files in this system.

@@ -130,12 +130,16 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
         lResult = pWnd->WindowProc(nMsg, wParam, lParam);
     } catch (CException* e) {
         CWinThread* pThread = AfxGetThread();
+        if (pThread == NULL)
+            pThread = AfxGetApp();
         if (pThread != NULL)
             lResult = pThread->ProcessWndProcException(e, &s->lastSentMsg);
+        else
+            lResult = (nMsg == WM_CREATE) ? -1 : 0;
         e->Delete();
     } catch (...) {
         // Nothing may unwind through the system's frames.
-        lResult = 0;
+        lResult = (nMsg == WM_CREATE) ? -1 : 0;
     }
 
     if (nMsg == WM_NCDESTROY && s->wnds.LookupPermanent(hWnd) == pWnd) {
@@ -927,6 +931,34 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const
         rString.ReleaseBuffer();
     }
     return rString.GetLength();
+}
+
+CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const
+{
+    // Direct children first, then their descendants.
+    HWND hWndChild = ::GetDlgItem(m_hWnd, nID);
+    if (hWndChild != NULL) {
+        if (::GetTopWindow(hWndChild) != NULL) {
+            CWnd wndTemp;
+            wndTemp.m_hWnd = hWndChild;
+            CWnd* pWnd = wndTemp.GetDescendantWindow(nID, bOnlyPerm);
+            wndTemp.m_hWnd = NULL;
+            if (pWnd != NULL)
+                return pWnd;
+        }
+        return bOnlyPerm ? CWnd::FromHandlePermanent(hWndChild) : CWnd::FromHandle(hWndChild);
+    }
+    for (hWndChild = ::GetTopWindow(m_hWnd); hWndChild != NULL; hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT)) {
+        if (::GetTopWindow(hWndChild) != NULL) {
+            CWnd wndTemp;
+            wndTemp.m_hWnd = hWndChild;
+            CWnd* pWnd = wndTemp.GetDescendantWindow(nID, bOnlyPerm);
+            wndTemp.m_hWnd = NULL;
+            if (pWnd != NULL)
+                return pWnd;
+        }
+    }
+    return NULL;
 }
 
 CWnd* CWnd::GetDlgItem(int nID) const

@@ -268,6 +268,15 @@ TEST(DocView, SingleDocumentFrameWithFormView)
     bar.SendMessage(SB_GETTEXTA, 1, (LPARAM)szPane);
     EXPECT_STREQ("42 items", szPane);
 
+    // The frame fits around the form's template.
+    CRect rcTemplate(0, 0, 180, 60);
+    pForm->MapDialogRect(&rcTemplate);
+    pForm->ResizeParentToFit(FALSE);
+    CRect rcFormClient;
+    pForm->GetClientRect(&rcFormClient);
+    EXPECT_EQ(rcTemplate.Width(), rcFormClient.Width());
+    EXPECT_EQ(rcTemplate.Height(), rcFormClient.Height());
+
     // Destroying the frame takes the view and the document with it.
     pFrame->DestroyWindow();
     EXPECT_EQ(0, g_nLiveViews);

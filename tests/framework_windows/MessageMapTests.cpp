@@ -33,6 +33,21 @@ BEGIN_MESSAGE_MAP(CReflectingList, CListCtrl)
     ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
 END_MESSAGE_MAP()
 
+// An owner-drawn button that paints itself from the parent's WM_DRAWITEM.
+class COwnerDrawButton : public CButton
+{
+public:
+    int m_nDrawn = 0;
+    UINT m_nLastAction = 0;
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDIS) override
+    {
+        ++m_nDrawn;
+        m_nLastAction = lpDIS->itemAction;
+        CDC* pDC = CDC::FromHandle(lpDIS->hDC);
+        pDC->FillSolidRect(&lpDIS->rcItem, RGB(0, 128, 0));
+    }
+};
+
 class CBaseTestWnd : public CWnd
 {
 public:
@@ -216,6 +231,39 @@ TEST(MessageMap, ParentGetsNotificationsOfControlsWithoutReflection)
     plain.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     EXPECT_TRUE(Contains(wnd.m_log, "parent-itemchanged 0"));
     plain.DestroyWindow();
+    wnd.DestroyWindow();
+}
+
+TEST(MessageMap, OwnerDrawIsReflectedToTheControl)
+{
+    CTestWnd wnd;
+    ASSERT_TRUE(wnd.CreateTest());
+    wnd.ShowWindow(SW_SHOWNA);
+    COwnerDrawButton button;
+    ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(150, 10, 200, 40), &wnd, 502));
+    button.Invalidate();
+    button.UpdateWindow();
+    EXPECT_GT(button.m_nDrawn, 0);
+    EXPECT_EQ((UINT)ODA_DRAWENTIRE, button.m_nLastAction);
+    button.DestroyWindow();
+    wnd.DestroyWindow();
+}
+
+TEST(MessageMap, ExceptionInHandlerDoesNotLeaveTheWindowProcedure)
+{
+    class CThrowingWnd : public CWnd
+    {
+    public:
+        virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_APP + 7)
+                AfxThrowUserException();
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), "t", WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+    EXPECT_EQ(0, wnd.SendMessage(WM_APP + 7));
+    EXPECT_TRUE(::IsWindow(wnd.m_hWnd));
     wnd.DestroyWindow();
 }
 
