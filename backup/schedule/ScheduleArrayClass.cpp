@@ -148,6 +148,32 @@ void ScheduleArrayClass::Serialize(CArchive& ar)
 
 BOOL ScheduleArrayClass::LoadSchedulesFromRegistry(const char* keyPath)
 {
+    try
+    {
+        return LoadValues(keyPath);
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+    return FALSE;
+}
+
+BOOL ScheduleArrayClass::SaveSchedulesToRegistry(const char* keyPath) const
+{
+    try
+    {
+        return SaveValues(keyPath);
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+    return FALSE;
+}
+
+BOOL ScheduleArrayClass::LoadValues(const char* keyPath)
+{
     DeleteAll();
     RegistryKeyHolder key;
     if (!key.Open(keyPath))
@@ -175,16 +201,15 @@ BOOL ScheduleArrayClass::LoadSchedulesFromRegistry(const char* keyPath)
         {
             Add(schedule);
         }
-        catch (CException* e)
+        catch (...)
         {
-            e->Delete();
             delete schedule;
-            return FALSE;
+            throw;
         }
     }
 }
 
-BOOL ScheduleArrayClass::SaveSchedulesToRegistry(const char* keyPath) const
+BOOL ScheduleArrayClass::SaveValues(const char* keyPath) const
 {
     RegistryKeyHolder key;
     if (!key.Create(keyPath))

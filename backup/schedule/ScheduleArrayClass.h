@@ -30,6 +30,8 @@ public:
     CObArray* m_pArray;
 
 private:
+    BOOL LoadValues(const char* keyPath);
+    BOOL SaveValues(const char* keyPath) const;
     ScheduleArrayClass(const ScheduleArrayClass&);
     ScheduleArrayClass& operator=(const ScheduleArrayClass&);
 };
