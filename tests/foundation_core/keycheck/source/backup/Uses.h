@@ -1,0 +1,2 @@
+// Fixture for the string map key check.
+#define FIX_TITLE "IDS_FIX_TITLE"
