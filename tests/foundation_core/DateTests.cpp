@@ -260,3 +260,19 @@ TEST(Dates, SystemTimeForms)
     FormatDateInfoAsLongDate(longDate, DateInfoClass(2006, 7, 8, 9, 10, 11), FALSE);
     EXPECT_NE(-1, longDate.Find("2006"));
 }
+
+// The system's own conversion (ctest runs this program with TZ=Europe/Berlin): the offset
+// is the zone's standard or daylight one, and the two directions agree.
+TEST(Dates, SystemZoneConversion)
+{
+    TIME_ZONE_INFORMATION zone;
+    if (::GetTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID || zone.Bias != -60)
+        GTEST_SKIP() << "not run in a zone one hour east of UTC";
+    SYSTEMTIME utc = {2024, 1, 0, 15, 12, 0, 0, 0};
+    SYSTEMTIME local = utc;
+    ASSERT_TRUE(UtcToLocalSystemTime(local));
+    EXPECT_TRUE(local.wHour == 13 || local.wHour == 14);
+    ASSERT_TRUE(LocalToUtcSystemTime(local));
+    EXPECT_EQ(12, local.wHour);
+    EXPECT_EQ(15, local.wDay);
+}
