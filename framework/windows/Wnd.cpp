@@ -22,10 +22,43 @@ AFX_WIN_THREAD_STATE::~AFX_WIN_THREAD_STATE()
     imageLists.DeleteTemp();
 }
 
+namespace {
+
+// Static initialisation runs on the process's first thread.
+const DWORD g_dwMainThreadId = ::GetCurrentThreadId();
+
+// Frees the state of a thread other than the main one when that thread ends. The main
+// thread's state stays until the process ends: static objects (the application) may still
+// use it after thread-local objects are gone.
+struct CThreadStateCleanup
+{
+    AFX_WIN_THREAD_STATE* pState = nullptr;
+    DWORD dwTls = TLS_OUT_OF_INDEXES;
+    ~CThreadStateCleanup()
+    {
+        if (pState != nullptr) {
+            ::TlsSetValue(dwTls, NULL);
+            delete pState;
+        }
+    }
+};
+
+}
+
 AFX_WIN_THREAD_STATE* AfxGetWinThreadState()
 {
-    static thread_local AFX_WIN_THREAD_STATE state;
-    return &state;
+    static const DWORD s_dwTls = ::TlsAlloc();
+    AFX_WIN_THREAD_STATE* pState = (AFX_WIN_THREAD_STATE*)::TlsGetValue(s_dwTls);
+    if (pState == NULL) {
+        pState = new AFX_WIN_THREAD_STATE;
+        ::TlsSetValue(s_dwTls, pState);
+        if (::GetCurrentThreadId() != g_dwMainThreadId) {
+            static thread_local CThreadStateCleanup cleanup;
+            cleanup.pState = pState;
+            cleanup.dwTls = s_dwTls;
+        }
+    }
+    return pState;
 }
 
 void AFXAPI AfxLockTempMaps()
@@ -985,15 +1018,15 @@ CFont* CWnd::GetFont() const
     return CFont::FromHandle((HFONT)::SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
 }
 
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
+
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
 {
-    // The special insert-after values (wndTop, wndBottom...) are passed as handle values.
-    HWND hWndAfter = (HWND)pWndInsertAfter;
-    if (pWndInsertAfter != NULL && pWndInsertAfter != (const CWnd*)HWND_TOP &&
-        pWndInsertAfter != (const CWnd*)HWND_BOTTOM && pWndInsertAfter != (const CWnd*)HWND_TOPMOST &&
-        pWndInsertAfter != (const CWnd*)HWND_NOTOPMOST)
-        hWndAfter = pWndInsertAfter->m_hWnd;
-    return ::SetWindowPos(m_hWnd, hWndAfter, x, y, cx, cy, nFlags);
+    // &wndBottom and the like carry the special insert-after values as their handles.
+    return ::SetWindowPos(m_hWnd, pWndInsertAfter->GetSafeHwnd(), x, y, cx, cy, nFlags);
 }
 
 void CWnd::ClientToScreen(LPRECT lpRect) const

@@ -155,3 +155,37 @@ TEST(CommandLineInfo, ParsesFlagsAndFileNames)
         EXPECT_EQ(c.bEmbedded, info.m_bRunEmbedded);
     }
 }
+
+TEST(WinApp, OtherThreadsSeeTheMainWindowThroughTheirOwnObject)
+{
+    CWinApp* pApp = new CWinApp("FwThreadTest");
+    CWnd mainWnd;
+    ASSERT_TRUE(mainWnd.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP, 0, 0, 10, 10, NULL, NULL));
+    pApp->m_pMainWnd = &mainWnd;
+    EXPECT_EQ(&mainWnd, AfxGetMainWnd());
+
+    struct Result
+    {
+        CWnd* pWnd = nullptr;
+        HWND hWnd = NULL;
+    } result;
+    CWinThread* pThread = AfxBeginThread(
+        [](LPVOID pv) -> UINT {
+            Result* r = (Result*)pv;
+            r->pWnd = AfxGetMainWnd();
+            r->hWnd = r->pWnd != NULL ? r->pWnd->m_hWnd : NULL;
+            return 0;
+        },
+        &result, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(nullptr, pThread);
+    pThread->m_bAutoDelete = FALSE;
+    pThread->ResumeThread();
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(pThread->m_hThread, 5000));
+    delete pThread;
+
+    EXPECT_EQ(mainWnd.m_hWnd, result.hWnd);
+    EXPECT_NE(&mainWnd, result.pWnd);
+    pApp->m_pMainWnd = NULL;
+    mainWnd.DestroyWindow();
+    delete pApp;
+}
