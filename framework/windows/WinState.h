@@ -75,6 +75,11 @@ struct AFX_WIN_THREAD_STATE
     HCURSOR hcurWaitCursorRestore = nullptr;
     int nTempMapLock = 0;
 
+    // Tooltips of windows that called EnableToolTips: one control per thread.
+    CToolTipCtrl* pToolTip = nullptr;
+    HWND hWndToolOwner = nullptr;
+    UINT_PTR nLastToolId = (UINT_PTR)-1;
+
     ~AFX_WIN_THREAD_STATE();
 };
 

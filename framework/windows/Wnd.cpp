@@ -580,7 +580,9 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
 {
     NMHDR* pNMHDR = (NMHDR*)lParam;
     HWND hWndCtrl = pNMHDR->hwndFrom;
-    UINT nID = (UINT)pNMHDR->idFrom;
+    // The id comes from the sending window itself (0 for popups such as tooltips, whose
+    // idFrom is the tool and not a control id).
+    UINT nID = (::GetWindowLongA(hWndCtrl, GWL_STYLE) & WS_CHILD) ? (UINT)::GetDlgCtrlID(hWndCtrl) : 0;
     int nCode = (int)pNMHDR->code;
 
     if (AfxGetWinThreadState()->hLockoutNotifyWindow == m_hWnd)
@@ -674,8 +676,25 @@ BOOL CWnd::PreTranslateMessage(MSG*)
     return FALSE;
 }
 
+// Mouse messages feed the tooltips of the nearest window that enabled them.
+static void RelayToolTipMessage(MSG* pMsg)
+{
+    if (pMsg->message < WM_MOUSEFIRST || pMsg->message > WM_MOUSELAST)
+        return;
+    for (HWND hWnd = pMsg->hwnd; hWnd != NULL; hWnd = ::GetParent(hWnd)) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+        if (pWnd != NULL && (pWnd->m_nFlags & CWnd::WF_TOOLTIPS)) {
+            pWnd->FilterToolTipMessage(pMsg);
+            return;
+        }
+        if (!(::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD))
+            return;
+    }
+}
+
 BOOL PASCAL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
 {
+    RelayToolTipMessage(pMsg);
     for (HWND hWnd = pMsg->hwnd; hWnd != NULL; hWnd = ::GetParent(hWnd)) {
         CWnd* pWnd = FromHandlePermanent(hWnd);
         if (pWnd != NULL && pWnd->PreTranslateMessage(pMsg))
@@ -1155,13 +1174,110 @@ int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
     return ::MessageBoxA(GetSafeHwnd(), lpszText, lpszCaption, nType);
 }
 
+namespace {
+
+// The thread's tooltip control; it goes with its owner window.
+class CThreadToolTip : public CToolTipCtrl
+{
+protected:
+    virtual void PostNcDestroy() override
+    {
+        AFX_WIN_THREAD_STATE* s = AfxGetWinThreadState();
+        if (s->pToolTip == this) {
+            s->pToolTip = nullptr;
+            s->hWndToolOwner = nullptr;
+            s->nLastToolId = (UINT_PTR)-1;
+        }
+        delete this;
+    }
+};
+
+}
+
 BOOL CWnd::EnableToolTips(BOOL bEnable)
 {
-    if (bEnable)
+    if (bEnable) {
         m_nFlags |= WF_TOOLTIPS;
-    else
+    } else {
         m_nFlags &= ~WF_TOOLTIPS;
+        AFX_WIN_THREAD_STATE* s = AfxGetWinThreadState();
+        if (s->pToolTip != nullptr && s->hWndToolOwner == m_hWnd)
+            s->pToolTip->DestroyWindow();
+    }
     return TRUE;
+}
+
+INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFOA* pTI) const
+{
+    // The visible child under the point, as a tool identified by its window.
+    HWND hWndChild = NULL;
+    for (HWND h = ::GetTopWindow(m_hWnd); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (!(::GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE))
+            continue;
+        RECT rect;
+        ::GetWindowRect(h, &rect);
+        ::MapWindowPoints(NULL, m_hWnd, (LPPOINT)&rect, 2);
+        if (::PtInRect(&rect, point)) {
+            hWndChild = h;
+            break;
+        }
+    }
+    if (hWndChild == NULL)
+        return -1;
+    int nID = ::GetDlgCtrlID(hWndChild);
+    if (nID == 0 || nID == -1 || (nID & 0xFFFF) == 0xFFFF)
+        return -1;   // static labels have no tip
+    if (pTI != NULL) {
+        pTI->hwnd = m_hWnd;
+        pTI->uId = (UINT_PTR)hWndChild;
+        pTI->uFlags |= TTF_IDISHWND;
+        pTI->lpszText = LPSTR_TEXTCALLBACKA;
+    }
+    return nID;
+}
+
+void CWnd::FilterToolTipMessage(MSG* pMsg)
+{
+    UINT message = pMsg->message;
+    if (message != WM_MOUSEMOVE && message != WM_LBUTTONDOWN && message != WM_LBUTTONUP &&
+        message != WM_RBUTTONDOWN && message != WM_RBUTTONUP && message != WM_MBUTTONDOWN && message != WM_MBUTTONUP)
+        return;
+    AFX_WIN_THREAD_STATE* s = AfxGetWinThreadState();
+    if (s->pToolTip != nullptr && s->hWndToolOwner != m_hWnd) {
+        s->pToolTip->DestroyWindow();   // another window's tips
+    }
+    if (s->pToolTip == nullptr) {
+        CThreadToolTip* pTip = new CThreadToolTip;
+        if (!pTip->Create(this, TTS_ALWAYSTIP)) {
+            delete pTip;
+            return;
+        }
+        s->pToolTip = pTip;
+        s->hWndToolOwner = m_hWnd;
+        s->nLastToolId = (UINT_PTR)-1;
+        pTip->SendMessage(TTM_ACTIVATE, TRUE);
+    }
+
+    CPoint point = pMsg->pt;
+    ScreenToClient(&point);
+    TOOLINFOA ti = {};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
+    INT_PTR nHit = OnToolHitTest(point, &ti);
+    UINT_PTR nToolId = nHit == -1 ? (UINT_PTR)-1 : ti.uId;
+    if (nToolId != s->nLastToolId) {
+        // The tip follows the control under the mouse.
+        if (s->nLastToolId != (UINT_PTR)-1) {
+            TOOLINFOA old = {};
+            old.cbSize = TTTOOLINFOA_V2_SIZE;
+            old.hwnd = m_hWnd;
+            old.uId = s->nLastToolId;
+            s->pToolTip->SendMessage(TTM_DELTOOLA, 0, (LPARAM)&old);
+        }
+        if (nToolId != (UINT_PTR)-1)
+            s->pToolTip->SendMessage(TTM_ADDTOOLA, 0, (LPARAM)&ti);
+        s->nLastToolId = nToolId;
+    }
+    s->pToolTip->SendMessage(TTM_RELAYEVENT, 0, (LPARAM)pMsg);
 }
 
 void CWnd::WinHelp(DWORD_PTR, UINT)

@@ -118,11 +118,24 @@ protected:
         m_log.push_back("parent-itemchanged " + std::to_string(p->iItem));
         *pResult = 0;
     }
+    afx_msg BOOL OnNeedText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
+    {
+        NMTTDISPINFOA* pTTT = (NMTTDISPINFOA*)pNMHDR;
+        UINT_PTR nID = pNMHDR->idFrom;
+        if (pTTT->uFlags & TTF_IDISHWND)
+            nID = (UINT_PTR)::GetDlgCtrlID((HWND)nID);
+        if (nID != kButtonId)
+            return FALSE;
+        lstrcpyA(pTTT->szText, "Press me");
+        *pResult = 0;
+        return TRUE;
+    }
     virtual void PostNcDestroy() override { m_bPostNcDestroy = true; }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CTestWnd, CBaseTestWnd)
+    ON_NOTIFY_EX(TTN_NEEDTEXT, 0, OnNeedText)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_TIMER()
@@ -265,6 +278,55 @@ TEST(MessageMap, ExceptionInHandlerDoesNotLeaveTheWindowProcedure)
     EXPECT_EQ(0, wnd.SendMessage(WM_APP + 7));
     EXPECT_TRUE(::IsWindow(wnd.m_hWnd));
     wnd.DestroyWindow();
+}
+
+static BOOL CALLBACK FindTipProc(HWND hWnd, LPARAM lParam)
+{
+    char szClass[32] = "";
+    ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+    if (lstrcmpiA(szClass, TOOLTIPS_CLASSA) == 0 && ::GetWindow(hWnd, GW_OWNER) == *(HWND*)lParam) {
+        *(HWND*)lParam = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+TEST(MessageMap, ToolTipsAskTheWindowForTheControlsText)
+{
+    CTestWnd wnd;
+    ASSERT_TRUE(wnd.CreateTest());
+    wnd.ShowWindow(SW_SHOWNA);
+    wnd.EnableToolTips(TRUE);
+
+    // A mouse move over the button makes it the current tool.
+    CRect rcButton;
+    wnd.m_button.GetWindowRect(&rcButton);
+    MSG msg = {};
+    msg.hwnd = wnd.m_button.m_hWnd;
+    msg.message = WM_MOUSEMOVE;
+    msg.pt = rcButton.CenterPoint();
+    AfxPreTranslateMessage(&msg);
+
+    HWND hWndTip = wnd.m_hWnd;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindTipProc, (LPARAM)&hWndTip);
+    ASSERT_NE(wnd.m_hWnd, hWndTip);
+    EXPECT_EQ(1, (int)::SendMessageA(hWndTip, TTM_GETTOOLCOUNT, 0, 0));
+    TOOLINFOA ti = {};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
+    ASSERT_TRUE(::SendMessageA(hWndTip, TTM_ENUMTOOLSA, 0, (LPARAM)&ti));
+    EXPECT_EQ((UINT_PTR)wnd.m_button.m_hWnd, ti.uId);
+    EXPECT_EQ(wnd.m_hWnd, ti.hwnd);
+
+    // The tooltip's request reaches the window's ON_NOTIFY_EX entry for id 0.
+    NMTTDISPINFOA nm = {};
+    nm.hdr.hwndFrom = hWndTip;
+    nm.hdr.idFrom = (UINT_PTR)wnd.m_button.m_hWnd;
+    nm.hdr.code = TTN_NEEDTEXT;
+    nm.uFlags = TTF_IDISHWND;
+    wnd.SendMessage(WM_NOTIFY, 0, (LPARAM)&nm);
+    EXPECT_STREQ("Press me", nm.szText);
+    wnd.DestroyWindow();
+    EXPECT_FALSE(::IsWindow(hWndTip));
 }
 
 TEST(HandleMap, PermanentAndTemporaryObjects)
