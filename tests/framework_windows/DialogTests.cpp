@@ -1,6 +1,7 @@
 // CDialog: modal loop driven by a timer, dialog data exchange and validation, modeless use.
 #include "afxwin.h"
 #include "afxcmn.h"
+#include "afxdlgs.h"
 #include "TestResource.h"
 #include "TestSupport.h"
 #include <gtest/gtest.h>
@@ -264,5 +265,58 @@ TEST(Dialog, ModelessCreateAndDestroy)
     EXPECT_STREQ("Edited", dlg.m_strName);
     dlg.NextDlgCtrl();
     EXPECT_TRUE(dlg.DestroyWindow());
+    EXPECT_EQ(NULL, dlg.m_hWnd);
+}
+
+namespace {
+
+class CTestFileDialog : public CFileDialog
+{
+public:
+    CTestFileDialog() : CFileDialog(FALSE, "txt", "first.txt", OFN_HIDEREADONLY, "Text files (*.txt)|*.txt||") {}
+    bool m_bTypeComboFound = false;
+    int m_nInitDone = 0;
+
+protected:
+    virtual BOOL OnInitDialog() override
+    {
+        // The standard controls belong to the parent of the hook window.
+        m_bTypeComboFound = GetParent() != NULL && GetParent()->GetDlgItem(1136) != NULL;
+        return CFileDialog::OnInitDialog();
+    }
+    virtual void OnInitDone() override { ++m_nInitDone; }
+};
+
+} // namespace
+
+TEST(FileDialog, SaveDialogReturnsTheChosenName)
+{
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    CTestFileDialog dlg;
+    dlg.m_ofn.lpstrInitialDir = szTemp;
+    CTimerScript script(
+        [&] {
+            if (dlg.m_hWnd == NULL)
+                return false;
+            HWND hWndDialog = ::GetParent(dlg.m_hWnd);
+            if (!::IsWindowVisible(hWndDialog))
+                return false;
+            ::SendMessageA(hWndDialog, CDM_SETCONTROLTEXT, 1152, (LPARAM)"chosen.txt");   // edt1
+            ::SendMessageA(hWndDialog, CDM_SETCONTROLTEXT, 1148, (LPARAM)"chosen.txt");   // cmb13
+            ::PostMessageA(hWndDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                           (LPARAM)::GetDlgItem(hWndDialog, IDOK));
+            return true;
+        },
+        [&] {
+            if (dlg.m_hWnd != NULL)
+                ::PostMessageA(::GetParent(dlg.m_hWnd), WM_COMMAND, IDCANCEL, 0);
+        });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_TRUE(dlg.m_bTypeComboFound);
+    EXPECT_EQ(1, dlg.m_nInitDone);
+    EXPECT_STREQ("chosen.txt", dlg.GetFileName());
+    EXPECT_STREQ("txt", dlg.GetFileExt());
     EXPECT_EQ(NULL, dlg.m_hWnd);
 }

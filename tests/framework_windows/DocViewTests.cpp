@@ -157,6 +157,21 @@ std::string ReadAll(LPCTSTR lpszPath)
     return s;
 }
 
+// Names of the save files in the temporary folder (other programs may have their own there).
+std::vector<std::string> TempSaveFiles()
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE hFind = ::FindFirstFileA(TempPath("sav*.tmp"), &fd);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        names.push_back(fd.cFileName);
+    } while (::FindNextFileA(hFind, &fd));
+    ::FindClose(hFind);
+    return names;
+}
+
 UINT MenuState(CWnd* pFrame, UINT nID)
 {
     return ::GetMenuState(::GetMenu(pFrame->m_hWnd), nID, MF_BYCOMMAND);
@@ -302,15 +317,12 @@ TEST(DocView, DocumentFilesAndFailedSaveKeepsOldFile)
     EXPECT_FALSE(saved.empty());
 
     // A failing save leaves the previous file untouched and no temporary file behind.
+    std::vector<std::string> before = TempSaveFiles();
     pDoc->m_nValue = 99;
     pDoc->m_bFailStore = true;
     EXPECT_FALSE(pDoc->OnSaveDocument(strPath));
     EXPECT_EQ(saved, ReadAll(strPath));
-    WIN32_FIND_DATAA fd;
-    HANDLE hFind = ::FindFirstFileA(TempPath("sav*.tmp"), &fd);
-    EXPECT_EQ(INVALID_HANDLE_VALUE, hFind);
-    if (hFind != INVALID_HANDLE_VALUE)
-        ::FindClose(hFind);
+    EXPECT_EQ(before, TempSaveFiles());
     pDoc->m_bFailStore = false;
     pDoc->SetModifiedFlag(FALSE);
 
