@@ -238,7 +238,7 @@ BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, UIN
     if (lpRectTool != NULL)
         ti.rect = *lpRectTool;
     ti.lpszText = (LPSTR)lpszText;
-    ti.uFlags |= TTF_SUBCLASS;
+    // The owner feeds the mouse messages with RelayEvent.
     return (BOOL)SendMessage(TTM_ADDTOOLA, 0, (LPARAM)&ti);
 }
 

@@ -145,12 +145,9 @@ BOOL CPropertyPage::OnWizardFinish()
     return TRUE;
 }
 
-BOOL CPropertyPage::PreTranslateMessage(MSG* pMsg)
+BOOL CPropertyPage::PreTranslateMessage(MSG*)
 {
-    // Keyboard navigation belongs to the sheet.
-    CPropertySheet* pSheet = GetParentSheet();
-    if (pSheet != NULL && pSheet->PreTranslateMessage(pMsg))
-        return TRUE;
+    // Keyboard navigation belongs to the sheet, which is next in the pre-translate walk.
     return FALSE;
 }
 
