@@ -14,7 +14,6 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
       m_nMode(nMode),
       m_nBufSize(nBufSize < kMinBufSize ? kMinBufSize : nBufSize),
       m_bUserBuf(lpBuf != NULL && nBufSize >= kMinBufSize),
-      m_bClosed(FALSE),
       m_nUncaught(std::uncaught_exceptions()),
       m_nObjectSchema((UINT)-1),
       m_pFile(pFile)
@@ -100,13 +99,11 @@ void CArchive::Close()
         return;
     Flush();
     m_pFile = NULL;
-    m_bClosed = TRUE;
 }
 
 void CArchive::Abort()
 {
     m_pFile = NULL;
-    m_bClosed = TRUE;
 }
 
 UINT CArchive::Read(void* lpBuf, UINT nMax)

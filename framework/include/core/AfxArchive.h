@@ -57,7 +57,6 @@ public:
     CArchive& operator<<(short w) { return WriteValue((WORD)w); }
     CArchive& operator<<(char ch) { return WriteValue((BYTE)ch); }
     CArchive& operator<<(unsigned u) { return WriteValue((DWORD)u); }
-    CArchive& operator<<(bool b) { return WriteValue((BYTE)(b ? 1 : 0)); }
 
     CArchive& operator>>(BYTE& by) { return ReadValue(by); }
     CArchive& operator>>(WORD& w) { return ReadValue(w); }
@@ -71,7 +70,6 @@ public:
     CArchive& operator>>(short& w) { WORD v; ReadValue(v); w = (short)v; return *this; }
     CArchive& operator>>(char& ch) { BYTE v; ReadValue(v); ch = (char)v; return *this; }
     CArchive& operator>>(unsigned& u) { DWORD v; ReadValue(v); u = (unsigned)v; return *this; }
-    CArchive& operator>>(bool& b) { BYTE v; ReadValue(v); b = v != 0; return *this; }
 
     // Fills the buffer so that at least nBytesNeeded bytes are available; throws endOfFile.
     void FillBuffer(UINT nBytesNeeded);
@@ -103,7 +101,6 @@ protected:
     UINT m_nMode;
     int m_nBufSize;
     BOOL m_bUserBuf;
-    BOOL m_bClosed;
     int m_nUncaught;
     UINT m_nObjectSchema;
     CFile* m_pFile;
@@ -115,6 +112,10 @@ private:
     CArchive(const CArchive&) = delete;
     void operator=(const CArchive&) = delete;
 };
+
+// The CString archive form, also reachable for text pointers (ar << "text").
+CArchive& AFXAPI operator<<(CArchive& ar, const CString& string);
+CArchive& AFXAPI operator>>(CArchive& ar, CString& string);
 
 // Reads a CString length prefix (BYTE, 0xFF+WORD, 0xFF+0xFFFF+DWORD); *pbWide is set when the
 // text that follows is stored in UTF-16 (marker 0xFF 0xFFFE).
