@@ -315,3 +315,21 @@ TEST(Thread, AutoDeleteAndExceptionsEndTheThread)
     EXPECT_TRUE(lock.Unlock());
     EXPECT_FALSE(lock.IsLocked());
 }
+
+TEST(File, DoubleByteNamesSplitOnRealSeparators)
+{
+    if (::GetACP() != 932)
+        GTEST_FAIL() << "needs code page 932: run with LC_ALL=ja_JP.UTF-8";
+    const CString strName = CString("\x83\x5C\x95\x5C") + ".txt";   // both trail bytes are '\\'
+    CTempFile t(strName);
+    CFile file(t.m_strPath, CFile::modeCreate | CFile::modeWrite);
+    EXPECT_STREQ(file.GetFileName(), strName);
+    EXPECT_STREQ(file.GetFileTitle(), "\x83\x5C\x95\x5C");
+    file.Close();
+
+    CFileFind finder;
+    ASSERT_TRUE(finder.FindFile(t.m_strDir + "\\*.txt"));
+    finder.FindNextFile();
+    EXPECT_STREQ(finder.GetFileName(), strName);
+    EXPECT_STREQ(finder.GetFilePath(), t.m_strPath);
+}

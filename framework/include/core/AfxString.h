@@ -91,6 +91,8 @@ public:
     int FindOneOf(LPCTSTR lpszCharSet) const;
 
     // printf formats of the C runtime (including %I64d); CString arguments may be passed as in MFC.
+    // Other variadic functions (wsprintf, printf) need an explicit (LPCTSTR) cast: this compiler
+    // passes a class object through "..." by hidden reference, not as its text pointer.
     template <typename... Args>
     void Format(LPCTSTR lpszFormat, const Args&... args) { FormatArgs(lpszFormat, AfxFormatArg(args)...); }
     template <typename... Args>
