@@ -1,0 +1,16 @@
+#pragma once
+
+#include "AutosizingDialog.h"
+#include "ExtHeapString.h"
+
+// The licence agreement (template 151): IDOK accepts, IDCANCEL refuses.
+class CEulaDialog : public CAutosizingDialog
+{
+public:
+    CEulaDialog(const CString& agreementPath, CWnd* parent);
+    virtual ~CEulaDialog();
+
+    virtual void InitializeTexts();
+
+    CExtHeapString m_agreementPath;
+};

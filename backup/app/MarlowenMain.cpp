@@ -1,0 +1,4 @@
+#include "MarlowenApp.h"
+
+// The program's one application object.
+CMarlowenApp theApp;
