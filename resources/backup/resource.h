@@ -83,3 +83,130 @@
 
 // Splash dialog (152): 1344
 #define IDC_SPLASH_PICTURE              1344
+
+// Schedule list dialog and schedule wizard: templates 154-165, controls 1400-1625
+#define IDD_SCHEDULE_LIST_DIALOG                154
+#define IDD_SCHEDULE_WIZARD_DIALOG              155
+#define IDD_SCHEDULE_WIZARD_PAGE00              156
+#define IDD_SCHEDULE_WIZARD_PAGE05              157
+#define IDD_SCHEDULE_WIZARD_PAGE1               158
+#define IDD_SCHEDULE_WIZARD_PAGE2               159
+#define IDD_SCHEDULE_WIZARD_PAGE3_ONLY_ONCE     160
+#define IDD_SCHEDULE_WIZARD_PAGE3_DAILY         161
+#define IDD_SCHEDULE_WIZARD_PAGE3_WEEKLY        162
+#define IDD_SCHEDULE_WIZARD_PAGE3_MONTHLY_DAY   163
+#define IDD_SCHEDULE_WIZARD_PAGE3_MONTHLY_WEEK  164
+#define IDD_SCHEDULE_WIZARD_PAGE4               165
+
+// Schedule list (154): 1400-1406
+#define IDC_SCHEDULE_LIST_SET_TITLE             1400
+#define IDC_SCHEDULE_LIST_SET_LIST              1401
+#define IDC_SCHEDULE_LIST_EXECUTE_TITLE         1402
+#define IDC_SCHEDULE_LIST_EXECUTE_LIST          1403
+#define IDC_SCHEDULE_LIST_ADD                   1404
+#define IDC_SCHEDULE_LIST_EDIT                  1405
+#define IDC_SCHEDULE_LIST_DELETE                1406
+
+// Schedule wizard frame (155): 1410-1412
+#define IDC_SW_PREVIOUS                         1410
+#define IDC_SW_NEXT                             1411
+#define IDC_SW_PAGE_AREA                        1412
+
+// Wizard introduction (156): 1595-1596
+#define IDC_SW_PAGE00_MESSAGE                   1595
+#define IDC_SW_PAGE00_INFO                      1596
+
+// Wizard schedule name (157): 1621-1623
+#define IDC_SW_PAGE05_MESSAGE                   1621
+#define IDC_SW_PAGE05_NAME_TITLE                1622
+#define IDC_SW_PAGE05_NAME_EDIT                 1623
+
+// Wizard backup set (158): 1415-1425
+#define IDC_SW_PAGE1_MESSAGE                    1415
+#define IDC_SW_PAGE1_BACKUP_TITLE               1416
+#define IDC_SW_PAGE1_BACKUP_NAME                1420
+#define IDC_SW_PAGE1_CHOOSE_BACKUP              1421
+#define IDC_SW_PAGE1_EXPLANATION                1425
+
+// Wizard kind (159): 1430-1435
+#define IDC_SW_PAGE2_MESSAGE                    1430
+#define IDC_SW_PAGE2_DAILY                      1431
+#define IDC_SW_PAGE2_WEEKLY                     1432
+#define IDC_SW_PAGE2_MONTHLY_DAY                1433
+#define IDC_SW_PAGE2_MONTHLY_WEEK               1434
+#define IDC_SW_PAGE2_ONLY_ONCE                  1435
+
+// Wizard run once (160): 1440-1443
+#define IDC_SW_ONCE_MESSAGE                     1440
+#define IDC_SW_ONCE_START_TITLE                 1441
+#define IDC_SW_ONCE_START_DATE                  1442
+#define IDC_SW_ONCE_START_TIME                  1443
+
+// Wizard daily (161): 1450-1459
+#define IDC_SW_DAILY_MESSAGE                    1450
+#define IDC_SW_DAILY_START_TITLE                1451
+#define IDC_SW_DAILY_START_TIME                 1452
+#define IDC_SW_DAILY_START_DATE                 1453
+#define IDC_SW_DAILY_END_CHECK                  1454
+#define IDC_SW_DAILY_END_DATE                   1455
+#define IDC_SW_DAILY_INTERVAL_TITLE1            1456
+#define IDC_SW_DAILY_INTERVAL_TITLE2            1457
+#define IDC_SW_DAILY_INTERVAL_EDIT              1458
+#define IDC_SW_DAILY_INTERVAL_SPIN              1459
+
+// Wizard weekly (162): 1460-1468, 1586-1587, 1603-1610
+#define IDC_SW_WEEKLY_MESSAGE                   1460
+#define IDC_SW_WEEKLY_START_TITLE               1461
+#define IDC_SW_WEEKLY_START_DATE                1462
+#define IDC_SW_WEEKLY_START_TIME                1463
+#define IDC_SW_WEEKLY_END_CHECK                 1464
+#define IDC_SW_WEEKLY_END_DATE                  1465
+#define IDC_SW_WEEKLY_INTERVAL_TITLE1           1466
+#define IDC_SW_WEEKLY_INTERVAL_TITLE2           1468
+#define IDC_SW_WEEKLY_INTERVAL_EDIT             1586
+#define IDC_SW_WEEKLY_INTERVAL_SPIN             1587
+#define IDC_SW_WEEKLY_WEEKDAY_TITLE             1603
+#define IDC_SW_WEEKLY_WEEKDAY_FIRST             1604   // Sunday; weekday d is 1604 + d
+
+// Wizard monthly by day (163): 1470-1522, 1624
+#define IDC_SW_MDAY_MONTH_1                     1470   // month m (2-12) is 1478 + m
+#define IDC_SW_MDAY_MESSAGE                     1471
+#define IDC_SW_MDAY_START_TITLE                 1472
+#define IDC_SW_MDAY_START_DATE                  1473
+#define IDC_SW_MDAY_START_TIME                  1474
+#define IDC_SW_MDAY_END_CHECK                   1475
+#define IDC_SW_MDAY_END_DATE                    1476
+#define IDC_SW_MDAY_MONTH_TITLE                 1477
+#define IDC_SW_MDAY_DAY_TITLE                   1478
+#define IDC_SW_MDAY_DAY_FIRST                   1491   // day index d (1-32) is 1490 + d
+#define IDC_SW_MDAY_LAST_DAY                    1522
+#define IDC_SW_MDAY_SUMMARY                     1624
+
+// Wizard monthly by week (164): 1530-1563, 1625
+#define IDC_SW_MWEEK_MESSAGE                    1530
+#define IDC_SW_MWEEK_START_TITLE                1531
+#define IDC_SW_MWEEK_START_DATE                 1532
+#define IDC_SW_MWEEK_START_TIME                 1533
+#define IDC_SW_MWEEK_END_CHECK                  1534
+#define IDC_SW_MWEEK_END_DATE                   1535
+#define IDC_SW_MWEEK_MONTH_TITLE                1536
+#define IDC_SW_MWEEK_WEEK_TITLE                 1537
+#define IDC_SW_MWEEK_WEEKDAY_TITLE              1538
+#define IDC_SW_MWEEK_MONTH_FIRST                1539   // month m (1-12) is 1538 + m
+#define IDC_SW_MWEEK_WEEK_FIRST                 1551   // week index w (1-6) is 1550 + w
+#define IDC_SW_MWEEK_WEEKDAY_FIRST              1557   // weekday d (0-6) is 1557 + d
+#define IDC_SW_MWEEK_SUMMARY                    1625
+
+// Wizard options and password (165): 1570-1583
+#define IDC_SW_PAGE4_MESSAGE                    1570
+#define IDC_SW_PAGE4_REMOVE_CHECK               1571
+#define IDC_SW_PAGE4_SKIP_TITLE                 1572
+#define IDC_SW_PAGE4_SKIP_LIST                  1573
+#define IDC_SW_PAGE4_BUSY_TITLE                 1574
+#define IDC_SW_PAGE4_BUSY_LIST                  1575
+#define IDC_SW_PAGE4_PASSWORD_MODE_TITLE        1576
+#define IDC_SW_PAGE4_PASSWORD_MODE_LIST         1577
+#define IDC_SW_PAGE4_PASSWORD_TITLE             1578
+#define IDC_SW_PAGE4_PASSWORD_EDIT              1579
+#define IDC_SW_PAGE4_ERROR_TITLE                1582
+#define IDC_SW_PAGE4_ERROR_LIST                 1583
