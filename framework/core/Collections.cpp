@@ -15,19 +15,19 @@ UINT AFXAPI AfxHashString(LPCTSTR key)
 IMPLEMENT_SERIAL(CByteArray, CObject, 0)
 IMPLEMENT_SERIAL(CWordArray, CObject, 0)
 IMPLEMENT_SERIAL(CDWordArray, CObject, 0)
-IMPLEMENT_SERIAL(CUIntArray, CObject, 0)
-IMPLEMENT_SERIAL(CPtrArray, CObject, 0)
+IMPLEMENT_DYNAMIC(CUIntArray, CObject)
+IMPLEMENT_DYNAMIC(CPtrArray, CObject)
 IMPLEMENT_SERIAL(CObArray, CObject, 0)
 IMPLEMENT_SERIAL(CStringArray, CObject, 0)
-IMPLEMENT_SERIAL(CPtrList, CObject, 0)
+IMPLEMENT_DYNAMIC(CPtrList, CObject)
 IMPLEMENT_SERIAL(CObList, CObject, 0)
 IMPLEMENT_SERIAL(CStringList, CObject, 0)
 IMPLEMENT_SERIAL(CMapStringToString, CObject, 0)
-IMPLEMENT_SERIAL(CMapStringToPtr, CObject, 0)
+IMPLEMENT_DYNAMIC(CMapStringToPtr, CObject)
 IMPLEMENT_SERIAL(CMapStringToOb, CObject, 0)
-IMPLEMENT_SERIAL(CMapPtrToPtr, CObject, 0)
-IMPLEMENT_SERIAL(CMapPtrToWord, CObject, 0)
-IMPLEMENT_SERIAL(CMapWordToPtr, CObject, 0)
+IMPLEMENT_DYNAMIC(CMapPtrToPtr, CObject)
+IMPLEMENT_DYNAMIC(CMapPtrToWord, CObject)
+IMPLEMENT_DYNAMIC(CMapWordToPtr, CObject)
 IMPLEMENT_SERIAL(CMapWordToOb, CObject, 0)
 
 namespace {
@@ -75,7 +75,6 @@ void CByteArray::Serialize(CArchive& ar)
 
 void CWordArray::Serialize(CArchive& ar) { SerializeValues<CWordArray, WORD>(*this, ar); }
 void CDWordArray::Serialize(CArchive& ar) { SerializeValues<CDWordArray, DWORD>(*this, ar); }
-void CUIntArray::Serialize(CArchive& ar) { SerializeValues<CUIntArray, DWORD>(*this, ar); }
 
 void CStringArray::Serialize(CArchive& ar)
 {
@@ -133,14 +132,8 @@ void CMapStringToString::Serialize(CArchive& ar)
     }
 }
 
-// Collections of pointers have no stored form.
-void CPtrArray::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
+// Collections of CObject pointers need the object map of the archive, which is not provided.
 void CObArray::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
-void CPtrList::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
 void CObList::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
-void CMapStringToPtr::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
 void CMapStringToOb::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
-void CMapPtrToPtr::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
-void CMapPtrToWord::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
-void CMapWordToPtr::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
 void CMapWordToOb::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
