@@ -1,8 +1,6 @@
 // Engine start, version check, recorder search and selection. The recorders themselves live in
 // the device layer (OVDEVICE.dll).
-#include <windows.h>
-
-#include <string>
+#include "EngineInternal.h"
 
 #include "OvDevice.h"
 
@@ -16,15 +14,34 @@ OvEngineCallBack g_progressCallBack = nullptr;
 OvEngineCallBack g_queryCallBack = nullptr;
 OvEngineCallBack g_errorReportCallBack = nullptr;
 
-class EngineLock {
-public:
-    EngineLock() { EnterCriticalSection(&g_lock); }
-    ~EngineLock() { LeaveCriticalSection(&g_lock); }
-    EngineLock(const EngineLock&) = delete;
-    EngineLock& operator=(const EngineLock&) = delete;
-};
-
 } // namespace
+
+EngineLock::EngineLock() { EnterCriticalSection(&g_lock); }
+EngineLock::~EngineLock() { LeaveCriticalSection(&g_lock); }
+
+OvEngineCallBack ProgressCallBack()
+{
+    EngineLock lock;
+    return g_progressCallBack;
+}
+
+OvEngineCallBack QueryCallBack()
+{
+    EngineLock lock;
+    return g_queryCallBack;
+}
+
+OvEngineCallBack ErrorReportCallBack()
+{
+    EngineLock lock;
+    return g_errorReportCallBack;
+}
+
+bool EngineStarted()
+{
+    EngineLock lock;
+    return g_started;
+}
 
 extern "C" {
 

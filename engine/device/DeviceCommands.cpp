@@ -48,13 +48,6 @@ int ConversionKind(int kind)
     }
 }
 
-// Current profile of a medium kind.
-int ProfileOfKind(int kind)
-{
-    static const int kProfiles[kMediumKindCount] = {9, 10, 17, 20, 26, 27, 18, 43, 21};
-    return (kind >= 0 && kind < kMediumKindCount) ? kProfiles[kind] : 0;
-}
-
 int FillSpeedRow(const RecorderSlot& slot, int kind, uint8_t* row)
 {
     memset(row, 0, sizeof(OvSpeedRow));
@@ -66,6 +59,116 @@ int FillSpeedRow(const RecorderSlot& slot, int kind, uint8_t* row)
             row[whole / 8] |= static_cast<uint8_t>(1u << (whole % 8));
     }
     return 1;
+}
+
+
+const uint32_t kAddressOffset = 150; // track addresses count from the lead-in's end
+
+uint32_t DiscStateOf(const MediumState& medium)
+{
+    switch (medium.recorded) {
+    case MediumState::kBlank: return OV_DISC_BLANK;
+    case MediumState::kOpen: return OV_DISC_OPEN;
+    case MediumState::kAppendable: return OV_DISC_APPENDABLE;
+    default: return OV_DISC_CLOSED;
+    }
+}
+
+// Capacity as reported: with the Full fault the medium has no room after its sessions.
+uint32_t ReportedCapacity(const RecorderSlot& slot, const MediumState& medium)
+{
+    if (MediumState::Fault(slot.spec.mediumFolder, "Full", 0))
+        return medium.NextSessionStart();
+    return medium.capacity;
+}
+
+// Tracks of the medium: overwritable media one, others one per session.
+uint32_t RecordedTracks(const MediumState& medium)
+{
+    if (medium.sessions.empty())
+        return 0;
+    return medium.IsOverwritable() ? 1 : static_cast<uint32_t>(medium.sessions.size());
+}
+
+bool HasWritableTrack(const MediumState& medium)
+{
+    return medium.recorded == MediumState::kBlank || medium.recorded == MediumState::kAppendable;
+}
+
+void FillDiscInfo(const RecorderSlot& slot, const MediumState& medium, _tagCdrDiscInfo* info)
+{
+    uint32_t tracks = RecordedTracks(medium);
+    info->dwMediumKind = 1u << medium.kind;
+    info->dwSessionCount = tracks ? static_cast<uint32_t>(medium.sessions.size()) : 1;
+    info->dwFirstTrack = 1;
+    info->dwLastTrack = tracks ? tracks : 1;
+    info->dwFirstTrackOfLastSession = info->dwLastTrack;
+    info->dwDiscState = DiscStateOf(medium);
+    info->dwLastSessionState =
+        (!medium.sessions.empty() && !medium.sessions.back().complete) ? 1 : 0;
+    info->dwErasable = medium.rewritable ? 1 : 0;
+    info->dwCapacity = ReportedCapacity(slot, medium);
+    info->dwUsedSectors = medium.UsedSectors();
+    info->dwLastLeadOutStart = medium.UsedSectors() + kAddressOffset;
+    info->dwDiscType = medium.IsDvd() ? 0x10 : 0;
+    info->bRewritableCd = (!medium.IsDvd() && medium.rewritable) ? 1 : 0;
+    info->bDvd = medium.IsDvd() ? 1 : 0;
+    info->cDvdWriteFlags = static_cast<int8_t>(medium.discFlags);
+    info->dwWriteProtected = medium.writeProtected ? 1 : 0;
+}
+
+// Recorded tracks carry their session; the track after them (or the only track of a blank
+// medium) is the empty one recording continues in.
+bool FillTrackInfo(const RecorderSlot& slot, const MediumState& medium, _tagCdrTrackInfo* info)
+{
+    uint32_t number = info->dwTrackNumber;
+    uint32_t tracks = RecordedTracks(medium);
+    uint32_t capacity = ReportedCapacity(slot, medium);
+    uint32_t next = medium.NextSessionStart();
+    uint32_t free = capacity > next ? capacity - next : 0;
+    memset(info, 0, sizeof(*info));
+    info->dwSize = sizeof(*info);
+    info->dwTrackNumber = number;
+    if (number >= 1 && number <= tracks) {
+        info->dwDataMode = 1;
+        info->dwTrackMode = 4;
+        if (medium.IsOverwritable()) {
+            info->dwSessionNumber = 1;
+            info->dwStartSector = kAddressOffset;
+            info->dwTrackSize = medium.UsedSectors();
+            info->dwFreeSectors = free;
+            info->dwNextWritable = next + kAddressOffset;
+        } else {
+            const MediumSession& session = medium.sessions[number - 1];
+            info->dwSessionNumber = number;
+            info->dwStartSector = session.start + kAddressOffset;
+            info->dwTrackSize = session.length;
+            info->dwDamage = session.complete ? 0 : 1;
+            info->dwLastRecorded = session.start + session.length - 1 + kAddressOffset;
+        }
+        return true;
+    }
+    if (number == tracks + 1 && HasWritableTrack(medium) && !medium.IsOverwritable()) {
+        info->dwDataMode = 0xFFFFFFFFu;
+        info->dwSessionNumber = tracks + 1;
+        info->dwBlank = 1;
+        info->dwStartSector = next + kAddressOffset;
+        info->dwTrackSize = free;
+        info->dwFreeSectors = free;
+        info->dwNextWritable = next + kAddressOffset;
+        return true;
+    }
+    if (number == 1 && tracks == 0 && medium.IsOverwritable()) {
+        info->dwDataMode = 0xFFFFFFFFu;
+        info->dwSessionNumber = 1;
+        info->dwBlank = 1;
+        info->dwStartSector = kAddressOffset;
+        info->dwTrackSize = 0;
+        info->dwFreeSectors = capacity;
+        info->dwNextWritable = kAddressOffset;
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -98,7 +201,7 @@ int OVAPI CdrLoadEject(int handle, int close)
     if (!slot)
         return 0;
     // A locked tray does not open, as on a real drive.
-    if (!close && slot->locked)
+    if (!close && (slot->locked || MediumState::Read(slot->spec.mediumFolder).locked))
         return 0;
     return MediumState::WriteTray(slot->spec.mediumFolder, close == 0) ? 1 : 0;
     DEVICE_CATCH(0)
@@ -111,6 +214,7 @@ int OVAPI CdrPreventAllow(int handle, int lock, int)
     if (!slot)
         return 0;
     slot->locked = lock != 0;
+    MediumState::WriteLock(slot->spec.mediumFolder, slot->locked);
     return 1;
 }
 
@@ -129,26 +233,26 @@ int OVAPI CdrGetDiscInfo(int handle, _tagCdrDiscInfo* info)
         info->dwDiscState = OV_DISC_NOT_USABLE;
         return 1;
     }
-    // Recorded media are read in a later stage of the engine.
-    if (medium.recorded != MediumState::kBlank)
-        return 0;
-    info->dwMediumKind = 1u << medium.kind;
-    info->dwSessionCount = 1;
-    info->dwFirstTrackOfLastSession = 1;
-    info->dwFirstTrack = 1;
-    info->dwLastTrack = 1;
-    info->dwDiscState = OV_DISC_BLANK;
-    info->dwLastSessionState = 0;
-    info->dwErasable = medium.rewritable ? 1 : 0;
-    info->dwCapacity = medium.capacity;
-    info->bRewritableCd = (!medium.IsDvd() && medium.rewritable) ? 1 : 0;
-    info->bDvd = medium.IsDvd() ? 1 : 0;
-    info->dwWriteProtected = medium.writeProtected ? 1 : 0;
+    FillDiscInfo(*slot, medium, info);
     return 1;
     DEVICE_CATCH(0)
 }
 
-int OVAPI CdrGetTrackInfo(int, _tagCdrTrackInfo*) { return 0; }
+int OVAPI CdrGetTrackInfo(int handle, _tagCdrTrackInfo* info)
+{
+    DEVICE_TRY
+    if (!info)
+        return 0;
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (!slot)
+        return 0;
+    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
+    if (!medium.HasUsableMedium())
+        return 0;
+    return FillTrackInfo(*slot, medium, info) ? 1 : 0;
+    DEVICE_CATCH(0)
+}
 
 int OVAPI CdrGetMediumMaxTno(int profile)
 {
@@ -168,12 +272,31 @@ int OVAPI CdrGetCurrentProfile(int handle, int* profile)
     MediumState medium = MediumState::Read(slot->spec.mediumFolder);
     if (!medium.HasUsableMedium())
         return 0;
-    *profile = ProfileOfKind(medium.kind);
+    *profile = medium.Profile();
     return 1;
     DEVICE_CATCH(0)
 }
 
-int OVAPI CdrGetDVDStructure(int, uint8_t*) { return 0; }
+int OVAPI CdrGetDVDStructure(int handle, uint8_t* record)
+{
+    DEVICE_TRY
+    if (!record)
+        return 0;
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (!slot)
+        return 0;
+    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
+    if (!medium.HasUsableMedium() || !medium.IsDvd())
+        return 0;
+    // Book kind by medium kind index (DVD-R ... DVD-R DL); the fourth byte counts layers - 1.
+    static const uint8_t kBook[kMediumKindCount] = {0, 0, 2, 3, 9, 10, 1, 14, 2};
+    memset(record, 0, 4);
+    record[0] = kBook[medium.kind];
+    record[3] = (medium.kind == 8) ? 1 : 0;
+    return 1;
+    DEVICE_CATCH(0)
+}
 
 int OVAPI CdrGetWriteMediumCap(int handle)
 {
@@ -304,16 +427,72 @@ int OVAPI CdrIsGenericRecorderId(uint32_t recorderId)
     return (slot && slot->spec.generic) ? 1 : 0;
 }
 
-// Later stages of the engine answer these; until then they fail.
-int OVAPI CdrGetRestrictedOverwriteCap(int) { return 0; }
-int OVAPI CdrReadFormatCapacityEx(int, int, int, int) { return 0; }
-int OVAPI CdrDVDRMultiBorderReadCap(int) { return 0; }
-int OVAPI CdrDVDRMultiBorderWriteCap(int) { return 0; }
-int OVAPI CdrDVDpRMultiSessionReadCap(int) { return 0; }
-int OVAPI CdrDVDpRMultiSessionWriteCap(int) { return 0; }
-int OVAPI CdrDVDpRDLMultiSessionReadCap(int) { return 0; }
-int OVAPI CdrDVDpRDLMultiSessionWriteCap(int) { return 0; }
-int OVAPI CdrRead(int, void*, int, int, int, int) { return 0; }
-int OVAPI CdrCopyPermitCap(int, int) { return 0; }
+// The recorder writes this medium kind (index).
+static bool WritesKind(int handle, int kind)
+{
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    return slot && kind >= 0 && (slot->spec.record.dwWriteMediumMask & (1u << kind)) != 0;
+}
+
+static bool ReadsDvd(int handle)
+{
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    return slot && slot->spec.record.dwDvdReader != 0;
+}
+
+int OVAPI CdrGetRestrictedOverwriteCap(int handle) { return WritesKind(handle, 3) ? 1 : 0; }
+
+// Formatting: DVD-RW (restricted overwrite: 19, quick: 21) and DVD+RW media.
+int OVAPI CdrReadFormatCapacityEx(int handle, int formatType, int, int)
+{
+    DEVICE_TRY
+    if (formatType != 19 && formatType != 21 && formatType != 0x26)
+        return 0;
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (!slot)
+        return 0;
+    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
+    if (!medium.HasUsableMedium() || (medium.kind != 3 && medium.kind != 4))
+        return 0;
+    return WritesKind(handle, medium.kind) ? 1 : 0;
+    DEVICE_CATCH(0)
+}
+
+int OVAPI CdrDVDRMultiBorderReadCap(int handle) { return ReadsDvd(handle) ? 1 : 0; }
+int OVAPI CdrDVDRMultiBorderWriteCap(int handle) { return WritesKind(handle, 2) ? 1 : 0; }
+int OVAPI CdrDVDpRMultiSessionReadCap(int handle) { return ReadsDvd(handle) ? 1 : 0; }
+int OVAPI CdrDVDpRMultiSessionWriteCap(int handle) { return WritesKind(handle, 5) ? 1 : 0; }
+int OVAPI CdrDVDpRDLMultiSessionReadCap(int handle) { return ReadsDvd(handle) ? 1 : 0; }
+int OVAPI CdrDVDpRDLMultiSessionWriteCap(int handle) { return WritesKind(handle, 7) ? 1 : 0; }
+
+// Reads recorded 2048-byte sectors; sectors never written cannot be read.
+int OVAPI CdrRead(int handle, void* buffer, int sector, int count, int, int sectorSize)
+{
+    DEVICE_TRY
+    if (!buffer || sector < 0 || count <= 0 || sectorSize != 2048)
+        return 0;
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (!slot)
+        return 0;
+    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
+    if (!medium.HasUsableMedium())
+        return 0;
+    uint64_t end = static_cast<uint64_t>(sector) + static_cast<uint64_t>(count);
+    if (end > medium.UsedSectors())
+        return 0;
+    return ReadImageSectors(slot->spec.mediumFolder, static_cast<uint32_t>(sector),
+                            static_cast<uint32_t>(count), buffer) ? 1 : 0;
+    DEVICE_CATCH(0)
+}
+
+int OVAPI CdrCopyPermitCap(int handle, int)
+{
+    DeviceLock lock;
+    return FindOpenRecorder(handle) ? 1 : 0;
+}
 
 } // extern "C"

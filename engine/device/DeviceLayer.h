@@ -27,6 +27,9 @@ RecorderSlot* FindRecorderById(uint32_t recorderId);
 // The engine-wide USB speed limit switch (nonzero: no limit).
 int& NoUsbLimit();
 
+// Reads sectors of the medium image; FALSE when the image is shorter.
+BOOL ReadImageSectors(const std::string& folder, uint32_t sector, uint32_t count, void* buffer);
+
 // Exported functions catch everything and give their failure value.
 #define DEVICE_TRY try {
 #define DEVICE_CATCH(failure) } catch (...) { return failure; }

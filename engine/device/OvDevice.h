@@ -21,6 +21,24 @@ int OVAPI OvdOpenRecorder(const _tagOVERECORDERINFO* record);
 // Closes a handle; nonzero when it was open.
 int OVAPI OvdCloseRecorder(int handle);
 
+
+// Recording support for OVENGINE.dll.
+enum { OVD_MEDIUM_WRITABLE = 0, OVD_MEDIUM_NONE = 1, OVD_MEDIUM_NOT_WRITABLE = 2 };
+enum { OVD_DESCRIPTORS_NONE = 0, OVD_DESCRIPTORS_ISO = 1, OVD_DESCRIPTORS_UDF = 2 };
+// A fault switch of the recorder's medium folder ([Faults] of Medium.ini).
+int OVAPI OvdGetFault(int handle, const char* name, int defaultValue);
+// Where the next session starts and how many sectors it may take; OVD_MEDIUM_*.
+int OVAPI OvdGetWritableArea(int handle, uint32_t* start, uint32_t* freeSectors, int* overwritable);
+int OVAPI OvdWriteSectors(int handle, uint32_t sector, const void* data, uint32_t count);
+// Records a written session in the medium state (complete 0: the writing broke off).
+int OVAPI OvdFinishSession(int handle, uint32_t start, uint32_t length, int complete,
+                           int closeDisc, int descriptorKind);
+// Blanks a rewritable medium (full: the written sectors are cleared too).
+int OVAPI OvdBlankMedium(int handle, int full);
+// Medium commands of the person at the drive: open, close, lock, unlock,
+// insert <kind> [capacity], remove, swap <other medium folder>, fault <name> [value].
+int OVAPI OvdMediumCommand(const char* mediumFolder, const char* command);
+
 #ifdef __cplusplus
 }
 #endif

@@ -203,6 +203,48 @@ BOOL VirtualRecorderConfig::Load(const std::string& path)
     return TRUE;
 }
 
+int ProfileOfKind(int kind)
+{
+    static const int kProfiles[kMediumKindCount] = {9, 10, 17, 20, 26, 27, 18, 43, 21};
+    return (kind >= 0 && kind < kMediumKindCount) ? kProfiles[kind] : 0;
+}
+
+uint32_t DefaultCapacity(int kind)
+{
+    return (kind >= 0 && kind < kMediumKindCount) ? kMediumCapacity[kind] : 0;
+}
+
+int MediumState::Profile() const
+{
+    return profile != 0 ? profile : ProfileOfKind(kind);
+}
+
+bool MediumState::IsOverwritable() const
+{
+    int p = Profile();
+    return p == 26 || p == 18 || p == 19;
+}
+
+uint32_t MediumState::UsedSectors() const
+{
+    uint32_t used = 0;
+    for (const MediumSession& session : sessions) {
+        if (session.start + session.length > used)
+            used = session.start + session.length;
+    }
+    return used;
+}
+
+uint32_t MediumState::NextSessionStart() const
+{
+    return (UsedSectors() + 15) & ~15u;
+}
+
+std::string MediumState::ImagePath(const std::string& folder)
+{
+    return folder + "\\Disc.img";
+}
+
 MediumState MediumState::Read(const std::string& folder)
 {
     MediumState state;
@@ -214,21 +256,96 @@ MediumState MediumState::Read(const std::string& folder)
 
     state.trayOpen = lstrcmpiA(ReadString(path, "Medium", "Tray", "Closed").c_str(), "Open") == 0;
     state.loaded = ReadBool(path, "Medium", "Loaded", false);
+    state.locked = ReadBool(path, "Medium", "Locked", false);
     state.kind = MediumKindFromName(ReadString(path, "Medium", "Kind"));
     std::string recorded = ReadString(path, "Medium", "State", "Blank");
     if (lstrcmpiA(recorded.c_str(), "Open") == 0)
         state.recorded = kOpen;
+    else if (lstrcmpiA(recorded.c_str(), "Appendable") == 0)
+        state.recorded = kAppendable;
     else if (lstrcmpiA(recorded.c_str(), "Closed") == 0)
         state.recorded = kClosed;
     else
         state.recorded = kBlank;
     bool defaultRewritable = state.kind >= 0 && kMediumRewritable[state.kind];
     state.rewritable = ReadBool(path, "Medium", "Rewritable", defaultRewritable);
-    int defaultCapacity = state.kind >= 0 ? static_cast<int>(kMediumCapacity[state.kind]) : 0;
+    int defaultCapacity = static_cast<int>(DefaultCapacity(state.kind));
     int capacity = ReadInt(path, "Medium", "Capacity", defaultCapacity);
     state.capacity = capacity > 0 ? static_cast<uint32_t>(capacity) : 0;
     state.writeProtected = ReadBool(path, "Medium", "WriteProtected", false);
+    state.profile = ReadInt(path, "Medium", "Profile", 0);
+    state.discFlags = static_cast<uint8_t>(ReadInt(path, "Medium", "DiscFlags", 0));
+    int count = ReadInt(path, "Medium", "Sessions", 0);
+    for (int n = 1; n <= count && n <= 99; ++n) {
+        char section[32];
+        sprintf(section, "Session%d", n);
+        MediumSession session;
+        int start = ReadInt(path, section, "Start", -1);
+        int length = ReadInt(path, section, "Length", -1);
+        if (start < 0 || length < 0)
+            break;
+        session.start = static_cast<uint32_t>(start);
+        session.length = static_cast<uint32_t>(length);
+        session.complete = ReadBool(path, section, "Complete", true);
+        state.sessions.push_back(session);
+    }
     return state;
+}
+
+BOOL MediumState::Write(const std::string& folder) const
+{
+    if (folder.empty())
+        return FALSE;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string path = StateFilePath(folder);
+    // Keep the fault switches; everything else is written anew.
+    char faults[4096];
+    DWORD n = GetPrivateProfileSectionA("Faults", faults, sizeof(faults), path.c_str());
+    std::string text = "[Medium]\r\n";
+    char line[256];
+    static const char* const kStates[] = {"Blank", "Open", "Appendable", "Closed"};
+    sprintf(line, "Tray=%s\r\nLoaded=%d\r\nLocked=%d\r\n", trayOpen ? "Open" : "Closed",
+            loaded ? 1 : 0, locked ? 1 : 0);
+    text += line;
+    if (kind >= 0) {
+        sprintf(line, "Kind=%s\r\nState=%s\r\nRewritable=%d\r\nCapacity=%u\r\nWriteProtected=%d\r\n"
+                      "DiscFlags=%d\r\n",
+                MediumKindName(kind), kStates[recorded], rewritable ? 1 : 0, capacity,
+                writeProtected ? 1 : 0, discFlags);
+        text += line;
+        if (profile != 0) {
+            sprintf(line, "Profile=%d\r\n", profile);
+            text += line;
+        }
+        sprintf(line, "Sessions=%u\r\n", static_cast<unsigned>(sessions.size()));
+        text += line;
+        for (size_t i = 0; i < sessions.size(); ++i) {
+            sprintf(line, "[Session%u]\r\nStart=%u\r\nLength=%u\r\nComplete=%d\r\n",
+                    static_cast<unsigned>(i + 1), sessions[i].start, sessions[i].length,
+                    sessions[i].complete ? 1 : 0);
+            text += line;
+        }
+    }
+    if (n > 0) {
+        text += "[Faults]\r\n";
+        for (const char* p = faults; *p; p += strlen(p) + 1)
+            text += std::string(p) + "\r\n";
+    }
+    // Write beside and replace, so a reader never sees half a file.
+    std::string temp = path + ".new";
+    HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+              written == text.size();
+    CloseHandle(file);
+    if (!ok || !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temp.c_str());
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL MediumState::WriteTray(const std::string& folder, bool open)
@@ -238,4 +355,36 @@ BOOL MediumState::WriteTray(const std::string& folder, bool open)
     CreateDirectoryA(folder.c_str(), nullptr);
     return WritePrivateProfileStringA("Medium", "Tray", open ? "Open" : "Closed",
                                       StateFilePath(folder).c_str());
+}
+
+BOOL MediumState::WriteLock(const std::string& folder, bool locked)
+{
+    if (folder.empty())
+        return FALSE;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return WritePrivateProfileStringA("Medium", "Locked", locked ? "1" : "0",
+                                      StateFilePath(folder).c_str());
+}
+
+int MediumState::Fault(const std::string& folder, const char* name, int defaultValue)
+{
+    if (folder.empty())
+        return defaultValue;
+    return ReadInt(StateFilePath(folder), "Faults", name, defaultValue);
+}
+
+BOOL MediumState::Load(const std::string& folder, int kind)
+{
+    MediumState state = Read(folder);
+    state.loaded = kind >= 0;
+    state.kind = kind;
+    state.recorded = kBlank;
+    state.rewritable = kind >= 0 && kMediumRewritable[kind];
+    state.capacity = DefaultCapacity(kind);
+    state.writeProtected = false;
+    state.profile = 0;
+    state.discFlags = 0;
+    state.sessions.clear();
+    DeleteFileA(ImagePath(folder).c_str());
+    return state.Write(folder);
 }

@@ -15,9 +15,16 @@
 // Each recorder keeps its medium in its folder; "Medium.ini" there holds the state that tray
 // commands change and tests script:
 //   [Medium]      Tray (Open/Closed), Loaded (a medium is in the tray), Kind (a kind above),
-//                 State (Blank/Open/Closed), Rewritable, Capacity (2048-byte sectors),
-//                 WriteProtected
-// Later stages keep the recorded sessions as image files beside it.
+//                 State (Blank/Open/Appendable/Closed), Rewritable, Capacity (2048-byte sectors),
+//                 WriteProtected, Profile (overrides the kind's profile, 19 for a DVD-RW in
+//                 restricted overwrite), DiscFlags (byte 70 of the disc record), Locked (the
+//                 tray lock, kept so the tool sees it), Sessions (count)
+//   [SessionN]    N = 1..Sessions: Start (sector), Length (sectors), Complete (0 for a session
+//                 whose writing broke off)
+//   [Faults]      switches read at each operation: StandBy (stand-by fails), Pass (every test
+//                 or write pass fails), FailAtSector (the write breaks off at this sector),
+//                 Verify (verification finds a difference), Full (the medium reports no room)
+// The written sectors are kept in "Disc.img" beside it, sector n at byte n * 2048.
 #pragma once
 
 #include <windows.h>
@@ -56,26 +63,56 @@ struct VirtualRecorderConfig {
     BOOL Load(const std::string& path);
 };
 
+// One recorded session of a medium.
+struct MediumSession {
+    uint32_t start = 0;
+    uint32_t length = 0;
+    bool complete = true;
+};
+
 // Tray and medium of one recorder, as kept in "Medium.ini" in its medium folder.
 struct MediumState {
-    enum Recorded { kBlank, kOpen, kClosed };
+    enum Recorded { kBlank, kOpen, kAppendable, kClosed };
 
     bool trayOpen = false;
     bool loaded = false;
+    bool locked = false;
     int kind = -1;               // medium kind index, -1 unknown
     Recorded recorded = kBlank;
     bool rewritable = false;
     uint32_t capacity = 0;       // sectors
     bool writeProtected = false;
+    int profile = 0;             // 0: the kind's own
+    uint8_t discFlags = 0;
+    std::vector<MediumSession> sessions;
 
     bool IsDvd() const { return kind >= 2; }
     bool HasUsableMedium() const { return !trayOpen && loaded && kind >= 0; }
+    int Profile() const;
+    // Overwritable media (DVD+RW, DVD-RAM, DVD-RW in restricted overwrite) grow one track.
+    bool IsOverwritable() const;
+    // Sectors recorded and the start of the next session (recorded sectors rounded up to 16).
+    uint32_t UsedSectors() const;
+    uint32_t NextSessionStart() const;
 
     // A missing folder or file reads as a closed, empty tray.
     static MediumState Read(const std::string& folder);
+    // Stores the whole state; creates the folder when needed. FALSE when it cannot be written.
+    BOOL Write(const std::string& folder) const;
     // Stores the tray state; creates the folder when needed. FALSE when it cannot be written.
     static BOOL WriteTray(const std::string& folder, bool open);
+    static BOOL WriteLock(const std::string& folder, bool locked);
+    // A fault switch of [Faults].
+    static int Fault(const std::string& folder, const char* name, int defaultValue);
+    static std::string ImagePath(const std::string& folder);
+    // Empties the tray; with a kind, loads a blank medium of that kind (default capacity).
+    static BOOL Load(const std::string& folder, int kind);
 };
+
+// Profile of a medium kind (CD-R 9 ... DVD-R DL 21).
+int ProfileOfKind(int kind);
+// Default capacity of a medium kind in sectors.
+uint32_t DefaultCapacity(int kind);
 
 // Whole speed of a speed in tenths, rounded half up.
 inline int WholeSpeed(int tenths) { return (tenths + 5) / 10; }

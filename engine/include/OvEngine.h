@@ -40,7 +40,8 @@ enum OvDiscState : uint32_t {
     OV_DISC_NONE = 0,
     OV_DISC_NOT_USABLE = 1,
     OV_DISC_BLANK = 2,
-    OV_DISC_OPEN = 3,
+    OV_DISC_OPEN = 3,             // the last session was not finished
+    OV_DISC_APPENDABLE = 4,       // finished sessions, room for more
     OV_DISC_CLOSED = 5,
     OV_DISC_NOT_WRITABLE = 6
 };
@@ -100,8 +101,8 @@ struct _tagCdrDiscInfo {
 // Track information (96 bytes, 24 words); the caller sets dwTrackNumber before CdrGetTrackInfo.
 struct _tagCdrTrackInfo {
     uint32_t dwSize;              // 0
-    uint32_t dwTrackMode;         // 4
-    uint32_t dwDataMode;          // 8
+    uint32_t dwDataMode;          // 4: word 1, 1 for data, 0xFFFFFFFF for a track without data
+    uint32_t dwTrackMode;         // 8
     uint32_t dwFlags;             // 12
     uint32_t dwBlank;             // 16
     uint32_t dwPacket;            // 20
@@ -191,6 +192,110 @@ static_assert(offsetof(_tagOvRecGestalt, pdwValue1) == 20, "gestalt record");
 static_assert(offsetof(_tagOvRecGestalt, pdwValue2) == 24, "gestalt record");
 static_assert(sizeof(_tagOvRecGestalt) == 48, "gestalt record");
 #endif
+
+// Event record the engine hands to the progress callback.
+struct _tagOvProgressEvent {
+    uint32_t dwCode;              // 0: OvProgressCodes
+    uint32_t dwValue;             // 4: bar positions 0..1000
+    char szText[256];             // 8
+};
+
+enum OvProgressCodes : uint32_t {
+    OV_PROGRESS_HOLD_POINT = 0x01,   // the engine may be held here
+    OV_PROGRESS_WHO = 0x11,
+    OV_PROGRESS_WHAT = 0x12,
+    OV_PROGRESS_WHERE = 0x13,
+    OV_PROGRESS_UPPER_SHOW = 0x21,
+    OV_PROGRESS_UPPER_HIDE = 0x22,
+    OV_PROGRESS_UPPER_POS = 0x23,
+    OV_PROGRESS_LOWER_SHOW = 0x31,
+    OV_PROGRESS_LOWER_HIDE = 0x32,
+    OV_PROGRESS_LOWER_POS = 0x33,
+    OV_PROGRESS_CANCEL_ON = 0x51,
+    OV_PROGRESS_CANCEL_OFF = 0x52,
+    OV_PROGRESS_CONTINUE = 0x53,     // the callback answers 0 to stop the operation
+    OV_PROGRESS_STATUS_HIDE = 0x61,
+    OV_PROGRESS_TEST_WRITE = 0x62,
+    OV_PROGRESS_WRITE = 0x63,
+    OV_PROGRESS_VERIFY = 0x64
+};
+
+// Question the engine raises through the query callback; the answer is nonzero for OK or Yes.
+struct _tagOvQuery {
+    uint32_t dwKind;              // 0: low byte 0 information, 1 OK/Cancel, 2 Yes/No
+    const char* pszText;          // 4 on i686
+    uint32_t dwCode1;
+    uint32_t dwCode2;
+    int32_t nValue;
+};
+
+// Failure report the engine hands to the error-report callback.
+struct _tagOvErrorReport {
+    uint32_t dwKind;              // 0
+    uint32_t dwCode;              // 4: 0x2xx drive command failures with sense data
+    const uint8_t* pSense;        // 8 on i686: 18 bytes of fixed-format sense data, or null
+    const uint8_t* pCdb;          // 12 on i686
+    uint32_t dwCdbLength;         // 16
+    uint32_t dwSector;            // 20: the sector concerned, 0xFFFFFFFF for none
+    uint32_t dwShow;              // 24: nonzero when the failure is to be shown and logged
+};
+
+// The engine's file-status record (LibConvertFindDataToStat).
+struct _tagOvStat {
+    uint32_t dwOwner1;            // 0
+    uint32_t dwOwner2;            // 4
+    uint32_t dwMode;              // 8: word 2, POSIX-style type and permission bits
+    uint32_t dwAttributes;        // 12: Win32 attributes
+    uint32_t dwTime;              // 16: word 4, last write, seconds since 1970 (UTC)
+    uint32_t dwSizeLow;           // 20
+    uint32_t dwSizeHigh;          // 24
+    uint32_t dwAccessTime;        // 28
+    uint32_t dwCreationTime;      // 32
+    uint32_t reserved[7];
+};
+
+#define OV_MODE_DIRECTORY 0x4000u
+#define OV_MODE_FILE 0x8000u
+#define OV_MODE_HIDDEN 0x20000000u  // engine flag: hidden entry
+
+// Sizes of the disc manager's records (DiscMgrGetDiscHeader and the element records).
+#define OV_DISC_HEADER_SIZE 880
+#define OV_ELEMENT_SIZE 544
+#define OV_ISO_HEADER_SIZE 2436
+#define OV_TRACK_HEADER_SIZE 692
+
+// Element record: 32-bit file system at offset 528. UDF 1.02 with OV_FS_UDF102, ISO 9660
+// with every other value (3 is the usual one).
+#define OV_ELEMENT_FILE_SYSTEM 528
+#define OV_FS_ISO9660 3
+#define OV_FS_UDF102 4
+// Disc header: 32-bit close-session flag at 0, close-disc flag at 8, write mode at 228.
+// ISO 9660 header: volume label at 566 (32 bytes), 32-bit name rule at 2392 (0 ISO 9660
+// level 1 names, 1 long names), directory depth limit byte at 2408.
+#define OV_ISO_HEADER_LABEL 566
+#define OV_ISO_HEADER_NAMES 2392
+// Extensions of IsoSetExtention / IsoGetExtention.
+#define OV_ISO_EXTENSION_MODE2 2
+#define OV_ISO_EXTENSION_JOLIET 8
+
+static_assert(offsetof(_tagOvProgressEvent, szText) == 8, "progress event");
+static_assert(sizeof(_tagOvStat) == 64, "stat record");
+static_assert(offsetof(_tagOvStat, dwMode) == 8, "stat record");
+static_assert(offsetof(_tagOvStat, dwTime) == 16, "stat record");
+#if defined(_M_IX86) || defined(__i386__)
+static_assert(offsetof(_tagOvQuery, pszText) == 4, "query record");
+static_assert(offsetof(_tagOvErrorReport, pSense) == 8, "error record");
+static_assert(offsetof(_tagOvErrorReport, pCdb) == 12, "error record");
+static_assert(offsetof(_tagOvErrorReport, dwCdbLength) == 16, "error record");
+static_assert(offsetof(_tagOvErrorReport, dwShow) == 24, "error record");
+#endif
+
+// Parse-tree callbacks take no arguments and return nonzero when every name was accepted.
+typedef int(OVAPI* OvParseTreeCallBack)(void);
+// UDF parse callback: (descriptor, file entry of the directory being listed or null,
+// context); 0 stops the parse.
+typedef int(OVAPI* OvUdfParseCallBack)(const void* descriptor, const void* directoryEntry,
+                                       void* context);
 
 // A 128-bit speed row: bit n set when whole speed n is offered.
 typedef uint8_t OvSpeedRow[16];
@@ -286,8 +391,8 @@ int OVAPI Iso9660GetElement(OvElement element, void* record);
 int OVAPI Iso9660SetElement(OvElement element, const void* record);
 int OVAPI Iso9660GetHeader(OvElement element, void* record);
 int OVAPI Iso9660SetHeader(OvElement element, const void* record);
-int OVAPI Iso9660GetParseTreeFn(OvEngineCallBack* saved);
-int OVAPI Iso9660SetParseTreeFn(OvEngineCallBack callback);
+int OVAPI Iso9660GetParseTreeFn(OvParseTreeCallBack* saved);
+int OVAPI Iso9660SetParseTreeFn(OvParseTreeCallBack callback);
 int OVAPI Iso9660SetonTheFly(int onTheFly);
 int OVAPI IsoCheckDirName(const char* name);
 int OVAPI IsoCheckFileName(const char* name);
@@ -313,8 +418,8 @@ int OVAPI BadDirName(int reserved, const char* relativePath);
 void* OVAPI Udf102AddElement(void* parent, void* buffer, const char* sourcePath, const char* name,
                              void* stat, uint32_t location);
 void* OVAPI Udf102GetFileList(void);
-int OVAPI Udf102GetParseTreeFn(OvEngineCallBack* saved);
-int OVAPI Udf102SetParseTreeFn(OvEngineCallBack callback);
+int OVAPI Udf102GetParseTreeFn(OvParseTreeCallBack* saved);
+int OVAPI Udf102SetParseTreeFn(OvParseTreeCallBack callback);
 int OVAPI Udf102ParseExecEx(int handle, int startSector, int bufferSize, void* callback,
                             void* context, int depthLimit);
 int OVAPI Udf102SetDummyLeadOut(int dummyLeadOut);

@@ -1,0 +1,746 @@
+// Disc manager of the stand-in engine: disc layouts with their headers and elements, the
+// recording of a session (stand-by, test, write and verify passes, stand-down), blanking,
+// recorder questions, and the reading of volume descriptors.
+#include "EngineInternal.h"
+
+#include <algorithm>
+#include <set>
+#include <string.h>
+
+#include "OvDevice.h"
+
+namespace {
+
+struct Element {
+    int kind = 0;
+    uint8_t record[OV_ELEMENT_SIZE] = {};
+    uint8_t isoHeader[OV_ISO_HEADER_SIZE] = {};
+    uint8_t trackHeader[OV_TRACK_HEADER_SIZE] = {};
+};
+
+struct Layout {
+    uint8_t discHeader[OV_DISC_HEADER_SIZE] = {};
+    std::vector<Element*> elements;
+    bool standingBy = false;
+    int handle = OV_NO_RECORDER;
+    uint32_t start = 0;
+    uint32_t freeSectors = 0;
+    bool built = false;
+    bool written = false;
+    SessionImage image;
+
+    ~Layout()
+    {
+        for (Element* e : elements)
+            delete e;
+    }
+};
+
+struct CueSheet {
+    uint32_t magic;
+    uint32_t start;
+    uint32_t built;
+    uint32_t reserved[5];
+};
+
+const uint32_t kCueMagic = OV_CODE('C', 'U', 'E', 'S');
+const uint32_t kChunk = 32;
+
+std::set<Layout*>* g_layouts = nullptr;
+Layout* g_current = nullptr;
+std::map<int, uint32_t>* g_verifyErrors = nullptr;
+int g_appendMode = 0;
+
+std::set<Layout*>& Layouts()
+{
+    if (!g_layouts)
+        g_layouts = new std::set<Layout*>();
+    return *g_layouts;
+}
+
+std::map<int, uint32_t>& VerifyErrors()
+{
+    if (!g_verifyErrors)
+        g_verifyErrors = new std::map<int, uint32_t>();
+    return *g_verifyErrors;
+}
+
+Layout* FindLayout(OvDiscLayout handle)
+{
+    Layout* layout = static_cast<Layout*>(handle);
+    return Layouts().count(layout) ? layout : nullptr;
+}
+
+Element* FindElement(OvElement handle)
+{
+    for (Layout* layout : Layouts()) {
+        for (Element* e : layout->elements) {
+            if (e == handle)
+                return e;
+        }
+    }
+    return nullptr;
+}
+
+uint32_t Word(const uint8_t* record, size_t offset)
+{
+    uint32_t value;
+    memcpy(&value, record + offset, 4);
+    return value;
+}
+
+void SetWord(uint8_t* record, size_t offset, uint32_t value) { memcpy(record + offset, &value, 4); }
+
+uint32_t PerMille(uint64_t done, uint64_t total)
+{
+    return total ? static_cast<uint32_t>(done * 1000 / total) : 1000;
+}
+
+bool IsDvdMedium(int handle)
+{
+    _tagCdrDiscInfo info;
+    memset(&info, 0, sizeof(info));
+    return CdrGetDiscInfo(handle, &info) && info.bDvd;
+}
+
+// Lays the session out from the program's tree.
+bool BuildSession(Layout& layout)
+{
+    Element* data = nullptr;
+    for (Element* e : layout.elements) {
+        if (e->kind == 4) {
+            data = e;
+            break;
+        }
+    }
+    if (!data) {
+        Report("The disc layout holds no data element.\n");
+        return false;
+    }
+    char label[33] = {};
+    memcpy(label, data->isoHeader + OV_ISO_HEADER_LABEL, 32);
+    std::string error;
+    BOOL ok;
+    if (Word(data->record, OV_ELEMENT_FILE_SYSTEM) == OV_FS_UDF102) {
+        ok = BuildUdfSession(layout.start, label, layout.image, error);
+    } else {
+        IsoBuildSettings settings;
+        settings.joliet = IsoJolietEnabled();
+        settings.longNames = Word(data->isoHeader, OV_ISO_HEADER_NAMES) != 0;
+        settings.label = label;
+        ok = BuildIsoSession(layout.start, settings, layout.image, error);
+    }
+    if (!ok) {
+        Report(error + "\n");
+        return false;
+    }
+    std::sort(layout.image.files.begin(), layout.image.files.end(),
+              [](const SessionImage::FileExtent& a, const SessionImage::FileExtent& b) {
+                  return a.sector < b.sector;
+              });
+    if (layout.image.length > layout.freeSectors) {
+        Report("The session does not fit on the disc.\n");
+        RaiseError(5, 0, 0, 0, 0xFFFFFFFFu);
+        return false;
+    }
+    layout.built = true;
+    return true;
+}
+
+enum PassKind { kTestPass, kWritePass, kVerifyPass };
+
+int RunPass(int handle, Layout& layout, PassKind kind)
+{
+    SessionImage& image = layout.image;
+    const uint32_t start = image.start;
+    const uint32_t length = image.length;
+    bool passFault = OvdGetFault(handle, "Pass", 0) != 0 && kind != kVerifyPass;
+    int failAt = kind == kWritePass ? OvdGetFault(handle, "FailAtSector", -1) : -1;
+    bool verifyFault = kind == kVerifyPass && OvdGetFault(handle, "Verify", 0) != 0;
+    static const char* const kWho[] = {"Test writing the session", "Writing the session",
+                                       "Verifying the session"};
+    static const uint32_t kStatus[] = {OV_PROGRESS_TEST_WRITE, OV_PROGRESS_WRITE, OV_PROGRESS_VERIFY};
+    RaiseProgress(kStatus[kind], 0, nullptr);
+    RaiseProgress(OV_PROGRESS_WHO, 0, kWho[kind]);
+    RaiseProgress(OV_PROGRESS_CANCEL_ON, 0, nullptr);
+    RaiseProgress(OV_PROGRESS_UPPER_SHOW, 0, nullptr);
+    std::vector<uint8_t> buffer(static_cast<size_t>(kChunk) * kSectorSize);
+    std::vector<uint8_t> readBack(buffer.size());
+    uint32_t differences = 0;
+    uint32_t firstDifference = 0xFFFFFFFFu;
+    auto breakOff = [&](uint32_t writtenTo) {
+        if (kind == kWritePass && writtenTo > start)
+            OvdFinishSession(handle, start, writtenTo - start, 0, 0, OVD_DESCRIPTORS_NONE);
+        RaiseProgress(OV_PROGRESS_UPPER_HIDE, 0, nullptr);
+        return 0;
+    };
+    for (uint32_t done = 0; done < length; done += kChunk) {
+        uint32_t sector = start + done;
+        uint32_t count = std::min(kChunk, length - done);
+        if (!image.ReadSectors(sector, count, buffer.data())) {
+            Report("A file of the session could not be read.\n");
+            return breakOff(sector);
+        }
+        if (passFault && done >= length / 2) {
+            RaiseError(0x205, 3, 0x0C, 0x00, sector);
+            return breakOff(sector);
+        }
+        if (kind == kWritePass) {
+            uint32_t toWrite = count;
+            bool failHere = failAt >= 0 && static_cast<uint32_t>(failAt) >= sector &&
+                            static_cast<uint32_t>(failAt) < sector + count;
+            if (failHere)
+                toWrite = static_cast<uint32_t>(failAt) - sector;
+            if (toWrite && !OvdWriteSectors(handle, sector, buffer.data(), toWrite)) {
+                RaiseError(0x205, 3, 0x0C, 0x00, sector);
+                return breakOff(sector);
+            }
+            if (failHere) {
+                RaiseError(0x205, 3, 0x0C, 0x00, static_cast<uint32_t>(failAt));
+                return breakOff(sector + toWrite);
+            }
+        } else if (kind == kVerifyPass) {
+            if (!CdrRead(handle, readBack.data(), static_cast<int>(sector), static_cast<int>(count), 0,
+                         kSectorSize) ||
+                memcmp(readBack.data(), buffer.data(), static_cast<size_t>(count) * kSectorSize) != 0 ||
+                (verifyFault && done == 0)) {
+                ++differences;
+                if (firstDifference == 0xFFFFFFFFu)
+                    firstDifference = sector;
+            }
+        }
+        RaiseProgress(OV_PROGRESS_UPPER_POS, PerMille(done + count, length), nullptr);
+        if (!RaiseProgress(OV_PROGRESS_CONTINUE, 0, nullptr)) {
+            Report("The recording was stopped.\n");
+            return breakOff(sector + (kind == kWritePass ? count : 0));
+        }
+    }
+    RaiseProgress(OV_PROGRESS_UPPER_HIDE, 0, nullptr);
+    char line[128];
+    switch (kind) {
+    case kTestPass:
+        sprintf(line, "Test write of %u sectors finished.\n", length);
+        Report(line);
+        return 1;
+    case kWritePass: {
+        bool closeDisc = Word(layout.discHeader, 8) == 1;
+        if (!OvdFinishSession(handle, start, length, 1, closeDisc ? 1 : 0, image.descriptorKind)) {
+            RaiseError(0x205, 3, 0x0C, 0x00, start);
+            return 0;
+        }
+        layout.written = true;
+        sprintf(line, "Session of %u sectors recorded from sector %u.\n", length, start);
+        Report(line);
+        return 1;
+    }
+    default: {
+        {
+            EngineLock lock;
+            VerifyErrors()[handle] = differences;
+        }
+        if (differences == 0) {
+            Report("Verification finished without differences.\n");
+            return 1;
+        }
+        sprintf(line, "Verification found differences from sector %u.\n", firstDifference);
+        Report(line);
+        // On a DVD the outcome is asked for separately (recorder gestalt).
+        if (IsDvdMedium(handle))
+            return 1;
+        RaiseError(0x205, 3, 0x11, 0x00, firstDifference);
+        return 0;
+    }
+    }
+}
+
+uint32_t UnixTime(const FILETIME& ft)
+{
+    uint64_t value = (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    const uint64_t kEpoch = 116444736000000000ull;
+    if (value < kEpoch)
+        return 0;
+    uint64_t seconds = (value - kEpoch) / 10000000ull;
+    return seconds > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(seconds);
+}
+
+// Volume descriptors of the session at start: the primary one (type 1) or the Joliet one.
+int ReadVolumeDescriptor(int handle, int start, bool joliet, uint32_t* descriptor,
+                         uint32_t* value1, uint32_t* value2, char* identifier)
+{
+    if (start < 0 || !descriptor)
+        return 0;
+    uint8_t sector[2048];
+    for (int n = 16; n < 48; ++n) {
+        if (!CdrRead(handle, sector, start + n, 1, 0, kSectorSize))
+            return 0;
+        if (memcmp(sector + 1, "CD001", 5) != 0 || sector[0] == 255)
+            return 0;
+        bool match = false;
+        if (!joliet)
+            match = sector[0] == 1;
+        else
+            match = sector[0] == 2 && sector[88] == '%' && sector[89] == '/' &&
+                    (sector[90] == '@' || sector[90] == 'C' || sector[90] == 'E');
+        if (!match)
+            continue;
+        auto le = [&](int offset) {
+            return uint32_t(sector[offset]) | (uint32_t(sector[offset + 1]) << 8) |
+                   (uint32_t(sector[offset + 2]) << 16) | (uint32_t(sector[offset + 3]) << 24);
+        };
+        auto be = [&](int offset) {
+            return (uint32_t(sector[offset]) << 24) | (uint32_t(sector[offset + 1]) << 16) |
+                   (uint32_t(sector[offset + 2]) << 8) | uint32_t(sector[offset + 3]);
+        };
+        descriptor[0] = le(80);
+        descriptor[1] = le(156 + 2);
+        descriptor[2] = le(156 + 10);
+        descriptor[3] = le(132);
+        descriptor[4] = le(140);
+        descriptor[5] = le(144);
+        descriptor[6] = be(148);
+        descriptor[7] = be(152);
+        if (value1)
+            *value1 = le(80);
+        if (value2)
+            *value2 = kSectorSize;
+        if (identifier)
+            memcpy(identifier, sector + 40, 32);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+void LocalTimeOf(uint32_t utcSeconds, SYSTEMTIME* local, int* offsetMinutes)
+{
+    uint64_t value = uint64_t(utcSeconds) * 10000000ull + 116444736000000000ull;
+    FILETIME utc;
+    utc.dwLowDateTime = static_cast<DWORD>(value);
+    utc.dwHighDateTime = static_cast<DWORD>(value >> 32);
+    SYSTEMTIME utcTime;
+    FileTimeToSystemTime(&utc, &utcTime);
+    if (!SystemTimeToTzSpecificLocalTime(nullptr, &utcTime, local))
+        *local = utcTime;
+    FILETIME localFile;
+    SystemTimeToFileTime(local, &localFile);
+    uint64_t localValue = (uint64_t(localFile.dwHighDateTime) << 32) | localFile.dwLowDateTime;
+    *offsetMinutes = static_cast<int>((static_cast<int64_t>(localValue) - static_cast<int64_t>(value)) /
+                                      600000000ll);
+}
+
+bool SessionImage::ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer) const
+{
+    memset(buffer, 0, static_cast<size_t>(count) * kSectorSize);
+    uint32_t end = sector + count;
+    auto it = blocks.upper_bound(sector);
+    if (it != blocks.begin())
+        --it;
+    for (; it != blocks.end() && it->first < end; ++it) {
+        uint32_t blockEnd = it->first + static_cast<uint32_t>(it->second.size() / kSectorSize);
+        uint32_t from = std::max(sector, it->first);
+        uint32_t to = std::min(end, blockEnd);
+        if (from < to)
+            memcpy(buffer + size_t(from - sector) * kSectorSize,
+                   it->second.data() + size_t(from - it->first) * kSectorSize,
+                   size_t(to - from) * kSectorSize);
+    }
+    auto fileIt = std::lower_bound(files.begin(), files.end(), sector,
+                                   [](const FileExtent& f, uint32_t s) {
+                                       return uint64_t(f.sector) * kSectorSize + f.size <=
+                                              uint64_t(s) * kSectorSize;
+                                   });
+    for (; fileIt != files.end() && fileIt->sector < end; ++fileIt) {
+        uint64_t fileStart = uint64_t(fileIt->sector) * kSectorSize;
+        uint64_t fileEnd = fileStart + fileIt->size;
+        uint64_t from = std::max<uint64_t>(uint64_t(sector) * kSectorSize, fileStart);
+        uint64_t to = std::min<uint64_t>(uint64_t(end) * kSectorSize, fileEnd);
+        if (from >= to)
+            continue;
+        HANDLE file = CreateFileA(fileIt->source.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        LARGE_INTEGER offset;
+        offset.QuadPart = static_cast<LONGLONG>(from - fileStart);
+        DWORD want = static_cast<DWORD>(to - from);
+        DWORD got = 0;
+        BOOL ok = SetFilePointerEx(file, offset, nullptr, FILE_BEGIN) &&
+                  ReadFile(file, buffer + (from - uint64_t(sector) * kSectorSize), want, &got, nullptr);
+        CloseHandle(file);
+        // A file that shrank since it was added reads as zeros at its end.
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+extern "C" {
+
+OvDiscLayout OVAPI DiscMgrNew(void)
+{
+    try {
+        EngineLock lock;
+        if (!EngineStarted())
+            return nullptr;
+        Layout* layout = new Layout();
+        SetWord(layout->discHeader, 0, 1);
+        SetWord(layout->discHeader, 4, 0xFFFFFFFFu);
+        Layouts().insert(layout);
+        return layout;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int OVAPI DiscMgrClose(OvDiscLayout handle)
+{
+    EngineLock lock;
+    Layout* layout = FindLayout(handle);
+    if (!layout)
+        return 0;
+    if (g_current == layout)
+        g_current = nullptr;
+    Layouts().erase(layout);
+    delete layout;
+    return 1;
+}
+
+int OVAPI DiscMgrFirstIso(void)
+{
+    EngineLock lock;
+    return EngineStarted() ? 1 : 0;
+}
+
+OvElement OVAPI DiscMgrAddElement(OvDiscLayout handle, int kind)
+{
+    try {
+        EngineLock lock;
+        Layout* layout = FindLayout(handle);
+        if (!layout || kind <= 0)
+            return nullptr;
+        Element* e = new Element();
+        e->kind = kind;
+        SetWord(e->record, OV_ELEMENT_FILE_SYSTEM, OV_FS_ISO9660);
+        SetWord(e->isoHeader, 0, 3);
+        memcpy(e->isoHeader + OV_ISO_HEADER_LABEL, "CDROM", 5);
+        SetWord(e->isoHeader, OV_ISO_HEADER_NAMES, 1);
+        e->isoHeader[2408] = 8;
+        SetWord(e->isoHeader, 2424, 1);
+        SetWord(e->isoHeader, 2428, 17);
+        SetWord(e->isoHeader, 2432, 1);
+        SetWord(e->trackHeader, 4, 1);
+        e->trackHeader[8] = 4;
+        SetWord(e->trackHeader, 16, 17);
+        layout->elements.push_back(e);
+        return e;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int OVAPI DiscMgrGetDiscHeader(OvDiscLayout handle, void* record)
+{
+    EngineLock lock;
+    Layout* layout = FindLayout(handle);
+    if (!layout || !record)
+        return 0;
+    memcpy(record, layout->discHeader, OV_DISC_HEADER_SIZE);
+    return 1;
+}
+
+int OVAPI DiscMgrSetDiscHeader(OvDiscLayout handle, const void* record)
+{
+    EngineLock lock;
+    Layout* layout = FindLayout(handle);
+    if (!layout || !record)
+        return 0;
+    memcpy(layout->discHeader, record, OV_DISC_HEADER_SIZE);
+    return 1;
+}
+
+#define ELEMENT_ACCESS(getName, setName, member, size)                  \
+    int OVAPI getName(OvElement handle, void* record)                   \
+    {                                                                   \
+        EngineLock lock;                                                \
+        Element* e = FindElement(handle);                               \
+        if (!e || !record)                                              \
+            return 0;                                                   \
+        memcpy(record, e->member, size);                                \
+        return 1;                                                       \
+    }                                                                   \
+    int OVAPI setName(OvElement handle, const void* record)             \
+    {                                                                   \
+        EngineLock lock;                                                \
+        Element* e = FindElement(handle);                               \
+        if (!e || !record)                                              \
+            return 0;                                                   \
+        memcpy(e->member, record, size);                                \
+        return 1;                                                       \
+    }
+
+ELEMENT_ACCESS(Iso9660GetElement, Iso9660SetElement, record, OV_ELEMENT_SIZE)
+ELEMENT_ACCESS(Iso9660GetHeader, Iso9660SetHeader, isoHeader, OV_ISO_HEADER_SIZE)
+ELEMENT_ACCESS(DiscMgrGetElementTrackHdr, DiscMgrSetElementTrackHdr, trackHeader, OV_TRACK_HEADER_SIZE)
+
+int OVAPI DiscMgrSetbCdText(int, int, int) { return 1; }
+int OVAPI DiscMgrSetbEnhancedCD(int) { return 1; }
+
+int OVAPI DiscMgrSetAppendMode(int mode)
+{
+    EngineLock lock;
+    g_appendMode = mode;
+    return 1;
+}
+
+// Checks the recorder and the medium and prepares the session behind the recorded ones.
+int OVAPI DiscMgrStandBy(int handle, _tagOvWriteOptions* options, OvDiscLayout handleLayout)
+{
+    try {
+        EngineLock lock;
+        Layout* layout = FindLayout(handleLayout);
+        if (!layout || !options || !EngineStarted())
+            return 0;
+        RaiseProgress(OV_PROGRESS_HOLD_POINT, 0, nullptr);
+        RaiseProgress(OV_PROGRESS_WHO, 0, "Preparing the recorder");
+        if (OvdGetFault(handle, "StandBy", 0)) {
+            RaiseError(0x202, 2, 0x04, 0x00, 0xFFFFFFFFu);
+            return 0;
+        }
+        uint32_t start = 0, freeSectors = 0;
+        int overwritable = 0;
+        int status = OvdGetWritableArea(handle, &start, &freeSectors, &overwritable);
+        if (status == OVD_MEDIUM_NONE) {
+            RaiseError(0x202, 2, 0x3A, 0x00, 0xFFFFFFFFu);
+            return 0;
+        }
+        if (status != OVD_MEDIUM_WRITABLE) {
+            RaiseError(0x205, 5, 0x30, 0x05, 0xFFFFFFFFu);
+            return 0;
+        }
+        layout->standingBy = true;
+        layout->handle = handle;
+        layout->start = start;
+        layout->freeSectors = freeSectors;
+        layout->built = false;
+        layout->written = false;
+        g_current = layout;
+        VerifyErrors().erase(handle);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+// One pass, by the options: test-write field 2 a test pass (nothing is written), 1 the write
+// pass, or with the verify flag the verification of what the write pass recorded.
+int OVAPI DiscMgrRecord(int handle, _tagOvWriteOptions* options, OvDiscLayout handleLayout)
+{
+    try {
+        EngineLock lock;
+        Layout* layout = FindLayout(handleLayout);
+        if (!layout || !options || !layout->standingBy || layout->handle != handle)
+            return 0;
+        RaiseProgress(OV_PROGRESS_HOLD_POINT, 0, nullptr);
+        if (options->bVerify && options->dwTestWrite == 1) {
+            if (!layout->written)
+                return 0;
+            return RunPass(handle, *layout, kVerifyPass);
+        }
+        if (options->dwTestWrite != 1 && options->dwTestWrite != 2)
+            return 0;
+        if (layout->written) {
+            Report("The session has been recorded already.\n");
+            return 0;
+        }
+        if (!layout->built && !BuildSession(*layout))
+            return 0;
+        return RunPass(handle, *layout, options->dwTestWrite == 2 ? kTestPass : kWritePass);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int OVAPI DiscMgrStandDown(int handle, _tagOvWriteOptions*, OvDiscLayout handleLayout)
+{
+    EngineLock lock;
+    Layout* layout = FindLayout(handleLayout);
+    if (!layout || !layout->standingBy || layout->handle != handle)
+        return 0;
+    layout->standingBy = false;
+    layout->image = SessionImage();
+    layout->built = false;
+    if (g_current == layout)
+        g_current = nullptr;
+    RaiseProgress(OV_PROGRESS_HOLD_POINT, 0, nullptr);
+    return 1;
+}
+
+int OVAPI DiscMgrCueSheetGetSize(void) { return sizeof(CueSheet); }
+
+int OVAPI DiscMgrCueSheetSave(void* buffer)
+{
+    EngineLock lock;
+    if (!buffer || !g_current)
+        return 0;
+    CueSheet sheet = {};
+    sheet.magic = kCueMagic;
+    sheet.start = g_current->start;
+    sheet.built = g_current->built ? 1 : 0;
+    memcpy(buffer, &sheet, sizeof(sheet));
+    return 1;
+}
+
+// Puts the session plan back as it was saved; the next pass lays the session out again.
+int OVAPI DiscMgrCueSheetRestore(const void* buffer)
+{
+    EngineLock lock;
+    if (!buffer || !g_current)
+        return 0;
+    CueSheet sheet;
+    memcpy(&sheet, buffer, sizeof(sheet));
+    if (sheet.magic != kCueMagic)
+        return 0;
+    g_current->start = sheet.start;
+    g_current->built = false;
+    return 1;
+}
+
+int OVAPI DiscMgrRmIsoImg(void)
+{
+    EngineLock lock;
+    for (Layout* layout : Layouts()) {
+        if (!layout->standingBy)
+            layout->image = SessionImage();
+    }
+    return 1;
+}
+
+int OVAPI DiscMgrRmCdTextImg(void) { return 1; }
+
+// Blanks a rewritable medium: kind 1 minimum (the sessions are forgotten), 0 full.
+int OVAPI OveBlank(int handle, int kind)
+{
+    try {
+        if (!EngineStarted() || (kind != 0 && kind != 1))
+            return 0;
+        _tagCdrDiscInfo info;
+        memset(&info, 0, sizeof(info));
+        if (!CdrGetDiscInfo(handle, &info))
+            return 0;
+        if (info.dwDiscState == OV_DISC_NOT_USABLE) {
+            RaiseError(0x202, 2, 0x3A, 0x00, 0xFFFFFFFFu);
+            return 0;
+        }
+        if (!info.dwErasable) {
+            RaiseError(0x205, 5, 0x30, 0x05, 0xFFFFFFFFu);
+            return 0;
+        }
+        RaiseProgress(OV_PROGRESS_WHO, 0, kind == 0 ? "Erasing the whole disc" : "Erasing the disc");
+        RaiseProgress(OV_PROGRESS_UPPER_SHOW, 0, nullptr);
+        const int steps = kind == 0 ? 20 : 4;
+        for (int step = 1; step <= steps; ++step) {
+            RaiseProgress(OV_PROGRESS_UPPER_POS, static_cast<uint32_t>(step * 1000 / steps), nullptr);
+            if (!RaiseProgress(OV_PROGRESS_CONTINUE, 0, nullptr)) {
+                RaiseProgress(OV_PROGRESS_UPPER_HIDE, 0, nullptr);
+                return 0;
+            }
+        }
+        RaiseProgress(OV_PROGRESS_UPPER_HIDE, 0, nullptr);
+        if (!OvdBlankMedium(handle, kind == 0 ? 1 : 0)) {
+            RaiseError(0x205, 3, 0x0C, 0x00, 0xFFFFFFFFu);
+            return 0;
+        }
+        Report(kind == 0 ? "The disc was erased completely.\n" : "The disc was erased.\n");
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+// Selectors: DVD-RAM writing (answer nonzero when the recorder writes it) and the outcome of
+// the last verification (answer 1; first value the sectors found different, second 0).
+int OVAPI OvRecGestalt(_tagOvRecGestalt* request)
+{
+    if (!request)
+        return 0;
+    int mask = CdrGetWriteMediumCap(request->nHandle);
+    if (!mask)
+        return 0;
+    switch (request->dwSelector) {
+    case OV_GESTALT_DVDRAM:
+        request->dwAnswer = (mask & OV_MEDIUM_DVDRAM) ? 1 : 0;
+        return 1;
+    case OV_GESTALT_VERIFY: {
+        EngineLock lock;
+        request->dwAnswer = 1;
+        std::map<int, uint32_t>::iterator it = VerifyErrors().find(request->nHandle);
+        if (request->pdwValue1)
+            *request->pdwValue1 = it == VerifyErrors().end() ? 0 : it->second;
+        if (request->pdwValue2)
+            *request->pdwValue2 = 0;
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+int OVAPI OvRecSetSpeedDirect(int handle, int, int, int)
+{
+    return CdrGetWriteMediumCap(handle) ? 1 : 0;
+}
+
+int OVAPI IsofGetPVDParam(int handle, int start, uint32_t* descriptor, uint32_t* value1,
+                          uint32_t* value2, char* identifier)
+{
+    try {
+        return ReadVolumeDescriptor(handle, start, false, descriptor, value1, value2, identifier);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int OVAPI IsofGetSVDParam(int handle, int start, uint32_t* descriptor, uint32_t* value1,
+                          uint32_t* value2, char* identifier)
+{
+    try {
+        return ReadVolumeDescriptor(handle, start, true, descriptor, value1, value2, identifier);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int OVAPI LibConvertFindDataToStat(const void* findData, void* stat)
+{
+    if (!findData || !stat)
+        return 0;
+    const WIN32_FIND_DATAA* data = static_cast<const WIN32_FIND_DATAA*>(findData);
+    _tagOvStat* s = static_cast<_tagOvStat*>(stat);
+    memset(s, 0, sizeof(*s));
+    bool folder = (data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    s->dwMode = folder ? (OV_MODE_DIRECTORY | 0555) : (OV_MODE_FILE | 0444);
+    if (data->dwFileAttributes & FILE_ATTRIBUTE_HIDDEN)
+        s->dwMode |= OV_MODE_HIDDEN;
+    s->dwAttributes = data->dwFileAttributes;
+    s->dwTime = UnixTime(data->ftLastWriteTime);
+    s->dwAccessTime = UnixTime(data->ftLastAccessTime);
+    s->dwCreationTime = UnixTime(data->ftCreationTime);
+    s->dwSizeLow = data->nFileSizeLow;
+    s->dwSizeHigh = data->nFileSizeHigh;
+    return 1;
+}
+
+int OVAPI LibGarbageMem(void) { return 1; }
+
+// Resets a 264-byte work buffer of the UDF element calls.
+int OVAPI LibInvalid(void* buffer, int value)
+{
+    if (!buffer)
+        return 0;
+    memset(buffer, value, 264);
+    return 1;
+}
+
+} // extern "C"

@@ -1,0 +1,83 @@
+// Shared state of OVENGINE.dll: the engine lock, the registered callbacks, events, and the
+// session images that the ISO 9660 and UDF builders hand to the disc manager.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "OvEngine.h"
+
+// Holds the engine's lock (recursive: callbacks re-enter the engine on the same thread).
+class EngineLock {
+public:
+    EngineLock();
+    ~EngineLock();
+    EngineLock(const EngineLock&) = delete;
+    EngineLock& operator=(const EngineLock&) = delete;
+};
+
+OvEngineCallBack ProgressCallBack();
+OvEngineCallBack QueryCallBack();
+OvEngineCallBack ErrorReportCallBack();
+bool EngineStarted();
+
+// Events to the registered callbacks, raised on the calling thread. Each returns the
+// callback's answer, TRUE without a callback.
+int RaiseProgress(uint32_t code, uint32_t value, const char* text);
+int RaiseQuery(int kind, uint32_t code1, uint32_t code2, int value);
+// Reports a failed drive command (sense key, ASC, ASCQ) to the error-report callback and the
+// report.
+void RaiseError(uint32_t code, uint8_t senseKey, uint8_t asc, uint8_t ascq, uint32_t sector);
+// Adds a line to the engine's report.
+void Report(const std::string& text);
+// The engine's text for a message code, "" when there is none.
+std::string EngineText(uint32_t database, uint32_t table, int message);
+
+// Four-character codes.
+#define OV_CODE(a, b, c, d) ((uint32_t(a) << 24) | (uint32_t(b) << 16) | (uint32_t(c) << 8) | uint32_t(d))
+
+const uint32_t kSectorSize = 2048;
+
+// A session ready to be written: metadata sectors kept in memory, file data read from the
+// source files when the sectors are written.
+struct SessionImage {
+    struct FileExtent {
+        uint32_t sector = 0;
+        uint64_t size = 0;
+        std::string source;
+    };
+    uint32_t start = 0;
+    uint32_t length = 0;                                   // sectors from start
+    std::map<uint32_t, std::vector<uint8_t>> blocks;       // sector -> whole sectors of data
+    std::vector<FileExtent> files;
+    int descriptorKind = 0;                                // OVD_DESCRIPTORS_*
+
+    // Fills count sectors from the given one (zeros where nothing is placed).
+    bool ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer) const;
+};
+
+// Settings of an ISO 9660 build.
+struct IsoBuildSettings {
+    bool joliet = false;
+    bool longNames = true;
+    std::string label;
+};
+
+// Runs the ISO 9660 parse-tree callback and lays the session out from the file database.
+// FALSE with a reason in error when the tree is refused.
+BOOL BuildIsoSession(uint32_t start, const IsoBuildSettings& settings, SessionImage& image,
+                     std::string& error);
+// Runs the UDF parse-tree callback and lays out a UDF 1.02 session.
+BOOL BuildUdfSession(uint32_t start, const std::string& label, SessionImage& image,
+                     std::string& error);
+// Joliet extension switch (IsoSetExtention 8).
+bool IsoJolietEnabled();
+
+// Bytes of a file, from a path of the system code page.
+bool ReadFileBytes(HANDLE file, uint64_t offset, uint8_t* buffer, uint32_t count);
+
+// UTC seconds since 1970 to local broken-down time and the offset from UTC in minutes.
+void LocalTimeOf(uint32_t utcSeconds, SYSTEMTIME* local, int* offsetMinutes);
