@@ -25,17 +25,9 @@ public:
         auto it = temporary.find(h);
         return it == temporary.end() ? nullptr : it->second;
     }
-    void SetPermanent(H h, T* p)
-    {
-        permanent[h] = p;
-        auto it = temporary.find(h);   // a permanent object replaces a temporary one
-        if (it != temporary.end()) {
-            T* pTemp = it->second;
-            temporary.erase(it);
-            ClearHandle(pTemp);
-            delete pTemp;
-        }
-    }
+    // A temporary object for the same handle stays until the temporary map is emptied:
+    // callers may still hold it; lookups find the permanent one first.
+    void SetPermanent(H h, T* p) { permanent[h] = p; }
     void RemoveHandle(H h, T* p)
     {
         auto it = permanent.find(h);
