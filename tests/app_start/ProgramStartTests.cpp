@@ -54,7 +54,7 @@ struct Process
         STARTUPINFOA startup = {};
         startup.cb = sizeof(startup);
         CString buffer = command;
-        return ::CreateProcessA(NULL, buffer.GetBuffer(), NULL, NULL, FALSE, 0, NULL, folder, &startup, &info);
+        return ::CreateProcessA(NULL, buffer.GetBuffer(0), NULL, NULL, FALSE, 0, NULL, folder, &startup, &info);
     }
     // The exit code, or -1 when the program still runs after the wait.
     int WaitForExit(DWORD ms = kWaitMs)
