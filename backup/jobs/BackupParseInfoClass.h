@@ -1,0 +1,35 @@
+#pragma once
+#include <afx.h>
+#include <afxcoll.h>
+#include "DateInfoClass.h"
+
+class CFileInfoClass;
+
+// A node of the name tree of an earlier backup: per path the last-write time seen there and, for
+// the current catalog version, the whole file record with its data pieces. Names compare without
+// regard to case.
+class CBackupParseInfoClass
+{
+public:
+    explicit CBackupParseInfoClass(const char* name);
+    virtual ~CBackupParseInfoClass();
+
+    CBackupParseInfoClass* FindChild(const CString& childName) const;
+    CBackupParseInfoClass* FindPath(const CString& path) const;
+    CBackupParseInfoClass* GetOrAddChild(const CString& childName);
+    CBackupParseInfoClass* GetOrAddPath(const CString& path);
+
+    CString name;
+    DateInfoClass date;
+    BOOL seen;
+    BOOL isRoot;
+    CFileInfoClass* file;
+    CPtrArray children;
+    BOOL hasFileRecord;
+    BOOL infoFailed;
+    CMapStringToPtr* index;
+
+private:
+    CBackupParseInfoClass(const CBackupParseInfoClass&);
+    CBackupParseInfoClass& operator=(const CBackupParseInfoClass&);
+};

@@ -1,0 +1,113 @@
+#pragma once
+#include <afx.h>
+#include <memory>
+#include "BackupCopyFileInfoClass.h"
+#include "BackupFileCollectionClass.h"
+#include "BackupJobHost.h"
+#include "BackupParseInfoClass.h"
+#include "BackupRestoreFunctionClass.h"
+#include "BackupThreadClass.h"
+#include "CConvertDataInstanceArrayClass.h"
+#include "CommonThreadErrorClass.h"
+#include "SetAndClearThreadGlobalParam.h"
+#include "DateInfoClass.h"
+#include "ThreadParamClasses.h"
+
+class CConvertDataBaseClass;
+class CDocumentFilePathConverter;
+class CBackupInfoClass;
+class CFileSetArrayClass;
+class CObjectSetArrayClass;
+
+// One run of BackupThreadProc: the working state of a backup job and its three phases (prepare,
+// copy, close) with the common ending. Lives on the worker thread only.
+class BackupWorker
+{
+public:
+    BackupWorker(StatusThreadRecord* record, BackupJobParam* param);
+    ~BackupWorker();
+
+    void Run();
+
+private:
+    // Preparation and prechecks.
+    void Prepare();
+    void BuildConverterChain();
+    void CheckOverlaps();
+    void OpenDestination();
+    void FetchLastBackup();
+    void ReadLastCatalog();
+    void GatherFiles();
+    BOOL CheckSpace();
+    // Copying.
+    void CopyFiles();
+    BOOL CopyOneFile(int index, const CString& path, CPtrArray* objects);
+    void RecordPiece(CPtrArray* objects, CFileEx* volume, ULONGLONG start);
+    void HandleFileError(const CString& path, CPtrArray* objects);
+    void CopyVolumesToDestination();
+    // Closing and ending.
+    void Close();
+    void WriteReadme();
+    void Commit();
+    void Rollback();
+    void End();
+
+    // Failure: the pending job result (when none is set), the message (when messages are shown),
+    // then the error code.
+    [[noreturn]] void Fail(int reason, int code, const char* key = NULL, const char* placeholder = NULL,
+                           const char* value = NULL);
+    void Check();
+    void SetPending(int reason);
+    BOOL ShowsMessages();
+    CString Text(const char* key);
+    CString DocumentTitle() const;
+    CString DateLine(const char* key, const DateInfoClass& date);
+    CString DestinationLine();
+    void LogFileLine(const CString& path);
+
+    BackupJobParam* m_param;
+    BackupJobHost* m_host;
+    CMarlowenDocData* m_document;
+    BackupThreadClass m_job;
+    int m_backupMode;
+    int m_result;
+    CString m_workingFolder;
+    int m_workingFolderId;
+    DateInfoClass m_backupDate;
+    CString m_stamp;
+    CString m_logPath;
+    CConvertDataInstanceArrayClass m_chain;
+    CConvertDataBaseClass* m_compression;
+    CConvertDataBaseClass* m_encryption;
+    std::unique_ptr<BackupRestoreFunctionClass> m_backEnd;
+    std::unique_ptr<BackupRestoreCallbackClass> m_callback;
+    CString m_baseText;
+    std::unique_ptr<CDocumentFilePathConverter> m_paths;
+    CString m_workingCatalog;
+    CString m_workingHistory;
+    CString m_volumeFolder;
+    CString m_workingDocument;
+    int m_lastBackupIndex;
+    CString m_backupFolder;
+    CString m_backupFolderFullPath;
+    std::unique_ptr<CBackupCopyFileInfoClass> m_copyList;
+    std::unique_ptr<CBackupInfoClass> m_lastInfo;
+    std::unique_ptr<CFileSetArrayClass> m_lastFileSets;
+    std::unique_ptr<CObjectSetArrayClass> m_lastObjectSets;
+    std::unique_ptr<CBackupParseInfoClass> m_lastTree;
+    int m_lastCatalogVersion;
+    std::unique_ptr<BackupThreadParamClass> m_gatherParam;
+    std::unique_ptr<SetAndClearThreadGlobalParam> m_gatherParamSlot;
+    std::unique_ptr<CBackupFileCollectionClass> m_collection;
+    TemporaryMemoryClass<unsigned char*> m_copyBuffer;
+    int m_fileCount;
+    __int64 m_available;
+    // What the closing put into the destination, for a roll-back before the commit point.
+    BOOL m_dataFolderCreated;
+    BOOL m_readmeWritten;
+    BOOL m_catalogWritten;
+    CString m_catalogPath;
+    CString m_historyTempPath;
+    CString m_documentTempPath;
+    BOOL m_committed;
+};

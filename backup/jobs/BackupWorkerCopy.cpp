@@ -1,0 +1,271 @@
+#include "BackupWorker.h"
+
+#include "CConvertDataBaseClass.h"
+#include "CustomMessageBoxParamClass.h"
+#include "DataBlockInfoClass.h"
+#include "FileEx.h"
+#include "FileFindEx.h"
+#include "FileInfoClass.h"
+#include "FilePath.h"
+#include "MarlowenDocData.h"
+#include "ObjectInfoClass.h"
+#include "StatusError.h"
+#include "UILanguage.h"
+#include "UIString.h"
+
+int WriteBigEndian32(DWORD value, unsigned char* buffer);
+
+namespace
+{
+const int kCopyBufferSize = 65536;
+
+int KiB(ULONGLONG bytes)
+{
+    const ULONGLONG value = bytes / 1024;
+    return value > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(value);
+}
+
+// A stage refused an end or its information.
+struct InternalError
+{
+};
+}
+
+void BackupWorker::RecordPiece(CPtrArray* objects, CFileEx* volume, ULONGLONG start)
+{
+    const ULONGLONG end = volume->GetPosition64();
+    if (end <= start)
+        return;
+    for (INT_PTR i = 0; i < objects->GetSize(); ++i)
+    {
+        CObjectInfoClass* object = static_cast<CObjectInfoClass*>(objects->GetAt(i));
+        if (object->file == NULL)
+            continue;
+        CDataBlockInfoClass* piece = new CDataBlockInfoClass;
+        piece->volumeNumber = m_collection->GetCurrentNumber();
+        piece->startOffset = static_cast<DWORD>(start);
+        piece->endOffset = static_cast<DWORD>(end);
+        piece->backupNumber = m_document->header.backupNumber;
+        piece->backupDate = m_backupDate;
+        if (object->file->dataBlocks.Add(piece, TRUE) < 0)
+        {
+            delete piece;
+            THROW_JOB_ERROR(CommonThreadErrorClass::kNoMemory);
+        }
+    }
+}
+
+void BackupWorker::HandleFileError(const CString& path, CPtrArray* objects)
+{
+    const DWORD error = ::GetLastError();
+    if (!m_job.ignoreErrors)
+    {
+        CustomMessageBoxParamClass box;
+        box.m_messageKey = "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_FILE_ASKING_CONTINUE";
+        box.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_CANCEL_BUTTON";
+        box.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_OK_BUTTON";
+        box.m_checkBoxKey = "IDS_CUSTOM_MESSAGEBOX_APPLY_TO_FOLLOWING_CHECKBOX";
+        box.m_checkBoxState = 0;
+        box.m_placeholders.SetAt("--SRC FILE NAME--", path);
+        box.m_placeholders.SetAt("--ERROR INFO--", GetSystemErrorText(error));
+        box.m_systemIconId = 32515;
+        box.m_enterButtonId = 611;
+        box.m_escapeButtonId = 610;
+        const CustomMessageBoxResultClass answer = m_job.ShowCustomMessageBox(box);
+        if (answer.m_checked)
+            m_job.ignoreErrors = TRUE;
+        if (answer.m_button == 610)
+        {
+            m_job.WriteFileLog(m_job.dontIgnoreErrorText, path);
+            THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        }
+    }
+    for (INT_PTR i = 0; i < objects->GetSize(); ++i)
+        static_cast<CObjectInfoClass*>(objects->GetAt(i))->flags |= CObjectInfoClass::OBJECT_INFO_FAILED;
+    m_job.WriteFileLog(m_job.ignoreErrorText, path);
+}
+
+void BackupWorker::CopyFiles()
+{
+    const int count = m_copyList->GetCount();
+    if (count > 0)
+    {
+        m_copyBuffer.Resize(kCopyBufferSize);
+        if (m_copyBuffer.m_buffer == NULL)
+            Fail(kPendingNoMemory, CommonThreadErrorClass::kNoMemory);
+        m_collection.reset(new CBackupFileCollectionClass(m_volumeFolder, m_available, kBackupVolumeSize));
+        m_job.SetProgress1Range(0, count);
+        m_job.SetProgress1Pos(0, TRUE);
+        m_job.ShowProgress1(TRUE);
+        for (int i = 0; i < count; ++i)
+        {
+            Check();
+            m_job.SetProgress1Pos(i, FALSE);
+            CString path;
+            CPtrArray* objects = NULL;
+            m_copyList->GetEntry(i, path, objects);
+            const CObjectInfoClass* first = static_cast<CObjectInfoClass*>(objects->GetAt(0));
+            if ((first->flags & CObjectInfoClass::OBJECT_INFO_FAILED) || !first->IsFile())
+                continue;
+            m_job.SetStatusTexts("IDS_BACKUP_MESSAGE_BACKING_UP_FILE", "IDS_BACKUP_MESSAGE_BACKING_UP_SRC_FILE", NULL,
+                                 path, NULL, FALSE);
+            try
+            {
+                CopyOneFile(i, path, objects);
+            }
+            catch (CommonThreadErrorClass&)
+            {
+                SetPending(kPendingFailed);
+                throw;
+            }
+            catch (CException* e)
+            {
+                e->Delete();
+                SetPending(kPendingFailed);
+                THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+            }
+            catch (...)
+            {
+                SetPending(kPendingFailed);
+                THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+            }
+        }
+        m_collection.reset();
+        m_copyBuffer.Resize(0);
+        CopyVolumesToDestination();
+    }
+    m_gatherParamSlot.reset();
+    m_gatherParam.reset();
+}
+
+BOOL BackupWorker::CopyOneFile(int, const CString& path, CPtrArray* objects)
+{
+    CFileEx source;
+    if (!source.Open(path, CFile::modeRead | CFile::shareDenyNone))
+    {
+        HandleFileError(path, objects);
+        return FALSE;
+    }
+    const ULONGLONG length = source.GetLength64();
+    m_job.SetProgress2Range(0, KiB(length));
+    m_job.SetProgress2Pos(0, TRUE);
+    m_job.ShowProgress2(TRUE);
+
+    try
+    {
+        int context = 0;
+        ULONGLONG buffered = 0;
+        if (!m_compression->Reset(&context) || !m_encryption->Reset(&context)
+            || !m_compression->SetInputFile(&source, 0, 0, FALSE)
+            || !m_compression->SetOutputMemory(m_copyBuffer.m_buffer, kCopyBufferSize, &buffered)
+            || !m_encryption->ClearInput() || !m_encryption->ClearOutput())
+            throw InternalError();
+
+        CFileEx* volume = NULL;
+        ULONGLONG pieceStart = 0;
+        for (;;)
+        {
+            int r1 = CConvertDataBaseClass::kProgress;
+            for (;;)
+            {
+                Check();
+                const int position = KiB(source.GetPosition64());
+                m_job.SetProgress2Pos(position, position == m_job.GetProgress2Lower()
+                                                    || position == m_job.GetProgress2Upper());
+                r1 = m_compression->ConvertData();
+                if (r1 == CConvertDataBaseClass::kFailed)
+                    break;
+                if (r1 == CConvertDataBaseClass::kFinished || r1 == CConvertDataBaseClass::kOutputFull)
+                    break;
+            }
+            if (r1 == CConvertDataBaseClass::kFailed)
+                goto conversionError;
+            if (!m_encryption->SetInputMemory(m_copyBuffer.m_buffer, static_cast<LONGLONG>(buffered),
+                                              r1 == CConvertDataBaseClass::kOutputFull))
+                throw InternalError();
+            for (;;)
+            {
+                Check();
+                const int r2 = m_encryption->ConvertData();
+                if (r2 == CConvertDataBaseClass::kFailed)
+                    goto conversionError;
+                if (r2 == CConvertDataBaseClass::kOutputFull)
+                {
+                    if (volume != NULL)
+                        RecordPiece(objects, volume, pieceStart);
+                    ULONGLONG room = 0;
+                    volume = m_collection->GetCurrentFile(room);
+                    if (volume == NULL || room == 0)
+                    {
+                        // The hard disk offers no more room; the disc change comes with the disc recording.
+                        Fail(kPendingVolumeFull, CommonThreadErrorClass::kFailed,
+                             "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_VOLUME_FULL", "--PATH--",
+                             GetPathRoot(m_backEnd->GetBasePath()));
+                    }
+                    if (!m_encryption->SetOutputFile(volume, static_cast<LONGLONG>(room), NULL))
+                        throw InternalError();
+                    pieceStart = volume->GetPosition64();
+                    continue;
+                }
+                if (r2 == CConvertDataBaseClass::kFinished || r2 == CConvertDataBaseClass::kNeedInput)
+                    break;
+            }
+            if (!m_compression->SetOutputMemory(m_copyBuffer.m_buffer, kCopyBufferSize, &buffered))
+                throw InternalError();
+            if (r1 == CConvertDataBaseClass::kFinished)
+                break;
+        }
+        if (volume != NULL)
+            RecordPiece(objects, volume, pieceStart);
+
+        DWORD compressionInfo = 0, encryptionInfo = 0;
+        if (!m_compression->GetEncodeInfo(&compressionInfo) || !m_encryption->GetEncodeInfo(&encryptionInfo))
+            throw InternalError();
+        for (INT_PTR i = 0; i < objects->GetSize(); ++i)
+        {
+            CFileInfoClass* file = static_cast<CObjectInfoClass*>(objects->GetAt(i))->file;
+            if (file == NULL)
+                continue;
+            file->compressionInfo.Resize(0);
+            if (file->encryptionInfo.Resize(WriteBigEndian32(encryptionInfo, NULL)) == NULL)
+                THROW_JOB_ERROR(CommonThreadErrorClass::kNoMemory);
+            WriteBigEndian32(encryptionInfo, file->encryptionInfo.m_buffer);
+            file->compressionKind = m_document->header.compressionKind;
+            file->encryptionKind = m_document->header.encryptionKind;
+        }
+        LogFileLine(path);
+        m_job.SetProgress2Pos(KiB(length), TRUE);
+        source.Close();
+        return TRUE;
+    }
+    catch (InternalError&)
+    {
+        Fail(kPendingConverter, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_CONVERT_DLL_INTERNAL_ERROR");
+    }
+conversionError:
+    Fail(kPendingConverter, CommonThreadErrorClass::kFailed,
+         ::GetLastError() == ERROR_DISK_FULL ? "IDS_MESSAGEBOX_CONVERT_DLL_CONVERT_DISK_FULL_ERROR"
+                                             : "IDS_MESSAGEBOX_CONVERT_DLL_CONVERT_ERROR",
+         "--FILE NAME--", path);
+}
+
+void BackupWorker::CopyVolumesToDestination()
+{
+    CFileFindEx finder;
+    BOOL more = finder.FindFile(CombinePath(m_volumeFolder, "*.*", 0));
+    while (more)
+    {
+        more = finder.FindNextFile();
+        if (finder.IsDots() || finder.IsDirectory())
+            continue;
+        const CString target = CombinePath(m_backupFolder, finder.GetFileName(), 0);
+        if (!m_backEnd->WriteFile(CombinePath(m_volumeFolder, finder.GetFileName(), 0), target))
+        {
+            SetPending(kPendingBackUpFile);
+            if (ShowsMessages())
+                m_job.ShowMainAlertReplace("IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE", "--FILE NAME--",
+                                           target, 0, static_cast<UINT>(-1), NULL);
+            throw StatusError::Failure;
+        }
+    }
+}

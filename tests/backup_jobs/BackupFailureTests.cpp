@@ -1,0 +1,220 @@
+#include <afxwin.h>
+#include <gtest/gtest.h>
+#include "BackupJobTestSupport.h"
+#include "CConvertDataInstanceEntryClass.h"
+#include "FilePath.h"
+#include "FileSystem.h"
+#include "ObjectInfoClass.h"
+#include "TemporaryFolders.h"
+
+namespace
+{
+CString g_work;
+
+CString Work()
+{
+    return g_work;
+}
+
+// A set with one good backup in its destination; each case then runs a second backup that goes
+// wrong and checks that the destination still holds exactly the first one.
+class FailingBackup : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_work.reset(new TempFolder("bj-work-fail"));
+        g_work = m_work->Path();
+        SetWorkingDirectoryProvider(Work);
+        m_source.reset(new TempFolder("bj-src-fail"));
+        m_destination.reset(new TempFolder("bj-dest-fail"));
+        WriteBytes(m_source->Path("one.bin"), 300000, 1, false);
+        WriteBytes(m_source->Path("dir\\two.txt"), 20000, 2, true);
+        MakeDocument(m_document, m_destination->Path(), {m_source->Path()}, kConvertKindZlib,
+                     kConvertKindNoEncryption, NULL);
+        TestJobHost host;
+        ASSERT_EQ(0, RunBackup(m_document, host, {{"completed successfully", 610, false}}).jobResult);
+        ::Sleep(1100);
+        // Something to copy in the second backup.
+        WriteBytes(m_source->Path("three.bin"), 100000, 3, false);
+        m_before = Snapshot(m_destination->Path());
+    }
+    void TearDown() override
+    {
+        m_source.reset();
+        m_destination.reset();
+        SetWorkingDirectoryProvider(NULL);
+        m_work.reset();
+    }
+
+    // The destination is as the first backup left it, and its catalog still restores.
+    void ExpectFirstBackupOnly()
+    {
+        EXPECT_EQ(m_before, Snapshot(m_destination->Path()));
+        const CatalogContents catalog = ReadNewestCatalog(m_destination->Path("Test Set Data"), m_source->Path(), NULL);
+        EXPECT_EQ(2u, catalog.files.size());
+        EXPECT_TRUE(catalog.files.at("one.bin").data == ReadAll(m_source->Path("one.bin")));
+    }
+
+    std::unique_ptr<TempFolder> m_work, m_source, m_destination;
+    CMarlowenDocData m_document;
+    std::map<std::string, std::string> m_before;
+};
+
+const ScriptedAnswer kConfirmCancel = {"cancel the backup", IDYES, false};
+
+CString LogCopyFolder()
+{
+    return CombinePath(GetMyDocumentsFolderPath(), "Kelto Ferncastle Logs", 0);
+}
+}
+
+TEST_F(FailingBackup, CancelAtSeveralPointsKeepsTheEarlierBackup)
+{
+    struct Point
+    {
+        const char* name;
+        const char* folder;
+        const char* write;
+    };
+    const Point points[] = {
+        {"backup folder made", "Test Set Data\\2", NULL},
+        {"volumes copied", NULL, "BUP00001.DAT"},
+        {"catalog copied", NULL, ".fcb"},
+        {"history copied", NULL, ".fcr"},
+        {"document copied", NULL, ".fcd"},
+    };
+    for (const Point& point : points)
+    {
+        TestJobHost host;
+        if (point.folder != NULL)
+            host.cancelOnCreateFolder = point.folder;
+        if (point.write != NULL)
+            host.cancelOnWriteContaining = point.write;
+        const BackupRun run = RunBackup(m_document, host, {kConfirmCancel});
+        EXPECT_EQ(2, run.jobResult) << point.name;
+        EXPECT_EQ(2, host.pending) << point.name;
+        ExpectFirstBackupOnly();
+    }
+}
+
+TEST_F(FailingBackup, FailedHistoryOrCatalogCopyRollsBackAndNamesTheFile)
+{
+    const struct
+    {
+        const char* target;
+        const char* named;
+    } cases[] = {{".fcb", ".fcb"}, {".fcr", "Test Set.fcr"}, {".fcd", "Test Set.fcd"}, {"Log ", "Log "}};
+    for (const auto& c : cases)
+    {
+        TestJobHost host;
+        host.failWriteContaining = c.target;
+        const BackupRun run = RunBackup(m_document, host,
+                                        {{"could not be", IDOK, false}, {"log was saved", 610, false}});
+        EXPECT_EQ(1, run.jobResult) << c.target;
+        EXPECT_NE(0, host.pending) << c.target;
+        ASSERT_FALSE(run.seen.empty()) << c.target;
+        EXPECT_NE(std::string::npos, run.seen.front().find(c.named)) << run.seen.front();
+        ExpectFirstBackupOnly();
+    }
+}
+
+TEST_F(FailingBackup, AfterTheCommitPointTheNewBackupStays)
+{
+    // The history is in place when the document rename fails: the new backup is kept, whole.
+    TestJobHost host;
+    host.failMoveContaining = ".fcd";
+    const BackupRun run = RunBackup(m_document, host, {{"could not be", IDOK, false}, {"log was saved", 610, false}});
+    EXPECT_EQ(1, run.jobResult);
+    EXPECT_EQ(2u, ListCatalogs(m_destination->Path("Test Set Data")).size());
+    const CatalogContents catalog = ReadNewestCatalog(m_destination->Path("Test Set Data"), m_source->Path(), NULL);
+    EXPECT_TRUE(catalog.files.at("three.bin").data == ReadAll(m_source->Path("three.bin")));
+    EXPECT_TRUE(catalog.files.at("one.bin").data == ReadAll(m_source->Path("one.bin")));
+
+    // A cancel once the history and document are in place does not undo the backup.
+    ::Sleep(1100);
+    TestJobHost late;
+    late.cancelOnWriteContaining = "no such target";
+    const BackupRun fine = RunBackup(m_document, late, {{"completed successfully", 610, false}});
+    EXPECT_EQ(0, fine.jobResult);
+}
+
+TEST_F(FailingBackup, FullDestination)
+{
+    // Room for less than the data: the question is asked, the disk fills up, the job fails with 19.
+    TestJobHost host;
+    host.freeSpace = 16777216 + 16777216 + 50000;
+    WriteBytes(m_source->Path("three.bin"), 200000, 3, false);
+    const BackupRun run = RunBackup(m_document, host, {{"may need", 611, false}, {"is full", IDOK, false},
+                                                       {"log was saved", 610, false}});
+    EXPECT_EQ(1, run.jobResult);
+    EXPECT_EQ(19, host.pending);
+    ExpectFirstBackupOnly();
+    // The failed job's log was saved for the user and says how it ended.
+    bool found = false;
+    WIN32_FIND_DATAA data;
+    HANDLE find = ::FindFirstFileA(CombinePath(LogCopyFolder(), "Log *.txt", 0), &data);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    do
+    {
+        const std::string log = ReadAll(CombinePath(LogCopyFolder(), data.cFileName, 0));
+        found = found || log.find("The backup failed") != std::string::npos;
+    } while (::FindNextFileA(find, &data));
+    ::FindClose(find);
+    EXPECT_TRUE(found);
+    RemoveDirectoryTree(LogCopyFolder());
+
+    // No room at all: declining the question cancels with 2.
+    TestJobHost none;
+    none.freeSpace = 0;
+    const BackupRun declined = RunBackup(m_document, none, {{"no free space", IDNO, false}});
+    EXPECT_EQ(2, declined.jobResult);
+    EXPECT_EQ(2, none.pending);
+    ExpectFirstBackupOnly();
+}
+
+TEST_F(FailingBackup, UnreadableSourceFileWithBothPolicies)
+{
+    HANDLE locked = ::CreateFileA(m_source->Path("three.bin"), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, locked);
+
+    // Asking: Cancel ends the job as cancelled and leaves the destination alone.
+    TestJobHost asking;
+    const BackupRun declined = RunBackup(m_document, asking, {{"could not be read", 610, false}});
+    EXPECT_EQ(2, declined.jobResult);
+    ExpectFirstBackupOnly();
+
+    // Asking: OK skips the file; the catalog records it as not backed up.
+    TestJobHost skipping;
+    const BackupRun skipped = RunBackup(m_document, skipping,
+                                        {{"could not be read", 611, false}, {"completed successfully", 610, false}});
+    EXPECT_EQ(0, skipped.jobResult);
+    CatalogContents catalog = ReadNewestCatalog(m_destination->Path("Test Set Data"), m_source->Path(), NULL);
+    EXPECT_TRUE(catalog.files.at("three.bin").flags & CObjectInfoClass::OBJECT_INFO_FAILED);
+    EXPECT_EQ(0, catalog.files.at("three.bin").pieces);
+
+    // Ignoring by preference: no question, the log names the skipped file.
+    ::Sleep(1100);
+    TestJobHost ignoring;
+    ignoring.errorPolicy = 1;
+    const BackupRun ignored = RunBackup(m_document, ignoring, {{"completed successfully", 610, false}});
+    EXPECT_EQ(0, ignored.jobResult);
+    EXPECT_EQ(1u, ignored.seen.size());
+    const std::vector<std::string> catalogs = ListCatalogs(m_destination->Path("Test Set Data"));
+    const CString stamp = catalogs.back().substr(0, 14).c_str();
+    const std::string log = ReadAll(m_destination->Path("Test Set Data\\" + stamp + "\\Log " + stamp + ".txt"));
+    EXPECT_NE(std::string::npos, log.find("Skipped, could not be read: " + std::string(m_source->Path("three.bin"))));
+    ::CloseHandle(locked);
+}
+
+TEST_F(FailingBackup, DestinationInsideTheSourceIsRefused)
+{
+    CMarlowenDocData inside;
+    MakeDocument(inside, m_source->Path("backups"), {m_source->Path()}, kConvertKindZlib, kConvertKindNoEncryption,
+                 NULL);
+    TestJobHost host;
+    const BackupRun run = RunBackup(inside, host, {{"overlap", IDOK, false}});
+    EXPECT_EQ(2, run.jobResult);
+    EXPECT_EQ(16, host.pending);
+    EXPECT_FALSE(PathExists(m_source->Path("backups"), NULL));
+}
