@@ -261,6 +261,17 @@ TEST(DocView, SingleDocumentFrameWithFormView)
     pFrame->SendMessage(WM_COMMAND, ID_TEST_DISABLED_CMD, 0);
     EXPECT_TRUE(g_log.empty());
 
+    // Keys go through the frame's accelerators on their way to the focused window.
+    g_log.clear();
+    MSG keyMsg = {};
+    keyMsg.hwnd = ::GetDlgItem(pForm->m_hWnd, IDC_TEST_FORM_EDIT);
+    keyMsg.message = WM_KEYDOWN;
+    keyMsg.wParam = VK_F5;
+    keyMsg.lParam = 1;
+    EXPECT_TRUE(AfxPreTranslateMessage(&keyMsg));
+    ASSERT_EQ(1u, g_log.size());
+    EXPECT_EQ("doc", g_log[0]);
+
     // Menu items follow their update handlers; items nobody handles are disabled.
     pFrame->SendMessage(WM_INITMENUPOPUP, (WPARAM)::GetSubMenu(::GetMenu(pFrame->m_hWnd), 0), MAKELPARAM(0, FALSE));
     EXPECT_TRUE(MenuState(pFrame, ID_TEST_DISABLED_CMD) & MF_GRAYED);
@@ -368,4 +379,30 @@ TEST(DocView, ShellCommandCreatesMainFrameAndRoutesToApplication)
     EXPECT_TRUE(::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
     delete pApp;
     EXPECT_EQ(nullptr, AfxGetApp());
+}
+
+TEST(DocView, RunUpdatesTheStatusBarAtIdleTimeAndEndsOnQuit)
+{
+    CTestApp* pApp = new CTestApp;
+    pApp->AddDocTemplate(NewTemplate());
+    CCommandLineInfo cmdInfo;
+    ASSERT_TRUE(pApp->ProcessShellCommand(cmdInfo));
+    CTestFrame* pFrame = (CTestFrame*)pApp->m_pMainWnd;
+    ASSERT_NE(nullptr, pFrame);
+    EXPECT_STREQ("INDICATOR", pFrame->m_wndStatusBar.GetPaneText(1));
+
+    CString strIdleText;
+    CTimerScript script(
+        [&] {
+            strIdleText = pFrame->m_wndStatusBar.GetPaneText(1);
+            pFrame->SendMessage(WM_CLOSE);   // closes the document and posts the quit message
+            return true;
+        },
+        [&] { ::PostQuitMessage(1); });
+    int nExit = pApp->Run();
+    EXPECT_EQ(0, nExit);
+    EXPECT_STREQ("42 items", strIdleText);
+    EXPECT_EQ(nullptr, pApp->m_pMainWnd);
+    EXPECT_EQ(0, g_nLiveDocs);
+    delete pApp;
 }
