@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include "BitmapPositionClass.h"
 #include "ControlHelpers.h"
+#include "ExtEdit.h"
 #include "ExtMultiBitmapButton.h"
 #include "ShellItemIdList.h"
+#include "SplashDialog.h"
 #include "TabBaseDialog.h"
 #include "TestResourceIds.h"
 #include "TestSupport.h"
@@ -227,6 +229,57 @@ TEST(PageDialogs, EnterAndEscapeDoNotEndAPage)
     EXPECT_TRUE(::IsWindow(inPlace.GetSafeHwnd()));
     EXPECT_TRUE((::GetWindowLong(inPlace.GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE) != 0);
     inPlace.DestroyWindow();
+    host.DestroyWindow();
+}
+}
+
+namespace
+{
+TEST(SplashDialog, ShowsTheBuiltInPictureAndClosesOnAClick)
+{
+    CSplashDialog splash(NULL);
+    ASSERT_TRUE(splash.Create(152, NULL));
+    HWND hwnd = splash.GetSafeHwnd();
+    // No picture file in the language folders: the window takes the picture control's size.
+    const RECT picture = ItemRect(hwnd, CSplashDialog::kPictureControl);
+    RECT window;
+    ::GetWindowRect(hwnd, &window);
+    EXPECT_EQ(picture.right - picture.left, window.right - window.left);
+    EXPECT_EQ(picture.bottom - picture.top, window.bottom - window.top);
+    EXPECT_FALSE(splash.m_initializing);
+    ::PostMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    EXPECT_TRUE(PumpUntil([hwnd] { return !::IsWindow(hwnd); }, 2000));
+}
+
+TEST(ExtEdit, TabMovesOnAndCtrlASelectsAll)
+{
+    CPageHost host;
+    ASSERT_TRUE(host.Create(IDD_PAGE_HOST, NULL));
+    host.ShowWindow(SW_SHOW);
+    host.m_one.ShowControls(TRUE);
+    CExtEdit edit;
+    ASSERT_TRUE(edit.SubclassDlgItem(IDC_PAGE_ONE_EDIT, &host));
+    edit.SetWindowText("some text");
+    edit.SetFocus();
+    PumpFor(20);
+
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    MSG message = {edit.GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
+    EXPECT_TRUE(edit.PreTranslateMessage(&message));
+    DWORD start = 0, end = 0;
+    edit.SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(0u, start);
+    EXPECT_EQ(9u, end);
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+
+    message.wParam = VK_TAB;
+    EXPECT_TRUE(edit.PreTranslateMessage(&message));
+    EXPECT_NE(edit.GetSafeHwnd(), ::GetFocus());
+    edit.UnsubclassWindow();
     host.DestroyWindow();
 }
 }
