@@ -135,7 +135,7 @@ bool FillTrackInfo(const RecorderSlot& slot, const MediumState& medium, _tagCdrT
         if (medium.IsOverwritable()) {
             info->dwSessionNumber = 1;
             info->dwStartSector = kAddressOffset;
-            info->dwTrackSize = medium.UsedSectors();
+            info->dwTrackSize = next;
             info->dwFreeSectors = free;
             info->dwNextWritable = next + kAddressOffset;
         } else {

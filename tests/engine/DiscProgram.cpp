@@ -1,0 +1,354 @@
+#include "DiscProgram.h"
+
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+TreeNode* g_tree = nullptr;
+EngineEvents* g_events = nullptr;
+int g_continues = 0;
+
+_tagOvStat StatOf(const TreeNode& node)
+{
+    WIN32_FIND_DATAA data;
+    memset(&data, 0, sizeof(data));
+    data.dwFileAttributes = node.folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    data.dwFileAttributes |= node.attributes;
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    SystemTimeToFileTime(&now, &data.ftLastWriteTime);
+    data.ftCreationTime = data.ftLastAccessTime = data.ftLastWriteTime;
+    data.nFileSizeLow = static_cast<DWORD>(node.size);
+    data.nFileSizeHigh = static_cast<DWORD>(node.size >> 32);
+    _tagOvStat stat;
+    OV(LibConvertFindDataToStat)(&data, &stat);
+    return stat;
+}
+
+void Save(TreeNode& node, int dir, int depth, const std::string& path);
+
+// One entry in the parent's list (directory number dir).
+void AddToImage(TreeNode& node, int dir, int depth, const std::string& path)
+{
+    std::string relative = path.empty() ? node.name : path + "\\" + node.name;
+    _tagOvStat stat = StatOf(node);
+    if (!node.folder) {
+        if (OV(IsoCheckFileName)(node.name.c_str()) == 0)
+            OV(BadFileName)(0, relative.c_str());
+        uint32_t location = node.location;
+        if (node.location != 0 || node.source.empty()) {
+            OV(IsofSrcAddPath)("", 0);
+        } else {
+            OV(IsofSrcAddPath)(node.source.c_str(), static_cast<uint32_t>(node.size));
+            location = OV(IsofVolumeGetOrigin)() + OV(IsofGetFileBlocks)();
+        }
+        int id = OV(DBFileAdd)(dir, node.name.c_str(), location, static_cast<uint32_t>(node.size),
+                               stat.dwTime, stat.dwMode, "");
+        OV(DBFileSetOwner)(dir, id, stat.dwOwner1, stat.dwOwner2);
+        if (node.location == 0 && !node.source.empty()) {
+            uint64_t blocks = (node.size + 2047) / 2048;
+            OV(IsofAddFileBlocks)(blocks ? static_cast<int>(blocks) : 1);
+        }
+        return;
+    }
+    if (OV(IsoCheckDirName)(node.name.c_str()) == 0)
+        OV(BadDirName)(0, relative.c_str());
+    if (OV(IsoGetExtention)(8) == 1) {
+        OV(IsofAddPathTblSize)(2 * OV(LibMbSlen)(node.name.c_str()) + 8);
+        OV(IsofAddPathTblSizePD)((OV(LibStrlen)("") + 9) & ~1);
+    } else {
+        OV(IsofAddPathTblSize)((static_cast<int>(node.name.size()) + 9) & ~1);
+    }
+    int created = OV(DBDirAdd)(dir, node.name.c_str(), depth - 1, "");
+    OV(DBDirSetInfo)(created, stat.dwTime, stat.dwMode);
+    OV(DBDirSetOwner)(created, stat.dwOwner1, stat.dwOwner2);
+    OV(DBFileAdd)(dir, node.name.c_str(), static_cast<uint32_t>(created), 0, 0, 0x416D, "");
+}
+
+void Save(TreeNode& node, int dir, int depth, const std::string& path)
+{
+    int first = OV(DBDirGetCount)();
+    OV(DBFileCreate)(dir);
+    if (depth == 1) {
+        _tagOvStat stat = StatOf(node);
+        OV(DBDirSetInfo)(dir, stat.dwTime, stat.dwMode);
+    }
+    for (TreeNode& child : node.children)
+        AddToImage(child, dir, depth + 1, path);
+    OV(DBFileSave)(dir);
+    int number = first;
+    for (TreeNode& child : node.children) {
+        if (child.folder)
+            Save(child, number++, depth + 1, path.empty() ? child.name : path + "\\" + child.name);
+    }
+}
+
+int OVAPI IsoParseTree(void)
+{
+    Save(*g_tree, 0, 1, "");
+    return OV(IsofTreeGetBadTree)() == 0 ? 1 : 0;
+}
+
+bool AddToUdf(TreeNode& node, void* parent, int depth, const std::string& path)
+{
+    void* element = parent;
+    if (depth > 1) {
+        std::string relative = path.empty() ? node.name : path + "\\" + node.name;
+        _tagOvStat stat = StatOf(node);
+        if (OV(IsoCheckName95NT4)(node.name.c_str(), 0) != 0) {
+            if (node.folder)
+                OV(BadDirName)(0, relative.c_str());
+            else
+                OV(BadFileName)(0, relative.c_str());
+        }
+        uint8_t buffer[264];
+        OV(LibInvalid)(buffer, 0);
+        element = OV(Udf102AddElement)(parent, buffer, node.source.c_str(), node.name.c_str(), &stat,
+                                       node.location);
+        if (!element)
+            return false;
+    }
+    if (node.folder) {
+        std::string below = depth > 1 ? (path.empty() ? node.name : path + "\\" + node.name) : "";
+        for (TreeNode& child : node.children) {
+            if (!AddToUdf(child, element, depth + 1, below))
+                return false;
+        }
+    }
+    return true;
+}
+
+int OVAPI UdfParseTree(void)
+{
+    void* list = OV(Udf102GetFileList)();
+    int before = OV(IsofTreeGetBadTree)();
+    bool ok = AddToUdf(*g_tree, list, 1, "");
+    return (ok && OV(IsofTreeGetBadTree)() == before) ? 1 : 0;
+}
+
+void PutWord(uint8_t* record, size_t offset, uint32_t value) { memcpy(record + offset, &value, 4); }
+
+int OVAPI OnProgress(void* record)
+{
+    const _tagOvProgressEvent* event = static_cast<const _tagOvProgressEvent*>(record);
+    g_events->progress.push_back(event->dwCode);
+    if (event->dwCode == OV_PROGRESS_CONTINUE && g_events->stopAfterContinues >= 0 &&
+        ++g_continues > g_events->stopAfterContinues)
+        return 0;
+    return 1;
+}
+
+int OVAPI OnError(void* record)
+{
+    const _tagOvErrorReport* report = static_cast<const _tagOvErrorReport*>(record);
+    g_events->errorCodes.push_back(report->dwCode);
+    char text[16] = "";
+    if (report->pSense)
+        sprintf(text, "%02X/%02X/%02X", report->pSense[2] & 0x0F, report->pSense[12], report->pSense[13]);
+    g_events->errorSense.push_back(text);
+    return 1;
+}
+
+int OVAPI OnReport(void* record)
+{
+    g_events->reports.push_back(static_cast<const char*>(record));
+    return 1;
+}
+
+int OVAPI OnQuery(void* record)
+{
+    const _tagOvQuery* query = static_cast<const _tagOvQuery*>(record);
+    g_events->queries.push_back(query->pszText ? query->pszText : "");
+    return 1;
+}
+
+} // namespace
+
+TreeNode& TreeNode::AddFolder(const std::string& folderName)
+{
+    TreeNode node;
+    node.name = folderName;
+    children.push_back(node);
+    return children.back();
+}
+
+TreeNode& TreeNode::AddFile(const std::string& fileName, const std::string& sourcePath, uint64_t bytes)
+{
+    TreeNode node;
+    node.name = fileName;
+    node.folder = false;
+    node.source = sourcePath;
+    node.size = bytes;
+    children.push_back(node);
+    return children.back();
+}
+
+TreeNode& TreeNode::AddOldFile(const std::string& fileName, uint32_t sector, uint64_t bytes)
+{
+    TreeNode node;
+    node.name = fileName;
+    node.folder = false;
+    node.location = sector;
+    node.size = bytes;
+    children.push_back(node);
+    return children.back();
+}
+
+bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
+{
+    OV(IsoSetExtention)(8, request.joliet ? 1 : 0);
+    if (!OV(DiscMgrFirstIso)())
+        return false;
+    OvDiscLayout layout = OV(DiscMgrNew)();
+    if (!layout)
+        return false;
+    std::vector<uint8_t> header(OV_DISC_HEADER_SIZE);
+    OV(DiscMgrGetDiscHeader)(layout, header.data());
+    PutWord(header.data(), 0, 1);
+    PutWord(header.data(), 8, request.closeDisc ? 1 : 0);
+    OV(DiscMgrSetDiscHeader)(layout, header.data());
+    OvElement element = OV(DiscMgrAddElement)(layout, 4);
+    std::vector<uint8_t> record(OV_ELEMENT_SIZE);
+    OV(Iso9660GetElement)(element, record.data());
+    PutWord(record.data(), OV_ELEMENT_FILE_SYSTEM, request.udf ? OV_FS_UDF102 : OV_FS_ISO9660);
+    OV(Iso9660SetElement)(element, record.data());
+    std::vector<uint8_t> iso(OV_ISO_HEADER_SIZE);
+    OV(Iso9660GetHeader)(element, iso.data());
+    memset(&iso[OV_ISO_HEADER_LABEL], 0, 32);
+    memcpy(&iso[OV_ISO_HEADER_LABEL], request.label.c_str(), request.label.size());
+    PutWord(iso.data(), OV_ISO_HEADER_NAMES, 1);
+    OV(Iso9660SetHeader)(element, iso.data());
+
+    OV(DiscMgrSetAppendMode)(0);
+    OvParseTreeCallBack savedIso = nullptr, savedUdf = nullptr;
+    OV(Iso9660GetParseTreeFn)(&savedIso);
+    OV(Iso9660SetParseTreeFn)(IsoParseTree);
+    OV(Udf102GetParseTreeFn)(&savedUdf);
+    OV(Udf102SetParseTreeFn)(UdfParseTree);
+    g_tree = &root;
+
+    _tagOvWriteOptions options;
+    memset(&options, 0, sizeof(options));
+    options.dwFlag8 = 1;
+    options.dwReadSpeed = 0xFFFF;
+    options.dwWriteSpeed = 65535;
+    bool result = false;
+    if (OV(DiscMgrStandBy)(handle, &options, layout)) {
+        result = true;
+        options.dwTestWrite = 2;
+        if (request.passes & 2)
+            result = OV(DiscMgrRecord)(handle, &options, layout) != 0;
+        if (result && (request.passes & 1)) {
+            options.dwTestWrite = 1;
+            result = OV(DiscMgrRecord)(handle, &options, layout) != 0;
+        }
+        if (!(request.passes & 3))
+            result = false;
+        if (result && request.verify && (request.passes & 1)) {
+            options.bVerify = 1;
+            result = OV(DiscMgrRecord)(handle, &options, layout) != 0;
+        }
+        OV(DiscMgrStandDown)(handle, &options, layout);
+    }
+    g_tree = nullptr;
+    OV(Iso9660SetParseTreeFn)(savedIso);
+    OV(Udf102SetParseTreeFn)(savedUdf);
+    OV(DiscMgrRmIsoImg)();
+    OV(DiscMgrClose)(layout);
+    return result;
+}
+
+void EngineEvents::Register()
+{
+    g_events = this;
+    g_continues = 0;
+    OV(OveProgressRegisterCallBack)(OnProgress);
+    OV(OveRegisterErrorReportCallBack)(OnError);
+    OV(OveRegisterQueryCallBack)(OnQuery);
+    OV(ReportRegisterCallBack)(OnReport);
+}
+
+void EngineEvents::Unregister()
+{
+    OV(OveProgressRegisterCallBack)(nullptr);
+    OV(OveRegisterErrorReportCallBack)(nullptr);
+    OV(OveRegisterQueryCallBack)(nullptr);
+    OV(ReportRegisterCallBack)(nullptr);
+    g_events = nullptr;
+}
+
+bool EngineEvents::Saw(uint32_t code) const
+{
+    for (uint32_t c : progress) {
+        if (c == code)
+            return true;
+    }
+    return false;
+}
+
+std::string MakeSourceFile(const std::string& folder, const std::string& name, uint64_t bytes,
+                           unsigned seed)
+{
+    std::string path = folder + "\\" + name;
+    std::string data(static_cast<size_t>(bytes), '\0');
+    unsigned value = seed * 2654435761u + 1;
+    for (char& c : data) {
+        value = value * 1103515245u + 12345u;
+        c = static_cast<char>(value >> 16);
+    }
+    WriteFileText(path, data);
+    return path;
+}
+
+std::vector<IsoEntry> ReadIsoDirectory(int handle, uint32_t extent, uint32_t size, bool joliet)
+{
+    std::vector<IsoEntry> entries;
+    std::vector<uint8_t> data((size + 2047) / 2048 * 2048);
+    if (data.empty() || !OV(CdrRead)(handle, data.data(), static_cast<int>(extent),
+                                     static_cast<int>(data.size() / 2048), 0, 2048))
+        return entries;
+    size_t pos = 0;
+    while (pos < size) {
+        uint8_t length = data[pos];
+        if (length == 0) {
+            pos = (pos / 2048 + 1) * 2048;
+            continue;
+        }
+        const uint8_t* r = &data[pos];
+        uint8_t n = r[32];
+        std::string id(reinterpret_cast<const char*>(r + 33), n);
+        pos += length;
+        if (n == 1 && (id[0] == 0 || id[0] == 1))
+            continue;
+        IsoEntry entry;
+        entry.extent = r[2] | (r[3] << 8) | (r[4] << 16) | (uint32_t(r[5]) << 24);
+        entry.size = r[10] | (r[11] << 8) | (r[12] << 16) | (uint32_t(r[13]) << 24);
+        entry.folder = (r[25] & 2) != 0;
+        entry.hidden = (r[25] & 1) != 0;
+        if (joliet) {
+            std::wstring wide;
+            for (size_t i = 0; i + 1 < id.size(); i += 2)
+                wide += wchar_t((uint8_t(id[i]) << 8) | uint8_t(id[i + 1]));
+            char text[512] = "";
+            WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()), text,
+                                sizeof(text) - 1, nullptr, nullptr);
+            entry.name = text;
+        } else {
+            entry.name = id;
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::string ReadDiscData(int handle, uint32_t sector, uint64_t size)
+{
+    std::string data(static_cast<size_t>((size + 2047) / 2048 * 2048), '\0');
+    if (data.empty())
+        return std::string();
+    if (!OV(CdrRead)(handle, &data[0], static_cast<int>(sector), static_cast<int>(data.size() / 2048), 0, 2048))
+        return "<unreadable>";
+    data.resize(static_cast<size_t>(size));
+    return data;
+}

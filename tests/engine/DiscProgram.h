@@ -1,0 +1,70 @@
+// The program's side of a recording, as the backup application does it: a small image tree,
+// the ISO 9660 and UDF parse-tree callbacks that enter it into the engine, and the session
+// steps (headers, stand-by, passes, stand-down). Engine functions come from the test's engine
+// folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+
+#define OV(name) (EngineFolder::Get().Proc<decltype(&::name)>(#name))
+
+struct TreeNode {
+    std::string name;
+    bool folder = true;
+    std::string source;         // new data: the local file
+    uint32_t location = 0;      // data already on the disc
+    uint64_t size = 0;
+    uint32_t attributes = 0;
+    std::vector<TreeNode> children;
+
+    TreeNode& AddFolder(const std::string& folderName);
+    TreeNode& AddFile(const std::string& fileName, const std::string& sourcePath, uint64_t bytes);
+    TreeNode& AddOldFile(const std::string& fileName, uint32_t sector, uint64_t bytes);
+};
+
+struct SessionRequest {
+    bool udf = false;
+    bool joliet = true;
+    uint32_t passes = 1;        // test-write field: bit 0 write, bit 1 test write
+    bool verify = false;
+    bool closeDisc = false;
+    std::string label = "BACKUP";
+};
+
+// Records the tree (the "Root" node) as a new session; the result of the passes.
+bool RecordSession(int handle, TreeNode& root, const SessionRequest& request);
+
+// Events seen by the registered callbacks.
+struct EngineEvents {
+    std::vector<uint32_t> progress;
+    std::vector<uint32_t> errorCodes;
+    std::vector<std::string> errorSense;   // "KK/AA/QQ"
+    std::vector<std::string> reports;
+    std::vector<std::string> queries;
+    int stopAfterContinues = -1;           // answer 0 to the n-th continue question
+
+    void Register();
+    static void Unregister();
+    bool Saw(uint32_t code) const;
+};
+
+// A file of the given size with a recognisable pattern.
+std::string MakeSourceFile(const std::string& folder, const std::string& name, uint64_t bytes,
+                           unsigned seed);
+
+// An ISO 9660 directory record read from the disc.
+struct IsoEntry {
+    std::string name;            // as recorded (Joliet names converted to the system code page)
+    uint32_t extent = 0;
+    uint32_t size = 0;
+    bool folder = false;
+    bool hidden = false;
+};
+
+// Lists a directory of the disc by its extent (both trees), without the dot entries.
+std::vector<IsoEntry> ReadIsoDirectory(int handle, uint32_t extent, uint32_t size, bool joliet);
+// Data of a file on the disc.
+std::string ReadDiscData(int handle, uint32_t sector, uint64_t size);

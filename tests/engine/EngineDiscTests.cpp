@@ -1,0 +1,755 @@
+// Recording, reading and erasing on the virtual recorders: sessions built the way the backup
+// application builds them, read back through the engine's own read calls and, independently,
+// listed by isoinfo; faults switched on in the medium folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string.h>
+
+#include "DiscProgram.h"
+
+namespace {
+
+const char kRecorders[] =
+    "[Recorders]\r\nCount=2\r\n"
+    "[Recorder1]\r\nId=1\r\nDriveNumber=3\r\nVendor=KELTO\r\nProduct=VIRTUAL CD\r\n"
+    "Media=CD-R, CD-RW\r\nCD-R Speeds=8,16\r\nCD-RW Speeds=4\r\nMediumFolder=media\\cd\r\n"
+    "[Recorder2]\r\nId=2\r\nDriveNumber=4\r\nVendor=KELTO\r\nProduct=VIRTUAL DVD\r\n"
+    "Media=CD-R, DVD-R, DVD-RW, DVD+RW, DVD+R, DVD-RAM\r\nDVD+R Speeds=4,8\r\n"
+    "MediumFolder=media\\dvd\r\n";
+
+typedef int(OVAPI* MediumCommandFn)(const char*, const char*);
+
+class EngineDiscTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(EngineFolder::Get().Loaded()) << "engine DLLs not loaded from " << StageFolder();
+        EngineFolder::Get().Clean();
+        m_cdFolder = EngineFolder::Get().MediumFolder("cd", "");
+        m_dvdFolder = EngineFolder::Get().MediumFolder("dvd", "");
+        m_sources = EngineFolder::Get().Folder() + "\\media\\sources";
+        CreateDirectoryA(m_sources.c_str(), nullptr);
+        EngineFolder::Get().WriteConfig(kRecorders);
+        ASSERT_EQ(0, OV(OveInit)());
+        int count = 0;
+        ASSERT_NE(0, OV(OveSearchRecorder)(&count, m_records, 0, 0));
+        ASSERT_EQ(2, count);
+        m_cd = OV(OveSelectRecorder)(&m_records[0]);
+        m_dvd = OV(OveSelectRecorder)(&m_records[1]);
+        ASSERT_NE(OV_NO_RECORDER, m_cd);
+        ASSERT_NE(OV_NO_RECORDER, m_dvd);
+        m_events.Register();
+    }
+    void TearDown() override
+    {
+        EngineEvents::Unregister();
+        OV(OveEnd)();
+        EngineFolder::Get().Clean();
+    }
+
+    bool Medium(const std::string& folder, const std::string& command)
+    {
+        MediumCommandFn fn = reinterpret_cast<MediumCommandFn>(
+            reinterpret_cast<void*>(GetProcAddress(EngineFolder::Get().Device(), "OvdMediumCommand")));
+        return fn && fn(folder.c_str(), command.c_str()) != 0;
+    }
+
+    _tagCdrDiscInfo DiscInfo(int handle)
+    {
+        _tagCdrDiscInfo info;
+        memset(&info, 0, sizeof(info));
+        EXPECT_NE(0, OV(CdrGetDiscInfo)(handle, &info));
+        return info;
+    }
+
+    _tagCdrTrackInfo Track(int handle, uint32_t number, int* result = nullptr)
+    {
+        _tagCdrTrackInfo info;
+        memset(&info, 0, sizeof(info));
+        info.dwTrackNumber = number;
+        int r = OV(CdrGetTrackInfo)(handle, &info);
+        if (result)
+            *result = r;
+        else
+            EXPECT_EQ(1, r) << "track " << number;
+        return info;
+    }
+
+    // Root of the session starting at this sector: the Joliet tree, else the primary one.
+    std::vector<IsoEntry> RootOf(int handle, uint32_t sessionStart, bool joliet, std::string* label = nullptr)
+    {
+        uint32_t d[8] = {};
+        uint32_t v1 = 0, v2 = 0;
+        char identifier[32] = {};
+        int found = joliet ? OV(IsofGetSVDParam)(handle, int(sessionStart), d, &v1, &v2, identifier)
+                           : OV(IsofGetPVDParam)(handle, int(sessionStart), d, &v1, &v2, identifier);
+        EXPECT_NE(0, found);
+        if (!found)
+            return {};
+        EXPECT_EQ(2048u, v2);
+        if (label)
+            *label = std::string(identifier, 32);
+        // The path table's first record is the root; its extent must match the descriptor's.
+        std::string table = ReadDiscData(handle, d[4], d[3]);
+        EXPECT_GE(table.size(), 10u);
+        uint32_t rootExtent = uint8_t(table[2]) | (uint8_t(table[3]) << 8) | (uint8_t(table[4]) << 16);
+        EXPECT_EQ(d[1], rootExtent);
+        std::string tableM = ReadDiscData(handle, d[6], d[3]);
+        uint32_t rootExtentM = (uint8_t(tableM[3]) << 16) | (uint8_t(tableM[4]) << 8) | uint8_t(tableM[5]);
+        EXPECT_EQ(d[1], rootExtentM);
+        return ReadIsoDirectory(handle, d[1], d[2], joliet);
+    }
+
+    static const IsoEntry* Find(const std::vector<IsoEntry>& list, const std::string& name)
+    {
+        for (const IsoEntry& e : list) {
+            if (e.name == name)
+                return &e;
+        }
+        return nullptr;
+    }
+
+    // isoinfo's listing of the session at the sector, "" when it cannot be run.
+    std::string IsoInfo(const std::string& folder, uint32_t sessionStart)
+    {
+        std::string out = m_sources + "\\isoinfo.txt";
+        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+        HANDLE file = CreateFileA(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return std::string();
+        char unixImage[MAX_PATH * 2] = {};
+        std::string image = folder + "\\Disc.img";
+        typedef char*(CDECL * ToUnix)(LPCWSTR);
+        ToUnix toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+        if (!toUnix) {
+            CloseHandle(file);
+            return std::string();
+        }
+        wchar_t wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, image.c_str(), -1, wide, MAX_PATH);
+        char* unixName = toUnix(wide);
+        if (!unixName) {
+            CloseHandle(file);
+            return std::string();
+        }
+        strncpy(unixImage, unixName, sizeof(unixImage) - 1);
+        HeapFree(GetProcessHeap(), 0, unixName);
+        char command[MAX_PATH * 3];
+        sprintf(command, "/usr/bin/isoinfo -l -J -T %u -i %s", sessionStart, unixImage);
+        STARTUPINFOA si;
+        memset(&si, 0, sizeof(si));
+        si.cb = sizeof(si);
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = file;
+        si.hStdError = file;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        PROCESS_INFORMATION pi;
+        BOOL started = CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+        CloseHandle(file);
+        if (!started)
+            return std::string();
+        WaitForSingleObject(pi.hProcess, 30000);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        // A program of the host system may end after its handle was signalled: wait until
+        // its output stops growing.
+        std::string text;
+        size_t stable = 0;
+        for (int i = 0; i < 100 && stable < 3; ++i) {
+            Sleep(50);
+            std::string now = ReadFileText(out);
+            stable = (!now.empty() && now.size() == text.size()) ? stable + 1 : 0;
+            text = now;
+        }
+        return text;
+    }
+
+    std::string m_cdFolder, m_dvdFolder, m_sources;
+    _tagOVERECORDERINFO m_records[OV_MAX_RECORDERS];
+    int m_cd = OV_NO_RECORDER, m_dvd = OV_NO_RECORDER;
+    EngineEvents m_events;
+};
+
+TEST_F(EngineDiscTest, IsoSessionWithJolietIsWrittenAndReadBack)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string big = MakeSourceFile(m_sources, "big.bin", 70000, 1);
+    std::string small = MakeSourceFile(m_sources, "small.txt", 10, 2);
+    std::string empty = MakeSourceFile(m_sources, "empty.txt", 0, 3);
+    TreeNode root;
+    root.AddFile("Readme.txt", small, 10);
+    TreeNode& data = root.AddFolder("Backup Set Data");
+    data.AddFile("20261216053834.fcb", big, 70000);
+    data.AddFile("empty file.txt", empty, 0);
+    data.AddFolder("Deeper").AddFile("x.dat", small, 10).attributes = FILE_ATTRIBUTE_HIDDEN;
+    SessionRequest request;
+    request.label = "MYDATA";
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+
+    _tagCdrDiscInfo info = DiscInfo(m_cd);
+    EXPECT_EQ(uint32_t(OV_DISC_APPENDABLE), info.dwDiscState);
+    EXPECT_EQ(1u, info.dwLastTrack);
+    _tagCdrTrackInfo first = Track(m_cd, 1);
+    EXPECT_EQ(1u, first.dwSessionNumber);
+    EXPECT_EQ(150u, first.dwStartSector);
+    EXPECT_EQ(1u, first.dwDataMode);
+    _tagCdrTrackInfo next = Track(m_cd, 2);
+    EXPECT_EQ(0xFFFFFFFFu, next.dwDataMode);
+    EXPECT_EQ(2u, next.dwSessionNumber);
+    EXPECT_GE(next.dwNextWritable, first.dwStartSector + first.dwTrackSize);
+    EXPECT_EQ(info.dwCapacity - (next.dwNextWritable - 150), next.dwFreeSectors);
+
+    std::string label;
+    std::vector<IsoEntry> root1 = RootOf(m_cd, 0, true, &label);
+    EXPECT_EQ(0, memcmp(label.data(), "\0M\0Y\0D\0A\0T\0A", 12));
+    ASSERT_EQ(2u, root1.size());
+    const IsoEntry* readme = Find(root1, "Readme.txt");
+    ASSERT_TRUE(readme);
+    EXPECT_EQ(ReadFileText(small), ReadDiscData(m_cd, readme->extent, readme->size));
+    const IsoEntry* folder = Find(root1, "Backup Set Data");
+    ASSERT_TRUE(folder && folder->folder);
+    std::vector<IsoEntry> inner = ReadIsoDirectory(m_cd, folder->extent, folder->size, true);
+    const IsoEntry* catalog = Find(inner, "20261216053834.fcb");
+    ASSERT_TRUE(catalog);
+    EXPECT_EQ(70000u, catalog->size);
+    EXPECT_EQ(ReadFileText(big), ReadDiscData(m_cd, catalog->extent, catalog->size));
+    const IsoEntry* nothing = Find(inner, "empty file.txt");
+    ASSERT_TRUE(nothing);
+    EXPECT_EQ(0u, nothing->size);
+    const IsoEntry* deeper = Find(inner, "Deeper");
+    ASSERT_TRUE(deeper);
+    std::vector<IsoEntry> deepest = ReadIsoDirectory(m_cd, deeper->extent, deeper->size, true);
+    ASSERT_EQ(1u, deepest.size());
+    EXPECT_TRUE(deepest[0].hidden);
+
+    // The primary tree holds the same names with version numbers.
+    std::vector<IsoEntry> primary = RootOf(m_cd, 0, false);
+    EXPECT_TRUE(Find(primary, "Readme.txt;1"));
+    EXPECT_TRUE(Find(primary, "Backup Set Data"));
+
+    EXPECT_TRUE(m_events.Saw(OV_PROGRESS_WRITE));
+    EXPECT_TRUE(m_events.Saw(OV_PROGRESS_UPPER_POS));
+    EXPECT_FALSE(m_events.reports.empty());
+
+    std::string listing = IsoInfo(m_cdFolder, 0);
+    ASSERT_FALSE(listing.empty()) << "isoinfo could not be run";
+    EXPECT_NE(std::string::npos, listing.find("Readme.txt")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("/Backup Set Data/Deeper")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("20261216053834.fcb")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("70000")) << listing;
+}
+
+TEST_F(EngineDiscTest, AppendedSessionsListEarlierFilesWhereTheyLie)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string one = MakeSourceFile(m_sources, "one.bin", 5000, 4);
+    std::string two = MakeSourceFile(m_sources, "two.bin", 3000, 5);
+    TreeNode first;
+    first.AddFolder("Data").AddFile("one.bin", one, 5000);
+    SessionRequest request;
+    ASSERT_TRUE(RecordSession(m_cd, first, request));
+    const IsoEntry* oldData = nullptr;
+    std::vector<IsoEntry> firstRoot = RootOf(m_cd, 0, true);
+    ASSERT_TRUE(Find(firstRoot, "Data"));
+    std::vector<IsoEntry> firstData =
+        ReadIsoDirectory(m_cd, Find(firstRoot, "Data")->extent, Find(firstRoot, "Data")->size, true);
+    oldData = Find(firstData, "one.bin");
+    ASSERT_TRUE(oldData);
+    uint32_t oldSector = oldData->extent;
+
+    // The second session carries the first file over and adds one.
+    TreeNode second;
+    TreeNode& folder = second.AddFolder("Data");
+    folder.AddOldFile("one.bin", oldSector, 5000);
+    folder.AddFile("two.bin", two, 3000);
+    ASSERT_TRUE(RecordSession(m_cd, second, request));
+
+    _tagCdrDiscInfo info = DiscInfo(m_cd);
+    EXPECT_EQ(2u, info.dwLastTrack);
+    EXPECT_EQ(2u, info.dwSessionCount);
+    _tagCdrTrackInfo track2 = Track(m_cd, 2);
+    EXPECT_EQ(2u, track2.dwSessionNumber);
+    uint32_t secondStart = track2.dwStartSector - 150;
+    EXPECT_GT(secondStart, 0u);
+    Track(m_cd, 3); // the empty track after them
+
+    std::vector<IsoEntry> root = RootOf(m_cd, secondStart, true);
+    ASSERT_TRUE(Find(root, "Data"));
+    std::vector<IsoEntry> files = ReadIsoDirectory(m_cd, Find(root, "Data")->extent, Find(root, "Data")->size, true);
+    ASSERT_EQ(2u, files.size());
+    ASSERT_TRUE(Find(files, "one.bin"));
+    EXPECT_EQ(oldSector, Find(files, "one.bin")->extent);
+    EXPECT_EQ(ReadFileText(one), ReadDiscData(m_cd, oldSector, 5000));
+    ASSERT_TRUE(Find(files, "two.bin"));
+    EXPECT_GE(Find(files, "two.bin")->extent, secondStart);
+    EXPECT_EQ(ReadFileText(two), ReadDiscData(m_cd, Find(files, "two.bin")->extent, 3000));
+    // The first session still reads as it was.
+    EXPECT_EQ(1u, ReadIsoDirectory(m_cd, Find(firstRoot, "Data")->extent, Find(firstRoot, "Data")->size, true).size());
+
+    std::string listing = IsoInfo(m_cdFolder, secondStart);
+    ASSERT_FALSE(listing.empty()) << "isoinfo could not be run";
+    EXPECT_NE(std::string::npos, listing.find("one.bin")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("two.bin")) << listing;
+    std::string firstListing = IsoInfo(m_cdFolder, 0);
+    EXPECT_NE(std::string::npos, firstListing.find("one.bin")) << firstListing;
+    EXPECT_EQ(std::string::npos, firstListing.find("two.bin")) << firstListing;
+}
+
+TEST_F(EngineDiscTest, OverwritableMediumGrowsOneTrackWithTheNewestTreeAtItsStart)
+{
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+RW"));
+    std::string one = MakeSourceFile(m_sources, "one.bin", 4000, 6);
+    TreeNode first;
+    first.AddFile("one.bin", one, 4000);
+    SessionRequest request;
+    ASSERT_TRUE(RecordSession(m_dvd, first, request));
+    std::vector<IsoEntry> root = RootOf(m_dvd, 0, true);
+    ASSERT_EQ(1u, root.size());
+    TreeNode second;
+    second.AddOldFile("one.bin", root[0].extent, 4000);
+    second.AddFile("two.bin", one, 4000);
+    ASSERT_TRUE(RecordSession(m_dvd, second, request));
+
+    _tagCdrDiscInfo info = DiscInfo(m_dvd);
+    EXPECT_EQ(1u, info.dwLastTrack);
+    int profile = 0;
+    ASSERT_NE(0, OV(CdrGetCurrentProfile)(m_dvd, &profile));
+    EXPECT_EQ(26, profile);
+    EXPECT_EQ(1, OV(CdrGetMediumMaxTno)(profile));
+    _tagCdrTrackInfo track = Track(m_dvd, 1);
+    EXPECT_EQ(150u, track.dwStartSector);
+    EXPECT_EQ(info.dwCapacity - (track.dwStartSector + track.dwTrackSize - 150), track.dwFreeSectors);
+    int result = 0;
+    Track(m_dvd, 2, &result);
+    EXPECT_EQ(0, result);
+    std::vector<IsoEntry> newest = RootOf(m_dvd, 0, true);
+    EXPECT_EQ(2u, newest.size());
+    EXPECT_TRUE(Find(newest, "two.bin"));
+}
+
+// Collects what the UDF walk hands over and checks the order readers rely on.
+struct UdfWalk {
+    std::vector<uint16_t> tags;
+    std::vector<std::string> names;
+    std::string implementation;
+    uint16_t revision = 0;
+    std::string volume;
+    bool fidBeforeItsEntry = true;
+    bool rootEntryFirst = true;
+    std::vector<uint32_t> pointedEntries;
+    std::vector<std::pair<uint64_t, uint32_t>> fileData; // size, first sector
+    bool secondArgumentIsDirectoryEntry = true;
+
+    static int OVAPI Callback(const void* descriptor, const void* directory, void* context)
+    {
+        UdfWalk* walk = static_cast<UdfWalk*>(context);
+        const uint8_t* d = static_cast<const uint8_t*>(descriptor);
+        uint16_t tag = uint16_t(d[0] | (d[1] << 8));
+        walk->tags.push_back(tag);
+        auto u32 = [](const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); };
+        if (tag == 5) {
+            walk->implementation.assign(reinterpret_cast<const char*>(d + 197), 10);
+            if ((d[224] | (d[225] << 8)) != 1)
+                walk->implementation += "!";
+        } else if (tag == 6) {
+            walk->revision = uint16_t(d[240] | (d[241] << 8));
+        } else if (tag == 256) {
+            char text[128];
+            OV(utlUdfNameToSystem)(d + 112, 128, text, 128);
+            walk->volume = text;
+        } else if (tag == 257) {
+            const uint8_t* dir = static_cast<const uint8_t*>(directory);
+            if (!dir || (dir[0] | (dir[1] << 8)) != 261)
+                walk->secondArgumentIsDirectoryEntry = false;
+            uint8_t length = d[19];
+            if (length) {
+                char text[256];
+                OV(utlUdfNameToSystem)(d + 38 + (d[36] | (d[37] << 8)), length, text, sizeof(text));
+                walk->names.push_back(text);
+                walk->pointedEntries.push_back(u32(d + 24));
+            }
+        } else if (tag == 261) {
+            bool first = std::count(walk->tags.begin(), walk->tags.end(), uint16_t(261)) == 1;
+            if (first && std::count(walk->tags.begin(), walk->tags.end(), uint16_t(257)) != 0)
+                walk->rootEntryFirst = false;
+            uint32_t location = u32(d + 12);
+            if (!first && std::find(walk->pointedEntries.begin(), walk->pointedEntries.end(), location) ==
+                              walk->pointedEntries.end())
+                walk->fidBeforeItsEntry = false;
+            if (d[27] == 5) {
+                uint64_t size = u32(d + 56) | (uint64_t(u32(d + 60)) << 32);
+                uint32_t ea = u32(d + 168);
+                walk->fileData.push_back({size, u32(d + 176 + ea + 4)});
+            }
+        }
+        return 1;
+    }
+};
+
+TEST_F(EngineDiscTest, UdfSessionIsWalkedInTheOrderReadersRelyOn)
+{
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 9000, 7);
+    TreeNode root;
+    TreeNode& folder = root.AddFolder("Backup Data");
+    folder.AddFile("catalog.fcb", a, 9000);
+    folder.AddFolder("Sub").AddFile("inner.txt", a, 9000);
+    root.AddFile("readme.txt", a, 9000);
+    SessionRequest request;
+    request.udf = true;
+    request.label = "UDFDATA";
+    ASSERT_TRUE(RecordSession(m_dvd, root, request));
+
+    UdfWalk walk;
+    _tagCdrTrackInfo track = Track(m_dvd, 1);
+    ASSERT_EQ(1, OV(Udf102ParseExecEx)(m_dvd, int(track.dwStartSector - 150), 0x100000,
+                                       reinterpret_cast<void*>(&UdfWalk::Callback), &walk, -1));
+    EXPECT_EQ("*Orven UDF", walk.implementation);
+    EXPECT_EQ(0x0102, walk.revision);
+    EXPECT_EQ("UDFDATA", walk.volume);
+    EXPECT_TRUE(walk.rootEntryFirst);
+    EXPECT_TRUE(walk.fidBeforeItsEntry);
+    EXPECT_TRUE(walk.secondArgumentIsDirectoryEntry);
+    std::vector<std::string> names = walk.names;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"Backup Data", "Sub", "catalog.fcb", "inner.txt", "readme.txt"}), names);
+    ASSERT_EQ(3u, walk.fileData.size());
+    for (const auto& file : walk.fileData) {
+        EXPECT_EQ(9000u, file.first);
+        EXPECT_EQ(ReadFileText(a), ReadDiscData(m_dvd, file.second, file.first));
+    }
+    // Depth 1 lists the root's entries only.
+    UdfWalk shallow;
+    ASSERT_EQ(1, OV(Udf102ParseExecEx)(m_dvd, 0, 0x100000, reinterpret_cast<void*>(&UdfWalk::Callback),
+                                       &shallow, 1));
+    EXPECT_EQ(2u, shallow.names.size());
+    // An ISO reader finds no ISO 9660 volume there, and the UDF walk none in an ISO session.
+    uint32_t d[8];
+    char id[32];
+    EXPECT_EQ(0, OV(IsofGetPVDParam)(m_dvd, 0, d, nullptr, nullptr, id));
+}
+
+TEST_F(EngineDiscTest, UdfWalkStopsWhenTheCallerSaysSoAndFailsOnIsoSessions)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 100, 8);
+    TreeNode root;
+    root.AddFile("a.bin", a, 100);
+    ASSERT_TRUE(RecordSession(m_cd, root, SessionRequest()));
+    UdfWalk walk;
+    EXPECT_EQ(0, OV(Udf102ParseExecEx)(m_cd, 0, 0x100000, reinterpret_cast<void*>(&UdfWalk::Callback), &walk, -1));
+    EXPECT_TRUE(walk.tags.empty());
+
+    SessionRequest udf;
+    udf.udf = true;
+    ASSERT_TRUE(RecordSession(m_cd, root, udf));
+    uint32_t start = Track(m_cd, 2).dwStartSector - 150;
+    struct Stopper {
+        static int OVAPI Callback(const void*, const void*, void* context)
+        {
+            return --*static_cast<int*>(context) > 0;
+        }
+    };
+    int left = 3;
+    EXPECT_EQ(0, OV(Udf102ParseExecEx)(m_cd, int(start), 0x100000, reinterpret_cast<void*>(&Stopper::Callback), &left, -1));
+}
+
+TEST_F(EngineDiscTest, UdfNamesConvertToTheSystemCodePage)
+{
+    char text[64];
+    const uint8_t narrow[] = {8, 'A', 'b', 0xE9};
+    EXPECT_EQ(3, OV(utlUdfNameToSystem)(narrow, sizeof(narrow), text, sizeof(text)));
+    EXPECT_STREQ("Ab\xE9", text);
+    const uint8_t wide[] = {16, 0, 'x', 0, 'y'};
+    EXPECT_EQ(2, OV(utlUdfNameToSystem)(wide, sizeof(wide), text, sizeof(text)));
+    EXPECT_STREQ("xy", text);
+    uint8_t field[32] = {8, 'V', 'O', 'L'};
+    field[31] = 4;
+    EXPECT_EQ(3, OV(utlUdfNameToSystem)(field, sizeof(field), text, sizeof(text)));
+    EXPECT_STREQ("VOL", text);
+    const uint8_t unknown[] = {3, 'x'};
+    EXPECT_EQ(0, OV(utlUdfNameToSystem)(unknown, sizeof(unknown), text, sizeof(text)));
+    EXPECT_STREQ("", text);
+    EXPECT_EQ(2, OV(utlUdfNameToSystem)(wide, sizeof(wide), text, 3));
+}
+
+TEST_F(EngineDiscTest, TestWriteWritesNothingAndVerifyReadsBack)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 5000, 9);
+    TreeNode root;
+    root.AddFile("a.bin", a, 5000);
+    SessionRequest test;
+    test.passes = 2;
+    ASSERT_TRUE(RecordSession(m_cd, root, test));
+    EXPECT_TRUE(m_events.Saw(OV_PROGRESS_TEST_WRITE));
+    EXPECT_FALSE(m_events.Saw(OV_PROGRESS_WRITE));
+    EXPECT_EQ(uint32_t(OV_DISC_BLANK), DiscInfo(m_cd).dwDiscState);
+
+    SessionRequest both;
+    both.passes = 3;
+    both.verify = true;
+    ASSERT_TRUE(RecordSession(m_cd, root, both));
+    EXPECT_TRUE(m_events.Saw(OV_PROGRESS_VERIFY));
+    EXPECT_EQ(uint32_t(OV_DISC_APPENDABLE), DiscInfo(m_cd).dwDiscState);
+    _tagOvRecGestalt request;
+    uint32_t errors = 99, second = 99;
+    OV(OvRecGestaltInit)(&request, OV_GESTALT_VERIFY);
+    request.nHandle = m_cd;
+    request.pdwValue1 = &errors;
+    request.pdwValue2 = &second;
+    ASSERT_NE(0, OV(OvRecGestalt)(&request));
+    EXPECT_NE(0u, request.dwAnswer);
+    EXPECT_EQ(0u, errors);
+    EXPECT_EQ(0u, second);
+
+    // Neither pass asked for: nothing is recorded.
+    SessionRequest none;
+    none.passes = 0;
+    EXPECT_FALSE(RecordSession(m_cd, root, none));
+    EXPECT_EQ(1u, DiscInfo(m_cd).dwLastTrack);
+
+    // A closed disc takes no further session.
+    SessionRequest close;
+    close.closeDisc = true;
+    ASSERT_TRUE(RecordSession(m_cd, root, close));
+    EXPECT_EQ(uint32_t(OV_DISC_CLOSED), DiscInfo(m_cd).dwDiscState);
+    EXPECT_FALSE(RecordSession(m_cd, root, SessionRequest()));
+}
+
+TEST_F(EngineDiscTest, BadNamesRefuseTheSession)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 10, 10);
+    TreeNode root;
+    root.AddFile("what?.txt", a, 10);
+    EXPECT_FALSE(RecordSession(m_cd, root, SessionRequest()));
+    EXPECT_EQ(uint32_t(OV_DISC_BLANK), DiscInfo(m_cd).dwDiscState);
+    bool reported = false;
+    for (const std::string& line : m_events.reports)
+        reported = reported || line.find("what?.txt") != std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(0, OV(IsoCheckFileName)("a<b"));
+    EXPECT_NE(0, OV(IsoCheckFileName)("20261216053834.fcb"));
+    EXPECT_NE(0, OV(IsoCheckName95NT4)("trailing.", 0));
+    EXPECT_EQ(0, OV(IsoCheckName95NT4)("fine name.txt", 0));
+}
+
+TEST_F(EngineDiscTest, FaultSwitchesGiveTheirEngineFailures)
+{
+    std::string a = MakeSourceFile(m_sources, "a.bin", 200000, 11);
+    struct Case {
+        const char* fault;
+        const char* medium;
+        bool standByFails;
+        bool recordFails;
+        uint32_t errorCode;      // 0: none expected
+        const char* sense;
+        uint32_t stateAfter;
+        bool differences;        // the verification outcome the recorder gestalt gives
+    } cases[] = {
+        {"StandBy 1", "CD-R", true, true, 0x202, "02/04/00", OV_DISC_BLANK, false},
+        {"Pass 1", "CD-R", false, true, 0x205, "03/0C/00", OV_DISC_OPEN, false},
+        {"FailAtSector 40", "CD-R", false, true, 0x205, "03/0C/00", OV_DISC_OPEN, false},
+        {"Verify 1", "CD-R", false, true, 0x205, "03/11/00", OV_DISC_APPENDABLE, true},
+        {"Verify 1", "DVD-R", false, false, 0, "", OV_DISC_APPENDABLE, true},
+        {"Full 1", "CD-R", false, true, 5, "00/00/00", OV_DISC_BLANK, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " " + c.medium);
+        bool dvd = strncmp(c.medium, "DVD", 3) == 0;
+        std::string folder = dvd ? m_dvdFolder : m_cdFolder;
+        int handle = dvd ? m_dvd : m_cd;
+        ASSERT_TRUE(Medium(folder, std::string("insert ") + c.medium));
+        ASSERT_TRUE(Medium(folder, std::string("fault ") + c.fault));
+        m_events = EngineEvents();
+        m_events.Register();
+        TreeNode root;
+        root.AddFile("a.bin", a, 200000);
+        SessionRequest request;
+        request.verify = true;
+        EXPECT_EQ(!c.recordFails, RecordSession(handle, root, request));
+        if (c.errorCode) {
+            ASSERT_FALSE(m_events.errorCodes.empty());
+            EXPECT_EQ(c.errorCode, m_events.errorCodes.back());
+            EXPECT_EQ(c.sense, m_events.errorSense.back());
+        } else {
+            EXPECT_TRUE(m_events.errorCodes.empty());
+        }
+        _tagCdrDiscInfo info = DiscInfo(handle);
+        EXPECT_EQ(c.stateAfter, info.dwDiscState);
+        if (c.stateAfter == OV_DISC_OPEN) {
+            // The broken session is kept as the last track; a stand-by refuses the disc.
+            _tagCdrTrackInfo track = Track(handle, info.dwLastTrack);
+            EXPECT_EQ(1u, track.dwDamage);
+        }
+        if (std::string(c.fault) == "Full 1") {
+            EXPECT_EQ(0u, Track(handle, 1).dwFreeSectors);
+        }
+        _tagOvRecGestalt request2;
+        uint32_t errors = 0, second = 0;
+        OV(OvRecGestaltInit)(&request2, OV_GESTALT_VERIFY);
+        request2.nHandle = handle;
+        request2.pdwValue1 = &errors;
+        request2.pdwValue2 = &second;
+        OV(OvRecGestalt)(&request2);
+        EXPECT_EQ(c.differences, errors != 0);
+        ASSERT_TRUE(Medium(folder, std::string("fault ") + std::string(c.fault).substr(0, std::string(c.fault).find(' '))));
+    }
+    // A stop answered to the continue question breaks the write off.
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    m_events = EngineEvents();
+    m_events.stopAfterContinues = 1;
+    m_events.Register();
+    TreeNode root;
+    root.AddFile("a.bin", a, 200000);
+    EXPECT_FALSE(RecordSession(m_cd, root, SessionRequest()));
+    EXPECT_EQ(uint32_t(OV_DISC_OPEN), DiscInfo(m_cd).dwDiscState);
+}
+
+TEST_F(EngineDiscTest, StandByRefusesMediaItCannotWrite)
+{
+    std::string a = MakeSourceFile(m_sources, "a.bin", 10, 12);
+    TreeNode root;
+    root.AddFile("a.bin", a, 10);
+    // No medium, then a DVD in a CD recorder, then a write-protected medium.
+    EXPECT_FALSE(RecordSession(m_cd, root, SessionRequest()));
+    ASSERT_FALSE(m_events.errorSense.empty());
+    EXPECT_EQ("02/3A/00", m_events.errorSense.back());
+    ASSERT_TRUE(Medium(m_cdFolder, "insert DVD-R"));
+    EXPECT_FALSE(RecordSession(m_cd, root, SessionRequest()));
+    EXPECT_EQ("05/30/05", m_events.errorSense.back());
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    WritePrivateProfileStringA("Medium", "WriteProtected", "1", (m_cdFolder + "\\Medium.ini").c_str());
+    EXPECT_FALSE(RecordSession(m_cd, root, SessionRequest()));
+    EXPECT_EQ(1u, DiscInfo(m_cd).dwWriteProtected);
+}
+
+TEST_F(EngineDiscTest, ErasingEmptiesRewritableMediaWithProgress)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-RW"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 3000, 13);
+    TreeNode root;
+    root.AddFile("a.bin", a, 3000);
+    ASSERT_TRUE(RecordSession(m_cd, root, SessionRequest()));
+    EXPECT_EQ(uint32_t(OV_DISC_APPENDABLE), DiscInfo(m_cd).dwDiscState);
+    for (int kind : {1, 0}) {
+        m_events.progress.clear();
+        ASSERT_EQ(1, OV(OveBlank)(m_cd, kind));
+        EXPECT_TRUE(m_events.Saw(OV_PROGRESS_UPPER_SHOW));
+        EXPECT_TRUE(m_events.Saw(OV_PROGRESS_UPPER_POS));
+        EXPECT_TRUE(m_events.Saw(OV_PROGRESS_UPPER_HIDE));
+        _tagCdrDiscInfo info = DiscInfo(m_cd);
+        EXPECT_EQ(uint32_t(OV_DISC_BLANK), info.dwDiscState);
+        EXPECT_EQ(0u, info.dwUsedSectors);
+        char sector[2048];
+        EXPECT_EQ(0, OV(CdrRead)(m_cd, sector, 16, 1, 0, 2048));
+        ASSERT_TRUE(RecordSession(m_cd, root, SessionRequest()));
+    }
+    // A stop during the erase leaves the medium as it was.
+    m_events.stopAfterContinues = 0;
+    EXPECT_EQ(0, OV(OveBlank)(m_cd, 0));
+    EXPECT_EQ(uint32_t(OV_DISC_APPENDABLE), DiscInfo(m_cd).dwDiscState);
+    // Write-once media cannot be erased.
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    EXPECT_EQ(0, OV(OveBlank)(m_cd, 1));
+    EXPECT_EQ(0, OV(OveBlank)(m_cd, 5));
+}
+
+TEST_F(EngineDiscTest, MediumCommandsPlayThePersonAtTheDrive)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-RW 1000"));
+    EXPECT_EQ(1000u, DiscInfo(m_cd).dwCapacity);
+    EXPECT_NE(0, OV(CdrIsMount)(m_cd));
+    ASSERT_NE(0, OV(CdrPreventAllow)(m_cd, 1, 0));
+    EXPECT_FALSE(Medium(m_cdFolder, "open"));       // the locked tray stays shut
+    ASSERT_NE(0, OV(CdrPreventAllow)(m_cd, 0, 0));
+    EXPECT_TRUE(Medium(m_cdFolder, "open"));
+    EXPECT_NE(0, OV(CdrIsTrayOpen)(m_cd));
+    EXPECT_EQ(0, OV(CdrIsMount)(m_cd));
+    EXPECT_TRUE(Medium(m_cdFolder, "close"));
+    EXPECT_NE(0, OV(CdrIsMount)(m_cd));
+
+    // Swapping exchanges the discs, each with its sessions.
+    std::string a = MakeSourceFile(m_sources, "a.bin", 100, 14);
+    TreeNode root;
+    root.AddFile("a.bin", a, 100);
+    ASSERT_TRUE(RecordSession(m_cd, root, SessionRequest()));
+    std::string shelf = EngineFolder::Get().MediumFolder("shelf", "");
+    ASSERT_TRUE(Medium(shelf, "insert CD-R"));
+    ASSERT_TRUE(Medium(m_cdFolder, "swap " + shelf));
+    _tagCdrDiscInfo info = DiscInfo(m_cd);
+    EXPECT_EQ(uint32_t(OV_MEDIUM_CDR), info.dwMediumKind);
+    EXPECT_EQ(uint32_t(OV_DISC_BLANK), info.dwDiscState);
+    ASSERT_TRUE(Medium(m_cdFolder, "swap " + shelf));
+    EXPECT_EQ(uint32_t(OV_DISC_APPENDABLE), DiscInfo(m_cd).dwDiscState);
+    EXPECT_EQ(1u, RootOf(m_cd, 0, true).size());
+
+    EXPECT_TRUE(Medium(m_cdFolder, "remove"));
+    EXPECT_EQ(0, OV(CdrIsMount)(m_cd));
+    EXPECT_FALSE(Medium(m_cdFolder, "insert BLU-RAY"));
+    EXPECT_FALSE(Medium(m_cdFolder, "juggle"));
+}
+
+TEST_F(EngineDiscTest, MediaAnswerProfilesStructureAndCapabilities)
+{
+    struct Case {
+        const char* kind;
+        int profile;
+        uint8_t book;
+    } cases[] = {{"DVD-R", 17, 2}, {"DVD-RW", 20, 3}, {"DVD+RW", 26, 9}, {"DVD+R", 27, 10}, {"DVD-RAM", 18, 1}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Medium(m_dvdFolder, std::string("insert ") + c.kind));
+        int profile = 0;
+        ASSERT_NE(0, OV(CdrGetCurrentProfile)(m_dvd, &profile));
+        EXPECT_EQ(c.profile, profile) << c.kind;
+        uint8_t structure[4];
+        ASSERT_NE(0, OV(CdrGetDVDStructure)(m_dvd, structure));
+        EXPECT_EQ(c.book, structure[0]) << c.kind;
+        EXPECT_EQ(1, DiscInfo(m_dvd).bDvd);
+    }
+    EXPECT_NE(0, OV(CdrGetRestrictedOverwriteCap)(m_dvd));
+    EXPECT_EQ(0, OV(CdrGetRestrictedOverwriteCap)(m_cd));
+    EXPECT_NE(0, OV(CdrDVDpRMultiSessionWriteCap)(m_dvd));
+    EXPECT_EQ(0, OV(CdrDVDpRDLMultiSessionWriteCap)(m_dvd));
+    EXPECT_NE(0, OV(CdrDVDRMultiBorderReadCap)(m_dvd));
+    _tagOvRecGestalt request;
+    OV(OvRecGestaltInit)(&request, OV_GESTALT_DVDRAM);
+    request.nHandle = m_dvd;
+    ASSERT_NE(0, OV(OvRecGestalt)(&request));
+    EXPECT_NE(0u, request.dwAnswer);
+    request.nHandle = m_cd;
+    ASSERT_NE(0, OV(OvRecGestalt)(&request));
+    EXPECT_EQ(0u, request.dwAnswer);
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD-RW"));
+    EXPECT_NE(0, OV(CdrReadFormatCapacityEx)(m_dvd, 21, 0, 0));
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+R"));
+    EXPECT_EQ(0, OV(CdrReadFormatCapacityEx)(m_dvd, 21, 0, 0));
+    // Reads past the recorded sectors fail.
+    char sector[2048];
+    EXPECT_EQ(0, OV(CdrRead)(m_dvd, sector, 0, 1, 0, 2048));
+    EXPECT_EQ(0, OV(CdrRead)(m_dvd, sector, 0, 1, 0, 2352));
+}
+
+TEST_F(EngineDiscTest, EngineTextsForTheErrorCategories)
+{
+    for (int message = 132; message <= 138; ++message) {
+        char* text = OV(StringDbGet)(0x52434452, 0x4552524F, message);
+        ASSERT_NE(nullptr, text) << message;
+        EXPECT_GT(strlen(text), 10u);
+        EXPECT_EQ(1, OV(StringDbFree)(text));
+    }
+    EXPECT_EQ(nullptr, OV(StringDbGet)(0x52434452, 0x4552524F, 139));
+    EXPECT_EQ(nullptr, OV(StringDbGet)(0, 0x4552524F, 132));
+    // The verification question of a DVD reaches the query callback with its text.
+    EXPECT_EQ(1, OV(Query)(1, 0x44554446, 0x52454344, 0xFFFE));
+    ASSERT_EQ(1u, m_events.queries.size());
+    EXPECT_NE(std::string::npos, m_events.queries[0].find("differs"));
+    EXPECT_EQ(1, OV(ReportPrint)("line\n"));
+    EXPECT_EQ("line\n", m_events.reports.back());
+}
+
+} // namespace
