@@ -14,6 +14,14 @@ CEulaDialog::~CEulaDialog()
 {
 }
 
+BOOL CEulaDialog::OnInitDialog()
+{
+    CAutosizingDialog::OnInitDialog();
+    InitializeTexts();
+    InitializeControls();
+    return TRUE;
+}
+
 void CEulaDialog::InitializeTexts()
 {
     SetWindowText(LoadMapString("IDS_EULA_DIALOG_TITLE"));

@@ -10,6 +10,7 @@ public:
     CEulaDialog(const CString& agreementPath, CWnd* parent);
     virtual ~CEulaDialog();
 
+    virtual BOOL OnInitDialog();
     virtual void InitializeTexts();
 
     CExtHeapString m_agreementPath;
