@@ -80,6 +80,21 @@ BEGIN_MESSAGE_MAP(CTicker, CWnd)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
+// Ends itself before its modal loop starts.
+class CQuickDialog : public CDialog
+{
+public:
+    CQuickDialog() : CDialog(IDD_TEST_DIALOG) {}
+
+protected:
+    virtual BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        EndDialog(IDC_TEST_DONE);
+        return TRUE;
+    }
+};
+
 bool Shown(CWnd& wnd)
 {
     return wnd.m_hWnd != NULL && wnd.IsWindowVisible();
@@ -243,6 +258,13 @@ TEST(Dialog, ModalLoopKeepsServingOtherWindowsTimers)
     EXPECT_EQ(IDC_TEST_DONE, dlg.DoModal());
     EXPECT_GE(ticker.m_nTicks, 3);
     ticker.DestroyWindow();
+}
+
+TEST(Dialog, EndDialogDuringInitialisationEndsAtOnce)
+{
+    CQuickDialog dlg;
+    EXPECT_EQ(IDC_TEST_DONE, dlg.DoModal());
+    EXPECT_EQ(NULL, dlg.m_hWnd);
 }
 
 TEST(Dialog, DoModalReturnsMinusOneWhenTheDialogCannotBeCreated)
