@@ -26,6 +26,13 @@ std::string ConfigPath()
 
 void ClearSlots()
 {
+    // A lock of this process ends with it.
+    if (g_slots) {
+        for (RecorderSlot& slot : *g_slots) {
+            if (slot.locked)
+                MediumState::WriteLock(slot.spec.mediumFolder, false);
+        }
+    }
     delete g_slots;
     g_slots = nullptr;
 }
@@ -143,6 +150,8 @@ extern "C" int OVAPI OvdCloseRecorder(int handle)
     RecorderSlot* slot = FindOpenRecorder(handle);
     if (!slot)
         return 0;
+    if (slot->locked)
+        MediumState::WriteLock(slot->spec.mediumFolder, false);
     slot->open = false;
     slot->locked = false;
     return 1;

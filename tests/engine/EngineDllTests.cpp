@@ -229,8 +229,8 @@ TEST_F(EngineDllTest, DiscInformationOfEmptyTrayAndBlankMedia)
         {"[Medium]\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n", 1, OV_DISC_BLANK, 359847, 0, 0, 1},
         {"[Medium]\r\nLoaded=1\r\nKind=CD-RW\r\nCapacity=1000\r\n", 1, OV_DISC_BLANK, 1000, 1, 0, 1},
         {"[Medium]\r\nLoaded=1\r\nKind=DVD+R\r\n", 1, OV_DISC_BLANK, 2295104, 0, 1, 1},
-        // Recorded media come with a later stage of the engine.
-        {"[Medium]\r\nLoaded=1\r\nKind=CD-R\r\nState=Open\r\n", 0, 0, 0, 0, 0, 1},
+        // A session whose writing broke off leaves the disc open.
+        {"[Medium]\r\nLoaded=1\r\nKind=CD-R\r\nState=Open\r\n", 1, OV_DISC_OPEN, 359847, 0, 0, 1},
     };
     for (const Case& c : cases) {
         EngineFolder::Get().Clean();
@@ -289,24 +289,36 @@ TEST_F(EngineDllTest, WriteSpeedsAndCapabilities)
     EXPECT_EQ(1, OV(CdrGetNoUsbLimit)());
 }
 
-TEST_F(EngineDllTest, FunctionsOfLaterStagesFailCleanly)
+TEST_F(EngineDllTest, CallsWithoutMediumOrLayoutFailCleanly)
 {
+    EngineFolder::Get().MediumFolder("one", "");
     ASSERT_EQ(2, Start(kTwoRecorders));
     int handle = OV(OveSelectRecorder)(&m_records[0]);
     _tagCdrTrackInfo track = {};
     track.dwTrackNumber = 1;
     EXPECT_EQ(0, OV(CdrGetTrackInfo)(handle, &track));
     EXPECT_EQ(0, OV(OveBlank)(handle, 1));
-    EXPECT_EQ(nullptr, OV(DiscMgrNew)());
     EXPECT_EQ(0, OV(DiscMgrRecord)(handle, nullptr, nullptr));
+    OvDiscLayout layout = OV(DiscMgrNew)();
+    ASSERT_NE(nullptr, layout);
+    _tagOvWriteOptions options = {};
+    options.dwTestWrite = 1;
+    EXPECT_EQ(0, OV(DiscMgrStandBy)(handle, &options, layout));
+    EXPECT_EQ(0, OV(DiscMgrRecord)(handle, &options, layout));
+    EXPECT_EQ(1, OV(DiscMgrClose)(layout));
+    EXPECT_EQ(0, OV(DiscMgrClose)(layout));
     EXPECT_EQ(0, OV(Udf102ParseExecEx)(handle, 0, 0x100000, nullptr, nullptr, 8));
     EXPECT_EQ(nullptr, OV(StringDbGet)(0x52434452, 0x4552524F, 1));
-    char buffer[16];
+    char buffer[2048];
     EXPECT_EQ(0, OV(CdrRead)(handle, buffer, 16, 1, 0, 2048));
     _tagOvRecGestalt request;
     EXPECT_NE(0, OV(OvRecGestaltInit)(&request, OV_GESTALT_DVDRAM));
-    request.nHandle = handle;
     EXPECT_EQ(0, OV(OvRecGestalt)(&request));
+    request.nHandle = handle;
+    EXPECT_NE(0, OV(OvRecGestalt)(&request));
+    EXPECT_EQ(0u, request.dwAnswer);
+    OV(OveEnd)();
+    EXPECT_EQ(nullptr, OV(DiscMgrNew)());
 }
 
 } // namespace
