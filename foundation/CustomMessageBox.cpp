@@ -178,6 +178,15 @@ BOOL CCustomMessageBox::OnInitDialog()
         for (int i = 0; i < 4; ++i)
             OffsetControl(buttons[i], shift, 0);
     }
+    else
+    {
+        // A box without buttons (closed by its callbacks) shows no template buttons that would do nothing.
+        for (int i = 0; i < 4; ++i)
+        {
+            buttons[i]->EnableWindow(FALSE);
+            buttons[i]->ShowWindow(SW_HIDE);
+        }
+    }
 
     // Check box.
     if (!m_param.m_checkBoxKey.GetString().IsEmpty())

@@ -85,7 +85,7 @@ INT_PTR CStatusDialog::DoModal()
     ::ResetEvent(m_windowReady);
     m_windowFailed = FALSE;
     m_workerEnded = FALSE;
-    CWinThread* thread = AfxBeginThread(reinterpret_cast<AFX_THREADPROC>(m_record.procedure), &m_record,
+    CWinThread* thread = AfxBeginThread(m_record.procedure, &m_record,
                                         THREAD_PRIORITY_HIGHEST, 0, CREATE_SUSPENDED);
     if (thread == NULL)
         return -1;
