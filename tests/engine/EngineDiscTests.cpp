@@ -167,6 +167,26 @@ protected:
         return text;
     }
 
+    // Exit code of vmedia with the arguments, -1 when it cannot be started.
+    int RunTool(const std::string& arguments)
+    {
+        std::string command = "\"" + StageFolder() + "\\vmedia.exe\" " + arguments;
+        STARTUPINFOA si;
+        memset(&si, 0, sizeof(si));
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi;
+        std::vector<char> line(command.begin(), command.end());
+        line.push_back(0);
+        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+            return -1;
+        WaitForSingleObject(pi.hProcess, 30000);
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        return static_cast<int>(code);
+    }
+
     std::string m_cdFolder, m_dvdFolder, m_sources;
     _tagOVERECORDERINFO m_records[OV_MAX_RECORDERS];
     int m_cd = OV_NO_RECORDER, m_dvd = OV_NO_RECORDER;
@@ -690,6 +710,12 @@ TEST_F(EngineDiscTest, MediumCommandsPlayThePersonAtTheDrive)
 
     EXPECT_TRUE(Medium(m_cdFolder, "remove"));
     EXPECT_EQ(0, OV(CdrIsMount)(m_cd));
+
+    // The same commands from the command line.
+    EXPECT_EQ(0, RunTool("\"" + m_cdFolder + "\" insert DVD+R DL"));
+    EXPECT_EQ(uint32_t(OV_MEDIUM_DVDPR_DL), DiscInfo(m_cd).dwMediumKind);
+    EXPECT_EQ(1, RunTool("\"" + m_cdFolder + "\" insert nothing"));
+    EXPECT_EQ(2, RunTool("\"" + m_cdFolder + "\""));
     EXPECT_FALSE(Medium(m_cdFolder, "insert BLU-RAY"));
     EXPECT_FALSE(Medium(m_cdFolder, "juggle"));
 }

@@ -1,0 +1,27 @@
+// vmedia: the person at a virtual recorder. Runs one medium command on a medium folder:
+//   vmedia <medium folder> open|close|lock|unlock|remove
+//   vmedia <medium folder> insert <kind> [capacity in sectors]
+//   vmedia <medium folder> swap <other medium folder>
+//   vmedia <medium folder> fault <name> [value]      (no value: the switch is removed)
+// Exit code 0 on success, 1 when the command failed, 2 on wrong use.
+#include <stdio.h>
+
+#include <string>
+
+#include "OvDevice.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        fprintf(stderr, "usage: vmedia <medium folder> <command> [arguments]\n");
+        return 2;
+    }
+    std::string command = argv[2];
+    for (int i = 3; i < argc; ++i)
+        command += std::string(" ") + argv[i];
+    if (!OvdMediumCommand(argv[1], command.c_str())) {
+        fprintf(stderr, "vmedia: \"%s\" failed on %s\n", command.c_str(), argv[1]);
+        return 1;
+    }
+    return 0;
+}
