@@ -333,3 +333,34 @@ TEST(File, DoubleByteNamesSplitOnRealSeparators)
     EXPECT_STREQ(finder.GetFileName(), strName);
     EXPECT_STREQ(finder.GetFilePath(), t.m_strPath);
 }
+
+namespace {
+
+// A thread with its own message loop: it quits from InitInstance with code 5.
+class CQuittingThread : public CWinThread
+{
+    DECLARE_DYNCREATE(CQuittingThread)
+public:
+    BOOL InitInstance() override
+    {
+        ::PostQuitMessage(5);
+        return TRUE;
+    }
+};
+IMPLEMENT_DYNCREATE(CQuittingThread, CWinThread)
+
+}  // namespace
+
+TEST(Thread, ThreadClassRunsItsMessageLoop)
+{
+    CWinThread* pThread = AfxBeginThread(RUNTIME_CLASS(CQuittingThread), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(pThread, nullptr);
+    ASSERT_TRUE(pThread->IsKindOf(RUNTIME_CLASS(CQuittingThread)));
+    pThread->m_bAutoDelete = FALSE;
+    pThread->ResumeThread();
+    ASSERT_EQ(::WaitForSingleObject(pThread->m_hThread, 10000), WAIT_OBJECT_0);
+    DWORD dwExit = 0;
+    ::GetExitCodeThread(pThread->m_hThread, &dwExit);
+    EXPECT_EQ(dwExit, 5u);
+    delete pThread;
+}
