@@ -118,7 +118,7 @@ TEST(Dialog, ModalDataExchangeRoundTrip)
             // Members reached the controls; filling them raised no change notification.
             EXPECT_STREQ("Alpha", ItemText(&dlg, IDC_TEST_NAME));
             EXPECT_STREQ("5", ItemText(&dlg, IDC_TEST_COUNT));
-            EXPECT_EQ(BST_CHECKED, dlg.IsDlgButtonChecked(IDC_TEST_FLAG));
+            EXPECT_EQ((UINT)BST_CHECKED, dlg.IsDlgButtonChecked(IDC_TEST_FLAG));
             EXPECT_EQ(IDC_TEST_RADIO3, dlg.GetCheckedRadioButton(IDC_TEST_RADIO1, IDC_TEST_RADIO3));
             EXPECT_EQ(1, (int)dlg.SendDlgItemMessage(IDC_TEST_COMBO, CB_GETCURSEL));
             EXPECT_EQ(&dlg.m_list, CWnd::FromHandlePermanent(::GetDlgItem(dlg.m_hWnd, IDC_TEST_LIST)));

@@ -49,8 +49,9 @@ TEST_F(CWinAppFixture, ProfileValuesRoundTripThroughTheRegistry)
     // Stored where the registry key says.
     char szValue[32] = "";
     DWORD cb = sizeof(szValue);
-    EXPECT_EQ(ERROR_SUCCESS, ::SHGetValueA(HKEY_CURRENT_USER, CString("Software\\") + kTestKey + "\\FwTestApp\\Settings",
-                                           "Name", NULL, szValue, &cb));
+    DWORD dwResult = (DWORD)::SHGetValueA(HKEY_CURRENT_USER, CString("Software\\") + kTestKey + "\\FwTestApp\\Settings",
+                                          "Name", NULL, szValue, &cb);
+    EXPECT_EQ((DWORD)ERROR_SUCCESS, dwResult);
     EXPECT_STREQ("Value", szValue);
 
     BYTE data[] = { 0, 1, 2, 255 };
