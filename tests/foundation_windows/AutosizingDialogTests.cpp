@@ -1,6 +1,7 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 #include "AutosizingDialog.h"
+#include "ToolTipPairClass.h"
 #include "TestResourceIds.h"
 #include "TestSupport.h"
 
@@ -152,6 +153,14 @@ TEST(AutosizingDialog, ControlsFollowTheSizeAndReturnExactly)
     PumpFor(20);
     HWND hwnd = dialog.GetSafeHwnd();
     EXPECT_FALSE(dialog.m_initializing);
+    // The caption part went to the button, the rest became its tooltip.
+    char caption[32] = "";
+    ::GetDlgItemText(hwnd, IDC_ANCHOR_CORNER, caption, sizeof(caption));
+    EXPECT_STREQ("Corner", caption);
+    EXPECT_EQ(1, dialog.m_toolTip.SendMessage(TTM_GETTOOLCOUNT));
+    ASSERT_EQ(1, dialog.m_toolTipTexts.GetSize());
+    EXPECT_EQ(-1, dialog.m_toolTipTexts.GetPair(0)->m_parentId);
+    EXPECT_STREQ("The corner button", dialog.m_toolTipTexts.GetPair(0)->m_text);
 
     RECT before[5];
     for (int i = 0; i < 5; ++i)
