@@ -110,8 +110,11 @@ HWND WaitForWindow(Process& process, BOOL mainWindow, DWORD ms = kWaitMs)
 
 BOOL CALLBACK CollectChildText(HWND wnd, LPARAM param)
 {
+    // WM_GETTEXT itself: GetWindowText does not ask controls of another process.
     char text[1024] = "";
-    ::GetWindowTextA(wnd, text, sizeof(text));
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                          &copied);
     *reinterpret_cast<CString*>(param) += CString(text) + "\n";
     return TRUE;
 }
@@ -130,8 +133,12 @@ void CloseProgram(Process& process, HWND mainWindow)
     ::PostMessageA(mainWindow, WM_CLOSE, 0, 0);
     if (process.WaitForExit(5000) == -1) {
         HWND box = WaitForWindow(process, FALSE, 1000);
-        if (box != NULL)
+        if (box != NULL) {
+            CString text;
+            ::EnumChildWindows(box, CollectChildText, reinterpret_cast<LPARAM>(&text));
+            ADD_FAILURE() << "closing asked: " << (LPCTSTR)text;
             ::PostMessageA(box, WM_COMMAND, IDNO, 0);
+        }
         process.WaitForExit(5000);
     }
 }
@@ -253,4 +260,57 @@ TEST(ProgramStart, SecondInstanceHandsItsDocumentOverAndEnds)
     EXPECT_TRUE(first.Running());
     CloseProgram(first, mainWindow);
     EXPECT_NE(-1, first.WaitForExit(0));
+}
+
+TEST(ProgramStart, LicenceAgreementIsShownUntilAccepted)
+{
+    const char appKey[] = "Software\\Orven\\Kelto Ferncastle";
+    ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, appKey, "EulaShown");
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.m_complete);
+    WriteTextFile(folder.Path("ResourceFiles\\ENU\\Eula.txt"), "Licence terms of the test.");
+    DWORD flag = 0;
+    DWORD size = sizeof(flag);
+
+    // Refused for a scheduled job: code 2, no flag.
+    {
+        TestHandOver handOver;
+        Process program;
+        ASSERT_TRUE(program.Start(folder.m_path, "/fm \"" + handOver.m_name + "\""));
+        HWND dialog = WaitForWindow(program, FALSE);
+        ASSERT_TRUE(dialog != NULL);
+        CString text;
+        ::EnumChildWindows(dialog, CollectChildText, reinterpret_cast<LPARAM>(&text));
+        EXPECT_NE(-1, text.Find("Licence terms of the test."));
+        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_NE(-1, program.WaitForExit());
+        EXPECT_EQ(2, handOver.ReadResult());
+        EXPECT_NE(ERROR_SUCCESS, ::RegGetValueA(HKEY_LOCAL_MACHINE, appKey, "EulaShown", RRF_RT_REG_DWORD, NULL,
+                                                &flag, &size));
+    }
+    // Accepted: the flag is written and the main window comes up.
+    {
+        Process program;
+        ASSERT_TRUE(program.Start(folder.m_path, ""));
+        HWND dialog = WaitForWindow(program, FALSE);
+        ASSERT_TRUE(dialog != NULL);
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        HWND mainWindow = WaitForWindow(program, TRUE);
+        ASSERT_TRUE(mainWindow != NULL);
+        size = sizeof(flag);
+        EXPECT_EQ(ERROR_SUCCESS, ::RegGetValueA(HKEY_LOCAL_MACHINE, appKey, "EulaShown", RRF_RT_REG_DWORD, NULL,
+                                                &flag, &size));
+        EXPECT_EQ(1u, flag);
+        CloseProgram(program, mainWindow);
+    }
+    // Not shown again.
+    {
+        Process program;
+        ASSERT_TRUE(program.Start(folder.m_path, ""));
+        HWND mainWindow = WaitForWindow(program, TRUE);
+        ASSERT_TRUE(mainWindow != NULL);
+        EXPECT_TRUE(WaitForWindow(program, FALSE, 200) == NULL);
+        CloseProgram(program, mainWindow);
+    }
+    ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, appKey, "EulaShown");
 }
