@@ -33,6 +33,26 @@ BEGIN_MESSAGE_MAP(CReflectingList, CListCtrl)
     ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
 END_MESSAGE_MAP()
 
+// A slider that takes its own scroll messages.
+class CReflectingSlider : public CSliderCtrl
+{
+public:
+    UINT m_nLastCode = 0;
+    UINT m_nLastPos = 0;
+
+protected:
+    afx_msg void HScroll(UINT nSBCode, UINT nPos)
+    {
+        m_nLastCode = nSBCode;
+        m_nLastPos = nPos;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CReflectingSlider, CSliderCtrl)
+    ON_WM_HSCROLL_REFLECT()
+END_MESSAGE_MAP()
+
 // An owner-drawn button that paints itself from the parent's WM_DRAWITEM.
 class COwnerDrawButton : public CButton
 {
@@ -229,6 +249,19 @@ TEST(MessageMap, ControlNotificationsAndReflection)
     wnd.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     EXPECT_GT(wnd.m_list.m_nReflected, 0);
     EXPECT_FALSE(Contains(wnd.m_log, "parent-itemchanged 0"));
+    wnd.DestroyWindow();
+}
+
+TEST(MessageMap, ScrollMessagesAreReflectedToTheControl)
+{
+    CTestWnd wnd;
+    ASSERT_TRUE(wnd.CreateTest());
+    CReflectingSlider slider;
+    ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE | TBS_HORZ, CRect(0, 140, 100, 170), &wnd, 503));
+    wnd.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 7), (LPARAM)slider.m_hWnd);
+    EXPECT_EQ((UINT)SB_THUMBPOSITION, slider.m_nLastCode);
+    EXPECT_EQ(7u, slider.m_nLastPos);
+    slider.DestroyWindow();
     wnd.DestroyWindow();
 }
 

@@ -209,6 +209,8 @@ template <auto F> BOOL Scroll(CCmdTarget* p, AFX_DISPATCH& d)
     d.lResult = 0;
     return TRUE;
 }
+template <auto F> BOOL ScrollReflect(CCmdTarget* p, AFX_DISPATCH& d)
+{ Call<F>(p, (UINT)LOWORD(d.wParam), (UINT)(short)HIWORD(d.wParam)); d.lResult = 0; return TRUE; }
 template <auto F> BOOL SettingChange(CCmdTarget* p, AFX_DISPATCH& d)
 { Call<F>(p, (UINT)d.wParam, (LPCTSTR)d.lParam); d.lResult = 0; return TRUE; }
 template <auto F> BOOL ContextMenu(CCmdTarget* p, AFX_DISPATCH& d)
@@ -416,3 +418,7 @@ template <auto F> BOOL Ret(CCmdTarget* p, AFX_DISPATCH& d) { d.lResult = Call<F>
     AFX_MM_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, &afxmm::CmdBool<&ThisClass::memberFxn>)
 #define ON_WM_CTLCOLOR_REFLECT() \
     AFX_MM_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0, &afxmm::CtlColorReflect<&ThisClass::CtlColor>)
+#define ON_WM_HSCROLL_REFLECT() \
+    AFX_MM_ENTRY(WM_REFLECT_BASE + WM_HSCROLL, 0, 0, 0, &afxmm::ScrollReflect<&ThisClass::HScroll>)
+#define ON_WM_VSCROLL_REFLECT() \
+    AFX_MM_ENTRY(WM_REFLECT_BASE + WM_VSCROLL, 0, 0, 0, &afxmm::ScrollReflect<&ThisClass::VScroll>)
