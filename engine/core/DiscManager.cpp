@@ -27,6 +27,7 @@ struct Layout {
     uint32_t freeSectors = 0;
     bool built = false;
     bool written = false;
+    bool busy = false;          // a pass runs; the engine lock is not held meanwhile
     SessionImage image;
 
     ~Layout()
@@ -398,7 +399,7 @@ int OVAPI DiscMgrClose(OvDiscLayout handle)
 {
     EngineLock lock;
     Layout* layout = FindLayout(handle);
-    if (!layout)
+    if (!layout || layout->busy)
         return 0;
     if (g_current == layout)
         g_current = nullptr;
@@ -498,10 +499,12 @@ int OVAPI DiscMgrSetAppendMode(int mode)
 int OVAPI DiscMgrStandBy(int handle, _tagOvWriteOptions* options, OvDiscLayout handleLayout)
 {
     try {
-        EngineLock lock;
-        Layout* layout = FindLayout(handleLayout);
-        if (!layout || !options || !EngineStarted())
-            return 0;
+        {
+            EngineLock lock;
+            Layout* layout = FindLayout(handleLayout);
+            if (!layout || !options || !EngineStarted() || layout->busy)
+                return 0;
+        }
         RaiseProgress(OV_PROGRESS_HOLD_POINT, 0, nullptr);
         RaiseProgress(OV_PROGRESS_WHO, 0, "Preparing the recorder");
         if (OvdGetFault(handle, "StandBy", 0)) {
@@ -519,6 +522,10 @@ int OVAPI DiscMgrStandBy(int handle, _tagOvWriteOptions* options, OvDiscLayout h
             RaiseError(0x205, 5, 0x30, 0x05, 0xFFFFFFFFu);
             return 0;
         }
+        EngineLock lock;
+        Layout* layout = FindLayout(handleLayout);
+        if (!layout || layout->busy)
+            return 0;
         layout->standingBy = true;
         layout->handle = handle;
         layout->start = start;
@@ -537,36 +544,41 @@ int OVAPI DiscMgrStandBy(int handle, _tagOvWriteOptions* options, OvDiscLayout h
 // pass, or with the verify flag the verification of what the write pass recorded.
 int OVAPI DiscMgrRecord(int handle, _tagOvWriteOptions* options, OvDiscLayout handleLayout)
 {
-    try {
+    Layout* layout = nullptr;
+    {
         EngineLock lock;
-        Layout* layout = FindLayout(handleLayout);
-        if (!layout || !options || !layout->standingBy || layout->handle != handle)
+        layout = FindLayout(handleLayout);
+        if (!layout || !options || !layout->standingBy || layout->handle != handle || layout->busy)
             return 0;
+        layout->busy = true;
+    }
+    // The callbacks of a pass may wait for other threads that call the engine: the passes
+    // run without the engine lock.
+    int result = 0;
+    try {
         RaiseProgress(OV_PROGRESS_HOLD_POINT, 0, nullptr);
         if (options->bVerify && options->dwTestWrite == 1) {
-            if (!layout->written)
-                return 0;
-            return RunPass(handle, *layout, kVerifyPass);
+            if (layout->written)
+                result = RunPass(handle, *layout, kVerifyPass);
+        } else if (options->dwTestWrite == 1 || options->dwTestWrite == 2) {
+            if (layout->written)
+                Report("The session has been recorded already.\n");
+            else if (layout->built || BuildSession(*layout))
+                result = RunPass(handle, *layout, options->dwTestWrite == 2 ? kTestPass : kWritePass);
         }
-        if (options->dwTestWrite != 1 && options->dwTestWrite != 2)
-            return 0;
-        if (layout->written) {
-            Report("The session has been recorded already.\n");
-            return 0;
-        }
-        if (!layout->built && !BuildSession(*layout))
-            return 0;
-        return RunPass(handle, *layout, options->dwTestWrite == 2 ? kTestPass : kWritePass);
     } catch (...) {
-        return 0;
+        result = 0;
     }
+    EngineLock lock;
+    layout->busy = false;
+    return result;
 }
 
 int OVAPI DiscMgrStandDown(int handle, _tagOvWriteOptions*, OvDiscLayout handleLayout)
 {
     EngineLock lock;
     Layout* layout = FindLayout(handleLayout);
-    if (!layout || !layout->standingBy || layout->handle != handle)
+    if (!layout || !layout->standingBy || layout->handle != handle || layout->busy)
         return 0;
     layout->standingBy = false;
     layout->image = SessionImage();

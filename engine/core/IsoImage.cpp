@@ -488,6 +488,16 @@ BOOL BuildIsoSession(uint32_t start, const IsoBuildSettings& settings, SessionIm
         for (DbEntry& e : dir.entries) {
             if ((e.mode & OV_MODE_DIRECTORY) || !e.newData)
                 continue;
+            // ISO 9660 records sizes in 32 bits: a larger file would be cut short on the disc.
+            WIN32_FILE_ATTRIBUTE_DATA attributes;
+            if (!GetFileAttributesExA(e.source.c_str(), GetFileExInfoStandard, &attributes)) {
+                error = "The file cannot be read: " + e.source;
+                return FALSE;
+            }
+            if (attributes.nFileSizeHigh != 0) {
+                error = "The file is too large for an ISO 9660 disc: " + e.source;
+                return FALSE;
+            }
             e.location += dataStart;
             SessionImage::FileExtent extent;
             extent.sector = e.location;

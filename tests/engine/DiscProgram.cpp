@@ -129,10 +129,21 @@ int OVAPI UdfParseTree(void)
 
 void PutWord(uint8_t* record, size_t offset, uint32_t value) { memcpy(record + offset, &value, 4); }
 
+DWORD WINAPI CallEngine(LPVOID)
+{
+    return static_cast<DWORD>(OV(DiscMgrFirstIso)());
+}
+
 int OVAPI OnProgress(void* record)
 {
     const _tagOvProgressEvent* event = static_cast<const _tagOvProgressEvent*>(record);
     g_events->progress.push_back(event->dwCode);
+    if (event->dwCode == OV_PROGRESS_WRITE && g_events->callFromOtherThread) {
+        // As a status dialog would: the callback waits for a thread that uses the engine.
+        HANDLE thread = CreateThread(nullptr, 0, CallEngine, nullptr, 0, nullptr);
+        g_events->otherThreadFinished = WaitForSingleObject(thread, 5000) == WAIT_OBJECT_0;
+        CloseHandle(thread);
+    }
     if (event->dwCode == OV_PROGRESS_CONTINUE && g_events->stopAfterContinues >= 0 &&
         ++g_continues > g_events->stopAfterContinues)
         return 0;

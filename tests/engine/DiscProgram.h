@@ -45,6 +45,8 @@ struct EngineEvents {
     std::vector<std::string> reports;
     std::vector<std::string> queries;
     int stopAfterContinues = -1;           // answer 0 to the n-th continue question
+    bool callFromOtherThread = false;      // at the write event, another thread calls the engine
+    bool otherThreadFinished = false;
 
     void Register();
     static void Unregister();

@@ -207,6 +207,7 @@ TEST_F(EngineDiscTest, IsoSessionWithJolietIsWrittenAndReadBack)
     data.AddFolder("Deeper").AddFile("x.dat", small, 10).attributes = FILE_ATTRIBUTE_HIDDEN;
     SessionRequest request;
     request.label = "MYDATA";
+    m_events.callFromOtherThread = true;
     ASSERT_TRUE(RecordSession(m_cd, root, request));
 
     _tagCdrDiscInfo info = DiscInfo(m_cd);
@@ -253,6 +254,7 @@ TEST_F(EngineDiscTest, IsoSessionWithJolietIsWrittenAndReadBack)
     EXPECT_TRUE(m_events.Saw(OV_PROGRESS_WRITE));
     EXPECT_TRUE(m_events.Saw(OV_PROGRESS_UPPER_POS));
     EXPECT_FALSE(m_events.reports.empty());
+    EXPECT_TRUE(m_events.otherThreadFinished);
 
     std::string listing = IsoInfo(m_cdFolder, 0);
     ASSERT_FALSE(listing.empty()) << "isoinfo could not be run";
@@ -552,6 +554,11 @@ TEST_F(EngineDiscTest, BadNamesRefuseTheSession)
     for (const std::string& line : m_events.reports)
         reported = reported || line.find("what?.txt") != std::string::npos;
     EXPECT_TRUE(reported);
+    // A source file that went away refuses the session before anything is written.
+    TreeNode gone;
+    gone.AddFile("gone.bin", m_sources + "\\gone.bin", 10);
+    EXPECT_FALSE(RecordSession(m_cd, gone, SessionRequest()));
+    EXPECT_EQ(uint32_t(OV_DISC_BLANK), DiscInfo(m_cd).dwDiscState);
     EXPECT_EQ(0, OV(IsoCheckFileName)("a<b"));
     EXPECT_NE(0, OV(IsoCheckFileName)("20261216053834.fcb"));
     EXPECT_NE(0, OV(IsoCheckName95NT4)("trailing.", 0));
