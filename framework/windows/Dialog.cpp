@@ -16,7 +16,6 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDCANCEL, OnCancel)
     ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
     ON_MESSAGE(WM_SETFONT, HandleSetFont)
-    ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 CDialog::CDialog()
@@ -236,12 +235,6 @@ void CDialog::OnOK()
 void CDialog::OnCancel()
 {
     EndDialog(IDCANCEL);
-}
-
-void CDialog::OnClose()
-{
-    // The close box acts as Cancel.
-    SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)

@@ -260,6 +260,20 @@ TEST(Dialog, ModalLoopKeepsServingOtherWindowsTimers)
     ticker.DestroyWindow();
 }
 
+TEST(Dialog, CloseBoxActsAsCancel)
+{
+    CTestDialog dlg;
+    CTimerScript script(
+        [&] {
+            if (!Shown(dlg))
+                return false;
+            dlg.PostMessage(WM_CLOSE);
+            return true;
+        },
+        [&] { dlg.EndDialog(IDABORT); });
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+}
+
 TEST(Dialog, EndDialogDuringInitialisationEndsAtOnce)
 {
     CQuickDialog dlg;

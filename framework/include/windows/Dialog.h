@@ -66,7 +66,6 @@ protected:
     void PostModal();
     afx_msg LRESULT HandleInitDialog(WPARAM, LPARAM);
     afx_msg LRESULT HandleSetFont(WPARAM, LPARAM);
-    afx_msg void OnClose();
 
     DECLARE_MESSAGE_MAP()
 };
