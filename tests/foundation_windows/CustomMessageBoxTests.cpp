@@ -83,7 +83,9 @@ TEST(CustomMessageBox, LaysOutOneToFourButtonsCentredFromTheRight)
                 const int thisGap = right.left - left.right;
                 EXPECT_GT(thisGap, 0);
                 if (gap >= 0)
+                {
                     EXPECT_EQ(gap, thisGap);
+                }
                 gap = thisGap;
             }
             // The row is centred (up to the border width that the centring rule counts).
