@@ -45,7 +45,7 @@ struct CueSheet {
 };
 
 const uint32_t kCueMagic = OV_CODE('C', 'U', 'E', 'S');
-const uint32_t kChunk = 32;
+const uint32_t kChunk = 256; // sectors per write, read or check
 
 std::set<Layout*>* g_layouts = nullptr;
 Layout* g_current = nullptr;

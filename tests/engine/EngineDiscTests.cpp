@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdio.h>
 #include <string.h>
 
 #include "DiscProgram.h"
@@ -454,6 +455,39 @@ TEST_F(EngineDiscTest, UdfSessionIsWalkedInTheOrderReadersRelyOn)
     EXPECT_EQ(0, OV(IsofGetPVDParam)(m_dvd, 0, d, nullptr, nullptr, id));
 }
 
+TEST_F(EngineDiscTest, FoldersLargerThanASectorInBothFileSystems)
+{
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 1, 15);
+    TreeNode root;
+    TreeNode& folder = root.AddFolder("Many");
+    for (int i = 0; i < 80; ++i) {
+        char name[64];
+        sprintf(name, "file number %02d with a longer name.txt", i);
+        folder.AddFile(name, a, 1);
+    }
+    ASSERT_TRUE(RecordSession(m_dvd, root, SessionRequest()));
+    std::vector<IsoEntry> top = RootOf(m_dvd, 0, true);
+    ASSERT_TRUE(Find(top, "Many"));
+    EXPECT_GT(Find(top, "Many")->size, 2048u);
+    std::vector<IsoEntry> many = ReadIsoDirectory(m_dvd, Find(top, "Many")->extent, Find(top, "Many")->size, true);
+    EXPECT_EQ(80u, many.size());
+    std::vector<IsoEntry> primary = RootOf(m_dvd, 0, false);
+    ASSERT_TRUE(Find(primary, "Many"));
+    EXPECT_EQ(80u, ReadIsoDirectory(m_dvd, Find(primary, "Many")->extent, Find(primary, "Many")->size, false).size());
+    std::string listing = IsoInfo(m_dvdFolder, 0);
+    EXPECT_NE(std::string::npos, listing.find("file number 79 with a longer name.txt")) << listing;
+
+    SessionRequest udf;
+    udf.udf = true;
+    ASSERT_TRUE(RecordSession(m_dvd, root, udf));
+    UdfWalk walk;
+    ASSERT_EQ(1, OV(Udf102ParseExecEx)(m_dvd, int(Track(m_dvd, 2).dwStartSector - 150), 0x100000,
+                                       reinterpret_cast<void*>(&UdfWalk::Callback), &walk, -1));
+    EXPECT_EQ(81u, walk.names.size());
+    EXPECT_TRUE(walk.fidBeforeItsEntry);
+}
+
 TEST_F(EngineDiscTest, UdfWalkStopsWhenTheCallerSaysSoAndFailsOnIsoSessions)
 {
     ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
@@ -567,7 +601,7 @@ TEST_F(EngineDiscTest, BadNamesRefuseTheSession)
 
 TEST_F(EngineDiscTest, FaultSwitchesGiveTheirEngineFailures)
 {
-    std::string a = MakeSourceFile(m_sources, "a.bin", 200000, 11);
+    std::string a = MakeSourceFile(m_sources, "a.bin", 1200000, 11);
     struct Case {
         const char* fault;
         const char* medium;
@@ -580,7 +614,7 @@ TEST_F(EngineDiscTest, FaultSwitchesGiveTheirEngineFailures)
     } cases[] = {
         {"StandBy 1", "CD-R", true, true, 0x202, "02/04/00", OV_DISC_BLANK, false},
         {"Pass 1", "CD-R", false, true, 0x205, "03/0C/00", OV_DISC_OPEN, false},
-        {"FailAtSector 40", "CD-R", false, true, 0x205, "03/0C/00", OV_DISC_OPEN, false},
+        {"FailAtSector 300", "CD-R", false, true, 0x205, "03/0C/00", OV_DISC_OPEN, false},
         {"Verify 1", "CD-R", false, true, 0x205, "03/11/00", OV_DISC_APPENDABLE, true},
         {"Verify 1", "DVD-R", false, false, 0, "", OV_DISC_APPENDABLE, true},
         {"Full 1", "CD-R", false, true, 5, "00/00/00", OV_DISC_BLANK, false},
@@ -595,7 +629,7 @@ TEST_F(EngineDiscTest, FaultSwitchesGiveTheirEngineFailures)
         m_events = EngineEvents();
         m_events.Register();
         TreeNode root;
-        root.AddFile("a.bin", a, 200000);
+        root.AddFile("a.bin", a, 1200000);
         SessionRequest request;
         request.verify = true;
         EXPECT_EQ(!c.recordFails, RecordSession(handle, root, request));
@@ -632,7 +666,7 @@ TEST_F(EngineDiscTest, FaultSwitchesGiveTheirEngineFailures)
     m_events.stopAfterContinues = 1;
     m_events.Register();
     TreeNode root;
-    root.AddFile("a.bin", a, 200000);
+    root.AddFile("a.bin", a, 1200000);
     EXPECT_FALSE(RecordSession(m_cd, root, SessionRequest()));
     EXPECT_EQ(uint32_t(OV_DISC_OPEN), DiscInfo(m_cd).dwDiscState);
 }
