@@ -1,6 +1,7 @@
 // Message maps, command routing through CWnd, reflection and the handle map.
 #include "afxwin.h"
 #include "afxcmn.h"
+#include "TestResource.h"
 #include "TestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -291,6 +292,45 @@ TEST(MessageMap, OwnerDrawIsReflectedToTheControl)
     button.UpdateWindow();
     EXPECT_GT(button.m_nDrawn, 0);
     EXPECT_EQ((UINT)ODA_DRAWENTIRE, button.m_nLastAction);
+    button.DestroyWindow();
+    wnd.DestroyWindow();
+}
+
+TEST(MessageMap, BitmapButtonShowsItsBitmapsByState)
+{
+    CTestWnd wnd;
+    ASSERT_TRUE(wnd.CreateTest());
+    wnd.ShowWindow(SW_SHOWNA);
+    CBitmapButton button;
+    ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(150, 60, 160, 70), &wnd, 504));
+    ASSERT_TRUE(button.LoadBitmaps(IDB_TEST_UP, IDB_TEST_DOWN));
+    EXPECT_FALSE(button.LoadBitmaps(9999));
+    ASSERT_TRUE(button.LoadBitmaps(IDB_TEST_UP, IDB_TEST_DOWN));
+    button.SizeToContent();
+    CRect rect;
+    button.GetClientRect(&rect);
+    EXPECT_EQ(24, rect.Width());
+    EXPECT_EQ(16, rect.Height());
+
+    // Drawing into a bitmap of our own: up shows red, pressed shows green.
+    CClientDC screen(NULL);
+    CDC memDC;
+    memDC.CreateCompatibleDC(&screen);
+    CBitmap target;
+    target.CreateCompatibleBitmap(&screen, 24, 16);
+    CBitmap* pOld = memDC.SelectObject(&target);
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlType = ODT_BUTTON;
+    dis.hwndItem = button.m_hWnd;
+    dis.hDC = memDC.m_hDC;
+    dis.rcItem = rect;
+    dis.itemAction = ODA_DRAWENTIRE;
+    button.DrawItem(&dis);
+    EXPECT_EQ(RGB(255, 0, 0), memDC.GetPixel(5, 5));
+    dis.itemState = ODS_SELECTED;
+    button.DrawItem(&dis);
+    EXPECT_EQ(RGB(0, 255, 0), memDC.GetPixel(5, 5));
+    memDC.SelectObject(pOld);
     button.DestroyWindow();
     wnd.DestroyWindow();
 }

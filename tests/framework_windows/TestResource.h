@@ -7,6 +7,8 @@
 #define IDD_TEST_FORM       120
 #define IDR_TEST_FRAME      130
 #define IDD_TEST_BADCLASS   140
+#define IDB_TEST_UP         150
+#define IDB_TEST_DOWN       151
 
 #define IDC_TEST_NAME       1001
 #define IDC_TEST_COUNT      1002
