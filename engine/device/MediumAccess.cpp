@@ -47,6 +47,21 @@ BOOL CopyImageSectors(const std::string& folder, uint32_t from, uint32_t to, uin
            WriteImageSectors(folder, to, count, buffer.data());
 }
 
+// Sector 256 holds the anchor of a UDF session that starts at sector 0.
+bool HasUdfAnchorAt256(const std::string& folder)
+{
+    uint8_t sector[kSectorSize];
+    if (!ReadImageSectors(folder, 256, 1, sector))
+        return false;
+    uint8_t sum = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (i != 4)
+            sum = uint8_t(sum + sector[i]);
+    }
+    uint32_t location = sector[12] | (sector[13] << 8) | (sector[14] << 16) | (uint32_t(sector[15]) << 24);
+    return sector[0] == 2 && sector[1] == 0 && sum == sector[4] && location == 256;
+}
+
 bool RecorderWritesKind(const RecorderSlot& slot, int kind)
 {
     return kind >= 0 && (slot.spec.record.dwWriteMediumMask & (1u << kind)) != 0;
@@ -192,12 +207,32 @@ int OVAPI OvdFinishSession(int handle, uint32_t start, uint32_t length, int comp
         medium.recorded = MediumState::kAppendable;
     // An overwritable medium keeps one track: the newest volume descriptors are copied to the
     // start of the medium, where readers look for them.
+    // Sector 256 is overwritten only where it holds the anchor of an earlier UDF session;
+    // anywhere else it may hold data that the new session carries over.
     if (complete && start > 0 && medium.IsOverwritable()) {
-        if (descriptorKind == OVD_DESCRIPTORS_ISO)
+        if (descriptorKind == OVD_DESCRIPTORS_ISO) {
             CopyImageSectors(folder, start + 16, 16, 4);
-        else if (descriptorKind == OVD_DESCRIPTORS_UDF && medium.sessions.size() > 1 &&
-                 medium.sessions.front().length > 256)
-            CopyImageSectors(folder, start + 256, 256, 1);
+            if (HasUdfAnchorAt256(folder)) {
+                std::vector<uint8_t> zero(kSectorSize, 0);
+                WriteImageSectors(folder, 256, 1, zero.data());
+            }
+        } else if (descriptorKind == OVD_DESCRIPTORS_UDF && HasUdfAnchorAt256(folder)) {
+            CopyImageSectors(folder, start + 16, 16, 3);
+            // The anchor's tag names the sector it lies in.
+            uint8_t anchor[kSectorSize];
+            if (ReadImageSectors(folder, start + 256, 1, anchor)) {
+                anchor[12] = 0;
+                anchor[13] = 1;
+                anchor[14] = anchor[15] = 0;
+                uint8_t sum = 0;
+                for (int i = 0; i < 16; ++i) {
+                    if (i != 4)
+                        sum = uint8_t(sum + anchor[i]);
+                }
+                anchor[4] = sum;
+                WriteImageSectors(folder, 256, 1, anchor);
+            }
+        }
     }
     return medium.Write(folder) ? 1 : 0;
     DEVICE_CATCH(0)

@@ -353,6 +353,39 @@ TEST_F(EngineDiscTest, OverwritableMediumGrowsOneTrackWithTheNewestTreeAtItsStar
     EXPECT_TRUE(Find(newest, "two.bin"));
 }
 
+TEST_F(EngineDiscTest, OverwritableMediumShowsTheNewestUdfOrIsoSessionAtItsStart)
+{
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD-RAM"));
+    std::string one = MakeSourceFile(m_sources, "one.bin", 4000, 16);
+    SessionRequest udf;
+    udf.udf = true;
+    TreeNode first;
+    first.AddFile("one.bin", one, 4000);
+    ASSERT_TRUE(RecordSession(m_dvd, first, udf));
+    TreeNode second = first;
+    second.AddFile("two.bin", one, 4000);
+    ASSERT_TRUE(RecordSession(m_dvd, second, udf));
+    struct Names {
+        static int OVAPI Callback(const void* d, const void*, void* context)
+        {
+            const uint8_t* p = static_cast<const uint8_t*>(d);
+            if (p[0] == 1 && p[1] == 1 && p[19])
+                ++*static_cast<int*>(context);
+            return 1;
+        }
+    };
+    int names = 0;
+    ASSERT_EQ(1, OV(Udf102ParseExecEx)(m_dvd, 0, 0x100000, reinterpret_cast<void*>(&Names::Callback), &names, -1));
+    EXPECT_EQ(2, names);
+    // An ISO 9660 session after them takes the start; the old anchor no longer leads there.
+    TreeNode third = second;
+    third.AddFile("three.bin", one, 4000);
+    ASSERT_TRUE(RecordSession(m_dvd, third, SessionRequest()));
+    names = 0;
+    EXPECT_EQ(0, OV(Udf102ParseExecEx)(m_dvd, 0, 0x100000, reinterpret_cast<void*>(&Names::Callback), &names, -1));
+    EXPECT_EQ(3u, RootOf(m_dvd, 0, true).size());
+}
+
 // Collects what the UDF walk hands over and checks the order readers rely on.
 struct UdfWalk {
     std::vector<uint16_t> tags;
