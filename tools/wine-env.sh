@@ -11,15 +11,18 @@ wine_env() {
 }
 
 # Creates the prefix once (6 s), pinned to Windows 7; concurrent callers wait on a lock.
+# Windows are unmanaged: with no window manager on the virtual display, Wine would otherwise
+# wait about two seconds for each window to be mapped.
 wine_prefix_ensure() {
-  [ -f "$WINEPREFIX/.ready" ] && return 0
+  [ -f "$WINEPREFIX/.ready2" ] && return 0
   (
     flock 9
-    if [ ! -f "$WINEPREFIX/.ready" ]; then
+    if [ ! -f "$WINEPREFIX/.ready2" ]; then
       wineboot -i >/dev/null 2>&1 || true
       wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f >/dev/null 2>&1
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
       wineserver -w
-      touch "$WINEPREFIX/.ready"
+      touch "$WINEPREFIX/.ready2"
     fi
   ) 9>"$WINEPREFIX.lock"
 }
