@@ -307,7 +307,9 @@ void GatherBackupInformation(CObjectInfoClass& object)
             CBackupParseInfoClass* node = param->previousBackupTree->FindChild(first);
             if (node != NULL && !rest.IsEmpty())
                 node = node->FindPath(rest);
-            if (node != NULL && node->hasFileRecord && CompareDates(node->date, object.file->lastWriteTime) >= 0)
+            // A file the earlier backup could not read has no data there: it is copied again.
+            if (node != NULL && node->hasFileRecord && !node->infoFailed
+                && CompareDates(node->date, object.file->lastWriteTime) >= 0)
             {
                 *object.file = *node->file;
                 return;

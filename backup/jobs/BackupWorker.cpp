@@ -211,7 +211,13 @@ void BackupWorker::Run()
         catch (CommonThreadErrorClass& error)
         {
             if (error.code == CommonThreadErrorClass::kCancelled)
+            {
+                // A stop seen inside a walk sets no reason of its own; a scheduled run must still
+                // report the cancel.
                 m_result = kJobCancelled;
+                if (stop)
+                    SetPending(kPendingCancelled);
+            }
             else if (error.code == CommonThreadErrorClass::kNoMemory)
             {
                 SetPending(kPendingNoMemory);

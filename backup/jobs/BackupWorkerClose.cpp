@@ -112,7 +112,7 @@ void BackupWorker::Close()
     if (!m_backEnd->WriteFile(m_workingDocument, m_documentTempPath))
         Fail(kPendingWriteDocument, CommonThreadErrorClass::kFailed,
              "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE", "--FILE NAME--", documentPath);
-    LogFileLine(GetFileNameFromPath(documentPath));
+    LogFileLine(documentPath);
 
     DateInfoClass now;
     GetCurrentDateInfo(now);

@@ -92,7 +92,7 @@ TEST_F(FailingBackup, CancelAtSeveralPointsKeepsTheEarlierBackup)
         if (point.write != NULL)
             host.cancelOnWriteContaining = point.write;
         const BackupRun run = RunBackup(m_document, host, {kConfirmCancel});
-        EXPECT_EQ(2, run.jobResult) << point.name;
+        EXPECT_EQ(2, run.jobResult) << point.name << Join(run.seen);
         EXPECT_EQ(2, host.pending) << point.name;
         ExpectFirstBackupOnly();
     }
@@ -143,11 +143,11 @@ TEST_F(FailingBackup, FullDestination)
 {
     // Room for less than the data: the question is asked, the disk fills up, the job fails with 19.
     TestJobHost host;
-    host.freeSpace = 16777216 + 16777216 + 50000;
+    host.freeSpace = 16777216 + 100000;
     WriteBytes(m_source->Path("three.bin"), 200000, 3, false);
     const BackupRun run = RunBackup(m_document, host, {{"may need", 611, false}, {"is full", IDOK, false},
                                                        {"log was saved", 610, false}});
-    EXPECT_EQ(1, run.jobResult);
+    EXPECT_EQ(1, run.jobResult) << Join(run.seen);
     EXPECT_EQ(19, host.pending);
     ExpectFirstBackupOnly();
     // The failed job's log was saved for the user and says how it ended.
@@ -199,7 +199,7 @@ TEST_F(FailingBackup, UnreadableSourceFileWithBothPolicies)
     ignoring.errorPolicy = 1;
     const BackupRun ignored = RunBackup(m_document, ignoring, {{"completed successfully", 610, false}});
     EXPECT_EQ(0, ignored.jobResult);
-    EXPECT_EQ(1u, ignored.seen.size());
+    EXPECT_EQ(1u, ignored.seen.size()) << Join(ignored.seen);
     const std::vector<std::string> catalogs = ListCatalogs(m_destination->Path("Test Set Data"));
     const CString stamp = catalogs.back().substr(0, 14).c_str();
     const std::string log = ReadAll(m_destination->Path("Test Set Data\\" + stamp + "\\Log " + stamp + ".txt"));

@@ -542,3 +542,11 @@ CatalogContents ReadNewestCatalog(const CString& dataFolder, const CString&, con
             reader.Walk(objectSets.GetAt(i)->GetAt(j), CString());
     return contents;
 }
+
+std::string Join(const std::vector<std::string>& texts)
+{
+    std::string all;
+    for (const std::string& text : texts)
+        all += "\n[" + text + "]";
+    return all;
+}

@@ -147,5 +147,7 @@ struct CatalogContents
 CatalogContents ReadNewestCatalog(const CString& dataFolder, const CString& sourceRoot, const char* password);
 // Names of the catalogs (time stamps) in the data folder, oldest first.
 std::vector<std::string> ListCatalogs(const CString& dataFolder);
+// The texts the answerer saw, for failure messages.
+std::string Join(const std::vector<std::string>& texts);
 // Snapshot of every file below a folder: relative path -> content.
 std::map<std::string, std::string> Snapshot(const CString& root);

@@ -125,7 +125,7 @@ TEST_F(BackupJob, FullThenIncrementalDescribeTheTree)
     EXPECT_EQ(1, catalog.fileSetCount);
     ExpectCatalogDescribes(catalog, firstTree);
     EXPECT_GT(catalog.files["media\\big video.bin"].pieces, 1);
-    EXPECT_EQ(0, catalog.files["docs\\empty.txt"].pieces);
+    EXPECT_EQ(0u, catalog.files["docs\\empty.txt"].size);
     EXPECT_TRUE(catalog.files["flags\\read only.txt"].attributes & FILE_ATTRIBUTE_READONLY);
     EXPECT_TRUE(catalog.files["flags\\hidden.txt"].attributes & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_NE(catalog.folders.end(), std::find(catalog.folders.begin(), catalog.folders.end(), "empty folder"));
