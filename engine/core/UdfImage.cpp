@@ -5,6 +5,7 @@
 #include "EngineInternal.h"
 
 #include <stdio.h>
+#include <set>
 #include <string.h>
 #include <time.h>
 
@@ -474,6 +475,7 @@ struct UdfParser {
     void* context;
     int depthLimit;
     uint32_t partitionStart = 0;
+    std::set<uint32_t> listed;   // folders already listed: a damaged disc may loop
 
     // Delivers the identifiers of a folder, then the entries they point to (and their folders).
     bool ListFolder(const std::vector<uint8_t>& entry, int level)
@@ -518,7 +520,8 @@ struct UdfParser {
             if (!callback(child.data(), entry.data(), context))
                 return false;
             if (child[27] == 4 && (depthLimit < 0 || level + 1 <= depthLimit)) {
-                if (!ListFolder(child, level + 1))
+                if (level >= 1000 || !listed.insert(Get32(&child[12])).second ||
+                    !ListFolder(child, level + 1))
                     return false;
             }
         }

@@ -521,6 +521,37 @@ TEST_F(EngineDiscTest, FoldersLargerThanASectorInBothFileSystems)
     EXPECT_TRUE(walk.fidBeforeItsEntry);
 }
 
+TEST_F(EngineDiscTest, UdfWalkEndsOnAFolderThatContainsItself)
+{
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+R"));
+    TreeNode root;
+    root.AddFolder("Loop");
+    SessionRequest udf;
+    udf.udf = true;
+    ASSERT_TRUE(RecordSession(m_dvd, root, udf));
+    // Point the folder's identifier at the root's own entry.
+    std::string image = ReadFileText(m_dvdFolder + "\\Disc.img");
+    ASSERT_GT(image.size(), 260u * 2048);
+    const uint8_t* fsd = reinterpret_cast<const uint8_t*>(&image[257 * 2048]);
+    uint32_t rootEntry = fsd[404] | (fsd[405] << 8) | (fsd[406] << 16);
+    const uint8_t* entry = reinterpret_cast<const uint8_t*>(&image[rootEntry * 2048]);
+    uint32_t stream = entry[180] | (entry[181] << 8) | (entry[182] << 16);
+    size_t pos = stream * 2048 + 40; // after the parent entry
+    ASSERT_EQ(257, uint8_t(image[pos]) | (uint8_t(image[pos + 1]) << 8));
+    image[pos + 24] = char(rootEntry & 0xFF);
+    image[pos + 25] = char((rootEntry >> 8) & 0xFF);
+    image[pos + 26] = char((rootEntry >> 16) & 0xFF);
+    uint8_t sum = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (i != 4)
+            sum = uint8_t(sum + uint8_t(image[pos + i]));
+    }
+    image[pos + 4] = char(sum);
+    WriteFileText(m_dvdFolder + "\\Disc.img", image);
+    UdfWalk walk;
+    EXPECT_EQ(0, OV(Udf102ParseExecEx)(m_dvd, 0, 0x100000, reinterpret_cast<void*>(&UdfWalk::Callback), &walk, -1));
+}
+
 TEST_F(EngineDiscTest, UdfWalkStopsWhenTheCallerSaysSoAndFailsOnIsoSessions)
 {
     ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
