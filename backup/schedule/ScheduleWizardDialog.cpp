@@ -1,5 +1,6 @@
 #include "ScheduleWizardDialog.h"
 
+#include <afxtempl.h>
 #include "ScheduleId.h"
 #include "ScheduleInfoClass.h"
 #include "UIString.h"
@@ -123,9 +124,30 @@ void CScheduleWizardDialog::InitializeTexts()
     for (int i = 0; i < kPageCount; ++i)
     {
         CScheduleWizardPageBase* page = PageInCreationOrder(i);
+        // The controls keep their place on the screen when they change parent.
+        CArray<HWND, HWND> controls;
+        CArray<RECT, const RECT&> places;
+        for (HWND child = ::GetWindow(page->GetSafeHwnd(), GW_CHILD); child != NULL;
+             child = ::GetWindow(child, GW_HWNDNEXT))
+        {
+            controls.Add(child);
+            places.Add(GetWindowRectIn(CWnd::FromHandle(child), this));
+        }
         page->MoveControlsToParent(m_autosizeItems, &m_toolTip);
+        for (INT_PTR c = 0; c < controls.GetSize(); ++c)
+        {
+            const RECT& place = places[c];
+            ::MoveWindow(controls[c], place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
+        }
         page->ResetControlShowStates();
         page->ShowControls(FALSE);
+    }
+    // Measure the anchors of the taken controls again, now that they are children of the wizard.
+    for (INT_PTR i = 0; i < m_autosizeItems.GetSize(); ++i)
+    {
+        CAutosizingDlgItem::Record* record = m_autosizeItems.GetRecord(i);
+        if (!record->byWindow)
+            CAutosizingDlgItem::Remeasure(*record, this);
     }
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
 }

@@ -6,6 +6,7 @@
 #include "ScheduleInfoClass.h"
 #include "ScheduleListDialog.h"
 #include "ScheduleListTexts.h"
+#include "UIString.h"
 #include "resource.h"
 
 namespace
@@ -27,7 +28,7 @@ void FakeUpdateDaemon(BOOL anyEnabled, const CString&)
 
 HWND List()
 {
-    return FindThreadDialog(kListTitle);
+    return FindThreadDialog(LoadMapString(kListTitle));
 }
 
 int LineCount(int id)
@@ -100,13 +101,13 @@ TEST_F(ScheduleList, EmptyStoreOpensTheWizardOnceAndCancelClosesWithoutSaving)
     int wizardsSeen = 0;
     driver.Step([] {});
     driver.Step([&] {
-        if (FindThreadDialog("IDS_SW_WINDOW_TITLE") != NULL)
+        if (FindThreadDialog(LoadMapString("IDS_SW_WINDOW_TITLE")) != NULL)
             ++wizardsSeen;
-        PostClick(FindThreadDialog("IDS_SW_WINDOW_TITLE"), IDCANCEL);
+        PostClick(FindThreadDialog(LoadMapString("IDS_SW_WINDOW_TITLE")), IDCANCEL);
     });
     driver.Step([] {});
     driver.Step([&] {
-        if (FindThreadDialog("IDS_SW_WINDOW_TITLE") != NULL)
+        if (FindThreadDialog(LoadMapString("IDS_SW_WINDOW_TITLE")) != NULL)
             ++wizardsSeen;
         EXPECT_EQ(0, LineCount(IDC_SCHEDULE_LIST_SET_LIST));
         EXPECT_FALSE(IsEnabled(List(), IDC_SCHEDULE_LIST_EDIT));

@@ -8,6 +8,7 @@
 #include "ScheduleInfoClass.h"
 #include "SchedulePasswordProtection.h"
 #include "ScheduleWizardDialog.h"
+#include "UIString.h"
 #include "resource.h"
 
 namespace
@@ -37,7 +38,7 @@ void MakeNewSchedule(ScheduleInfoClass& schedule)
 
 HWND Wizard()
 {
-    return FindThreadDialog(kWizardTitle);
+    return FindThreadDialog(LoadMapString(kWizardTitle));
 }
 
 bool Visible(int id)
