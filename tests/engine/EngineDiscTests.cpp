@@ -552,6 +552,29 @@ TEST_F(EngineDiscTest, UdfWalkEndsOnAFolderThatContainsItself)
     EXPECT_EQ(0, OV(Udf102ParseExecEx)(m_dvd, 0, 0x100000, reinterpret_cast<void*>(&UdfWalk::Callback), &walk, -1));
 }
 
+TEST_F(EngineDiscTest, NamesBeyondLatin1SurviveJolietAndUdf)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "needs code page 1252";
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 10, 17);
+    const std::string name = "price \x80 list.txt"; // the euro sign, U+20AC
+    TreeNode root;
+    root.AddFile(name, a, 10);
+    ASSERT_TRUE(RecordSession(m_dvd, root, SessionRequest()));
+    std::vector<IsoEntry> top = RootOf(m_dvd, 0, true);
+    ASSERT_EQ(1u, top.size());
+    EXPECT_EQ(name, top[0].name);
+    SessionRequest udf;
+    udf.udf = true;
+    ASSERT_TRUE(RecordSession(m_dvd, root, udf));
+    UdfWalk walk;
+    ASSERT_EQ(1, OV(Udf102ParseExecEx)(m_dvd, int(Track(m_dvd, 2).dwStartSector - 150), 0x100000,
+                                       reinterpret_cast<void*>(&UdfWalk::Callback), &walk, -1));
+    ASSERT_EQ(1u, walk.names.size());
+    EXPECT_EQ(name, walk.names[0]);
+}
+
 TEST_F(EngineDiscTest, UdfWalkStopsWhenTheCallerSaysSoAndFailsOnIsoSessions)
 {
     ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
