@@ -9,6 +9,7 @@
 #include "SingletonClass.h"
 #include "StringFunctions.h"
 #include "UIString.h"
+#include "EraseAroundChildren.h"
 #include "resource.h"
 
 namespace
@@ -46,6 +47,7 @@ CString QueryVersionValue(const BYTE* block, const char* path)
 }
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CAutosizingDialog)
+    ON_WM_ERASEBKGND()
     ON_STN_CLICKED(IDC_ABOUT_PICTURE, OnPictureClicked)
     ON_BN_CLICKED(IDC_ABOUT_LINK, OnLinkClicked)
 END_MESSAGE_MAP()
@@ -210,4 +212,10 @@ void CAboutDlg::OnLinkClicked()
 {
     if (!m_linkText.GetString().IsEmpty())
         ::ShellExecuteA(m_hWnd, "open", m_linkText.GetString(), NULL, NULL, SW_SHOWNORMAL);
+}
+
+BOOL CAboutDlg::OnEraseBkgnd(CDC* pDC)
+{
+    CExcludeClipForChildClass clip(this, pDC);
+    return CAutosizingDialog::OnEraseBkgnd(pDC);
 }

@@ -29,6 +29,7 @@ public:
     CExtHeapString m_linkText;
 
 protected:
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPictureClicked();
     afx_msg void OnLinkClicked();
     DECLARE_MESSAGE_MAP()

@@ -2,7 +2,12 @@
 
 #include "StringMapFile.h"
 #include "UIString.h"
+#include "EraseAroundChildren.h"
 #include "resource.h"
+
+BEGIN_MESSAGE_MAP(CEulaDialog, CAutosizingDialog)
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
 
 CEulaDialog::CEulaDialog(const CString& agreementPath, CWnd* parent)
     : CAutosizingDialog(IDD_EULA_DIALOG, parent, IDR_MAINFRAME, TRUE, NULL)
@@ -35,4 +40,10 @@ void CEulaDialog::InitializeTexts()
                                 CAutosizingDlgItem::kRight);
     m_autosizeItems.AddItem(this, IDOK, CAutosizingDlgItem::kBottom | CAutosizingDlgItem::kCenterHorizontal);
     m_autosizeItems.AddItem(this, IDCANCEL, CAutosizingDlgItem::kBottom | CAutosizingDlgItem::kCenterHorizontal);
+}
+
+BOOL CEulaDialog::OnEraseBkgnd(CDC* pDC)
+{
+    CExcludeClipForChildClass clip(this, pDC);
+    return CAutosizingDialog::OnEraseBkgnd(pDC);
 }

@@ -14,4 +14,8 @@ public:
     virtual void InitializeTexts();
 
     CExtHeapString m_agreementPath;
+
+protected:
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    DECLARE_MESSAGE_MAP()
 };

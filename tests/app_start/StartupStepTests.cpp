@@ -5,6 +5,8 @@
 #include "AppFunctions.h"
 #include "AppTestSupport.h"
 #include "MarlowenDocTemplate.h"
+#include "CommonThreadClass.h"
+#include "StatusThreadRecord.h"
 #include "SingletonClass.h"
 
 namespace
@@ -175,4 +177,33 @@ TEST(DocumentPrompt, RefusalsAndCorrectedProposal)
     EXPECT_STREQ("kfb", corrected.Right(3));
     EXPECT_TRUE(CMarlowenDocManager::CheckChosenPath(corrected, "kfb", value) == NULL);
     EXPECT_STREQ("C:\\Sets\\a.kfb", CMarlowenDocManager::CorrectProposal("C:\\Sets\\a.txt", "kfb"));
+}
+
+namespace
+{
+struct JobProbe
+{
+    BOOL ran = FALSE;
+    BOOL dialogKept = FALSE;
+};
+
+UINT ProbeJob(LPVOID record)
+{
+    StatusThreadRecord* status = static_cast<StatusThreadRecord*>(record);
+    JobProbe* probe = static_cast<JobProbe*>(status->parameter);
+    CommonThreadClass thread(status);
+    probe->ran = TRUE;
+    probe->dialogKept = GetTestApp().m_pStatusDialog == status->dialog;
+    return 0;
+}
+}
+
+TEST(RunJob, RunsTheWorkerBehindTheStatusDialog)
+{
+    TestApp& app = GetTestApp();
+    JobProbe probe;
+    EXPECT_EQ(IDOK, app.RunJob(ProbeJob, &probe));
+    EXPECT_TRUE(probe.ran);
+    EXPECT_TRUE(probe.dialogKept);
+    EXPECT_TRUE(app.m_pStatusDialog == NULL);
 }
