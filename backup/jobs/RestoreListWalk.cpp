@@ -1,0 +1,166 @@
+#include "RestoreListWalk.h"
+#include "BackupParseInfoClass.h"
+#include "CommonThreadErrorClass.h"
+#include "CustomMessageBoxParamClass.h"
+#include "DirectoryInfoClass.h"
+#include "FileInfoClass.h"
+#include "FilePath.h"
+#include "ObjectInfoClass.h"
+#include "RestoreCopyFileInfoClass.h"
+#include "RestorePathChecks.h"
+#include "RestoreThreadClass.h"
+#include "UILanguage.h"
+
+namespace
+{
+void CheckHoldAndStop(RestoreThreadClass* thread)
+{
+    while (thread->GetHold())
+    {
+        thread->PollMessages(TRUE);
+        thread->PollMessages(TRUE);
+        ::Sleep(10);
+    }
+    thread->PollMessages(TRUE);
+    if (thread->GetStop())
+        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+}
+
+const CString& ObjectName(const CObjectInfoClass* object)
+{
+    static const CString none;
+    if (object->file != NULL)
+        return object->file->name;
+    if (object->directory != NULL)
+        return object->directory->name;
+    return none;
+}
+
+// Asks about a file that is not in the backup (or logs it when errors are ignored).
+void ReportMissing(RestoreThreadClass* thread, const CString& destination, DWORD error)
+{
+    if (!thread->ignoreErrors)
+    {
+        CustomMessageBoxParamClass param;
+        param.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_COPY_FILE_ASKING_CONTINUE";
+        param.m_placeholders.SetAt("--DST FILE NAME--", destination);
+        param.m_placeholders.SetAt("--ERROR INFO--", GetSystemErrorText(error));
+        param.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_CANCEL_BUTTON";
+        param.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_OK_BUTTON";
+        param.m_checkBoxKey = "IDS_CUSTOM_MESSAGEBOX_APPLY_TO_FOLLOWING_CHECKBOX";
+        param.m_systemIconId = 32515;
+        param.m_enterButtonId = 611;
+        param.m_escapeButtonId = 610;
+        const CustomMessageBoxResultClass answer = thread->ShowCustomMessageBox(param);
+        if (answer.m_checked)
+            thread->ignoreErrors = TRUE;
+        if (answer.m_button != 611)
+        {
+            thread->WriteLog(thread->dontIgnoreErrorText, destination);
+            THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        }
+    }
+    thread->WriteLog(thread->ignoreErrorText, destination);
+}
+
+// The destination of a non-root object, or FALSE (logged) for a name that may not be joined.
+BOOL JoinChecked(RestoreWalkParam& param, const CString& name, CString& destination)
+{
+    if (JoinRestoreName(param.destinationPath, name, destination))
+        return TRUE;
+    param.thread->WriteLog(param.thread->ignoreErrorText, param.destinationPath + "\\" + name);
+    return FALSE;
+}
+}
+
+CFileInfoClass* FindRestoreRecord(CBackupParseInfoClass* root, const CString& storedKey,
+                                  CBackupParseInfoClass** node)
+{
+    if (node != NULL)
+        *node = NULL;
+    if (root == NULL)
+        return NULL;
+    CString first, rest;
+    SplitFirstPathComponent(storedKey, &first, &rest);
+    CBackupParseInfoClass* found = root->FindChild(first);
+    if (found != NULL && !rest.IsEmpty())
+        found = found->FindPath(rest);
+    if (found == NULL || !found->hasFileRecord || found->file == NULL)
+        return NULL;
+    if (node != NULL)
+        *node = found;
+    return found->file;
+}
+
+BOOL MakeRestoreDestination(const CString& sourcePath, const CString& destinationFolder, CString& destination)
+{
+    if (destinationFolder.IsEmpty())
+    {
+        destination = sourcePath;
+        return TRUE;
+    }
+    const CString stored = ToStoredPath(sourcePath);
+    if (!IsSafeStoredPath(stored))
+    {
+        destination.Empty();
+        return FALSE;
+    }
+    destination = CombinePath(destinationFolder, stored, kTrailingRemove);
+    return TRUE;
+}
+
+void RestoreFilesWalk(CObjectInfoClass* object, RestoreWalkParam& param)
+{
+    RestoreThreadClass* thread = param.thread;
+    CheckHoldAndStop(thread);
+    if ((object->flags & CObjectInfoClass::OBJECT_EXCLUDED) != 0)
+        return;
+    const BOOL isRoot = (object->flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0;
+    const CString& name = ObjectName(object);
+    if ((object->flags & CObjectInfoClass::OBJECT_INFO_FAILED) != 0)
+    {
+        const CString path = object->IsFile() || !isRoot ? param.destinationPath + "\\" + name : param.destinationPath;
+        thread->WriteLog(thread->notBackedUpText, path);
+        return;
+    }
+    if (object->IsFile())
+    {
+        if (object->file == NULL)
+            return;
+        thread->SetProgress1Pos(param.counter, FALSE);
+        ++param.counter;
+        CString destination;
+        if (!JoinChecked(param, name, destination))
+            return;
+        thread->SetStatusTexts("IDS_RESTORE_MESSAGE_GATHERING_FILE_INFORMATION", NULL,
+                               "IDS_RESTORE_MESSAGE_RESTORING_DST_FILE", NULL, destination, FALSE);
+        const CString key = ToStoredPath(CombinePath(param.sourcePath, name, kTrailingRemove));
+        CBackupParseInfoClass* node = NULL;
+        CFileInfoClass* record = FindRestoreRecord(param.backupTree, key, &node);
+        if (record == NULL)
+        {
+            ReportMissing(thread, destination, ERROR_INVALID_PARAMETER);
+            return;
+        }
+        param.restoreList->InsertFile(destination, object, record, node);
+        return;
+    }
+    if (object->directory == NULL)
+        return;
+    CString destination = param.destinationPath;
+    if (!isRoot && !JoinChecked(param, name, destination))
+        return;
+    param.restoreList->AddFolder(destination, object);
+    const CString keptSource = param.sourcePath;
+    const CString keptDestination = param.destinationPath;
+    if (!isRoot)
+    {
+        AppendPath(param.sourcePath, name, kTrailingRemove);
+        param.destinationPath = destination;
+    }
+    const int count = object->directory->children.GetCount();
+    for (int i = 0; i < count; ++i)
+        RestoreFilesWalk(object->directory->children.GetAt(i), param);
+    param.sourcePath = keptSource;
+    param.destinationPath = keptDestination;
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <afx.h>
+#include "CommonThreadClass.h"
+#include "FileEx.h"
+#include "TemporaryMemoryClass.h"
+
+// Overwrite modes of a restore (profile value "PreferenceRestoreMode").
+enum RestoreOverwriteMode
+{
+    kRestoreAlwaysOverwrite = 0,
+    kRestoreNeverOverwrite = 1,
+    kRestoreOverwriteOlder = 2,
+    kRestoreAskIfNewer = 3,
+    kRestoreAskIfExists = 4
+};
+
+// The restore worker's thread object: the status protocol, the restore log with its line texts,
+// the error policy and the overwrite mode (both may change for the rest of the job when the user
+// ticks "apply to following"), and what the entries need of the job.
+class RestoreThreadClass : public CommonThreadClass
+{
+public:
+    // Looks the log line texts up through the status dialog.
+    explicit RestoreThreadClass(StatusThreadRecord* record);
+    virtual ~RestoreThreadClass();
+
+    // Writes a log text with "--DST FILE--" replaced by the path; nothing when no log is open.
+    void WriteLog(const CString& text, const CString& path);
+    void WriteLogRaw(const char* text);
+
+    CString restoredText;        // IDS_LOG_RESTORING_FILE
+    CString ignoreErrorText;     // IDS_LOG_RESTORING_FILE_IGNORE_ERROR
+    CString dontIgnoreErrorText; // IDS_LOG_RESTORING_FILE_DONT_IGNORE_ERROR
+    CString notBackedUpText;     // IDS_LOG_RESTORING_FILE_NOT_BACKED_UP
+    CString skippedText;         // IDS_LOG_RESTORING_FILE_SKIPPED
+    CFileEx logFile;
+    BOOL ignoreErrors;
+    int overwriteMode;
+
+    // Of the job: the key material of the typed password (empty without encryption), the folder
+    // that replaces the original places (empty: restore to them), the set's identifier and the
+    // document's file name and folder (for a change of backup folder).
+    const TemporaryMemoryClass<char*>* keyMaterial;
+    CString destinationFolder;
+    int setId;
+    CString documentFileName;
+    CString documentFolder;
+};

@@ -1,0 +1,162 @@
+#include <afx.h>
+#include <gtest/gtest.h>
+#include "FileEx.h"
+#include "FileInfoClass.h"
+#include "FileSystem.h"
+#include "ObjectInfoClass.h"
+#include "RestoreCopyFileInfoClass.h"
+#include "RestoreFileList.h"
+#include "RestorePathChecks.h"
+#include "RestoreTestSupport.h"
+#include "RestoredVolumeCache.h"
+
+TEST(RestoreNames, OnlySingleOrdinaryNamesMayBeJoined)
+{
+    struct Case { const char* name; bool safe; };
+    const Case cases[] = {
+        {"report.txt", true}, {"C", true}, {"a b", true}, {".profile", true}, {"x..y", true},
+        {"", false}, {".", false}, {"..", false}, {"a\\b", false}, {"a/b", false}, {"\\", false},
+        {"C:", false}, {"x:stream", false}, {"CON", false}, {"con.txt", false}, {"Nul", false},
+        {"COM1", false}, {"lpt9.log", false}, {"aux .txt", false}, {"CONOUT$", false},
+        {"name.", false}, {"name ", false}, {".. ", false}, {"a*b", false}, {"a?b", false},
+        {"a<b", false}, {"a|b", false}, {"tab\there", false},
+        {"COM10", true}, {"console", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.safe, IsSafeRestoreName(c.name) != FALSE) << "[" << c.name << "]";
+
+    struct StoredCase { const char* path; bool safe; };
+    const StoredCase stored[] = {
+        {"C\\Users\\me", true}, {"_srv\\share\\dir", true}, {"C", true},
+        {"", false}, {"\\Windows", false}, {"C\\", false}, {"C\\..\\x", false}, {"C:\\x", false},
+        {"C\\a\\.\\b", false}, {"C\\nul\\b", false},
+    };
+    for (const StoredCase& c : stored)
+        EXPECT_EQ(c.safe, IsSafeStoredPath(c.path) != FALSE) << "[" << c.path << "]";
+
+    CString joined;
+    EXPECT_TRUE(JoinRestoreName("D:\\out", "a.txt", joined));
+    EXPECT_EQ(CString("D:\\out\\a.txt"), joined);
+    EXPECT_FALSE(JoinRestoreName("D:\\out", "..", joined));
+    EXPECT_TRUE(joined.IsEmpty());
+}
+
+TEST(RestoreNames, FinalPathsMustStayInsideTheFolder)
+{
+    EXPECT_TRUE(IsRestorePathWithin("C:\\dest", "C:\\dest"));
+    EXPECT_TRUE(IsRestorePathWithin("C:\\dest", "C:\\dest\\a\\b.txt"));
+    EXPECT_TRUE(IsRestorePathWithin("C:\\Dest\\", "c:\\dest\\a"));
+    EXPECT_FALSE(IsRestorePathWithin("C:\\dest", "C:\\destination\\a"));
+    EXPECT_FALSE(IsRestorePathWithin("C:\\dest", "C:\\dest\\..\\other"));
+    EXPECT_FALSE(IsRestorePathWithin("C:\\dest", "D:\\dest\\a"));
+    EXPECT_FALSE(IsRestorePathWithin("C:\\dest", "C:\\"));
+    EXPECT_FALSE(IsRestorePathWithin("", "C:\\a"));
+}
+
+namespace
+{
+// A cache entry with a local copy that lies in a scratch folder, to see the copy deleted.
+RestoredFileCacheEntryClass Key(DWORD serial, const char* path, int day = 1)
+{
+    return RestoredFileCacheEntryClass(serial, MakeDate(2024, 3, day, 10, 0, 0), path, NULL);
+}
+
+std::vector<CString> Order(const CacheHolderArrayClass<RestoredFileCacheEntryClass>& cache)
+{
+    std::vector<CString> order;
+    for (int i = 0; i < cache.GetCapacity() && cache.GetAt(i) != NULL; ++i)
+        order.push_back(cache.GetAt(i)->relativePath);
+    return order;
+}
+}
+
+TEST(RestoredVolumeCache, KeepsTheFourMostRecentlyUsedAndDeletesTheEvictedCopy)
+{
+    ScratchFolder scratch("RJC");
+    CacheHolderArrayClass<RestoredFileCacheEntryClass> cache;
+    ASSERT_TRUE(cache.SetCapacity(4));
+    const char* names[] = {"v1", "v2", "v3", "v4"};
+    for (const char* name : names)
+    {
+        RestoredFileCacheEntryClass* entry = cache.Use(Key(7, name));
+        ASSERT_NE(nullptr, entry);
+        ASSERT_EQ(nullptr, entry->localCopy);
+        const CString path = scratch.Path(name);
+        WriteBytes(path, MakeBytes(10, 1));
+        entry->localCopy = new CFileEx;
+        ASSERT_TRUE(entry->localCopy->Open(path, CFile::modeRead | CFile::shareDenyWrite));
+    }
+    // 1 used again: it stays, and the fifth volume evicts 2, the least recently used.
+    RestoredFileCacheEntryClass* again = cache.Use(Key(7, "v1"));
+    ASSERT_NE(nullptr, again->localCopy);
+    cache.Use(Key(7, "v5"));
+    EXPECT_EQ((std::vector<CString>{"v5", "v1", "v4", "v3"}), Order(cache));
+    EXPECT_FALSE(PathExists(scratch.Path("v2"), NULL));
+    EXPECT_TRUE(PathExists(scratch.Path("v1"), NULL));
+
+    // The same name in another backup (serial or date) and another letter case are other volumes.
+    ASSERT_TRUE(cache.SetCapacity(4));
+    EXPECT_FALSE(PathExists(scratch.Path("v1"), NULL));   // every held copy went with the entries
+    cache.Use(Key(1, "BUP00001.DAT"));
+    cache.Use(Key(2, "BUP00001.DAT"));
+    cache.Use(Key(1, "BUP00001.DAT", 2));
+    cache.Use(Key(1, "bup00001.dat"));
+    cache.Use(Key(1, "BUP00001.DAT"));
+    EXPECT_EQ(4u, Order(cache).size());
+    EXPECT_EQ(1u, cache.GetAt(0)->serialNumber);
+    EXPECT_EQ(CString("BUP00001.DAT"), cache.GetAt(0)->relativePath);
+}
+
+namespace
+{
+CFileInfoClass* RecordInBackups(std::vector<CFileInfoClass*>& owned, std::initializer_list<int> backups)
+{
+    CFileInfoClass* record = new CFileInfoClass;
+    for (int number : backups)
+    {
+        CDataBlockInfoClass* block = new CDataBlockInfoClass;
+        block->backupNumber = number;
+        record->dataBlocks.Add(block, TRUE);
+    }
+    owned.push_back(record);
+    return record;
+}
+}
+
+TEST(RestoreList, FilesByTheBackupOfTheirFirstPieceThenFolders)
+{
+    std::vector<CFileInfoClass*> owned;
+    CRestoreCopyFileInfoClass list;
+    list.AddFolder("F:\\top", NULL);
+    list.InsertFile("b3", NULL, RecordInBackups(owned, {3}), NULL);
+    list.InsertFile("b1", NULL, RecordInBackups(owned, {1}), NULL);
+    list.AddFolder("F:\\top\\sub", NULL);
+    list.InsertFile("b2", NULL, RecordInBackups(owned, {2, 2}), NULL);
+    list.InsertFile("b1-span", NULL, RecordInBackups(owned, {1, 2}), NULL);
+    list.InsertFile("empty", NULL, RecordInBackups(owned, {}), NULL);
+    list.InsertFile("b1-second", NULL, RecordInBackups(owned, {1}), NULL);
+
+    const char* expected[] = {"b1-second", "b1", "b1-span", "b2", "b3", "empty", "F:\\top", "F:\\top\\sub"};
+    ASSERT_EQ(8, list.GetCount());
+    for (int i = 0; i < list.GetCount(); ++i)
+        EXPECT_EQ(CString(expected[i]), list.GetPath(i)) << i;
+    EXPECT_TRUE(list.IsFolderEntry(6));
+    EXPECT_FALSE(list.IsFolderEntry(5));
+    for (CFileInfoClass* record : owned)
+        delete record;
+}
+
+TEST(RestoreOverwrite, ModesDecideByTheLastWriteTimes)
+{
+    const DateInfoClass older = MakeDate(2023, 1, 1, 0, 0, 0);
+    const DateInfoClass newer = MakeDate(2024, 1, 1, 0, 0, 0);
+    struct Case { int mode; const DateInfoClass* stored; const DateInfoClass* existing; int decision; };
+    const Case cases[] = {
+        {0, &older, &newer, kRestoreWrite}, {1, &newer, &older, kRestoreSkip},
+        {2, &newer, &older, kRestoreWrite}, {2, &older, &newer, kRestoreSkip}, {2, &older, &older, kRestoreSkip},
+        {3, &older, &newer, kRestoreAsk}, {3, &older, &older, kRestoreSkip}, {3, &newer, &older, kRestoreWrite},
+        {4, &newer, &older, kRestoreAsk}, {4, &older, &older, kRestoreAsk}, {9, &older, &newer, kRestoreWrite},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.decision, DecideRestoreOverwrite(c.mode, *c.stored, *c.existing)) << "mode " << c.mode;
+}
