@@ -165,6 +165,8 @@ int RunPass(int handle, Layout& layout, PassKind kind)
     RaiseProgress(OV_PROGRESS_WHO, 0, kWho[kind]);
     RaiseProgress(OV_PROGRESS_CANCEL_ON, 0, nullptr);
     RaiseProgress(OV_PROGRESS_UPPER_SHOW, 0, nullptr);
+    // The lower bar shows the recorder's buffer (0..100), full while data flows.
+    RaiseProgress(OV_PROGRESS_LOWER_SHOW, 0, nullptr);
     std::vector<uint8_t> buffer(static_cast<size_t>(kChunk) * kSectorSize);
     std::vector<uint8_t> readBack(buffer.size());
     uint32_t differences = 0;
@@ -173,6 +175,7 @@ int RunPass(int handle, Layout& layout, PassKind kind)
         if (kind == kWritePass && writtenTo > start)
             OvdFinishSession(handle, start, writtenTo - start, 0, 0, OVD_DESCRIPTORS_NONE);
         RaiseProgress(OV_PROGRESS_UPPER_HIDE, 0, nullptr);
+        RaiseProgress(OV_PROGRESS_LOWER_HIDE, 0, nullptr);
         return 0;
     };
     for (uint32_t done = 0; done < length; done += kChunk) {
@@ -211,12 +214,14 @@ int RunPass(int handle, Layout& layout, PassKind kind)
             }
         }
         RaiseProgress(OV_PROGRESS_UPPER_POS, PerMille(done + count, length), nullptr);
+        RaiseProgress(OV_PROGRESS_LOWER_POS, 100, nullptr);
         if (!RaiseProgress(OV_PROGRESS_CONTINUE, 0, nullptr)) {
             Report("The recording was stopped.\n");
             return breakOff(sector + (kind == kWritePass ? count : 0));
         }
     }
     RaiseProgress(OV_PROGRESS_UPPER_HIDE, 0, nullptr);
+    RaiseProgress(OV_PROGRESS_LOWER_HIDE, 0, nullptr);
     char line[128];
     switch (kind) {
     case kTestPass:

@@ -228,7 +228,7 @@ bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
     OV(Iso9660GetHeader)(element, iso.data());
     memset(&iso[OV_ISO_HEADER_LABEL], 0, 32);
     memcpy(&iso[OV_ISO_HEADER_LABEL], request.label.c_str(), request.label.size());
-    PutWord(iso.data(), OV_ISO_HEADER_NAMES, 1);
+    PutWord(iso.data(), OV_ISO_HEADER_NAMES, request.longNames ? 1 : 0);
     OV(Iso9660SetHeader)(element, iso.data());
 
     OV(DiscMgrSetAppendMode)(0);

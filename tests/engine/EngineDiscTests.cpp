@@ -686,6 +686,28 @@ TEST_F(EngineDiscTest, BadNamesRefuseTheSession)
     EXPECT_EQ(0, OV(IsoCheckName95NT4)("fine name.txt", 0));
 }
 
+TEST_F(EngineDiscTest, LevelOneNameRuleTakesOnlyShortNames)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 10, 18);
+    SessionRequest strict;
+    strict.longNames = false;
+    strict.joliet = false;
+    TreeNode longName;
+    longName.AddFile("long name.txt", a, 10);
+    EXPECT_FALSE(RecordSession(m_cd, longName, strict));
+    TreeNode shortNames;
+    shortNames.AddFolder("DATA_1").AddFile("README.TXT", a, 10);
+    ASSERT_TRUE(RecordSession(m_cd, shortNames, strict));
+    std::vector<IsoEntry> root = RootOf(m_cd, 0, false);
+    ASSERT_EQ(1u, root.size());
+    EXPECT_EQ("DATA_1", root[0].name);
+    EXPECT_EQ("README.TXT;1", ReadIsoDirectory(m_cd, root[0].extent, root[0].size, false).at(0).name);
+    uint32_t d[8];
+    char id[32];
+    EXPECT_EQ(0, OV(IsofGetSVDParam)(m_cd, 0, d, nullptr, nullptr, id));
+}
+
 TEST_F(EngineDiscTest, FaultSwitchesGiveTheirEngineFailures)
 {
     std::string a = MakeSourceFile(m_sources, "a.bin", 1200000, 11);
