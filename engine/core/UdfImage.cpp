@@ -38,6 +38,7 @@ struct UdfNode {
 };
 
 UdfNode* g_root = nullptr;
+std::set<const void*>* g_nodes = nullptr; // every node of the tree, to check element handles
 OvParseTreeCallBack g_udfParseTree = nullptr;
 int g_dummyLeadOut = 0;
 
@@ -45,17 +46,10 @@ void ResetTree()
 {
     delete g_root;
     g_root = new UdfNode();
-}
-
-bool OwnsNode(const UdfNode* tree, const void* node)
-{
-    if (tree == node)
-        return true;
-    for (const UdfNode* child : tree->children) {
-        if (OwnsNode(child, node))
-            return true;
-    }
-    return false;
+    if (!g_nodes)
+        g_nodes = new std::set<const void*>();
+    g_nodes->clear();
+    g_nodes->insert(g_root);
 }
 
 void Put16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
@@ -585,7 +579,7 @@ void* OVAPI Udf102AddElement(void* parent, void* buffer, const char* sourcePath,
 {
     try {
         EngineLock lock;
-        if (!g_root || !parent || !name || !*name || !stat || !OwnsNode(g_root, parent))
+        if (!g_root || !parent || !name || !*name || !stat || !g_nodes->count(parent))
             return nullptr;
         UdfNode* folder = static_cast<UdfNode*>(parent);
         if (!folder->folder)
@@ -602,6 +596,7 @@ void* OVAPI Udf102AddElement(void* parent, void* buffer, const char* sourcePath,
         node->accessTime = s->dwAccessTime;
         node->creationTime = s->dwCreationTime;
         folder->children.push_back(node);
+        g_nodes->insert(node);
         if (buffer)
             memset(buffer, 0, 264);
         return node;
