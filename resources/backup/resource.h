@@ -210,3 +210,45 @@
 #define IDC_SW_PAGE4_PASSWORD_EDIT              1579
 #define IDC_SW_PAGE4_ERROR_TITLE                1582
 #define IDC_SW_PAGE4_ERROR_LIST                 1583
+
+// Backup set and restore dialogs: templates 143, 146, 149
+#define IDD_RESTORE_DESTINATION_DIALOG          143
+#define IDD_NEW_DOCUMENT_DIALOG                 146
+#define IDD_RESTORE_PASSWORD_DIALOG             149
+
+// Restore destination (143): 1154-1162
+#define IDC_RS_DST_BROWSE_NOTE                  1154
+#define IDC_RS_DST_PATH_TITLE                   1155
+#define IDC_RS_DST_CHOOSE                       1156
+#define IDC_RS_DST_PATH_TEXT                    1157
+#define IDC_RS_DST_ORIGINAL                     1158
+#define IDC_RS_DST_BROWSE_FRAME                 1159
+#define IDC_RS_DST_RESTORE_ALL_FRAME            1160
+#define IDC_RS_DST_BROWSE_RADIO                 1161
+#define IDC_RS_DST_RESTORE_ALL_RADIO            1162
+
+// New backup set (146): 1290-1306
+#define IDC_ND_NAME_EDIT                        1290
+#define IDC_ND_NAME_TITLE                       1291
+#define IDC_ND_COMMENT_EDIT                     1292
+#define IDC_ND_COMMENT_TITLE                    1293
+#define IDC_ND_COMPRESSION_TITLE                1294
+#define IDC_ND_COMPRESSION_COMBO                1295
+#define IDC_ND_ENCODE_TITLE                     1296
+#define IDC_ND_ENCODE_COMBO                     1297
+#define IDC_ND_PASSWORD_TITLE                   1298
+#define IDC_ND_PASSWORD_EDIT                    1299
+#define IDC_ND_REPEAT_TITLE                     1300
+#define IDC_ND_REPEAT_EDIT                      1301
+#define IDC_ND_CAUTION_TEXT                     1302
+#define IDC_ND_CAUTION_FRAME                    1303
+#define IDC_ND_CAUTION_TITLE                    1304
+#define IDC_ND_HINT_TITLE                       1305
+#define IDC_ND_HINT_EDIT                        1306
+
+// Restore password (149): 1310-1314
+#define IDC_RESTORE_PASSWORD_NAME_TITLE         1310
+#define IDC_RESTORE_PASSWORD_PASSWORD_TITLE     1311
+#define IDC_RESTORE_PASSWORD_EDIT               1312
+#define IDC_RESTORE_PASSWORD_HINT_TITLE         1313
+#define IDC_RESTORE_PASSWORD_HINT_TEXT          1314

@@ -1,0 +1,10 @@
+# The backup set and restore dialogs (library marlowen_dialogs), linked into the application
+# and testable on their own.
+add_library(marlowen_dialogs STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/EraseAroundChildren.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NewDocumentDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RestoreDestinationDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RestorePasswordDialog.cpp)
+target_include_directories(marlowen_dialogs PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/resources/backup)
+target_link_libraries(marlowen_dialogs PUBLIC document foundation framework shell32 ole32)
+target_link_libraries(marlowen_app PUBLIC marlowen_dialogs)

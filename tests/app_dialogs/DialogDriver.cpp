@@ -1,0 +1,262 @@
+#include "DialogDriver.h"
+#include <afxcmn.h>
+#include <stdlib.h>
+
+namespace
+{
+DialogDriver* g_driver = NULL;
+const int kGraceTicks = 40;
+
+struct FindData
+{
+    const char* caption;
+    bool messageBox;
+    HWND found;
+};
+
+BOOL CALLBACK FindProc(HWND window, LPARAM argument)
+{
+    FindData* find = reinterpret_cast<FindData*>(argument);
+    char className[64] = "";
+    ::GetClassNameA(window, className, sizeof(className));
+    if (lstrcmpA(className, "#32770") != 0 || !::IsWindowVisible(window))
+        return TRUE;
+    // The standard message box shows its text in a static of id 0xFFFF.
+    const bool isBox = ::GetDlgItem(window, 0xFFFF) != NULL;
+    if (find->messageBox)
+    {
+        if (isBox)
+        {
+            find->found = window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    char caption[256] = "";
+    ::GetWindowTextA(window, caption, sizeof(caption));
+    if (!isBox && lstrcmpA(caption, find->caption) == 0)
+    {
+        find->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+}
+
+DialogDriver::DialogDriver() : m_stepsDone(false), m_busy(false), m_idleTicks(0)
+{
+    g_driver = this;
+    m_timer = ::SetTimer(NULL, 0, 25, Tick);
+}
+
+DialogDriver::~DialogDriver()
+{
+    ::KillTimer(NULL, m_timer);
+    g_driver = NULL;
+}
+
+void CALLBACK DialogDriver::Tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_driver != NULL)
+        g_driver->OnTick();
+}
+
+void DialogDriver::OnTick()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    HWND box = FindMessageBox();
+    if (box != NULL)
+    {
+        m_boxes.push_back(ItemText(box, 0xFFFF));
+        int answer = IDOK;
+        if (!m_answers.empty())
+        {
+            answer = m_answers.front();
+            m_answers.pop_front();
+        }
+        ::PostMessage(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), (LPARAM)::GetDlgItem(box, answer));
+    }
+    else if (!AnyDialogShown())
+    {
+        // Steps wait until a dialog is on the screen.
+    }
+    else if (!m_steps.empty())
+    {
+        std::function<void()> step = m_steps.front();
+        m_steps.pop_front();
+        step();
+    }
+    else
+    {
+        m_stepsDone = true;
+        if (++m_idleTicks > kGraceTicks)
+        {
+            // A dialog the script left open: close it so the test ends and fails.
+            HWND top = ::GetActiveWindow();
+            if (top != NULL)
+                ::PostMessage(top, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            m_idleTicks = 0;
+        }
+    }
+    m_busy = false;
+}
+
+namespace
+{
+BOOL CALLBACK AnyDialogProc(HWND window, LPARAM argument)
+{
+    char className[64] = "";
+    ::GetClassNameA(window, className, sizeof(className));
+    if (lstrcmpA(className, "#32770") == 0 && ::IsWindowVisible(window))
+    {
+        *reinterpret_cast<bool*>(argument) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+}
+
+bool AnyDialogShown()
+{
+    bool shown = false;
+    ::EnumThreadWindows(::GetCurrentThreadId(), AnyDialogProc, reinterpret_cast<LPARAM>(&shown));
+    return shown;
+}
+
+HWND FindThreadDialog(const char* caption)
+{
+    FindData find = {caption, false, NULL};
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindProc, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+HWND FindMessageBox()
+{
+    FindData find = {NULL, true, NULL};
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindProc, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+void PostClick(HWND dialog, int id)
+{
+    ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)::GetDlgItem(dialog, id));
+}
+
+void SetCheck(HWND dialog, int id, bool checked)
+{
+    ::SendMessage(::GetDlgItem(dialog, id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool IsChecked(HWND dialog, int id)
+{
+    return ::SendMessage(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool IsEnabled(HWND dialog, int id)
+{
+    return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE;
+}
+
+CString ItemText(HWND dialog, int id)
+{
+    char text[2048] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof(text));
+    return CString(text);
+}
+
+void SetItemText(HWND dialog, int id, const char* text)
+{
+    ::SetDlgItemTextA(dialog, id, text);
+}
+
+void SetPicker(HWND dialog, int id, int year, int month, int day, int hour, int minute, int second)
+{
+    SYSTEMTIME time = {};
+    time.wYear = (WORD)year;
+    time.wMonth = (WORD)month;
+    time.wDay = (WORD)day;
+    time.wHour = (WORD)hour;
+    time.wMinute = (WORD)minute;
+    time.wSecond = (WORD)second;
+    ::SendMessage(::GetDlgItem(dialog, id), DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)&time);
+}
+
+SYSTEMTIME GetPicker(HWND dialog, int id)
+{
+    SYSTEMTIME time = {};
+    ::SendMessage(::GetDlgItem(dialog, id), DTM_GETSYSTEMTIME, 0, (LPARAM)&time);
+    return time;
+}
+
+void SelectCombo(HWND dialog, int id, int item)
+{
+    HWND combo = ::GetDlgItem(dialog, id);
+    ::SendMessage(combo, CB_SETCURSEL, (WPARAM)item, 0);
+    // Selection by program sends no notification; tell the owner as a user choice would.
+    ::SendMessage(::GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)combo);
+}
+
+int ComboSelection(HWND dialog, int id)
+{
+    return (int)::SendMessage(::GetDlgItem(dialog, id), CB_GETCURSEL, 0, 0);
+}
+
+int FocusedId(HWND dialog)
+{
+    HWND focus = ::GetFocus();
+    return focus != NULL && ::GetParent(focus) == dialog ? ::GetDlgCtrlID(focus) : 0;
+}
+
+void Screenshot(HWND window, const char* name)
+{
+    const char* folder = getenv("FC_SHOT_DIR");
+    if (folder == NULL || *folder == 0 || window == NULL)
+        return;
+    ::RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT rect;
+    ::GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    HDC screen = ::GetDC(NULL);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = NULL;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    ::SelectObject(memory, old);
+    const DWORD stride = ((DWORD)width * 3 + 3) & ~3u;
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
+    file.bfSize = file.bfOffBits + stride * height;
+    CString path;
+    path.Format("%s\\%s.bmp", folder, name);
+    HANDLE out = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (out != INVALID_HANDLE_VALUE)
+    {
+        DWORD written = 0;
+        ::WriteFile(out, &file, sizeof(file), &written, NULL);
+        ::WriteFile(out, &info.bmiHeader, sizeof(info.bmiHeader), &written, NULL);
+        ::WriteFile(out, bits, stride * height, &written, NULL);
+        ::CloseHandle(out);
+    }
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(NULL, screen);
+}
+
+CString Joined(const std::vector<CString>& texts)
+{
+    CString all;
+    for (const CString& text : texts)
+        all += text + "; ";
+    return all;
+}

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "DialogDriver.h"
+#include "NewDocumentDialog.h"
+#include "RestoreDestinationDialog.h"
+#include "RestorePasswordDialog.h"
+#include "UIString.h"
+#include "resource.h"
+
+// Each dialog with sample data, saved as a picture into FC_SHOT_DIR (run with FC_APP_STRINGS
+// naming the program's string map to see the real texts).
+namespace
+{
+bool ShotsWanted()
+{
+    const char* folder = getenv("FC_SHOT_DIR");
+    return folder != NULL && *folder != 0;
+}
+
+template <class Dialog>
+void Shoot(Dialog& dialog, const char* titleKey, const char* name, std::function<void(HWND)> prepare)
+{
+    DialogDriver driver;
+    driver.Step([&] {
+        HWND w = FindThreadDialog(LoadMapString(titleKey));
+        if (prepare)
+            prepare(w);
+    });
+    driver.Step([&] {
+        HWND w = FindThreadDialog(LoadMapString(titleKey));
+        Screenshot(w, name);
+        PostClick(w, IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+}
+}
+
+TEST(AppDialogScreens, AllDialogs)
+{
+    if (!ShotsWanted())
+        GTEST_SKIP() << "set FC_SHOT_DIR to save pictures of the dialogs";
+    {
+        CNewDocumentDialog dialog("Backup Set 2", NULL, 1001, 2001, "", NULL);
+        Shoot(dialog, "IDS_NEW_DOCUMENT_WINDOW_TITLE", "NewDocumentDialog", [](HWND w) {
+            SetItemText(w, IDC_ND_COMMENT_EDIT, "Documents and photos");
+            SetItemText(w, IDC_ND_PASSWORD_EDIT, "secret12+");
+            SetItemText(w, IDC_ND_REPEAT_EDIT, "secret12+");
+            SetItemText(w, IDC_ND_HINT_EDIT, "The usual one");
+        });
+    }
+    {
+        CRestorePasswordDialog dialog("The usual one", NULL);
+        Shoot(dialog, "IDS_RESTORE_PASSWORD_DIALOG_WINDOW_TITLE", "RestorePasswordDialog", nullptr);
+    }
+    {
+        CRestoreDestinationDialog dialog(0, "C:\\Restored files", NULL);
+        Shoot(dialog, "IDS_RS_DST_DIALOG_WINDOW_TITLE", "RestoreDestinationDialog", nullptr);
+    }
+    {
+        CRestoreDestinationDialog dialog(1, "", NULL);
+        Shoot(dialog, "IDS_RS_DST_DIALOG_WINDOW_TITLE", "RestoreDestinationDialogBrowse", nullptr);
+    }
+}
