@@ -244,12 +244,21 @@ bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
     options.dwFlag8 = 1;
     options.dwReadSpeed = 0xFFFF;
     options.dwWriteSpeed = 65535;
+    options.dwWriteMode = request.discAtOnce ? 1 : 0;
     bool result = false;
     if (OV(DiscMgrStandBy)(handle, &options, layout)) {
         result = true;
         options.dwTestWrite = 2;
-        if (request.passes & 2)
+        if (request.passes & 2) {
+            std::vector<uint8_t> cue;
+            if (request.discAtOnce) {
+                cue.resize(static_cast<uint16_t>(OV(DiscMgrCueSheetGetSize)()));
+                OV(DiscMgrCueSheetSave)(cue.data());
+            }
             result = OV(DiscMgrRecord)(handle, &options, layout) != 0;
+            if (request.discAtOnce)
+                result = OV(DiscMgrCueSheetRestore)(cue.data()) != 0 && result;
+        }
         if (result && (request.passes & 1)) {
             options.dwTestWrite = 1;
             result = OV(DiscMgrRecord)(handle, &options, layout) != 0;

@@ -31,7 +31,8 @@ struct SessionRequest {
     uint32_t passes = 1;        // test-write field: bit 0 write, bit 1 test write
     bool verify = false;
     bool closeDisc = false;
-    bool longNames = true;      // ISO 9660 header name rule (0: level 1 names)
+    bool longNames = true;
+    bool discAtOnce = false;    // the cue sheet is saved before the test pass and restored after      // ISO 9660 header name rule (0: level 1 names)
     std::string label = "BACKUP";
 };
 

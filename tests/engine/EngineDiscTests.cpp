@@ -649,6 +649,17 @@ TEST_F(EngineDiscTest, TestWriteWritesNothingAndVerifyReadsBack)
     EXPECT_EQ(0u, errors);
     EXPECT_EQ(0u, second);
 
+    // Disc at once: the cue sheet of the test pass is put back before the write pass.
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    SessionRequest dao;
+    dao.passes = 3;
+    dao.discAtOnce = true;
+    ASSERT_TRUE(RecordSession(m_cd, root, dao));
+    EXPECT_EQ(uint32_t(OV_DISC_APPENDABLE), DiscInfo(m_cd).dwDiscState);
+    EXPECT_EQ(ReadFileText(a), ReadDiscData(m_cd, RootOf(m_cd, 0, true).at(0).extent, 5000));
+    uint8_t garbage[64] = {1, 2, 3};
+    EXPECT_EQ(0, OV(DiscMgrCueSheetRestore)(garbage));
+
     // Neither pass asked for: nothing is recorded.
     SessionRequest none;
     none.passes = 0;
