@@ -38,7 +38,7 @@ CDocTemplate::Confidence CMarlowenSingleDocTemplate::MatchDocType(LPCTSTR lpszPa
     try {
         CFile file;
         if (file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite)) {
-            haveHeader = ReadDocumentHeader(file, header) == 0;
+            haveHeader = ReadDocumentHeader(file, header) != 0;
             file.Close();
         }
     } catch (CException* e) {

@@ -4,7 +4,9 @@
 
 #include "AppFunctions.h"
 #include "AppTestSupport.h"
+#include "MarlowenDoc.h"
 #include "MarlowenDocTemplate.h"
+#include "resource.h"
 #include "CommonThreadClass.h"
 #include "StatusThreadRecord.h"
 #include "SingletonClass.h"
@@ -206,4 +208,42 @@ TEST(RunJob, RunsTheWorkerBehindTheStatusDialog)
     EXPECT_TRUE(probe.ran);
     EXPECT_TRUE(probe.dialogKept);
     EXPECT_TRUE(app.m_pStatusDialog == NULL);
+}
+
+TEST(DocumentTemplate, RecognisesAnOpenSetByItsHeader)
+{
+    TempFolder root("template");
+    CMarlowenDocData data;
+    data.ResetForNewSet();
+    data.header.setId = 4711;
+    data.header.backupNumber = 3;
+    const CString path = root.Path("Weekly.kfb");
+    ASSERT_TRUE(data.WriteDocumentFile(path));
+    WriteTextFile(root.Path("Other.kfb"), "not a document");
+
+    CMarlowenSingleDocTemplate docTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CMarlowenDoc), NULL, NULL);
+    docTemplate.SetDocStrings("Title\nSet\nSet\nSets (*.kfb)\n.kfb\nTest.Set\nTest Set");
+    docTemplate.m_bAutoDelete = FALSE;
+    CDocument* match = NULL;
+    EXPECT_EQ(CDocTemplate::yesAttemptNative, docTemplate.MatchDocType(path, match));
+    EXPECT_TRUE(match == NULL);
+
+    CMarlowenDoc* open = new CMarlowenDoc;
+    open->fileName = "WEEKLY.KFB";
+    open->header.setId = 4711;
+    open->header.backupNumber = 3;
+    docTemplate.AddDocument(open);
+    EXPECT_EQ(CDocTemplate::yesAlreadyOpen, docTemplate.MatchDocType(path, match));
+    EXPECT_EQ(open, match);
+    // Another backup number of the same set is not the open document.
+    open->header.backupNumber = 2;
+    EXPECT_EQ(CDocTemplate::yesAttemptNative, docTemplate.MatchDocType(path, match));
+    EXPECT_TRUE(match == NULL);
+    // A file without a document header gets the framework's answer by extension.
+    CDocument* baseMatch = NULL;
+    const CDocTemplate::Confidence base =
+        docTemplate.CSingleDocTemplate::MatchDocType(root.Path("Other.kfb"), baseMatch);
+    EXPECT_EQ(base, docTemplate.MatchDocType(root.Path("Other.kfb"), match));
+    docTemplate.RemoveDocument(open);
+    delete open;
 }
