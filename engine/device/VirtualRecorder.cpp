@@ -282,7 +282,7 @@ MediumState MediumState::Read(const std::string& folder)
         MediumSession session;
         int start = ReadInt(path, section, "Start", -1);
         int length = ReadInt(path, section, "Length", -1);
-        if (start < 0 || length < 0)
+        if (start < 0 || length < 0 || static_cast<int64_t>(start) + length > 0x7FFFFFFF)
             break;
         session.start = static_cast<uint32_t>(start);
         session.length = static_cast<uint32_t>(length);

@@ -22,9 +22,15 @@
 //   [SessionN]    N = 1..Sessions: Start (sector), Length (sectors), Complete (0 for a session
 //                 whose writing broke off)
 //   [Faults]      switches read at each operation: StandBy (stand-by fails), Pass (every test
-//                 or write pass fails), FailAtSector (the write breaks off at this sector),
-//                 Verify (verification finds a difference), Full (the medium reports no room)
-// The written sectors are kept in "Disc.img" beside it, sector n at byte n * 2048.
+//                 or write pass fails half-way), FailAtSector (the write breaks off at this
+//                 sector), Verify (verification finds a difference), Full (the medium reports
+//                 no room after its sessions)
+// The written sectors are kept in "Disc.img" beside it, sector n at byte n * 2048. Sessions
+// start on 16-sector boundaries and use absolute sector numbers: ISO 9660 volume descriptors
+// at start + 16, a UDF anchor at start + 256. Overwritable media report one growing track;
+// their newest volume descriptors are copied to sector 16 (and a UDF anchor to 256 over an
+// earlier anchor). vmedia.exe and OvdMediumCommand change the state as a person would:
+// open, close, lock, unlock, insert <kind> [capacity], remove, swap <folder>, fault <name> [value].
 #pragma once
 
 #include <windows.h>
