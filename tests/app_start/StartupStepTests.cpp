@@ -9,6 +9,9 @@
 #include "resource.h"
 #include "CommonThreadClass.h"
 #include "StatusThreadRecord.h"
+#include "FilePath.h"
+#include "FileSystem.h"
+#include "TemporaryFolders.h"
 #include "SingletonClass.h"
 
 namespace
@@ -246,4 +249,32 @@ TEST(DocumentTemplate, RecognisesAnOpenSetByItsHeader)
     EXPECT_EQ(base, docTemplate.MatchDocType(root.Path("Other.kfb"), match));
     docTemplate.RemoveDocument(open);
     delete open;
+}
+
+TEST(WorkingFolder, LeftOversOfEarlierRunsAreRemoved)
+{
+    TestApp& app = GetTestApp();
+    if (app.m_pszRegistryKey == NULL)
+        app.SetRegistryKey("Orven AppStart Tests");
+    TempFolder work("work");
+    const CString prefix = GetDefaultWorkingFolderName();   // "<program base name> TMP"
+    CreateDirectoryTree(work.Path(prefix + "1\\inner"));
+    WriteTextFile(work.Path(prefix + "1\\inner\\file.txt"), "x");
+    WriteTextFile(work.Path(prefix + "2.dat"), "x");
+    ::SetFileAttributesA(work.Path(prefix + "2.dat"), FILE_ATTRIBUTE_READONLY);
+    WriteTextFile(work.Path("keep.txt"), "x");
+    app.WriteProfileString("Settings", "PreferenceWorkingDirectory", work.m_path);
+
+    app.EmptyWorkingFolder();
+    EXPECT_FALSE(PathExists(work.Path(prefix + "1"), NULL));
+    EXPECT_FALSE(PathExists(work.Path(prefix + "2.dat"), NULL));
+    EXPECT_TRUE(PathExists(work.Path("keep.txt"), NULL));
+
+    // A setting that names a missing folder empties the system's temporary folder instead.
+    const CString inTemp = CombinePath(GetSystemTempFolder(), prefix + "9.tmp", kTrailingAsIs);
+    WriteTextFile(inTemp, "x");
+    app.WriteProfileString("Settings", "PreferenceWorkingDirectory", work.Path("missing"));
+    app.EmptyWorkingFolder();
+    EXPECT_FALSE(PathExists(inTemp, NULL));
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Orven AppStart Tests");
 }
