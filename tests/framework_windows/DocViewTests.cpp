@@ -395,6 +395,8 @@ TEST(DocView, RunUpdatesTheStatusBarAtIdleTimeAndEndsOnQuit)
     CTimerScript script(
         [&] {
             strIdleText = pFrame->m_wndStatusBar.GetPaneText(1);
+            if (strIdleText != "42 items")
+                return false;   // a tick that came before the first idle time
             pFrame->SendMessage(WM_CLOSE);   // closes the document and posts the quit message
             return true;
         },
