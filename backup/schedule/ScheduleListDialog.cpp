@@ -2,6 +2,7 @@
 
 #include "ControlHelpers.h"
 #include "DaemonControl.h"
+#include "FileSystem.h"
 #include "ScheduleArrayClass.h"
 #include "ScheduleId.h"
 #include "ScheduleInfoClass.h"
@@ -48,6 +49,7 @@ END_MESSAGE_MAP()
 CScheduleListDialog::CScheduleListDialog()
     : CAutosizingDialog(IDD_SCHEDULE_LIST_DIALOG, NULL, IDR_MAINFRAME, TRUE, "ScheduleListDialog"),
       m_keyPath(GetScheduleRegistryKeyPath()),
+      m_daemonPath(GetModuleFolder() + GetScheduleProductName() + " Daemon.exe"),
       m_chooseDocument(NULL),
       m_pfnUpdateDaemon(UpdateDaemonAfterScheduleSave),
       m_changed(FALSE),

@@ -15,7 +15,6 @@
 // The backup application opens it from its schedule command:
 //     CScheduleListDialog dialog;
 //     dialog.m_chooseDocument = <the open-backup dialog in schedule mode>;
-//     dialog.m_daemonPath = GetDaemonProgramPath();
 //     dialog.DoModal();
 class CScheduleListDialog : public CAutosizingDialog
 {
@@ -25,7 +24,7 @@ public:
 
     // Settings the caller fills before DoModal.
     CString m_keyPath;                       // the store; the user's schedule key by default
-    CString m_daemonPath;
+    CString m_daemonPath;                    // the daemon beside this program by default
     ScheduleDocumentChooser m_chooseDocument;
     // Runs the daemon steps after a successful save (start, Run value, change notice).
     void (*m_pfnUpdateDaemon)(BOOL anyScheduleEnabled, const CString& daemonPath);
