@@ -5,7 +5,11 @@
 #include "AppTestSupport.h"
 #include "ApplicationMutexClass.h"
 #include "FilePath.h"
+#include "BackupInfoClass.h"
+#include "CatalogFiles.h"
+#include "DocumentFilePathConverter.h"
 #include "FileSystem.h"
+#include "MarlowenDocData.h"
 
 namespace
 {
@@ -313,4 +317,43 @@ TEST(ProgramStart, LicenceAgreementIsShownUntilAccepted)
         CloseProgram(program, mainWindow);
     }
     ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, appKey, "EulaShown");
+}
+
+TEST(ProgramStart, HandedOverSetOpensAndJoinsTheOpenedFileList)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.m_complete);
+    CreateDirectoryTree(folder.Path("Sets"));
+    const CString path = folder.Path("Sets\\Weekly.kfb");
+    CMarlowenDocData data;
+    data.backupInfo->destination.kind = 2;
+    data.backupInfo->destination.hardDiskPath = folder.Path("Sets");
+    ASSERT_TRUE(data.WriteDocumentFile(path));
+    CDocumentFilePathConverter converter(path);
+    ::CreateDirectoryA(converter.GetDataFolderPath(), NULL);
+    CString history;
+    converter.GetHistoryFilePath(history);
+    ASSERT_TRUE(WriteEmptyCatalogFile(history));
+
+    const char listKey[] = "Software\\Orven\\Kelto Ferncastle\\OpenedFiles";
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, listKey);
+    Process first;
+    ASSERT_TRUE(first.Start(folder.m_path, ""));
+    HWND mainWindow = WaitForWindow(first, TRUE);
+    ASSERT_TRUE(mainWindow != NULL);
+    {
+        Process second;
+        ASSERT_TRUE(second.Start(folder.m_path, "\"" + path + "\""));
+        EXPECT_NE(-1, second.WaitForExit());
+    }
+    EXPECT_TRUE(WaitForWindow(first, FALSE, 300) == NULL);
+    char text[MAX_PATH] = "";
+    DWORD size = sizeof(text);
+    EXPECT_EQ(ERROR_SUCCESS, ::RegGetValueA(HKEY_CURRENT_USER, listKey, "Path1", RRF_RT_REG_SZ, NULL, text, &size));
+    EXPECT_STREQ(path, text);
+    char title[256] = "";
+    ::GetWindowTextA(mainWindow, title, sizeof(title));
+    EXPECT_STREQ("Kelto Ferncastle", title);
+    CloseProgram(first, mainWindow);
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, listKey);
 }
