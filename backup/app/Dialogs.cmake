@@ -1,7 +1,10 @@
 # The backup set and restore dialogs (library marlowen_dialogs), linked into the application
 # and testable on their own.
 add_library(marlowen_dialogs STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/BackupFilterInput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BackupWizardEditExtDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EraseAroundChildren.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IShellFolderEnumerateAllFilesClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewDocumentDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RestoreDestinationDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RestorePasswordDialog.cpp)

@@ -252,3 +252,46 @@
 #define IDC_RESTORE_PASSWORD_EDIT               1312
 #define IDC_RESTORE_PASSWORD_HINT_TITLE         1313
 #define IDC_RESTORE_PASSWORD_HINT_TEXT          1314
+
+// Backup wizard and extension group editors: templates 136-139, 148
+#define IDD_BACKUP_WIZARD_DIALOG                136
+#define IDD_BACKUP_WIZARD_PAGE1                 137
+#define IDD_BACKUP_WIZARD_PAGE2                 138
+#define IDD_BACKUP_WIZARD_EDIT_EXT_DIALOG       139
+#define IDD_EDIT_EXTENSION_DIALOG               148
+
+// Backup wizard page 2 (138): 1070-1093
+#define IDC_BW2_NAME_CHECK                      1070
+#define IDC_BW2_NAME_EDIT                       1071
+#define IDC_BW2_CREATION_FROM_DATE              1072
+#define IDC_BW2_CREATION_CHECK                  1073
+#define IDC_BW2_CREATION_TO_DATE                1074
+#define IDC_BW2_MODIFIED_CHECK                  1075
+#define IDC_BW2_MODIFIED_FROM_DATE              1076
+#define IDC_BW2_MODIFIED_TO_DATE                1077
+#define IDC_BW2_EXTENSION_CHECK                 1078
+#define IDC_BW2_EXTENSION_MODE                  1079
+#define IDC_BW2_EXTENSION_LIST                  1080
+#define IDC_BW2_ADD_GROUP                       1081
+#define IDC_BW2_REMOVE_GROUP                    1082
+#define IDC_BW2_SIZE_CHECK                      1083
+#define IDC_BW2_SIZE_EDIT                       1084
+#define IDC_BW2_EDIT_GROUP                      1085
+#define IDC_BW2_SIZE_CONDITION                  1086
+#define IDC_BW2_SIZE_UNIT                       1087
+#define IDC_BW2_SIZE_SPIN                       1088
+#define IDC_BW2_TITLE                           1089
+#define IDC_BW2_CREATION_FROM_CHECK             1090
+#define IDC_BW2_CREATION_TO_CHECK               1091
+#define IDC_BW2_MODIFIED_FROM_CHECK             1092
+#define IDC_BW2_MODIFIED_TO_CHECK               1093
+
+// Extension group editor (139): 1099-1106
+#define IDC_BW_EDIT_EXT_LIST                    1099
+#define IDC_BW_EDIT_EXT_ADD                     1100
+#define IDC_BW_EDIT_EXT_NEW_EDIT                1101
+#define IDC_BW_EDIT_EXT_REMOVE                  1102
+#define IDC_BW_EDIT_EXT_NAME_TITLE              1103
+#define IDC_BW_EDIT_EXT_NAME_EDIT               1104
+#define IDC_BW_EDIT_EXT_NEW_TITLE               1105
+#define IDC_BW_EDIT_EXT_LIST_TITLE              1106

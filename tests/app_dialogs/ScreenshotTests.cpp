@@ -2,6 +2,8 @@
 #include <stdlib.h>
 
 #include "DialogDriver.h"
+#include "BackupWizardEditExtDialog.h"
+#include "ExtensionInfoClass.h"
 #include "NewDocumentDialog.h"
 #include "RestoreDestinationDialog.h"
 #include "RestorePasswordDialog.h"
@@ -48,6 +50,15 @@ TEST(AppDialogScreens, AllDialogs)
             SetItemText(w, IDC_ND_REPEAT_EDIT, "secret12+");
             SetItemText(w, IDC_ND_HINT_EDIT, "The usual one");
         });
+    }
+    {
+        CExtensionInfoClass group;
+        group.name = "Pictures";
+        group.extensions.Add("bmp");
+        group.extensions.Add("jpg");
+        group.extensions.Add("png");
+        CBackupWizardEditExtDialog dialog(&group, NULL, NULL);
+        Shoot(dialog, "IDS_BW_EDIT_EXT_WINDOW_TITLE", "BackupWizardEditExtDialog", nullptr);
     }
     {
         CRestorePasswordDialog dialog("The usual one", NULL);

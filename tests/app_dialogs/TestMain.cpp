@@ -23,6 +23,13 @@ int main(int argc, char** argv)
     const char* strings = getenv("FC_APP_STRINGS");
     if (strings != NULL && *strings != 0)
         LoadStringMapFile(strings, context->m_stringMap);
+    else {
+        // Edit boxes whose text key holds only a tooltip.
+        const char* const tooltipOnly[] = {"IDS_BW_EDIT_EXT_GROUP_NAME_EDITBOX", "IDS_BW_EDIT_EXT_EXTENSION_EDITBOX",
+                                           "IDS_NEW_DOCUMENT_NAME_EDIT", "IDS_NEW_DOCUMENT_COMMENT_EDIT"};
+        for (const char* key : tooltipOnly)
+            context->m_stringMap.SetAt(key, CString("\n") + key);
+    }
     context->m_stringMap.SetAt("IDR_MAINFRAME", "App\nSet\nSet\nSets (*.kfb)\n.kfb\nApp.Set\nApp Set");
     const int result = RUN_ALL_TESTS();
     SingletonClass::DestroyInstance();
