@@ -10,6 +10,7 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/BackupRestoreFunctionClass.h
     ${CMAKE_CURRENT_SOURCE_DIR}/RestoreCopyFileInfoClass.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/RestoreListWalk.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/RestoreThreadClass.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/RestoreFileList.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/RestoreFileList.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/RestoreWorker.cpp)
   set_property(GLOBAL PROPERTY FC_RESTORE_JOB_BUILT TRUE)
 endif()

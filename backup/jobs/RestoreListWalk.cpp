@@ -134,9 +134,12 @@ void RestoreFilesWalk(CObjectInfoClass* object, RestoreWalkParam& param)
             return;
         thread->SetStatusTexts("IDS_RESTORE_MESSAGE_GATHERING_FILE_INFORMATION", NULL,
                                "IDS_RESTORE_MESSAGE_RESTORING_DST_FILE", NULL, destination, FALSE);
-        const CString key = ToStoredPath(CombinePath(param.sourcePath, name, kTrailingRemove));
+        // The name tree is keyed by the backed-up path, in full or in stored form.
+        const CString key = CombinePath(param.sourcePath, name, kTrailingRemove);
         CBackupParseInfoClass* node = NULL;
         CFileInfoClass* record = FindRestoreRecord(param.backupTree, key, &node);
+        if (record == NULL)
+            record = FindRestoreRecord(param.backupTree, ToStoredPath(key), &node);
         if (record == NULL)
         {
             ReportMissing(thread, destination, ERROR_INVALID_PARAMETER);

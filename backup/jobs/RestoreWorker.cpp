@@ -1,0 +1,430 @@
+#include "RestoreWorker.h"
+#include <memory>
+#ifdef GetFreeSpace
+#undef GetFreeSpace   // an old system macro that clashes with the back-end's member
+#endif
+#include "BackupHistoryArrayClass.h"
+#include "BackupHistoryInfoClass.h"
+#include "BackupInfoClass.h"
+#include "BackupJobHost.h"
+#include "BackupParseInfoClass.h"
+#include "BackupRestoreFunctionClass.h"
+#include "CatalogFiles.h"
+#include "CommonThreadErrorClass.h"
+#include "CustomMessageBoxParamClass.h"
+#include "DirectoryInfoClass.h"
+#include "DocumentFilePathConverter.h"
+#include "FileAttributeInfo.h"
+#include "FileInfoClass.h"
+#include "FilePath.h"
+#include "FileSetArrayClass.h"
+#include "FileSetInfoClass.h"
+#include "FileSystem.h"
+#include "MarlowenDocData.h"
+#include "ObjectInfoClass.h"
+#include "ObjectSetArrayClass.h"
+#include "ObjectSetInfoClass.h"
+#include "RestoreCopyFileInfoClass.h"
+#include "RestoreFileList.h"
+#include "RestoreListWalk.h"
+#include "RestoreThreadClass.h"
+#include "StatusDialog.h"
+#include "SystemTimeText.h"
+#include "TemporaryFolders.h"
+
+namespace
+{
+// The records of one catalog read back.
+struct CatalogRecords
+{
+    CatalogRecords() : info(new CBackupInfoClass), fileSets(new CFileSetArrayClass), objectSets(new CObjectSetArrayClass) {}
+    std::unique_ptr<CBackupInfoClass> info;
+    std::unique_ptr<CFileSetArrayClass> fileSets;
+    std::unique_ptr<CObjectSetArrayClass> objectSets;
+};
+
+class RestoreWorker
+{
+public:
+    RestoreWorker(RestoreThreadClass& thread, RestoreJobParam& param) : m_thread(thread), m_param(param) {}
+    ~RestoreWorker();
+
+    void Run();
+    void End(int result);
+
+private:
+    void Stop(const char* key, const char* placeholder, const CString& value);
+    void FindDocument();
+    void Precheck();
+    BOOL ReadCatalog(const DateInfoClass& date, CatalogRecords& records);
+    void AddCatalogToTree(CObjectInfoClass& object, CString& currentPath);
+    BOOL IsComplete(const CBackupParseInfoClass& node) const;
+    void WriteEndLine(int result);
+
+    RestoreThreadClass& m_thread;
+    RestoreJobParam& m_param;
+    std::unique_ptr<CreateWorkingDirectoryClass> m_working;
+    CString m_workingFolder;
+    CString m_logPath;
+    CBackupHistoryInfoClass m_entry;
+    std::unique_ptr<BackupRestoreFunctionClass> m_backEnd;
+    BackupRestoreCallbackClass m_callback;
+    std::unique_ptr<CDocumentFilePathConverter> m_local;
+    std::unique_ptr<CDocumentFilePathConverter> m_medium;
+    CString m_basePath;
+    CatalogRecords m_chosen;
+    std::unique_ptr<CBackupParseInfoClass> m_tree;
+};
+
+RestoreWorker::~RestoreWorker()
+{
+    m_backEnd.reset();
+    if (m_thread.logFile.m_hFile != CFile::hFileNull)
+        m_thread.logFile.Abort();
+    m_working.reset();   // the working folder goes with everything in it
+}
+
+void RestoreWorker::Stop(const char* key, const char* placeholder, const CString& value)
+{
+    m_thread.ShowMainAlertReplace(key, placeholder, value, MB_OK | MB_ICONWARNING, 0, NULL);
+    THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+}
+
+void RestoreWorker::FindDocument()
+{
+    const CDestinationClass& destination = m_entry.backupInfo->destination;
+    const CString documentName = GetFileNameFromPath(m_param.document->fileName);
+    const CString documentFolder = GetParentFolder(m_param.document->fileName);
+    if (destination.kind != CDestinationClass::kHardDisk)
+    {
+        // Discs are read by the disc back-end, which this job does not have yet.
+        Stop("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_READ_DOCUMENT_FILE", "--FILE NAME--", documentName);
+    }
+    CString found = FindBackupDocumentInFolder(TRUE, m_param.document->header.setId, destination.hardDiskPath,
+                                               documentName, m_entry.backupNumber);
+    if (found.IsEmpty() && !documentFolder.IsEmpty())
+        found = FindBackupDocumentInFolder(TRUE, m_param.document->header.setId, documentFolder, documentName,
+                                           m_entry.backupNumber);
+    if (found.IsEmpty())
+        Stop("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_READ_DOCUMENT_FILE", "--FILE NAME--", documentName);
+    m_local.reset(new CDocumentFilePathConverter(found));
+    m_medium.reset(new CDocumentFilePathConverter(GetFileNameFromPath(found)));
+    m_basePath = GetParentFolder(found);
+    m_backEnd->SetBasePath(m_basePath);
+    m_thread.documentFileName = GetFileNameFromPath(found);
+    m_thread.documentFolder = documentFolder;
+    m_thread.setId = m_param.document->header.setId;
+}
+
+void RestoreWorker::Precheck()
+{
+    // Both scopes: a restore must not write into the backup it reads nor into its own working folder.
+    const CString& target = m_param.destinationFolder;
+    if (target.IsEmpty())
+        return;
+    if (PathsOverlap(m_basePath, target))
+    {
+        CMapStringToString values;
+        values.SetAt("--TARGET--", target);
+        values.SetAt("--DESTINATION--", m_basePath);
+        m_thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_PRECHECK_TARGET_AND_DESTINATION_INTERSECTS", &values,
+                               MB_OK | MB_ICONWARNING, 0, NULL);
+        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+    }
+    const CString temporary = GetParentFolder(m_workingFolder);
+    if (PathsOverlap(temporary, target))
+    {
+        CMapStringToString values;
+        values.SetAt("--TARGET--", target);
+        values.SetAt("--TEMPORARY FOLDER--", temporary);
+        m_thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_PRECHECK_TARGET_AND_TEMPORARY_FOLDER_INTERSECTS", &values,
+                               MB_OK | MB_ICONWARNING, 0, NULL);
+        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+    }
+}
+
+BOOL RestoreWorker::ReadCatalog(const DateInfoClass& date, CatalogRecords& records)
+{
+    CString path;
+    m_local->GetDocumentCopyPath(path, FormatDateInfoAsTimestamp(date, TRUE));
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
+        return FALSE;
+    return ReadCatalogChunks(file, records.info.get(), records.fileSets.get(), records.objectSets.get());
+}
+
+// The catalog's files and folders into the name tree, keyed by full path; the first catalog that
+// lists a file gives it its record.
+void RestoreWorker::AddCatalogToTree(CObjectInfoClass& object, CString& currentPath)
+{
+    m_thread.PollMessages(TRUE);
+    if (m_thread.GetStop())
+        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+    if (object.IsFile())
+    {
+        if (object.file == NULL)
+            return;
+        CBackupParseInfoClass* node = m_tree->GetOrAddPath(CombinePath(currentPath, object.file->name, 0));
+        node->seen = TRUE;
+        if ((object.flags & CObjectInfoClass::OBJECT_INFO_FAILED) != 0)
+            node->infoFailed = TRUE;
+        else if (!node->hasFileRecord)
+        {
+            *node->file = *object.file;
+            node->hasFileRecord = TRUE;
+        }
+        return;
+    }
+    if (object.directory == NULL)
+        return;
+    const CString kept = currentPath;
+    if ((object.flags & CObjectInfoClass::OBJECT_IS_ROOT) == 0)
+        AppendPath(currentPath, object.directory->name, 0);
+    m_tree->GetOrAddPath(currentPath);
+    for (int i = 0; i < object.directory->children.GetCount(); ++i)
+        AddCatalogToTree(*object.directory->children.GetAt(i), currentPath);
+    currentPath = kept;
+}
+
+BOOL RestoreWorker::IsComplete(const CBackupParseInfoClass& node) const
+{
+    // File nodes are marked seen; a folder is complete when everything below it is.
+    if (node.seen)
+        return node.hasFileRecord || node.infoFailed;
+    for (INT_PTR i = 0; i < node.children.GetSize(); ++i)
+    {
+        if (!IsComplete(*static_cast<const CBackupParseInfoClass*>(node.children[i])))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void RestoreWorker::Run()
+{
+    m_param.jobResult = -1;
+    m_working.reset(new CreateWorkingDirectoryClass);
+    m_workingFolder = m_working->GetPath();
+    if (m_workingFolder.IsEmpty())
+    {
+        m_thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_CREATE_TEMPORARY_FOLDER", NULL,
+                               MB_OK | MB_ICONWARNING, 0, NULL);
+        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+    }
+    CBackupHistoryArrayClass* history = m_param.document->history;
+    if (history == NULL || m_param.historyIndex < 0 || m_param.historyIndex >= history->GetCount())
+        THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+    m_entry = *history->GetAt(m_param.historyIndex);
+    m_thread.SetStatusMessage("IDS_RESTORE_MESSAGE_PARSING_PREVIOUS_BACKUP", NULL, TRUE);
+
+    // The restore log.
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    const DateInfoClass start = MakeDateInfoFromSystemTime(now);
+    CString logName = GetLogFileNameTemplate();
+    logName.Replace("--DATE--", FormatDateInfoAsTimestamp(start, TRUE));
+    m_logPath = CombinePath(m_workingFolder, logName, 0);
+    if (!m_thread.logFile.Open(m_logPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+        THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+    CString line = m_thread.GetExtString(0, "IDS_LOG_START_RESTORE");
+    CString date, time;
+    FormatDateInfoAsLongDate(date, start, FALSE);
+    FormatDateInfoAsTime(time, start, FALSE);
+    line.Replace("--DATE--", date);
+    line.Replace("--TIME--", time);
+    line.Replace("--TIME ZONE--", "");
+    m_thread.WriteLogRaw(line + "\r\n");
+
+    m_thread.ignoreErrors = m_param.host != NULL && m_param.host->GetProfileInt("Settings", "PreferenceErrorPolicy", 0) == 1;
+    m_thread.overwriteMode =
+        m_param.host != NULL ? m_param.host->GetProfileInt("Settings", "PreferenceRestoreMode", kRestoreAskIfNewer)
+                             : kRestoreAskIfNewer;
+    m_thread.keyMaterial = &m_param.keyMaterial;
+    m_thread.destinationFolder = m_param.scope == 0 ? m_param.destinationFolder : CString();
+
+    m_backEnd.reset(m_param.host != NULL ? m_param.host->CreateBackEnd(m_entry.backupInfo->destination.kind) : NULL);
+    if (m_backEnd.get() == NULL)
+        THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+    m_callback.thread = &m_thread;
+    m_backEnd->callbackContext = &m_callback;
+    m_thread.EnableCancelButton(TRUE);
+    if (!m_backEnd->OpenForRead(&m_entry.backupInfo->destination, -1))
+        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+    FindDocument();
+    Precheck();
+
+    if (!ReadCatalog(m_entry.backupInfo->date, m_chosen))
+    {
+        CString path;
+        m_local->GetDocumentCopyPath(path, FormatDateInfoAsTimestamp(m_entry.backupInfo->date, TRUE));
+        Stop("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_READ_DOCUMENT_FILE", "--FILE NAME--", path);
+    }
+
+    // The chosen backup and the newer ones until every file has a record with its data.
+    m_tree.reset(new CBackupParseInfoClass(""));
+    for (int index = m_param.historyIndex; index < history->GetCount(); ++index)
+    {
+        CatalogRecords newer;
+        CatalogRecords* records = &m_chosen;
+        if (index != m_param.historyIndex)
+        {
+            if (!ReadCatalog(history->GetAt(index)->backupInfo->date, newer))
+                continue;
+            records = &newer;
+        }
+        for (int i = 0; i < records->fileSets->GetCount() && i < records->objectSets->GetCount(); ++i)
+        {
+            CFileSetInfoClass* fileSet = records->fileSets->GetAt(i);
+            CObjectSetInfoClass* objects = records->objectSets->GetAt(i);
+            if (!fileSet->enabled)
+                continue;
+            for (INT_PTR j = 0; j < fileSet->sourcePaths.GetSize() && j < objects->GetCount(); ++j)
+            {
+                CObjectInfoClass* object = objects->GetAt(static_cast<int>(j));
+                const BOOL isRoot = (object->flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0;
+                CString currentPath = object->IsFile() || !isRoot ? GetParentFolder(fileSet->sourcePaths[j])
+                                                                  : CString(fileSet->sourcePaths[j]);
+                AddCatalogToTree(*object, currentPath);
+            }
+        }
+        if (IsComplete(*m_tree))
+            break;
+    }
+
+    // The restore list.
+    CRestoreCopyFileInfoClass list;
+    RestoreWalkParam walk;
+    walk.thread = &m_thread;
+    walk.backupTree = m_tree.get();
+    walk.restoreList = &list;
+    for (int i = 0; i < m_chosen.fileSets->GetCount() && i < m_chosen.objectSets->GetCount(); ++i)
+    {
+        CFileSetInfoClass* fileSet = m_chosen.fileSets->GetAt(i);
+        CObjectSetInfoClass* objects = m_chosen.objectSets->GetAt(i);
+        if (!fileSet->enabled)
+            continue;
+        for (INT_PTR j = 0; j < fileSet->sourcePaths.GetSize() && j < objects->GetCount(); ++j)
+        {
+            CObjectInfoClass* object = objects->GetAt(static_cast<int>(j));
+            const CString source = fileSet->sourcePaths[j];
+            CString destination;
+            if (!MakeRestoreDestination(source, m_thread.destinationFolder, destination))
+            {
+                m_thread.WriteLog(m_thread.ignoreErrorText, source);
+                continue;
+            }
+            const BOOL isRoot = (object->flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0;
+            walk.sourcePath = object->IsFile() || !isRoot ? GetParentFolder(source) : source;
+            walk.destinationPath = object->IsFile() || !isRoot ? GetParentFolder(destination) : destination;
+            RestoreFilesWalk(object, walk);
+        }
+    }
+    m_thread.PollMessages(TRUE);
+    if (m_thread.GetStop())
+        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+
+    if (m_param.scope == 0)
+    {
+        int serial = m_entry.backupNumber;
+        RestoreFileList(&m_thread, serial, m_backEnd.get(), &m_entry, m_workingFolder, m_local.get(), m_medium.get(),
+                        m_basePath, &list);
+    }
+    // The browse scope hands the list to the restore browser, which is not part of this job yet.
+
+    m_thread.ShowProgress1(FALSE);
+    m_thread.ShowProgress2(FALSE);
+    m_backEnd->CloseAll();
+    m_param.jobResult = 0;
+}
+
+void RestoreWorker::WriteEndLine(int result)
+{
+    static const char* const keys[] = {"IDS_LOG_END_RESTORE", "IDS_LOG_RESTORE_FAILED", "IDS_LOG_RESTORE_CANCELED"};
+    if (m_thread.logFile.m_hFile == CFile::hFileNull || result < 0 || result > 2)
+        return;
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    const DateInfoClass end = MakeDateInfoFromSystemTime(now);
+    CString line = m_thread.GetExtString(0, keys[result]);
+    CString date, time;
+    FormatDateInfoAsLongDate(date, end, FALSE);
+    FormatDateInfoAsTime(time, end, FALSE);
+    line.Replace("--DATE--", date);
+    line.Replace("--TIME--", time);
+    line.Replace("--TIME ZONE--", "");
+    try
+    {
+        m_thread.WriteLogRaw("\r\n");
+        m_thread.WriteLogRaw(line + "\r\n");
+        m_thread.logFile.Close();
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+        m_thread.logFile.Abort();
+    }
+}
+
+void RestoreWorker::End(int result)
+{
+    m_param.jobResult = result;
+    const BOOL stop = m_thread.GetStop();
+    m_thread.SetStop(FALSE);
+    WriteEndLine(result);
+    if (result == 0)
+    {
+        CustomMessageBoxParamClass box;
+        box.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_SUCCEEDED";
+        box.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_OK_BUTTON";
+        box.m_systemIconId = 32516;   // IDI_INFORMATION
+        box.m_enterButtonId = 610;
+        box.m_escapeButtonId = 610;
+        m_thread.ShowCustomMessageBox(box);
+    }
+    m_thread.SetStop(stop);
+}
+}
+
+UINT RestoreThreadProc(LPVOID argument)
+{
+    StatusThreadRecord* record = static_cast<StatusThreadRecord*>(argument);
+    RestoreJobParam* param = static_cast<RestoreJobParam*>(record->parameter);
+    RestoreThreadClass thread(record);
+    RestoreWorker worker(thread, *param);
+    int result = 1;
+    try
+    {
+        worker.Run();
+        result = 0;
+    }
+    catch (CommonThreadErrorClass& error)
+    {
+        if (error.code == CommonThreadErrorClass::kCancelled)
+            result = 2;
+        else if (error.code == CommonThreadErrorClass::kNoMemory)
+            thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_ALLOCATE_MEMORY", NULL, MB_OK | MB_ICONWARNING, 0, NULL);
+    }
+    catch (CMemoryException* e)
+    {
+        e->Delete();
+        thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_ALLOCATE_MEMORY", NULL, MB_OK | MB_ICONWARNING, 0, NULL);
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+    catch (...)
+    {
+    }
+    if (result != 0)
+    {
+        const BOOL stop = thread.GetStop();
+        thread.SetStop(FALSE);
+        thread.EnableCancelButton(FALSE);
+        thread.SetStatusMessage("IDS_RESTORE_MESSAGE_CANCELING", NULL, TRUE);
+        thread.SetStop(stop);
+    }
+    worker.End(result);
+    // Copies of the typed password's key material go with the job.
+    param->keyMaterial.ZeroFill();
+    return 0;
+}
