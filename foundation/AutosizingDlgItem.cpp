@@ -39,8 +39,14 @@ void CAutosizingDlgItem::DeleteAll()
 void CAutosizingDlgItem::Remeasure(Record& record, CWnd* parent)
 {
     record.parent = parent;
+    // A page's control being handed to the page's parent is not yet the parent's child:
+    // it keeps its window and is measured where it stands.
     if (!record.byWindow && parent != NULL)
-        record.control = parent->GetDlgItem(record.controlId);
+    {
+        CWnd* found = parent->GetDlgItem(record.controlId);
+        if (found != NULL)
+            record.control = found;
+    }
     record.controlRect = GetWindowRectIn(record.control, parent);
     record.parentRect = GetWindowRectIn(parent, parent);
 }
