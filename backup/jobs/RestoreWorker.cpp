@@ -9,7 +9,10 @@
 #include "BackupJobHost.h"
 #include "BackupParseInfoClass.h"
 #include "BackupRestoreFunctionClass.h"
+#include "CConvertDataInstanceEntryClass.h"
 #include "CatalogFiles.h"
+#include "ConvertChainFunctions.h"
+#include "DocumentHeaderClass.h"
 #include "CommonThreadErrorClass.h"
 #include "CustomMessageBoxParamClass.h"
 #include "DirectoryInfoClass.h"
@@ -54,6 +57,7 @@ public:
 
 private:
     void Stop(const char* key, const char* placeholder, const CString& value);
+    void CheckPassword();
     void FindDocument();
     void Precheck();
     BOOL ReadCatalog(const DateInfoClass& date, CatalogRecords& records);
@@ -88,6 +92,29 @@ void RestoreWorker::Stop(const char* key, const char* placeholder, const CString
 {
     m_thread.ShowMainAlertReplace(key, placeholder, value, MB_OK | MB_ICONWARNING, 0, NULL);
     THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+}
+
+void RestoreWorker::CheckPassword()
+{
+    const DocumentHeaderClass& header = m_param.document->header;
+    if (header.encryptionKind == kConvertKindNoEncryption || header.passwordCheck.m_size == 0)
+        return;
+    TemporaryMemoryClass<char*> block, value;
+    block.Resize(header.passwordCheck.m_size);
+    value.Resize(header.passwordCheckInfo.m_size);
+    if ((block.m_size != 0 && block.m_buffer == NULL) || (value.m_size != 0 && value.m_buffer == NULL))
+        AfxThrowMemoryException();
+    if (block.m_size != 0)
+        memcpy(block.m_buffer, header.passwordCheck.m_buffer, block.m_size);
+    if (value.m_size != 0)
+        memcpy(value.m_buffer, header.passwordCheckInfo.m_buffer, value.m_size);
+    if (m_param.keyMaterial.m_size == 0 ||
+        !CheckConvertPassword(m_param.keyMaterial, header.encryptionKind, block, value))
+    {
+        m_thread.ShowMainAlert("IDS_MESSAGEBOX_CONVERT_DLL_RESTORE_ILLEGAL_PASSWORD_ERROR", NULL,
+                               MB_OK | MB_ICONWARNING, 0, NULL);
+        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+    }
 }
 
 void RestoreWorker::FindDocument()
@@ -214,6 +241,7 @@ void RestoreWorker::Run()
     if (history == NULL || m_param.historyIndex < 0 || m_param.historyIndex >= history->GetCount())
         THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
     m_entry = *history->GetAt(m_param.historyIndex);
+    CheckPassword();
     m_thread.SetStatusMessage("IDS_RESTORE_MESSAGE_PARSING_PREVIOUS_BACKUP", NULL, TRUE);
 
     // The restore log.

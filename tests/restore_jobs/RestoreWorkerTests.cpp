@@ -144,7 +144,12 @@ TEST_F(RestoreWorker, EachOfThreeBackupsRestoresToWhatTheTreeWasThen)
     for (int round = 0; round < 3; ++round)
     {
         if (round > 0)
+        {
+            // A backup's folder is named by its start time to the second: two backups in one
+            // second would share it.
+            ::Sleep(1100);
             Change(source.Path(), round);
+        }
         states.push_back(State(source.Path()));
         const BackupRun backup = RunBackup(document, host, kBackupGood, kPassword);
         ASSERT_EQ(0, backup.jobResult) << Join(backup.seen);
@@ -185,4 +190,68 @@ TEST_F(RestoreWorker, DestinationInsideTheBackupFolderIsRefusedBeforeAnythingIsW
     const RestoreRunResult run = RunRestore(document, host, 0, inside, NULL, {{"", IDOK, false}});
     EXPECT_EQ(2, run.jobResult) << Join(run.seen);
     EXPECT_FALSE(PathExists(inside, NULL));
+}
+
+TEST_F(RestoreWorker, WrongPasswordDamagedCatalogAndMissingVolumeLeaveExistingFilesIntact)
+{
+    TempFolder source("rw-src3");
+    TempFolder destination("rw-dest3");
+    TempFolder restored("rw-out3");
+    WriteBytes(CombinePath(source.Path(), "data\\a.bin", 0), 50000, 7, true);
+    WriteText(CombinePath(source.Path(), "data\\b.txt", 0), "bee");
+    SetWriteTime(CombinePath(source.Path(), "data\\a.bin", 0), 2024, 3, 1, 10);
+    SetWriteTime(CombinePath(source.Path(), "data\\b.txt", 0), 2024, 3, 1, 10);
+    CMarlowenDocData document;
+    MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindBlowfish, kPassword);
+    TestJobHost host;
+    ASSERT_EQ(0, RunBackup(document, host, kBackupGood, kPassword).jobResult);
+
+    // Files already at the destination, older than the backed-up ones: a restore would replace them.
+    const CString tree = CombinePath(restored.Path(), ToStoredPath(source.Path()), 0);
+    const CString existingA = CombinePath(tree, "data\\a.bin", 0);
+    WriteText(existingA, "existing a");
+    SetWriteTime(existingA, 2001, 1, 1, 1);
+
+    const RestoreRunResult wrong = RunRestore(document, host, 0, restored.Path(), "Wrong-Password-1", {{"password", IDOK, false}});
+    EXPECT_EQ(2, wrong.jobResult);
+    EXPECT_NE(std::string::npos, Join(wrong.seen).find("password is not correct")) << Join(wrong.seen);
+    EXPECT_EQ("existing a", ReadAll(existingA));
+
+    // The volume is missing: the file is reported by name with the system's reason, the old one stays.
+    const std::vector<std::string> catalogs = ListCatalogs(destination.Path("Test Set Data"));
+    ASSERT_EQ(1u, catalogs.size());
+    const CString backupFolder = CombinePath(destination.Path("Test Set Data"),
+                                             catalogs[0].substr(0, catalogs[0].size() - 4).c_str(), 0);
+    const CString volume = CombinePath(backupFolder, "BUP00001.DAT", 0);
+    const std::string volumeBytes = ReadAll(volume);
+    ASSERT_TRUE(::MoveFileA(volume, volume + ".away"));
+    const RestoreRunResult missing = RunRestore(document, host, 0, restored.Path(), kPassword,
+                                                {{"could not be restored", 611, false}, {"restore", 610, false}});
+    EXPECT_NE(std::string::npos, Join(missing.seen).find("a.bin\" could not be restored")) << Join(missing.seen);
+    EXPECT_EQ("existing a", ReadAll(existingA));
+
+    // A truncated volume: the same.
+    WriteText(volume, volumeBytes.substr(0, volumeBytes.size() / 2).c_str());
+    const RestoreRunResult truncated = RunRestore(document, host, 0, restored.Path(), kPassword,
+                                                  {{"could not be restored", 611, false}, {"restore", 610, false}});
+    EXPECT_NE(std::string::npos, Join(truncated.seen).find("a.bin\" could not be restored")) << Join(truncated.seen);
+    EXPECT_EQ("existing a", ReadAll(existingA));
+    ::DeleteFileA(volume);
+    ASSERT_TRUE(::MoveFileA(volume + ".away", volume));
+
+    // A bit flipped in the backup's catalog: the catalog cannot be read and nothing is written.
+    const CString catalog = CombinePath(destination.Path("Test Set Data"), catalogs[0].c_str(), 0);
+    std::string bytes = ReadAll(catalog);
+    bytes[bytes.size() / 2] ^= 0x20;
+    {
+        FILE* file = fopen(catalog, "wb");
+        ASSERT_NE(nullptr, file);
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+    }
+    const RestoreRunResult flipped = RunRestore(document, host, 0, restored.Path(), kPassword,
+                                                {{"cannot be read", IDOK, false}, {"could not be restored", 610, false}});
+    EXPECT_NE(0, flipped.jobResult) << Join(flipped.seen);
+    EXPECT_EQ("existing a", ReadAll(existingA));
+    EXPECT_FALSE(PathExists(CombinePath(tree, "data\\b.txt", 0), NULL));
 }
