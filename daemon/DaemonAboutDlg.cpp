@@ -1,0 +1,104 @@
+#include "DaemonAboutDlg.h"
+
+#include <shellapi.h>
+
+#include "FileSystem.h"
+#include "SingletonClass.h"
+#include "UIString.h"
+#include "resource.h"
+
+BEGIN_MESSAGE_MAP(CDaemonAboutDlg, CAutosizingDialog)
+    ON_BN_CLICKED(IDC_DAEMON_ABOUT_PICTURE, OnPictureClicked)
+    ON_BN_CLICKED(IDC_DAEMON_ABOUT_LINK, OnLinkClicked)
+END_MESSAGE_MAP()
+
+CDaemonAboutDlg::CDaemonAboutDlg(CWnd* parent)
+    : CAutosizingDialog(IDD_DAEMON_ABOUTBOX, parent, 0, FALSE, NULL)
+{
+}
+
+CDaemonAboutDlg::~CDaemonAboutDlg()
+{
+}
+
+BOOL CDaemonAboutDlg::OnInitDialog()
+{
+    CAutosizingDialog::OnInitDialog();
+    return TRUE;
+}
+
+CString CDaemonAboutDlg::GetProductLine()
+{
+    const CString path = GetModulePath();
+    DWORD handle = 0;
+    const DWORD size = ::GetFileVersionInfoSizeA(path, &handle);
+    if (size == 0)
+        return CString();
+    CByteArray data;
+    data.SetSize(size);
+    if (!::GetFileVersionInfoA(path, 0, size, data.GetData()))
+        return CString();
+    WORD* translation = NULL;
+    UINT length = 0;
+    if (!::VerQueryValueA(data.GetData(), "\\VarFileInfo\\Translation", (void**)&translation, &length) ||
+        length < 4)
+        return CString();
+    CString line;
+    const char* names[] = { "ProductName", "ProductVersion" };
+    for (const char* name : names) {
+        CString query;
+        query.Format("\\StringFileInfo\\%04X%04X\\%s", translation[0], translation[1], name);
+        char* value = NULL;
+        UINT valueLength = 0;
+        if (::VerQueryValueA(data.GetData(), query, (void**)&value, &valueLength) && value != NULL) {
+            if (!line.IsEmpty())
+                line += " ";
+            line += value;
+        }
+    }
+    return line;
+}
+
+void CDaemonAboutDlg::InitializeTexts()
+{
+    CWnd* picture = GetDlgItem(IDC_DAEMON_ABOUT_PICTURE);
+    if (picture != NULL && m_defaultBitmap.LoadBitmap(IDB_DAEMON_ABOUT_PICTURE)) {
+        picture->ModifyStyle(SS_TYPEMASK, SS_BITMAP);
+        picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)(HBITMAP)m_defaultBitmap.GetSafeHandle());
+    }
+    SetWindowText(LoadMapString("IDS_ABOUTBOX_WINDOW_TITLE"));
+    SetDlgItemText(IDOK, LoadMapString("IDS_ABOUTBOX_OK_BUTTON"));
+    SetDlgItemText(IDC_DAEMON_ABOUT_APPLICATION, GetProductLine());
+    const UINT lines[] = { IDS_DAEMON_LEGAL_LINE1, IDS_DAEMON_LEGAL_LINE2, IDS_DAEMON_LEGAL_LINE3 };
+    const UINT items[] = { IDC_DAEMON_ABOUT_LEGAL1, IDC_DAEMON_ABOUT_LEGAL2, IDC_DAEMON_ABOUT_LEGAL3 };
+    for (int i = 0; i < 3; ++i) {
+        CString text;
+        text.LoadString(lines[i]);
+        SetDlgItemText(items[i], text);
+    }
+    SingletonClass* context = SingletonClass::GetInstance();
+    CString language;
+    if (context != NULL && context->m_languageFolderNames.GetSize() > 0)
+        language = context->m_languageFolderNames[0];
+    SetDlgItemText(IDC_DAEMON_ABOUT_RESOURCE,
+                   LoadMapString("IDS_ABOUTBOX_RESOURCE_INFORMATION_TITLE") + language + " (" + LoadMapString("version") + ")");
+    m_linkText = LoadMapString("IDS_ABOUTBOX_URL");
+    if (m_linkText.GetString().IsEmpty()) {
+        if (CWnd* link = GetDlgItem(IDC_DAEMON_ABOUT_LINK))
+            link->EnableWindow(FALSE);
+    } else {
+        SetDlgItemText(IDC_DAEMON_ABOUT_LINK, m_linkText.GetString());
+    }
+}
+
+void CDaemonAboutDlg::OnPictureClicked()
+{
+    OnLinkClicked();
+}
+
+void CDaemonAboutDlg::OnLinkClicked()
+{
+    const CString link = m_linkText.GetString();
+    if (!link.IsEmpty())
+        ::ShellExecuteA(m_hWnd, "open", link, NULL, NULL, SW_SHOWNORMAL);
+}

@@ -1,0 +1,4 @@
+#include "DaemonApp.h"
+
+// The program's one application object.
+CDaemonApp theApp;
