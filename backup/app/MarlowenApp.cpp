@@ -101,6 +101,33 @@ private:
     CMarlowenApp& m_app;
 };
 
+// What a backup job asks of the application.
+class CMarlowenApp::JobHost : public BackupJobHost
+{
+public:
+    explicit JobHost(CMarlowenApp& app) : m_app(app) {}
+    virtual int GetPendingJobResult() { return m_app.GetPendingJobResult(); }
+    virtual void SetPendingJobResult(int result) { m_app.SetPendingJobResult(result); }
+    virtual BOOL ShowsMessages() { return m_app.m_showMessages; }
+    virtual BOOL AsksQuestions() { return m_app.m_askQuestions; }
+    virtual BOOL IsScheduledJob() { return m_app.m_scheduledJob != 0; }
+    virtual int GetProfileInt(const char* section, const char* key, int defaultValue)
+    {
+        return (int)m_app.GetProfileInt(section, key, defaultValue);
+    }
+    virtual void AddOpenedFile(const char* path) { ::AddOpenedFile(path); }
+    virtual CString GetSelectedDriveDisplayText()
+    {
+        if (m_app.m_pDriveInfo == NULL || m_app.m_pDriveInfo->m_pName == NULL)
+            return CString();
+        return m_app.m_pDriveInfo->m_pName->GetString();
+    }
+    virtual BOOL IsSelectedDriveTestWrite() { return m_app.m_pDriveInfo != NULL && m_app.m_pDriveInfo->m_nTestWrite == 2; }
+
+private:
+    CMarlowenApp& m_app;
+};
+
 BEGIN_MESSAGE_MAP(CMarlowenApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
     ON_COMMAND(ID_HELP_MANUAL, OnHelpManual)
@@ -112,13 +139,14 @@ END_MESSAGE_MAP()
 
 CMarlowenApp::CMarlowenApp()
     : m_pStatusDialog(NULL), m_pDriveInfo(NULL), m_askQuestions(TRUE), m_showMessages(TRUE), m_idle(TRUE),
-      m_scheduledJob(0), m_startFinished(TRUE), m_pEngineHost(NULL), m_pDocumentHost(NULL)
+      m_scheduledJob(0), m_startFinished(TRUE), m_pEngineHost(NULL), m_pDocumentHost(NULL), m_pJobHost(NULL)
 {
     m_ownMutex.Create(NULL, TRUE);
     m_discWriterMutex.Create(NULL, TRUE);
     m_formatToolMutex.Create(NULL, TRUE);
     m_pEngineHost = new EngineHost(*this);
     m_pDocumentHost = new DocumentHost(*this);
+    m_pJobHost = new JobHost(*this);
 }
 
 CMarlowenApp::~CMarlowenApp()
@@ -128,6 +156,7 @@ CMarlowenApp::~CMarlowenApp()
     delete m_pDriveInfo;
     m_pDriveInfo = NULL;
     DriveClass::FreeDriveList();
+    delete m_pJobHost;
     delete m_pDocumentHost;
     delete m_pEngineHost;
     m_formatToolMutex.Close();
@@ -467,6 +496,11 @@ int CMarlowenApp::RunJob(StatusThreadProc procedure, void* parameter)
     delete m_pStatusDialog;
     m_pStatusDialog = NULL;
     return result;
+}
+
+BackupJobHost& CMarlowenApp::GetBackupJobHost()
+{
+    return *m_pJobHost;
 }
 
 void CMarlowenApp::AcceptMappingName(const CString& name)

@@ -3,6 +3,7 @@
 #include <afxwin.h>
 
 #include "ApplicationMutexClass.h"
+#include "BackupJobHost.h"
 #include "DaemonFileMappingClass.h"
 #include "DocumentHost.h"
 #include "EngineStartup.h"
@@ -53,6 +54,8 @@ public:
     // Asks the first modified document to save; FALSE when the user cancelled.
     BOOL SaveModifiedDocuments();
     void SetDocManagerAndAddTemplate(CDocTemplate* pTemplate);
+    // What a backup job reads of and reports to the application.
+    BackupJobHost& GetBackupJobHost();
     // Hand-over from a second instance (WM_COPYDATA of the main frame).
     void AcceptMappingName(const CString& name);
 
@@ -105,6 +108,8 @@ private:
 
     class EngineHost;
     class DocumentHost;
+    class JobHost;
     EngineHost* m_pEngineHost;
     DocumentHost* m_pDocumentHost;
+    JobHost* m_pJobHost;
 };

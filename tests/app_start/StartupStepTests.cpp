@@ -278,3 +278,21 @@ TEST(WorkingFolder, LeftOversOfEarlierRunsAreRemoved)
     EXPECT_FALSE(PathExists(inTemp, NULL));
     ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Orven AppStart Tests");
 }
+
+TEST(BackupJobHost, ReportsTheApplicationState)
+{
+    TestApp& app = GetTestApp();
+    BackupJobHost& host = app.GetBackupJobHost();
+    app.m_handOver.m_resultCode = 0;
+    host.SetPendingJobResult(19);
+    host.SetPendingJobResult(24);
+    EXPECT_EQ(19, host.GetPendingJobResult());
+    app.m_showMessages = FALSE;
+    app.m_scheduledJob = 1;
+    EXPECT_FALSE(host.ShowsMessages());
+    EXPECT_TRUE(host.IsScheduledJob());
+    EXPECT_TRUE(host.AsksQuestions());
+    app.m_showMessages = TRUE;
+    app.m_scheduledJob = 0;
+    app.m_handOver.m_resultCode = 0;
+}
