@@ -12,7 +12,7 @@ void WriteLogText(CFile& file, const CString& text)
 }
 
 BackupThreadClass::BackupThreadClass(StatusThreadRecord* record, BackupJobHost* host)
-    : CommonThreadClass(record), ignoreErrors(FALSE), host(host)
+    : CommonThreadClass(record), ignoreErrors(FALSE), host(host), statusTime(::GetTickCount() - kStatusInterval)
 {
     GetUIString(backingUpFileText, 0, "IDS_LOG_BACKING_UP_FILE");
     GetUIString(ignoreErrorText, 0, "IDS_LOG_BACKING_UP_FILE_IGNORE_ERROR");
@@ -64,4 +64,13 @@ void BackupThreadClass::WriteFileLog(const CString& text, const CString& path)
     CString line = text;
     ReplacePlaceholder(line, "--SRC FILE--", path, TRUE);
     WriteLog(line);
+}
+
+BOOL BackupThreadClass::StatusDue(DWORD interval)
+{
+    const DWORD now = ::GetTickCount();
+    if (now - statusTime < interval)
+        return FALSE;
+    statusTime = now;
+    return TRUE;
 }

@@ -20,6 +20,11 @@ public:
     void WriteLog(const CString& text);
     // Writes one of the three per-file texts with "--SRC FILE--" replaced.
     void WriteFileLog(const CString& text, const CString& path);
+    // Every status request waits for the dialog's answer; per-file lines and bars are sent at most
+    // once per interval so that many small files do not wait on the dialog.
+    BOOL StatusDue(DWORD interval = kStatusInterval);
+
+    enum { kStatusInterval = 250 };
 
     CString backingUpFileText;
     CString ignoreErrorText;
@@ -27,6 +32,7 @@ public:
     BOOL ignoreErrors;
     CFileEx logFile;
     BackupJobHost* host;
+    DWORD statusTime;
 };
 
 // Writes the text's bytes through the file's Write, without terminator or line break.

@@ -156,8 +156,9 @@ void FillObject(CObjectInfoClass* object, const CString& path)
         }
         ++param->counter;
         std::unique_ptr<CFileInfoClass> file(new CFileInfoClass);
-        thread->SetStatusTexts("IDS_BACKUP_MESSAGE_GATHERING_FILE_INFORMATION_TITLE",
-                               "IDS_BACKUP_MESSAGE_GATHERING_FILE_INFORMATION_FILE", NULL, path, NULL, FALSE);
+        if (param->jobThread->StatusDue())
+            thread->SetStatusTexts("IDS_BACKUP_MESSAGE_GATHERING_FILE_INFORMATION_TITLE",
+                                   "IDS_BACKUP_MESSAGE_GATHERING_FILE_INFORMATION_FILE", NULL, path, NULL, FALSE);
         file->name = name;
         file->attributes = attributes;
         file->creationTime = created;
@@ -175,8 +176,9 @@ void FillObject(CObjectInfoClass* object, const CString& path)
         object->flags |= CObjectInfoClass::OBJECT_IS_ROOT;
     else
         object->flags &= ~static_cast<DWORD>(CObjectInfoClass::OBJECT_IS_ROOT);
-    thread->SetStatusTexts("IDS_BACKUP_MESSAGE_GATHERING_FOLDER_INFORMATION_TITLE",
-                           "IDS_BACKUP_MESSAGE_GATHERING_FOLDER_INFORMATION_FOLDER", NULL, path, NULL, FALSE);
+    if (param->jobThread->StatusDue())
+        thread->SetStatusTexts("IDS_BACKUP_MESSAGE_GATHERING_FOLDER_INFORMATION_TITLE",
+                               "IDS_BACKUP_MESSAGE_GATHERING_FOLDER_INFORMATION_FOLDER", NULL, path, NULL, FALSE);
     std::unique_ptr<CDirectoryInfoClass> folder(new CDirectoryInfoClass);
     folder->name = isRoot ? GetPathRootName(path) : GetFileNameFromPath(path);
     folder->attributes = attributes;
@@ -250,8 +252,10 @@ void ParseBackup(CObjectInfoClass& object)
         const CString kept = param->currentPath;
         if (!(object.flags & CObjectInfoClass::OBJECT_IS_ROOT))
             AppendPath(param->currentPath, object.directory->name, 0);
-        param->thread->SetStatusTexts("IDS_PARSE_MESSAGE_PARSING_FOLDER_TITLE", "IDS_PARSE_MESSAGE_PARSING_FOLDER_FOLDER",
-                                      NULL, param->currentPath, NULL, FALSE);
+        if (static_cast<BackupThreadClass*>(param->thread)->StatusDue())
+            param->thread->SetStatusTexts("IDS_PARSE_MESSAGE_PARSING_FOLDER_TITLE",
+                                          "IDS_PARSE_MESSAGE_PARSING_FOLDER_FOLDER", NULL, param->currentPath, NULL,
+                                          FALSE);
         CBackupParseInfoClass* node = param->parseTree->GetOrAddPath(param->currentPath);
         node->date = object.directory->lastWriteTime;
         node->seen = FALSE;
@@ -269,8 +273,9 @@ void ParseBackup(CObjectInfoClass& object)
     {
         ++param->counter;
         const CString path = CombinePath(param->currentPath, object.file->name, 0);
-        param->thread->SetStatusTexts("IDS_PARSE_MESSAGE_PARSING_FILE_TITLE", "IDS_PARSE_MESSAGE_PARSING_FILE_FILE",
-                                      NULL, path, NULL, FALSE);
+        if (static_cast<BackupThreadClass*>(param->thread)->StatusDue())
+            param->thread->SetStatusTexts("IDS_PARSE_MESSAGE_PARSING_FILE_TITLE", "IDS_PARSE_MESSAGE_PARSING_FILE_FILE",
+                                          NULL, path, NULL, FALSE);
         CBackupParseInfoClass* node = param->parseTree->GetOrAddPath(path);
         if (!node->seen)
         {
@@ -298,8 +303,9 @@ void GatherBackupInformation(CObjectInfoClass& object)
         thread->SetProgress1Pos(param->counter, FALSE);
         ++param->counter;
         const CString fullPath = CombinePath(param->currentPath, object.file->name, 0);
-        thread->SetStatusTexts("IDS_BACKUP_MESSAGE_GATHERING_BACKUP_INFORMATION_TITLE",
-                               "IDS_BACKUP_MESSAGE_GATHERING_BACKUP_INFORMATION_FILE", NULL, fullPath, NULL, FALSE);
+        if (param->jobThread->StatusDue())
+            thread->SetStatusTexts("IDS_BACKUP_MESSAGE_GATHERING_BACKUP_INFORMATION_TITLE",
+                                   "IDS_BACKUP_MESSAGE_GATHERING_BACKUP_INFORMATION_FILE", NULL, fullPath, NULL, FALSE);
         if (!param->noPreviousBackup && param->previousBackupTree != NULL)
         {
             CString first, rest;

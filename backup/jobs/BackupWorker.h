@@ -41,7 +41,7 @@ private:
     BOOL CheckSpace();
     // Copying.
     void CopyFiles();
-    BOOL CopyOneFile(int index, const CString& path, CPtrArray* objects);
+    BOOL CopyOneFile(BOOL showFile, const CString& path, CPtrArray* objects);
     void RecordPiece(CPtrArray* objects, CFileEx* volume, ULONGLONG start);
     void HandleFileError(const CString& path, CPtrArray* objects);
     void CopyVolumesToDestination();

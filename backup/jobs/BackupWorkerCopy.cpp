@@ -18,6 +18,7 @@ int WriteBigEndian32(DWORD value, unsigned char* buffer);
 namespace
 {
 const int kCopyBufferSize = 65536;
+const ULONGLONG kLargeFile = 4 * 1024 * 1024;
 
 int KiB(ULONGLONG bytes)
 {
@@ -107,11 +108,14 @@ void BackupWorker::CopyFiles()
             const CObjectInfoClass* first = static_cast<CObjectInfoClass*>(objects->GetAt(0));
             if ((first->flags & CObjectInfoClass::OBJECT_INFO_FAILED) || !first->IsFile())
                 continue;
-            m_job.SetStatusTexts("IDS_BACKUP_MESSAGE_BACKING_UP_FILE", "IDS_BACKUP_MESSAGE_BACKING_UP_SRC_FILE", NULL,
-                                 path, NULL, FALSE);
+            // Small files share the status line and the lower bar: both follow at most every interval.
+            const BOOL showFile = m_job.StatusDue();
+            if (showFile)
+                m_job.SetStatusTexts("IDS_BACKUP_MESSAGE_BACKING_UP_FILE", "IDS_BACKUP_MESSAGE_BACKING_UP_SRC_FILE",
+                                     NULL, path, NULL, FALSE);
             try
             {
-                CopyOneFile(i, path, objects);
+                CopyOneFile(showFile, path, objects);
             }
             catch (CommonThreadErrorClass&)
             {
@@ -138,7 +142,7 @@ void BackupWorker::CopyFiles()
     m_gatherParam.reset();
 }
 
-BOOL BackupWorker::CopyOneFile(int, const CString& path, CPtrArray* objects)
+BOOL BackupWorker::CopyOneFile(BOOL showFile, const CString& path, CPtrArray* objects)
 {
     CFileEx source;
     if (!source.Open(path, CFile::modeRead | CFile::shareDenyNone))
@@ -147,9 +151,13 @@ BOOL BackupWorker::CopyOneFile(int, const CString& path, CPtrArray* objects)
         return FALSE;
     }
     const ULONGLONG length = source.GetLength64();
-    m_job.SetProgress2Range(0, KiB(length));
-    m_job.SetProgress2Pos(0, TRUE);
-    m_job.ShowProgress2(TRUE);
+    const BOOL showBar = showFile || length >= kLargeFile;
+    if (showBar)
+    {
+        m_job.SetProgress2Range(0, KiB(length));
+        m_job.SetProgress2Pos(0, TRUE);
+        m_job.ShowProgress2(TRUE);
+    }
 
     try
     {
@@ -163,15 +171,21 @@ BOOL BackupWorker::CopyOneFile(int, const CString& path, CPtrArray* objects)
 
         CFileEx* volume = NULL;
         ULONGLONG pieceStart = 0;
+        unsigned steps = 0;
+        DWORD barTime = ::GetTickCount();
         for (;;)
         {
             int r1 = CConvertDataBaseClass::kProgress;
             for (;;)
             {
-                Check();
-                const int position = KiB(source.GetPosition64());
-                m_job.SetProgress2Pos(position, position == m_job.GetProgress2Lower()
-                                                    || position == m_job.GetProgress2Upper());
+                // The converter steps in small states; the checks and the bar follow whole buffers.
+                if (++steps % 8 == 0 && showBar && ::GetTickCount() - barTime >= BackupThreadClass::kStatusInterval)
+                {
+                    barTime = ::GetTickCount();
+                    const int position = KiB(source.GetPosition64());
+                    m_job.SetProgress2Pos(position, position == m_job.GetProgress2Lower()
+                                                        || position == m_job.GetProgress2Upper());
+                }
                 r1 = m_compression->ConvertData();
                 if (r1 == CConvertDataBaseClass::kFailed)
                     break;
@@ -183,9 +197,9 @@ BOOL BackupWorker::CopyOneFile(int, const CString& path, CPtrArray* objects)
             if (!m_encryption->SetInputMemory(m_copyBuffer.m_buffer, static_cast<LONGLONG>(buffered),
                                               r1 == CConvertDataBaseClass::kOutputFull))
                 throw InternalError();
+            Check();
             for (;;)
             {
-                Check();
                 const int r2 = m_encryption->ConvertData();
                 if (r2 == CConvertDataBaseClass::kFailed)
                     goto conversionError;
@@ -234,7 +248,8 @@ BOOL BackupWorker::CopyOneFile(int, const CString& path, CPtrArray* objects)
             file->encryptionKind = m_document->header.encryptionKind;
         }
         LogFileLine(path);
-        m_job.SetProgress2Pos(KiB(length), TRUE);
+        if (showBar)
+            m_job.SetProgress2Pos(KiB(length), TRUE);
         source.Close();
         return TRUE;
     }

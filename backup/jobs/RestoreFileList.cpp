@@ -370,7 +370,7 @@ BOOL RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record,
     const BOOL hadOld = exists && GetPathAttributes(path, oldAttributes);
     if (hadOld && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
         SetPathAttributes(path, FILE_ATTRIBUTE_NORMAL);
-    if (!::MoveFileExA(temporary.path, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!::MoveFileExA(temporary.path, path, MOVEFILE_REPLACE_EXISTING))
     {
         const DWORD error = ::GetLastError();
         if (hadOld)
@@ -609,7 +609,7 @@ void RestoreListRunner::DecodeInto(const CFileInfoClass* record, CFileEx& target
     }
     if (!finished)
         FailEntry(ERROR_HANDLE_EOF);
-    target.Flush();
+
 }
 }
 

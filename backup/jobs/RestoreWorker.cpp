@@ -398,7 +398,7 @@ void RestoreWorker::End(int result)
     const BOOL stop = m_thread.GetStop();
     m_thread.SetStop(FALSE);
     WriteEndLine(result);
-    if (result == 0)
+    if (result == 0 && (m_param.host == NULL || m_param.host->ShowsMessages()))
     {
         CustomMessageBoxParamClass box;
         box.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_SUCCEEDED";
