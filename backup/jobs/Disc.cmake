@@ -1,0 +1,10 @@
+# Disc file systems: sector reader, disc image tree and the ISO 9660 and UDF disc readers.
+target_sources(jobs PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DiscDirectoryClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DiscDirectoryClassImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DiscReadMedium.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DiscSectorReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IsoParseClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ParseDatadiscClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UdfIsoNameClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UdfParseClass.cpp)

@@ -1,0 +1,612 @@
+// The disc readers reading sessions that the virtual recorders wrote: the sector reader over
+// recorded data, Joliet and plain ISO 9660 sessions, a multi-session disc, UDF sessions of our
+// own and of another program, and damaged images.
+#include <gtest/gtest.h>
+
+#include <afx.h>
+
+#include <string.h>
+
+#include "DiscCallbackClass.h"
+#include "DiscDirectoryClass.h"
+#include "DiscProgram.h"
+#include "DiscReadMedium.h"
+#include "DiscSectorReader.h"
+#include "IsoParseClass.h"
+#include "OvEngineClass.h"
+#include "StatusError.h"
+#include "UdfIsoNameClass.h"
+#include "UdfParseClass.h"
+
+namespace {
+
+const char kRecorders[] =
+    "[Recorders]\r\nCount=2\r\n"
+    "[Recorder1]\r\nId=1\r\nDriveNumber=3\r\nVendor=KELTO\r\nProduct=VIRTUAL CD\r\n"
+    "Media=CD-R, CD-RW\r\nCD-R Speeds=8,16\r\nCD-RW Speeds=4\r\nMediumFolder=media\\cd\r\n"
+    "[Recorder2]\r\nId=2\r\nDriveNumber=4\r\nVendor=KELTO\r\nProduct=VIRTUAL DVD\r\n"
+    "Media=CD-R, DVD-R, DVD-RW, DVD+RW, DVD+R, DVD-RAM\r\nDVD+R Speeds=4,8\r\n"
+    "MediumFolder=media\\dvd\r\n";
+
+typedef int(OVAPI* MediumCommandFn)(const char*, const char*);
+
+// Records every call; stops when asked to.
+class RecordingCallback : public DiscCallbackClass
+{
+public:
+    void ShowProgress(BOOL) override {}
+    void EnableCancel(BOOL enable) override { cancelEnabled = enable; }
+    BOOL IsCancelEnabled() override { return cancelEnabled; }
+    BOOL IsStopRequested() override
+    {
+        if (stopAfter >= 0 && ++questions > stopAfter)
+            stopped = TRUE;
+        return stopped;
+    }
+    BOOL IsOnHold() override { return FALSE; }
+    void SetStatusLines(const CString& text1, const CString&) override { lines.push_back((const char*)text1); }
+    BOOL WasStopped() override { return stopped; }
+    void RefreshCancel() override {}
+    void SetReadPhase(int phase) override
+    {
+        if (phases.empty() || phases.back() != phase)
+            phases.push_back(phase);
+    }
+
+    BOOL cancelEnabled = FALSE;
+    BOOL stopped = FALSE;
+    int stopAfter = -1;
+    int questions = 0;
+    std::vector<int> phases;
+    std::vector<std::string> lines;
+};
+
+class DiscReaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(EngineFolder::Get().Loaded()) << "engine DLLs not loaded from " << StageFolder();
+        EngineFolder::Get().Clean();
+        m_cdFolder = EngineFolder::Get().MediumFolder("cd", "");
+        m_dvdFolder = EngineFolder::Get().MediumFolder("dvd", "");
+        m_sources = EngineFolder::Get().Folder() + "\\media\\sources";
+        CreateDirectoryA(m_sources.c_str(), nullptr);
+        EngineFolder::Get().WriteConfig(kRecorders);
+        // The job library binds the engine through the holder; the DLLs stay loaded.
+        std::string folder = EngineFolder::Get().Folder();
+        OvEngineClass::Install(new OvEngineClass(LoadLibraryA((folder + "\\OVDEVICE.dll").c_str()),
+                                                 LoadLibraryA((folder + "\\OVENGINE.dll").c_str())));
+        ASSERT_EQ(0, OV(OveInit)());
+        int count = 0;
+        ASSERT_NE(0, OV(OveSearchRecorder)(&count, m_records, 0, 0));
+        ASSERT_EQ(2, count);
+        m_cd = OV(OveSelectRecorder)(&m_records[0]);
+        m_dvd = OV(OveSelectRecorder)(&m_records[1]);
+        ASSERT_NE(OV_NO_RECORDER, m_cd);
+        ASSERT_NE(OV_NO_RECORDER, m_dvd);
+    }
+    void TearDown() override
+    {
+        OV(OveEnd)();
+        OvEngineClass::Install(NULL);
+        EngineFolder::Get().Clean();
+    }
+
+    bool Medium(const std::string& folder, const std::string& command)
+    {
+        MediumCommandFn fn = reinterpret_cast<MediumCommandFn>(
+            reinterpret_cast<void*>(GetProcAddress(EngineFolder::Get().Device(), "OvdMediumCommand")));
+        return fn && fn(folder.c_str(), command.c_str()) != 0;
+    }
+
+    // Reads the image file of a medium folder, changes it and writes it back.
+    std::string Image(const std::string& folder) { return ReadFileText(folder + "\\Disc.img"); }
+    void SetImage(const std::string& folder, const std::string& image) { WriteFileText(folder + "\\Disc.img", image); }
+
+    // The descriptor words of the session's Joliet (or primary) volume descriptor.
+    void Descriptor(int handle, uint32_t sessionStart, bool joliet, uint32_t d[8])
+    {
+        uint32_t v1 = 0, v2 = 0;
+        char identifier[33] = {};
+        memset(d, 0, 8 * sizeof(uint32_t));
+        int found = joliet ? OV(IsofGetSVDParam)(handle, int(sessionStart), d, &v1, &v2, identifier)
+                           : OV(IsofGetPVDParam)(handle, int(sessionStart), d, &v1, &v2, identifier);
+        ASSERT_NE(0, found);
+    }
+
+    int m_cd = OV_NO_RECORDER;
+    int m_dvd = OV_NO_RECORDER;
+    _tagOVERECORDERINFO m_records[32];
+    std::string m_cdFolder, m_dvdFolder, m_sources;
+};
+
+DiscDirectoryClass* Node(DiscDirectoryClass* top, const char* path)
+{
+    return top->FindNode(path);
+}
+
+std::string DataOf(int handle, const DiscDirectoryClass* node)
+{
+    return ReadDiscData(handle, node->m_location, node->m_size);
+}
+
+// Tree top that deletes itself.
+struct Tree
+{
+    Tree() : top(CreateDiscTree()) {}
+    ~Tree() { DeleteDiscTree(top); }
+    DiscDirectoryClass* Root() const { return GetDiscTreeRoot(top); }
+    DiscDirectoryClass* top;
+};
+
+} // namespace
+
+TEST_F(DiscReaderTest, SectorReaderReadsSkipsAndStopsAtItsLength)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    const uint64_t size = 3 * 2048 + 100;
+    std::string source = MakeSourceFile(m_sources, "data.bin", size, 3);
+    std::string data = ReadFileText(source);
+    TreeNode root;
+    root.AddFile("data.bin", source, size);
+    SessionRequest request;
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+    Tree tree;
+    DiscReadMedium medium(m_cd);
+    IsoParseClass iso(&medium, NULL);
+    ASSERT_TRUE(iso.Parse(1, tree.top, -1));
+    DiscDirectoryClass* file = Node(tree.top, "Root\\data.bin");
+    ASSERT_TRUE(file != NULL);
+
+    // Chunks across the buffer's end, then a request past the length gives what is left.
+    DiscSectorReader reader(&medium, file->m_location, size, 1, 0);
+    std::string read;
+    for (int chunk : {1000, 1048, 3000, 2000}) {
+        TemporaryMemoryClass<unsigned char*> part = reader.Read(chunk);
+        read.append(reinterpret_cast<char*>(part.m_buffer), part.m_size);
+    }
+    EXPECT_EQ(data, read);
+    EXPECT_EQ(size, reader.GetPosition());
+    EXPECT_EQ(0u, reader.Read(10).m_size);
+    EXPECT_THROW(reader.ReadUInt8(), StatusError::Error);
+
+    // A skip that ends inside a sector beyond the buffer reads from the right place.
+    DiscSectorReader skipper(&medium, file->m_location, size, 1, 0);
+    skipper.ReadUInt8();
+    skipper.Skip(2 * 2048 + 10);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data.data()) + 2 * 2048 + 11;
+    EXPECT_EQ(DWORD(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (DWORD(bytes[3]) << 24)), skipper.ReadUInt32());
+    DiscSectorReader big(&medium, file->m_location, size, 2, 1);
+    big.Skip(2 * 2048 + 15);
+    EXPECT_EQ(WORD((bytes[4] << 8) | bytes[5]), big.ReadUInt16());
+
+    // A block larger than the buffer is refused and the position stays.
+    DiscSectorReader blocks(&medium, file->m_location, size, 1, 0);
+    EXPECT_EQ(0, blocks.ReadBlock(2048));
+    EXPECT_EQ(2048u, blocks.GetPosition());
+    EXPECT_THROW(blocks.ReadBlock(2049), StatusError::Error);
+    EXPECT_EQ(2048u, blocks.GetPosition());
+    // A sector beyond the medium cannot be read.
+    DiscSectorReader outside(&medium, 0x7FFFFF00, 0, 1, 0);
+    EXPECT_THROW(outside.ReadUInt8(), StatusError::Error);
+    EXPECT_EQ(0u, outside.GetPosition());
+}
+
+TEST_F(DiscReaderTest, JolietSessionIsReadIntoTheTree)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 5000, 1);
+    std::string b = MakeSourceFile(m_sources, "b.bin", 0, 2);
+    TreeNode root;
+    TreeNode& folder = root.AddFolder("Backup Data");
+    folder.AddFile("Catalog Of Files.fcb", a, 5000);
+    folder.AddFolder("Deeper Folder").AddFile("empty file.txt", b, 0);
+    root.AddFile("readme.txt", a, 5000).attributes = FILE_ATTRIBUTE_HIDDEN;
+    SessionRequest request;
+    request.label = "MYBACKUP";
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+
+    Tree tree;
+    DiscReadMedium medium(m_cd);
+    RecordingCallback callback;
+    callback.cancelEnabled = FALSE;
+    IsoParseClass iso(&medium, &callback);
+    ASSERT_TRUE(iso.Parse(1, tree.top, -1));
+    EXPECT_TRUE(iso.IsJoliet());
+    ASSERT_TRUE(iso.GetIdentifier() != NULL);
+    CString label = *iso.GetIdentifier();
+    label.TrimRight();
+    EXPECT_STREQ("MYBACKUP", label);
+    EXPECT_FALSE(callback.cancelEnabled) << "the Cancel state is given back";
+    EXPECT_EQ(0, callback.phases.back());
+
+    DiscDirectoryClass* catalog = Node(tree.top, "Root\\Backup Data\\Catalog Of Files.fcb");
+    ASSERT_TRUE(catalog != NULL);
+    EXPECT_EQ(1, catalog->m_kind);
+    EXPECT_EQ(5000u, catalog->m_size);
+    EXPECT_EQ(ReadFileText(a), DataOf(m_cd, catalog));
+    EXPECT_STREQ("Root\\Backup Data\\Catalog Of Files.fcb", *catalog->m_pPath);
+    EXPECT_TRUE(catalog->m_lastWriteTime.IsSet());
+    DiscDirectoryClass* deeper = Node(tree.top, "Root\\Backup Data\\Deeper Folder");
+    ASSERT_TRUE(deeper != NULL);
+    EXPECT_TRUE(deeper->IsFolder());
+    EXPECT_EQ(DWORD(FILE_ATTRIBUTE_DIRECTORY), deeper->m_attributes & FILE_ATTRIBUTE_DIRECTORY);
+    DiscDirectoryClass* empty = Node(tree.top, "Root\\Backup Data\\Deeper Folder\\empty file.txt");
+    ASSERT_TRUE(empty != NULL);
+    EXPECT_EQ(0u, empty->m_size);
+    DiscDirectoryClass* readme = Node(tree.top, "Root\\readme.txt");
+    ASSERT_TRUE(readme != NULL);
+    EXPECT_EQ(DWORD(FILE_ATTRIBUTE_HIDDEN), readme->m_attributes & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(2, tree.Root()->GetChildCount());
+    EXPECT_TRUE(tree.Root()->m_lastWriteTime.IsSet());
+
+    // Depth 1: only the root's own entries; its folders stay empty.
+    Tree shallow;
+    IsoParseClass limited(&medium, NULL);
+    ASSERT_TRUE(limited.Parse(1, shallow.top, 1));
+    DiscDirectoryClass* data = Node(shallow.top, "Root\\Backup Data");
+    ASSERT_TRUE(data != NULL);
+    EXPECT_TRUE(data->IsFolder());
+    EXPECT_EQ(0, data->GetChildCount());
+    EXPECT_TRUE(Node(shallow.top, "Root\\readme.txt") != NULL);
+}
+
+TEST_F(DiscReaderTest, PlainIsoNamesLoseTheirVersionNumber)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 100, 1);
+    TreeNode root;
+    root.AddFile("FILE.TXT", a, 100);
+    root.AddFolder("DIR").AddFile("INNER.DAT", a, 100);
+    SessionRequest request;
+    request.joliet = false;
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+    Tree tree;
+    DiscReadMedium medium(m_cd);
+    IsoParseClass iso(&medium, NULL);
+    ASSERT_TRUE(iso.Parse(1, tree.top, -1));
+    EXPECT_FALSE(iso.IsJoliet());
+    EXPECT_TRUE(Node(tree.top, "Root\\FILE.TXT") != NULL);
+    ASSERT_TRUE(Node(tree.top, "Root\\DIR\\INNER.DAT") != NULL);
+    EXPECT_EQ(ReadFileText(a), DataOf(m_cd, Node(tree.top, "Root\\DIR\\INNER.DAT")));
+}
+
+TEST_F(DiscReaderTest, MultiSessionDiscGivesEachSessionsOwnTree)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string one = MakeSourceFile(m_sources, "one.bin", 5000, 4);
+    std::string two = MakeSourceFile(m_sources, "two.bin", 3000, 5);
+    TreeNode first;
+    first.AddFolder("Data").AddFile("one.bin", one, 5000);
+    SessionRequest request;
+    ASSERT_TRUE(RecordSession(m_cd, first, request));
+
+    DiscReadMedium before(m_cd);
+    Tree firstTree;
+    IsoParseClass firstReader(&before, NULL);
+    ASSERT_TRUE(firstReader.Parse(1, firstTree.top, -1));
+    DiscDirectoryClass* oldFile = Node(firstTree.top, "Root\\Data\\one.bin");
+    ASSERT_TRUE(oldFile != NULL);
+
+    TreeNode second;
+    TreeNode& folder = second.AddFolder("Data");
+    folder.AddOldFile("one.bin", oldFile->m_location, 5000);
+    folder.AddFile("two.bin", two, 3000);
+    ASSERT_TRUE(RecordSession(m_cd, second, request));
+
+    DiscReadMedium medium(m_cd);
+    EXPECT_EQ(2, medium.GetLastSession());
+    Tree newest;
+    IsoParseClass reader(&medium, NULL);
+    ASSERT_TRUE(reader.Parse(2, newest.top, -1));
+    DiscDirectoryClass* carried = Node(newest.top, "Root\\Data\\one.bin");
+    DiscDirectoryClass* added = Node(newest.top, "Root\\Data\\two.bin");
+    ASSERT_TRUE(carried != NULL);
+    ASSERT_TRUE(added != NULL);
+    EXPECT_EQ(oldFile->m_location, carried->m_location);
+    EXPECT_EQ(ReadFileText(one), DataOf(m_cd, carried));
+    EXPECT_EQ(ReadFileText(two), DataOf(m_cd, added));
+
+    Tree older;
+    IsoParseClass olderReader(&medium, NULL);
+    ASSERT_TRUE(olderReader.Parse(1, older.top, -1));
+    EXPECT_TRUE(Node(older.top, "Root\\Data\\one.bin") != NULL);
+    EXPECT_TRUE(Node(older.top, "Root\\Data\\two.bin") == NULL);
+    // No such session: nothing is read.
+    Tree none;
+    IsoParseClass noneReader(&medium, NULL);
+    EXPECT_FALSE(noneReader.Parse(7, none.top, -1));
+    EXPECT_EQ(0, none.Root()->GetChildCount());
+}
+
+TEST_F(DiscReaderTest, OwnUdfSessionIsReadWithItsRevisionAndIdentifier)
+{
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 9000, 7);
+    TreeNode root;
+    TreeNode& folder = root.AddFolder("Backup Data");
+    folder.AddFile("catalog.fcb", a, 9000);
+    folder.AddFolder("Sub").AddFile("inner.txt", a, 9000);
+    root.AddFile("readme.txt", a, 9000).attributes = FILE_ATTRIBUTE_HIDDEN;
+    SessionRequest request;
+    request.udf = true;
+    request.label = "UDFDATA";
+    ASSERT_TRUE(RecordSession(m_dvd, root, request));
+
+    Tree tree;
+    DiscReadMedium medium(m_dvd);
+    RecordingCallback callback;
+    UdfParseClass udf(&medium, &callback);
+    ASSERT_TRUE(udf.Parse(1, tree.top, -1));
+    EXPECT_TRUE(udf.IsOwnImplementation());
+    EXPECT_EQ(0x0102, udf.GetUdfRevision());
+    ASSERT_TRUE(udf.GetIdentifier() != NULL);
+    EXPECT_STREQ("UDFDATA", *udf.GetIdentifier());
+    for (const char* path : {"Root\\Backup Data\\catalog.fcb", "Root\\Backup Data\\Sub\\inner.txt", "Root\\readme.txt"}) {
+        DiscDirectoryClass* node = Node(tree.top, path);
+        ASSERT_TRUE(node != NULL) << path;
+        EXPECT_EQ(9000u, node->m_size) << path;
+        EXPECT_EQ(ReadFileText(a), DataOf(m_dvd, node)) << path;
+        EXPECT_TRUE(node->m_lastWriteTime.IsSet()) << path;
+    }
+    EXPECT_EQ(DWORD(FILE_ATTRIBUTE_HIDDEN), Node(tree.top, "Root\\readme.txt")->m_attributes & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_TRUE(Node(tree.top, "Root\\Backup Data\\Sub")->IsFolder());
+    EXPECT_TRUE(tree.Root()->m_lastWriteTime.IsSet());
+
+    // The ISO 9660 reader finds no ISO 9660 session there.
+    Tree isoTree;
+    IsoParseClass iso(&medium, NULL);
+    EXPECT_FALSE(iso.Parse(1, isoTree.top, -1));
+    // A stop from the user ends the read with an empty root.
+    Tree stopped;
+    RecordingCallback stopper;
+    stopper.stopAfter = 4;
+    UdfParseClass stoppedReader(&medium, &stopper);
+    EXPECT_FALSE(stoppedReader.Parse(1, stopped.top, -1));
+    EXPECT_TRUE(stopper.WasStopped());
+    EXPECT_EQ(0, stopped.Root()->GetChildCount());
+}
+
+namespace {
+
+// Every offset of a tag with the given identifier and a valid tag checksum, sector-aligned.
+std::vector<size_t> FindTags(const std::string& image, uint16_t id)
+{
+    std::vector<size_t> found;
+    for (size_t at = 0; at + 2048 <= image.size(); at += 2048) {
+        const unsigned char* d = reinterpret_cast<const unsigned char*>(image.data()) + at;
+        if ((d[0] | (d[1] << 8)) != id)
+            continue;
+        unsigned char sum = 0;
+        for (int i = 0; i < 16; i++) {
+            if (i != 4)
+                sum = (unsigned char)(sum + d[i]);
+        }
+        if (sum == d[4])
+            found.push_back(at);
+    }
+    return found;
+}
+
+void FixTagChecksum(std::string& image, size_t at)
+{
+    unsigned char sum = 0;
+    for (int i = 0; i < 16; i++) {
+        if (i != 4)
+            sum = (unsigned char)(sum + (unsigned char)image[at + i]);
+    }
+    image[at + 4] = char(sum);
+}
+
+} // namespace
+
+TEST_F(DiscReaderTest, ForeignUdfSessionIsReadButNotTakenAsOurOwn)
+{
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 3000, 7);
+    TreeNode root;
+    root.AddFile("file.txt", a, 3000);
+    SessionRequest request;
+    request.udf = true;
+    ASSERT_TRUE(RecordSession(m_dvd, root, request));
+    std::string image = Image(m_dvdFolder);
+    std::vector<size_t> partitions = FindTags(image, 5);
+    ASSERT_FALSE(partitions.empty());
+    for (size_t at : partitions) {
+        ASSERT_EQ("*Orven UDF", image.substr(at + 197, 10));
+        image.replace(at + 197, 10, "*Other UDF");
+    }
+    SetImage(m_dvdFolder, image);
+
+    Tree tree;
+    DiscReadMedium medium(m_dvd);
+    UdfParseClass udf(&medium, NULL);
+    ASSERT_TRUE(udf.Parse(1, tree.top, -1));
+    EXPECT_FALSE(udf.IsOwnImplementation());
+    EXPECT_EQ(0x0102, udf.GetUdfRevision());
+    EXPECT_TRUE(Node(tree.top, "Root\\file.txt") != NULL);
+}
+
+TEST_F(DiscReaderTest, DamagedUdfDescriptorsAreRefused)
+{
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 3000, 7);
+    TreeNode root;
+    root.AddFolder("Folder").AddFile("file.txt", a, 3000);
+    SessionRequest request;
+    request.udf = true;
+    ASSERT_TRUE(RecordSession(m_dvd, root, request));
+    const std::string good = Image(m_dvdFolder);
+    std::vector<size_t> entries = FindTags(good, 261);
+    size_t fileEntry = 0;
+    for (size_t at : entries) {
+        if (good[at + 27] == 5)
+            fileEntry = at;
+    }
+    ASSERT_NE(0u, fileEntry);
+
+    struct Damage
+    {
+        const char* what;
+        size_t offset;
+        std::string bytes;
+    };
+    const Damage damages[] = {
+        {"extended attributes past the entry", fileEntry + 168, std::string("\xF0\xFF\xFF\x7F", 4)},
+        {"extended attributes to the entry's last bytes", fileEntry + 168, std::string("\xD0\x07\x00\x00", 4)},
+        {"entry shorter than its fields", fileEntry + 10, std::string("\x14\x00", 2)},
+        {"entry longer than a block", fileEntry + 10, std::string("\xFF\xFF", 2)},
+    };
+    for (const Damage& damage : damages) {
+        std::string image = good;
+        image.replace(damage.offset, damage.bytes.size(), damage.bytes);
+        FixTagChecksum(image, fileEntry);
+        SetImage(m_dvdFolder, image);
+        Tree tree;
+        DiscReadMedium medium(m_dvd);
+        UdfParseClass udf(&medium, NULL);
+        EXPECT_FALSE(udf.Parse(1, tree.top, -1)) << damage.what;
+        EXPECT_EQ(0, tree.Root()->GetChildCount()) << damage.what;
+    }
+    SetImage(m_dvdFolder, good);
+    Tree tree;
+    DiscReadMedium medium(m_dvd);
+    UdfParseClass udf(&medium, NULL);
+    EXPECT_TRUE(udf.Parse(1, tree.top, -1));
+}
+
+TEST_F(DiscReaderTest, DamagedIsoTablesAndDirectoriesAreRefusedCleanly)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 3000, 7);
+    TreeNode root;
+    root.AddFolder("Folder").AddFile("file.txt", a, 3000);
+    root.AddFile("top.txt", a, 3000);
+    SessionRequest request;
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+    uint32_t d[8];
+    Descriptor(m_cd, 0, true, d);
+    const std::string good = Image(m_cdFolder);
+    const size_t tableL = size_t(d[4]) * 2048;
+    const size_t tableM = size_t(d[6]) * 2048;
+    const size_t rootDir = size_t(d[1]) * 2048;
+    // The root directory's third record is the first named entry.
+    size_t firstEntry = rootDir + (unsigned char)good[rootDir];
+    firstEntry += (unsigned char)good[firstEntry];
+
+    struct Damage
+    {
+        const char* what;
+        std::vector<std::pair<size_t, std::string>> changes;
+        bool readable;   // the other path table still gives the tree
+    };
+    const Damage damages[] = {
+        {"type L root record with a parent", {{tableL + 6, std::string("\x05\x00", 2)}}, true},
+        {"both tables' root records with a parent",
+         {{tableL + 6, std::string("\x05\x00", 2)}, {tableM + 6, std::string("\x00\x05", 2)}}, false},
+        {"second table record's parent beyond the table",
+         {{tableL + 10 + 6, std::string("\x09\x00", 2)}, {tableM + 10 + 6, std::string("\x00\x09", 2)}}, false},
+        {"records past the directory's recorded size",
+         {{rootDir + 10, std::string("\x28\x00\x00\x00\x00\x00\x00\x28", 8)}}, false},
+        {"record shorter than its identifier", {{firstEntry, std::string("\x22", 1)}}, false},
+        {"identifier longer than its record", {{firstEntry + 32, std::string("\xF0", 1)}}, false},
+        {"month 13", {{firstEntry + 19, std::string("\x0D", 1)}}, false},
+        {"empty identifier", {{firstEntry + 32, std::string("\x00", 1)}}, false},
+        {"directory without its own record", {{rootDir, std::string("\x00", 1)}}, false},
+    };
+    for (const Damage& damage : damages) {
+        std::string image = good;
+        for (const auto& change : damage.changes)
+            image.replace(change.first, change.second.size(), change.second);
+        SetImage(m_cdFolder, image);
+        Tree tree;
+        DiscReadMedium medium(m_cd);
+        IsoParseClass iso(&medium, NULL);
+        BOOL ok = iso.Parse(1, tree.top, -1);
+        EXPECT_EQ(damage.readable, ok != FALSE) << damage.what;
+        if (damage.readable) {
+            EXPECT_TRUE(Node(tree.top, "Root\\Folder\\file.txt") != NULL) << damage.what;
+        } else {
+            EXPECT_EQ(0, tree.Root()->GetChildCount()) << damage.what;
+        }
+    }
+    // A path table size that points past the recorded data.
+    std::string image = good;
+    SetImage(m_cdFolder, image);
+    Tree tree;
+    DiscReadMedium medium(m_cd);
+    IsoParseClass iso(&medium, NULL);
+    EXPECT_FALSE(iso.ParseTree(0x7FFFFF00, 100000, FALSE, tree.top, -1));
+    EXPECT_FALSE(iso.ParseTree(d[4], 0, FALSE, tree.top, -1));
+    EXPECT_EQ(0, tree.Root()->GetChildCount());
+}
+
+TEST(UdfIsoNameTest, MarksNamesAndOddLengthJolietNames)
+{
+    struct Case
+    {
+        std::string bytes;
+        BOOL twoByte;
+        bool current, parent;
+        const char* text;
+    };
+    const Case cases[] = {
+        {std::string("\x00", 1), FALSE, true, false, ""},
+        {std::string("\x01", 1), FALSE, false, true, ""},
+        {std::string("\x00\x00", 2), TRUE, true, false, ""},
+        {std::string("\x01", 1), TRUE, false, true, ""},
+        {std::string("\x00\x41\x00\x42", 4), TRUE, false, false, "AB"},
+        {std::string("\x01\x00\x00\x41", 4), TRUE, false, false, nullptr},   // U+0100 starts a name
+        {std::string("\x00\x41\x00", 3), TRUE, false, false, "A"},           // odd length stays inside
+        {std::string("README.;1", 9), FALSE, false, false, "README.;1"},
+    };
+    for (const Case& c : cases) {
+        UdfIsoNameClass name(reinterpret_cast<const unsigned char*>(c.bytes.data()), int(c.bytes.size()), c.twoByte);
+        EXPECT_EQ(c.current, name.IsCurrentMark() != FALSE) << c.bytes.size();
+        EXPECT_EQ(c.parent, name.IsParentMark() != FALSE) << c.bytes.size();
+        CString text;
+        name.GetName(text);
+        if (c.text != nullptr)
+            EXPECT_STREQ(c.text, text);
+        else
+            EXPECT_FALSE(text.IsEmpty());
+    }
+}
+
+TEST(DiscTreeTest, PathsNamesAndRemoval)
+{
+    Tree tree;
+    DiscDirectoryClass* root = tree.Root();
+    ASSERT_TRUE(root != NULL);
+    EXPECT_STREQ("Root", *root->m_pPath);
+    EXPECT_EQ(1, root->m_depth);
+    DiscDirectoryClass* file = root->AddVirtualPath("A\\b.txt", 1, 10, 1, 77);
+    ASSERT_TRUE(file != NULL);
+    EXPECT_STREQ("Root\\A\\b.txt", *file->m_pPath);
+    EXPECT_EQ((ULONGLONG(1) << 32) + 10, file->m_size);
+    EXPECT_EQ(3, file->m_depth);
+    EXPECT_EQ(file, root->FindNode("A\\b.txt"));
+    EXPECT_EQ(file, tree.top->FindNode("Root\\A\\b.txt"));
+    DiscDirectoryClass* folder = root->FindNode("A");
+    ASSERT_TRUE(folder != NULL);
+    EXPECT_EQ(DWORD(FILE_ATTRIBUTE_DIRECTORY), folder->m_attributes);
+    EXPECT_TRUE(folder->m_creationTime.IsSet());
+    // Names are case-sensitive; an existing name gives the node that is there.
+    DiscDirectoryClass* upper = root->AddVirtualPath("A\\B.TXT", 1, 5, 0, 0);
+    EXPECT_NE(file, upper);
+    EXPECT_EQ(file, root->AddVirtualPath("A\\b.txt", 1, 999, 0, 0));
+    EXPECT_EQ((ULONGLONG(1) << 32) + 10, file->m_size);
+    EXPECT_STREQ("A\\b.txt", file->GetRelativePath());
+
+    EXPECT_FALSE(root->RemovePath("Missing\\b.txt"));
+    EXPECT_TRUE(root->RemovePath("A\\B.TXT"));
+    EXPECT_EQ(1, folder->GetChildCount());
+    folder->AddVirtualChild("c", 1, 0, 0, 0);
+    folder->AddVirtualChild("d", 0, 0, 0, 0);
+    folder->RemoveAllChildren();
+    EXPECT_EQ(0, folder->GetChildCount());
+    EXPECT_FALSE(DeleteDiscTree(root));
+    EXPECT_TRUE(root->FindNode("A") != NULL);
+    EXPECT_TRUE(DeleteDiscTree(NULL));
+}
