@@ -610,3 +610,124 @@ TEST(DiscTreeTest, PathsNamesAndRemoval)
     EXPECT_TRUE(root->FindNode("A") != NULL);
     EXPECT_TRUE(DeleteDiscTree(NULL));
 }
+
+namespace {
+
+void PutWord(uint8_t* record, size_t offset, uint32_t value)
+{
+    memcpy(record + offset, &value, 4);
+}
+
+// Records the tree below "Root" as a new session through the tree's own parse-tree callbacks,
+// the way the disc back-end does.
+bool RecordTree(int handle, DiscDirectoryClass* root, bool udf)
+{
+    OV(IsoSetExtention)(8, 1);
+    if (!OV(DiscMgrFirstIso)())
+        return false;
+    OvDiscLayout layout = OV(DiscMgrNew)();
+    if (!layout)
+        return false;
+    std::vector<uint8_t> header(OV_DISC_HEADER_SIZE);
+    OV(DiscMgrGetDiscHeader)(layout, header.data());
+    PutWord(header.data(), 0, 1);
+    OV(DiscMgrSetDiscHeader)(layout, header.data());
+    OvElement element = OV(DiscMgrAddElement)(layout, 4);
+    std::vector<uint8_t> record(OV_ELEMENT_SIZE);
+    OV(Iso9660GetElement)(element, record.data());
+    PutWord(record.data(), OV_ELEMENT_FILE_SYSTEM, udf ? OV_FS_UDF102 : OV_FS_ISO9660);
+    OV(Iso9660SetElement)(element, record.data());
+    std::vector<uint8_t> iso(OV_ISO_HEADER_SIZE);
+    OV(Iso9660GetHeader)(element, iso.data());
+    memset(&iso[OV_ISO_HEADER_LABEL], 0, 32);
+    memcpy(&iso[OV_ISO_HEADER_LABEL], "TREE", 4);
+    PutWord(iso.data(), OV_ISO_HEADER_NAMES, 1);
+    OV(Iso9660SetHeader)(element, iso.data());
+    OV(DiscMgrSetAppendMode)(0);
+    OV(Iso9660SetParseTreeFn)(IsoParseTreeCallback);
+    OV(Udf102SetParseTreeFn)(UdfParseTreeCallback);
+    SetCurrentDiscTree(root);
+    _tagOvWriteOptions options;
+    memset(&options, 0, sizeof(options));
+    options.dwFlag8 = 1;
+    options.dwReadSpeed = 0xFFFF;
+    options.dwWriteSpeed = 65535;
+    bool result = false;
+    if (OV(DiscMgrStandBy)(handle, &options, layout)) {
+        options.dwTestWrite = 1;
+        result = OV(DiscMgrRecord)(handle, &options, layout) != 0;
+        OV(DiscMgrStandDown)(handle, &options, layout);
+    }
+    SetCurrentDiscTree(NULL);
+    OV(Iso9660SetParseTreeFn)(nullptr);
+    OV(Udf102SetParseTreeFn)(nullptr);
+    OV(DiscMgrRmIsoImg)();
+    OV(DiscMgrClose)(layout);
+    return result;
+}
+
+} // namespace
+
+TEST_F(DiscReaderTest, TreeRecordsNewAndCarriedFilesAndReadsBackTheSame)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string one = MakeSourceFile(m_sources, "one.bin", 5000, 4);
+    std::string two = MakeSourceFile(m_sources, "two.bin", 2049, 5);
+    std::string none = MakeSourceFile(m_sources, "none.bin", 0, 6);
+    Tree first;
+    first.Root()->AddSourcePath("Backup Data\\Set One\\one.bin", one.c_str(), 0, 0);
+    first.Root()->AddSourcePath("empty.txt", none.c_str(), 0, 0);
+    EXPECT_EQ(5000u, first.Root()->FindNode("Backup Data\\Set One\\one.bin")->GetSize());
+    ASSERT_TRUE(RecordTree(m_cd, first.Root(), false));
+
+    DiscReadMedium medium(m_cd);
+    Tree read;
+    IsoParseClass reader(&medium, NULL);
+    ASSERT_TRUE(reader.Parse(1, read.top, -1));
+    DiscDirectoryClass* oldFile = Node(read.top, "Root\\Backup Data\\Set One\\one.bin");
+    ASSERT_TRUE(oldFile != NULL);
+    EXPECT_EQ(ReadFileText(one), DataOf(m_cd, oldFile));
+    ASSERT_TRUE(Node(read.top, "Root\\empty.txt") != NULL);
+    EXPECT_EQ(0u, Node(read.top, "Root\\empty.txt")->GetSize());
+
+    // The tree read from the disc gets a new file and becomes the second session; the old file
+    // keeps its place.
+    read.Root()->AddSourcePath("Backup Data\\two.bin", two.c_str(), 0, 0);
+    DWORD oldLocation = oldFile->m_location;
+    ASSERT_TRUE(RecordTree(m_cd, read.Root(), false));
+    DiscReadMedium after(m_cd);
+    Tree second;
+    IsoParseClass secondReader(&after, NULL);
+    ASSERT_TRUE(secondReader.Parse(2, second.top, -1));
+    DiscDirectoryClass* carried = Node(second.top, "Root\\Backup Data\\Set One\\one.bin");
+    DiscDirectoryClass* added = Node(second.top, "Root\\Backup Data\\two.bin");
+    ASSERT_TRUE(carried != NULL);
+    ASSERT_TRUE(added != NULL);
+    EXPECT_EQ(oldLocation, carried->m_location);
+    EXPECT_EQ(ReadFileText(one), DataOf(m_cd, carried));
+    EXPECT_EQ(ReadFileText(two), DataOf(m_cd, added));
+}
+
+TEST_F(DiscReaderTest, TreeRecordsAUdfSessionOfOurOwn)
+{
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+R"));
+    std::string one = MakeSourceFile(m_sources, "one.bin", 7000, 4);
+    Tree tree;
+    DiscDirectoryClass* file = tree.Root()->AddSourcePath("Folder\\Inner\\one.bin", one.c_str(), 0, 0);
+    file->m_attributes |= FILE_ATTRIBUTE_HIDDEN;
+    ASSERT_TRUE(RecordTree(m_dvd, tree.Root(), true));
+    DiscReadMedium medium(m_dvd);
+    Tree read;
+    UdfParseClass udf(&medium, NULL);
+    ASSERT_TRUE(udf.Parse(1, read.top, -1));
+    EXPECT_TRUE(udf.IsOwnImplementation());
+    EXPECT_EQ(0x0102, udf.GetUdfRevision());
+    DiscDirectoryClass* back = Node(read.top, "Root\\Folder\\Inner\\one.bin");
+    ASSERT_TRUE(back != NULL);
+    EXPECT_EQ(7000u, back->GetSize());
+    EXPECT_EQ(ReadFileText(one), DataOf(m_dvd, back));
+    EXPECT_EQ(DWORD(FILE_ATTRIBUTE_HIDDEN), back->m_attributes & FILE_ATTRIBUTE_HIDDEN);
+    // The file's write date survives the round trip to the minute.
+    EXPECT_EQ(file->m_lastWriteTime.m_year, back->m_lastWriteTime.m_year);
+    EXPECT_EQ(file->m_lastWriteTime.m_minute, back->m_lastWriteTime.m_minute);
+}
