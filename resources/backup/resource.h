@@ -295,3 +295,14 @@
 #define IDC_BW_EDIT_EXT_NAME_EDIT               1104
 #define IDC_BW_EDIT_EXT_NEW_TITLE               1105
 #define IDC_BW_EDIT_EXT_LIST_TITLE              1106
+
+// Backup wizard frame (136): 1016, 1018, 1059; page 1 (137): 1062-1069
+#define IDC_BW_PREVIOUS                         1016
+#define IDC_BW_NEXT                             1018
+#define IDC_BW_PAGE_AREA                        1059
+#define IDC_BW1_NAME_TITLE                      1062
+#define IDC_BW1_NAME_EDIT                       1063
+#define IDC_BW1_TREE_TITLE                      1064
+#define IDC_BW1_TREE                            1065
+#define IDC_BW1_TOTALS                          1069
+#define IDB_WIZARD_CHECK_BOXES                  200

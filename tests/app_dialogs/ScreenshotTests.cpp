@@ -2,7 +2,10 @@
 #include <stdlib.h>
 
 #include "DialogDriver.h"
+#include "BackupWizardDialog.h"
 #include "BackupWizardEditExtDialog.h"
+#include "FileSetInfoClass.h"
+#include "FileSystem.h"
 #include "ExtensionInfoClass.h"
 #include "NewDocumentDialog.h"
 #include "RestoreDestinationDialog.h"
@@ -50,6 +53,21 @@ TEST(AppDialogScreens, AllDialogs)
             SetItemText(w, IDC_ND_REPEAT_EDIT, "secret12+");
             SetItemText(w, IDC_ND_HINT_EDIT, "The usual one");
         });
+    }
+    {
+        CFileSetInfoClass set;
+        set.name = "Documents";
+        set.sourcePaths.Add(GetSystemTempFolder());
+        CBackupWizardDialog wizard(&set, NULL, NULL);
+        DialogDriver driver;
+        driver.Step([&] { Screenshot(FindThreadDialog(LoadMapString("IDS_BW_WINDOW_TITLE")), "BackupWizardPage1"); });
+        driver.Step([&] { PostClick(FindThreadDialog(LoadMapString("IDS_BW_WINDOW_TITLE")), IDC_BW_NEXT); });
+        driver.Step([&] {
+            HWND w = FindThreadDialog(LoadMapString("IDS_BW_WINDOW_TITLE"));
+            Screenshot(w, "BackupWizardPage2");
+            PostClick(w, IDCANCEL);
+        });
+        wizard.DoModal();
     }
     {
         CExtensionInfoClass group;

@@ -29,6 +29,9 @@ int main(int argc, char** argv)
                                            "IDS_NEW_DOCUMENT_NAME_EDIT", "IDS_NEW_DOCUMENT_COMMENT_EDIT"};
         for (const char* key : tooltipOnly)
             context->m_stringMap.SetAt(key, CString("\n") + key);
+        context->m_stringMap.SetAt("IDS_BW_2_FILTER_EXTENSION_COMBOBOX", "only\nexcept");
+        context->m_stringMap.SetAt("IDS_BW_2_FILTER_SIZE_CONDITION", "at most\nat least");
+        context->m_stringMap.SetAt("IDS_BW_2_FILTER_SIZE_UNIT", "B\nKB\nMB\nGB");
     }
     context->m_stringMap.SetAt("IDR_MAINFRAME", "App\nSet\nSet\nSets (*.kfb)\n.kfb\nApp.Set\nApp Set");
     const int result = RUN_ALL_TESTS();
