@@ -1,0 +1,219 @@
+// The daemon program under Wine: it reads a schedule store, finds the due run, hands it to
+// the stand-in backup application (this test program) through the shared block and logs
+// the run and its result.
+#include <gtest/gtest.h>
+
+#include <afx.h>
+#include <string>
+
+#include "DaemonControl.h"
+#include "DaemonTestSupport.h"
+#include "FilePath.h"
+#include "FileSystem.h"
+#include "ScheduleHolderClass.h"
+#include "ScheduleInfoClass.h"
+#include "ScheduleStore.h"
+
+namespace
+{
+const DWORD kDaemonRunLimit = 90000;
+
+CString TestProgramPath()
+{
+    char path[MAX_PATH] = { 0 };
+    ::GetModuleFileNameA(NULL, path, MAX_PATH);
+    return path;
+}
+
+CString DaemonProgramPath()
+{
+    return CombinePath(GetParentFolder(GetParentFolder(TestProgramPath())), "stage\\Kelto Ferncastle Daemon.exe", 0);
+}
+
+CString LogPath()
+{
+    return CombinePath(GetMyDocumentsFolderPath(), "Kelto Ferncastle Daemon Log\\ScheduleLog.txt", 0);
+}
+
+std::string ReadFileText(const CString& path)
+{
+    std::string text;
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(file, buffer, sizeof(buffer), &got, NULL) && got > 0)
+        text.append(buffer, got);
+    ::CloseHandle(file);
+    return text;
+}
+
+class DaemonProgram : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_key.Format("Software\\KeltoDaemonTests\\%lu", ::GetCurrentProcessId());
+        char temp[MAX_PATH] = { 0 };
+        ::GetTempPathA(MAX_PATH, temp);
+        m_recordPath.Format("%sdaemon-standin-%lu.txt", temp, ::GetCurrentProcessId());
+        ::DeleteFileA(m_recordPath);
+        ::SetEnvironmentVariableA(kStandInRecordVariable, m_recordPath);
+        ::SetEnvironmentVariableA(kStandInModeVariable, NULL);
+        ::SetEnvironmentVariableA(kStandInTextVariable, NULL);
+    }
+    void TearDown() override
+    {
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, m_key);
+        ::RegDeleteKeyA(HKEY_CURRENT_USER, m_key);
+        ::DeleteFileA(m_recordPath);
+    }
+
+    // One run-once schedule due a few seconds from now.
+    void StoreSchedule(const CString& backupPath, int secondsAhead = 3, BOOL removeAfterLastRun = FALSE)
+    {
+        ASSERT_TRUE(WriteProgramPathsToRegistry(m_key, backupPath, DaemonProgramPath()));
+        SYSTEMTIME now;
+        ::GetLocalTime(&now);
+        ScheduleInfoClass* schedule = new ScheduleInfoClass;
+        schedule->m_name = "Nightly";
+        schedule->m_backupName = "Documents";
+        schedule->m_scheduleId = 4242;
+        schedule->m_enabled = TRUE;
+        schedule->m_kind = SCHEDULE_KIND_ONLY_ONCE;
+        schedule->m_startDate = AddDateTimeSpan(MakeDateInfoFromSystemTime(now), 0, 0, 0, 0, 0, secondsAhead);
+        schedule->m_skipPolicy = 1;
+        schedule->m_removeAfterLastRun = removeAfterLastRun;
+        schedule->m_busyPolicy = 3;  // other programs' mutexes in the session do not matter here
+        m_due = schedule->m_startDate;
+        ScheduleHolderClass holder;
+        holder.m_schedules.Add(schedule);
+        ASSERT_TRUE(holder.SaveSchedulesToRegistry(m_key));
+    }
+
+    // Starts the daemon on the test key and waits until it quits by itself; returns the log
+    // lines it added.
+    std::string RunDaemon()
+    {
+        const std::string before = ReadFileText(LogPath());
+        CString commandLine;
+        commandLine.Format("\"%s\" /r \"%s\"", (const char*)DaemonProgramPath(), (const char*)m_key);
+        STARTUPINFOA startup = { sizeof(startup) };
+        PROCESS_INFORMATION process = {};
+        EXPECT_TRUE(::CreateProcessA(NULL, commandLine.GetBuffer(commandLine.GetLength() + 1), NULL, NULL, FALSE, 0, NULL,
+                                     NULL, &startup, &process));
+        commandLine.ReleaseBuffer();
+        if (process.hProcess == NULL)
+            return std::string();
+        const DWORD waited = ::WaitForSingleObject(process.hProcess, kDaemonRunLimit);
+        if (waited != WAIT_OBJECT_0)
+            ::TerminateProcess(process.hProcess, 99);
+        EXPECT_EQ(WAIT_OBJECT_0, waited) << "the daemon did not quit after its only run";
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+        const std::string after = ReadFileText(LogPath());
+        if (after.size() < before.size() || after.compare(0, before.size(), before) != 0)
+            return after;
+        return after.substr(before.size());
+    }
+
+    int StoredCount()
+    {
+        ScheduleHolderClass holder;
+        holder.LoadSchedulesFromRegistry(m_key);
+        return holder.m_schedules.GetSize();
+    }
+
+    DateInfoClass StoredLastRun()
+    {
+        ScheduleHolderClass holder;
+        holder.LoadSchedulesFromRegistry(m_key);
+        return holder.m_schedules.GetSize() == 1 ? holder.m_schedules.GetAt(0)->m_lastRunDate : DateInfoClass();
+    }
+
+    CString m_key;
+    CString m_recordPath;
+    DateInfoClass m_due;
+};
+
+std::string DateText(const DateInfoClass& date)
+{
+    if (!date.IsSet())
+        return "unset";
+    char buffer[32];
+    sprintf(buffer, "%04d-%02d-%02d %02d:%02d:%02d", date.m_year, date.m_month, date.m_day, date.m_hour,
+            date.m_minute, date.m_second);
+    return buffer;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+}
+
+// The hand-over starts the backup application with the block's name; each result code
+// becomes its own log line after the start line.
+TEST_F(DaemonProgram, HandsTheDueRunOverAndLogsItsResult)
+{
+    struct Case
+    {
+        const char* mode;
+        const char* code;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        { "finish", "0", NULL, "completed the backup of \"Documents\" (schedule \"Nightly\")." },
+        { "finish", "15", NULL, "(schedule \"Nightly\"): The password of the backup set is not correct." },
+        { "finish", "35", NULL, "(schedule \"Nightly\"): An unknown error occurred." },
+        { "vanish", "0", NULL, "(schedule \"Nightly\"): The backup application was closed before the backup was completed." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.code);
+        ::SetEnvironmentVariableA(kStandInModeVariable, c.mode);
+        ::SetEnvironmentVariableA(kStandInResultVariable, c.code);
+        StoreSchedule(TestProgramPath());
+        const std::string added = RunDaemon();
+
+        const std::string commandLine = ReadFileText(m_recordPath);
+        EXPECT_TRUE(Contains(commandLine, "/fm \"marlowen application file mapping file name\"")) << commandLine;
+        const size_t start = added.find("Started the backup of \"Documents\"");
+        ASSERT_NE(std::string::npos, start) << added;
+        const size_t result = added.find(c.expected, start);
+        EXPECT_NE(std::string::npos, result) << added;
+        EXPECT_TRUE(Contains(added, "\r\n")) << added;
+        EXPECT_FALSE(Contains(added, "Skipped")) << added;
+        // The run's date is stored before the backup application starts.
+        EXPECT_EQ(DateText(m_due), DateText(StoredLastRun()));
+        TearDown();
+        SetUp();
+    }
+}
+
+// A backup application that has gone by the time the run is due: code 4, and the run
+// counts as done: a run-once schedule to be removed after its last run leaves the store.
+TEST_F(DaemonProgram, MissingBackupApplicationIsLogged)
+{
+    char temp[MAX_PATH] = { 0 };
+    ::GetTempPathA(MAX_PATH, temp);
+    CString copy;
+    copy.Format("%sdaemon-missing-%lu.exe", temp, ::GetCurrentProcessId());
+    ASSERT_TRUE(::CopyFileA(TestProgramPath(), copy, FALSE));
+    StoreSchedule(copy, 8, TRUE);
+    // The daemon checks the path at its start; the copy goes once its window is there.
+    HANDLE thread = ::CreateThread(NULL, 0, [](LPVOID path) -> DWORD {
+        for (int i = 0; i < 400 && FindDaemonWindow() == NULL; ++i)
+            ::Sleep(25);
+        ::DeleteFileA((const char*)path);
+        return 0;
+    }, (LPVOID)(const char*)copy, 0, NULL);
+    const std::string added = RunDaemon();
+    ::WaitForSingleObject(thread, INFINITE);
+    ::CloseHandle(thread);
+    ::DeleteFileA(copy);
+    EXPECT_TRUE(Contains(added, "Started the backup of \"Documents\"")) << added;
+    EXPECT_TRUE(Contains(added, "The backup application could not be found.")) << added;
+    EXPECT_FALSE(PathExists(m_recordPath, NULL));
+    EXPECT_EQ(0, StoredCount());
+}
