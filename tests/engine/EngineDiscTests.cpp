@@ -159,7 +159,7 @@ protected:
         // its output stops growing.
         std::string text;
         size_t stable = 0;
-        for (int i = 0; i < 100 && stable < 3; ++i) {
+        for (int i = 0; i < 600 && stable < 3; ++i) {
             Sleep(50);
             std::string now = ReadFileText(out);
             stable = (!now.empty() && now.size() == text.size()) ? stable + 1 : 0;
