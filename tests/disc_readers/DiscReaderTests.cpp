@@ -731,3 +731,32 @@ TEST_F(DiscReaderTest, TreeRecordsAUdfSessionOfOurOwn)
     EXPECT_EQ(file->m_lastWriteTime.m_year, back->m_lastWriteTime.m_year);
     EXPECT_EQ(file->m_lastWriteTime.m_minute, back->m_lastWriteTime.m_minute);
 }
+
+TEST_F(DiscReaderTest, FoldersLargerThanASectorAreReadWhole)
+{
+    for (bool udf : {false, true}) {
+        std::string folder = udf ? m_dvdFolder : m_cdFolder;
+        int handle = udf ? m_dvd : m_cd;
+        ASSERT_TRUE(Medium(folder, udf ? "insert DVD+R" : "insert CD-R"));
+        std::string a = MakeSourceFile(m_sources, "a.bin", 10, 1);
+        Tree tree;
+        const int count = 80;
+        for (int i = 0; i < count; i++) {
+            char name[64];
+            sprintf(name, "Big\\A rather long file name number %03d.txt", i);
+            tree.Root()->AddSourcePath(name, a.c_str(), 0, 0);
+        }
+        ASSERT_TRUE(RecordTree(handle, tree.Root(), udf)) << udf;
+        DiscReadMedium medium(handle);
+        Tree read;
+        IsoParseClass iso(&medium, NULL);
+        UdfParseClass udfReader(&medium, NULL);
+        ParseDatadiscClass* reader = udf ? static_cast<ParseDatadiscClass*>(&udfReader) : &iso;
+        ASSERT_TRUE(reader->Parse(1, read.top, -1)) << udf;
+        DiscDirectoryClass* big = Node(read.top, "Root\\Big");
+        ASSERT_TRUE(big != NULL);
+        EXPECT_EQ(count, big->GetChildCount()) << udf;
+        EXPECT_TRUE(big->FindChild("A rather long file name number 079.txt") != NULL) << udf;
+        ASSERT_TRUE(Medium(folder, "remove"));
+    }
+}
