@@ -3,6 +3,7 @@
 add_library(marlowen_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/BackupFilterInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AppFunctions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BackupDestinationDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupWizardDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupWizardEditExtDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupWizardPage1.cpp

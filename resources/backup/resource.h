@@ -306,3 +306,15 @@
 #define IDC_BW1_TREE                            1065
 #define IDC_BW1_TOTALS                          1069
 #define IDB_WIZARD_CHECK_BOXES                  200
+
+// Backup destination (140): 1113-1129
+#define IDD_BACKUP_DESTINATION_DIALOG           140
+#define IDC_BU_DST_DRIVE_RADIO                  1113
+#define IDC_BU_DST_HDD_RADIO                    1114
+#define IDC_BU_DST_PATH_TITLE                   1122
+#define IDC_BU_DST_PATH_TEXT                    1123
+#define IDC_BU_DST_CHOOSE                       1124
+#define IDC_BU_DST_DRIVE_FRAME                  1125
+#define IDC_BU_DST_HDD_FRAME                    1126
+#define IDC_BU_DST_DRIVE_NAME                   1128
+#define IDC_BU_DST_DRIVE_NOTE                   1129

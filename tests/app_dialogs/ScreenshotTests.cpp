@@ -2,7 +2,9 @@
 #include <stdlib.h>
 
 #include "DialogDriver.h"
+#include "BackupDestinationDialog.h"
 #include "BackupWizardDialog.h"
+#include "DestinationClass.h"
 #include "BackupWizardEditExtDialog.h"
 #include "FileSetInfoClass.h"
 #include "FileSystem.h"
@@ -32,6 +34,8 @@ void Shoot(Dialog& dialog, const char* titleKey, const char* name, std::function
         if (prepare)
             prepare(w);
     });
+    for (int i = 0; i < 8; ++i)
+        driver.Step([] {});   // a few ticks for the painting to settle
     driver.Step([&] {
         HWND w = FindThreadDialog(LoadMapString(titleKey));
         Screenshot(w, name);
@@ -77,6 +81,13 @@ TEST(AppDialogScreens, AllDialogs)
         group.extensions.Add("png");
         CBackupWizardEditExtDialog dialog(&group, NULL, NULL);
         Shoot(dialog, "IDS_BW_EDIT_EXT_WINDOW_TITLE", "BackupWizardEditExtDialog", nullptr);
+    }
+    {
+        CDestinationClass destination;
+        destination.kind = CDestinationClass::kHardDisk;
+        destination.hardDiskPath = "D:\\Backups";
+        CBackupDestinationDialog dialog(&destination, FALSE, 1, "VENDOR    Writer", NULL);
+        Shoot(dialog, "IDS_BU_DST_DIALOG_WINDOW_TITLE", "BackupDestinationDialog", nullptr);
     }
     {
         CRestorePasswordDialog dialog("The usual one", NULL);
