@@ -71,7 +71,8 @@ protected:
     }
 
     // One run-once schedule due a few seconds from now.
-    void StoreSchedule(const CString& backupPath, int secondsAhead = 3, BOOL removeAfterLastRun = FALSE)
+    void StoreSchedule(const CString& backupPath, int secondsAhead = 3, BOOL removeAfterLastRun = FALSE,
+                       short skipPolicy = 1)
     {
         ASSERT_TRUE(WriteProgramPathsToRegistry(m_key, backupPath, DaemonProgramPath()));
         SYSTEMTIME now;
@@ -83,7 +84,7 @@ protected:
         schedule->m_enabled = TRUE;
         schedule->m_kind = SCHEDULE_KIND_ONLY_ONCE;
         schedule->m_startDate = AddDateTimeSpan(MakeDateInfoFromSystemTime(now), 0, 0, 0, 0, 0, secondsAhead);
-        schedule->m_skipPolicy = 1;
+        schedule->m_skipPolicy = skipPolicy;
         schedule->m_removeAfterLastRun = removeAfterLastRun;
         schedule->m_busyPolicy = 3;  // other programs' mutexes in the session do not matter here
         m_due = schedule->m_startDate;
@@ -161,19 +162,21 @@ TEST_F(DaemonProgram, HandsTheDueRunOverAndLogsItsResult)
     {
         const char* mode;
         const char* code;
-        const char* text;
+        short skipPolicy;
         const char* expected;
     } cases[] = {
-        { "finish", "0", NULL, "completed the backup of \"Documents\" (schedule \"Nightly\")." },
-        { "finish", "15", NULL, "(schedule \"Nightly\"): The password of the backup set is not correct." },
-        { "finish", "35", NULL, "(schedule \"Nightly\"): An unknown error occurred." },
-        { "vanish", "0", NULL, "(schedule \"Nightly\"): The backup application was closed before the backup was completed." },
+        { "finish", "0", 1, "completed the backup of \"Documents\" (schedule \"Nightly\")." },
+        { "finish", "15", 1, "(schedule \"Nightly\"): The password of the backup set is not correct." },
+        { "finish", "35", 1, "(schedule \"Nightly\"): An unknown error occurred." },
+        { "vanish", "0", 1, "(schedule \"Nightly\"): The backup application was closed before the backup was completed." },
+        // A tick seldom falls within the very second of the run: "skip missed runs" still runs it.
+        { "finish", "0", 0, "completed the backup of \"Documents\" (schedule \"Nightly\")." },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.mode << " " << c.code);
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.code << " skip " << c.skipPolicy);
         ::SetEnvironmentVariableA(kStandInModeVariable, c.mode);
         ::SetEnvironmentVariableA(kStandInResultVariable, c.code);
-        StoreSchedule(TestProgramPath());
+        StoreSchedule(TestProgramPath(), 3, FALSE, c.skipPolicy);
         const std::string added = RunDaemon();
 
         const std::string commandLine = ReadFileText(m_recordPath);
