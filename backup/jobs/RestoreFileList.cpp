@@ -502,6 +502,22 @@ CFileEx* RestoreListRunner::GetVolume(const CDataBlockInfoClass& block)
     if (entry->localCopy != NULL)
         return entry->localCopy;
 
+    // A volume in a backup folder on a hard disk is read where it lies: a copy would only cost time.
+    if (m_history->backupInfo->destination.kind == CDestinationClass::kHardDisk && !m_basePath.IsEmpty())
+    {
+        CFileEx* file = new CFileEx;
+        CFileException error;
+        if (!file->Open(CombinePath(m_basePath, relative, kTrailingRemove), CFile::modeRead | CFile::shareDenyWrite,
+                        &error))
+        {
+            delete file;
+            FailEntry(static_cast<DWORD>(error.m_lOsError));
+        }
+        entry->localCopy = file;
+        entry->deleteCopy = FALSE;
+        return file;
+    }
+
     CString serialText;
     serialText.Format("%08X", static_cast<DWORD>(block.backupNumber));
     CString localPath = CombinePath(m_restoreFolder, serialText, kTrailingRemove);

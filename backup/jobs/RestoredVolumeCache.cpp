@@ -5,14 +5,14 @@
 RestoredFileCacheEntryClass::RestoredFileCacheEntryClass(DWORD serialNumber, const DateInfoClass& date,
                                                          const char* relativePath, CFileEx* localCopy)
     : serialNumber(serialNumber), date(date), relativePath(relativePath != NULL ? relativePath : ""),
-      localCopy(localCopy)
+      localCopy(localCopy), deleteCopy(TRUE)
 {
     NormalizeDateTime(&this->date);
 }
 
 RestoredFileCacheEntryClass::RestoredFileCacheEntryClass(const RestoredFileCacheEntryClass& other)
     : CacheEntryBaseClass(), serialNumber(other.serialNumber), date(other.date),
-      relativePath(other.relativePath), localCopy(other.localCopy)
+      relativePath(other.relativePath), localCopy(other.localCopy), deleteCopy(other.deleteCopy)
 {
 }
 
@@ -23,7 +23,8 @@ RestoredFileCacheEntryClass::~RestoredFileCacheEntryClass()
         const CString path = localCopy->GetFilePath();
         delete localCopy;
         localCopy = NULL;
-        ForceDeleteFile(path);
+        if (deleteCopy)
+            ForceDeleteFile(path);
     }
 }
 
@@ -33,6 +34,7 @@ void RestoredFileCacheEntryClass::CopyFrom(const RestoredFileCacheEntryClass& ot
     date = other.date;
     relativePath = other.relativePath;
     localCopy = other.localCopy;
+    deleteCopy = other.deleteCopy;
 }
 
 BOOL RestoredFileCacheEntryClass::IsSameKey(const RestoredFileCacheEntryClass& other) const

@@ -14,7 +14,7 @@ public:
     RestoredFileCacheEntryClass(DWORD serialNumber, const DateInfoClass& date, const char* relativePath,
                                 CFileEx* localCopy);
     RestoredFileCacheEntryClass(const RestoredFileCacheEntryClass& other);
-    // Closes the local copy and deletes it from the disk.
+    // Closes the local copy and deletes it from the disk (a volume opened in place is only closed).
     virtual ~RestoredFileCacheEntryClass();
 
     // Takes over the key fields and the other entry's file pointer.
@@ -26,6 +26,7 @@ public:
     DateInfoClass date;
     CString relativePath;
     CFileEx* localCopy;
+    BOOL deleteCopy;   // FALSE when localCopy is the volume itself, opened in place for reading
 
 private:
     RestoredFileCacheEntryClass& operator=(const RestoredFileCacheEntryClass&);

@@ -227,11 +227,10 @@ TEST_F(RestoreRun, RestoresEveryFileByteForByteWithTimesAndAttributes)
     EXPECT_EQ(-1, log.Find("failed")) << (const char*)log;
     EXPECT_NE(-1, log.Find(CString("written ") + Target("sub\\b.bin")));
     EXPECT_TRUE(NoTemporaryFilesLeft(Target("")));
-    // The volume copies went with the cache at the end of the list.
-    const CString copies = CombinePath(m_scratch.Path("work\\RCT0000\\00000005"),
-                                       FormatDateInfoAsTimestamp(m_date, TRUE), 1);
-    EXPECT_TRUE(PathExists(copies, NULL));
-    EXPECT_FALSE(DirectoryHasEntries(copies));
+    // Volumes in a hard-disk backup are read in place: no copies, and the volumes stay.
+    EXPECT_FALSE(DirectoryHasEntries(m_scratch.Path("work\\RCT0000")));
+    EXPECT_TRUE(PathExists(CombinePath(m_volumeFolder, "BUP00001.DAT", 1), NULL));
+    EXPECT_TRUE(PathExists(CombinePath(m_volumeFolder, "BUP00004.DAT", 1), NULL));
 }
 
 TEST_F(RestoreRun, OverwriteModesDecideOverExistingFiles)
