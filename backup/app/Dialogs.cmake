@@ -11,6 +11,10 @@ add_library(marlowen_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/EraseAroundChildren.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileSplitterLeftTreeCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IShellFolderEnumerateAllFilesClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrefCommonPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrefDrivePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PreferenceSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrefPropertySheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewDocumentDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RestoreDestinationDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RestorePasswordDialog.cpp)

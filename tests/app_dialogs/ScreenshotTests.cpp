@@ -10,6 +10,9 @@
 #include "FileSystem.h"
 #include "ExtensionInfoClass.h"
 #include "NewDocumentDialog.h"
+#include "PrefCommonPage.h"
+#include "PrefDrivePage.h"
+#include "PrefPropertySheet.h"
 #include "RestoreDestinationDialog.h"
 #include "RestorePasswordDialog.h"
 #include "UIString.h"
@@ -88,6 +91,14 @@ TEST(AppDialogScreens, AllDialogs)
         destination.hardDiskPath = "D:\\Backups";
         CBackupDestinationDialog dialog(&destination, FALSE, 1, "VENDOR    Writer", NULL);
         Shoot(dialog, "IDS_BU_DST_DIALOG_WINDOW_TITLE", "BackupDestinationDialog", nullptr);
+    }
+    {
+        CPrefPropertySheet sheet(LoadMapString("IDS_PREF_WINDOW_TITLE"), NULL, 0);
+        CPrefCommonPage common(&sheet);
+        CPrefDrivePage drive(&sheet);
+        sheet.AddPage(&common);
+        sheet.AddPage(&drive);
+        Shoot(sheet, "IDS_PREF_WINDOW_TITLE", "Preferences", nullptr);
     }
     {
         CRestorePasswordDialog dialog("The usual one", NULL);

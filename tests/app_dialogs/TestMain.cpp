@@ -9,6 +9,7 @@ class CAppDialogsTestApp : public CWinApp
 {
 public:
     CAppDialogsTestApp() : CWinApp("App Dialogs Tests") {}
+    void UseTestRegistry() { SetRegistryKey("Orven Tests"); }
 };
 
 CAppDialogsTestApp theTestApp;
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     AfxInitCommonControls();
+    theTestApp.UseTestRegistry();
     SingletonClass* context = SingletonClass::GetInstance();
     const char* strings = getenv("FC_APP_STRINGS");
     if (strings != NULL && *strings != 0)
