@@ -151,6 +151,9 @@ BOOL CALLBACK RestoreOwnedWindow(HWND wnd, LPARAM lParam)
 
 LRESULT CDaemonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The modal loop shows a dialog that is hidden when it becomes idle; this one stays hidden.
+    if (message == WM_WINDOWPOSCHANGING && lParam != 0)
+        ((WINDOWPOS*)lParam)->flags &= ~SWP_SHOWWINDOW;
     if (message == kTrayCallbackMessage) {
         switch ((UINT)lParam) {
         case WM_LBUTTONDOWN:

@@ -93,11 +93,9 @@ protected:
         ASSERT_TRUE(holder.SaveSchedulesToRegistry(m_key));
     }
 
-    // Starts the daemon on the test key and waits until it quits by itself; returns the log
-    // lines it added.
-    std::string RunDaemon()
+    // Starts the daemon on the test key; NULL process handle on failure.
+    PROCESS_INFORMATION StartDaemon()
     {
-        const std::string before = ReadFileText(LogPath());
         CString commandLine;
         commandLine.Format("\"%s\" /r \"%s\"", (const char*)DaemonProgramPath(), (const char*)m_key);
         STARTUPINFOA startup = { sizeof(startup) };
@@ -105,18 +103,38 @@ protected:
         EXPECT_TRUE(::CreateProcessA(NULL, commandLine.GetBuffer(commandLine.GetLength() + 1), NULL, NULL, FALSE, 0, NULL,
                                      NULL, &startup, &process));
         commandLine.ReleaseBuffer();
+        return process;
+    }
+
+    // Waits until the daemon quits by itself (else ends it) and closes its handles.
+    static void WaitForDaemon(PROCESS_INFORMATION& process, const char* why)
+    {
         if (process.hProcess == NULL)
-            return std::string();
+            return;
         const DWORD waited = ::WaitForSingleObject(process.hProcess, kDaemonRunLimit);
         if (waited != WAIT_OBJECT_0)
             ::TerminateProcess(process.hProcess, 99);
-        EXPECT_EQ(WAIT_OBJECT_0, waited) << "the daemon did not quit after its only run";
+        EXPECT_EQ(WAIT_OBJECT_0, waited) << why;
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
+        process = PROCESS_INFORMATION();
+    }
+
+    static std::string AddedText(const std::string& before)
+    {
         const std::string after = ReadFileText(LogPath());
         if (after.size() < before.size() || after.compare(0, before.size(), before) != 0)
             return after;
         return after.substr(before.size());
+    }
+
+    // Starts the daemon and waits until it quits by itself; returns the log lines it added.
+    std::string RunDaemon()
+    {
+        const std::string before = ReadFileText(LogPath());
+        PROCESS_INFORMATION process = StartDaemon();
+        WaitForDaemon(process, "the daemon did not quit after its only run");
+        return AddedText(before);
     }
 
     int StoredCount()
@@ -137,6 +155,29 @@ protected:
     CString m_recordPath;
     DateInfoClass m_due;
 };
+
+// A visible top-level window of the process, other than its hidden main dialog.
+HWND FindVisibleWindowOf(DWORD processId)
+{
+    struct Search
+    {
+        DWORD processId;
+        HWND found;
+    } search = { processId, NULL };
+    ::EnumWindows(
+        [](HWND wnd, LPARAM lParam) -> BOOL {
+            Search* s = (Search*)lParam;
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(wnd, &owner);
+            if (owner == s->processId && ::IsWindowVisible(wnd)) {
+                s->found = wnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&search);
+    return search.found;
+}
 
 std::string DateText(const DateInfoClass& date)
 {
@@ -219,4 +260,102 @@ TEST_F(DaemonProgram, MissingBackupApplicationIsLogged)
     EXPECT_TRUE(Contains(added, "The backup application could not be found.")) << added;
     EXPECT_FALSE(PathExists(m_recordPath, NULL));
     EXPECT_EQ(0, StoredCount());
+}
+
+// Another daemon's job holds the scheduler mutex: the run waits with one busy message, which
+// closes by itself once the run can start. A second daemon started meanwhile ends at once.
+TEST_F(DaemonProgram, WaitsWhileAnotherJobRunsAndClosesItsBusyMessage)
+{
+    HANDLE schedulerMutex = ::CreateMutexA(NULL, TRUE, "marlowen scheduler create mutex unique name");
+    ASSERT_NE((HANDLE)NULL, schedulerMutex);
+    ::SetEnvironmentVariableA(kStandInModeVariable, "finish");
+    ::SetEnvironmentVariableA(kStandInResultVariable, "0");
+    StoreSchedule(TestProgramPath(), 2);
+    const std::string before = ReadFileText(LogPath());
+    PROCESS_INFORMATION daemon = StartDaemon();
+    ASSERT_NE((HANDLE)NULL, daemon.hProcess);
+
+    HWND box = NULL;
+    for (int i = 0; i < 600 && box == NULL; ++i) {
+        ::Sleep(50);
+        box = FindVisibleWindowOf(daemon.dwProcessId);
+    }
+    ASSERT_NE((HWND)NULL, box) << "no busy message";
+    char className[64] = { 0 };
+    ::GetClassNameA(box, className, sizeof(className));
+    EXPECT_STREQ("#32770", className);
+    EXPECT_FALSE(Contains(AddedText(before), "Started")) << "the run started while the mutex was held";
+
+    PROCESS_INFORMATION second = StartDaemon();
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(second.hProcess, 20000)) << "a second daemon kept running";
+    ::CloseHandle(second.hThread);
+    ::CloseHandle(second.hProcess);
+
+    ::ReleaseMutex(schedulerMutex);
+    ::CloseHandle(schedulerMutex);
+    // The box goes before the daemon quits (the job and the reload take further ticks).
+    bool boxClosedFirst = false;
+    for (int i = 0; i < 600; ++i) {
+        if (::WaitForSingleObject(daemon.hProcess, 50) == WAIT_OBJECT_0)
+            break;
+        if (box != NULL && !::IsWindow(box)) {
+            boxClosedFirst = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(boxClosedFirst);
+    WaitForDaemon(daemon, "the daemon did not quit after its only run");
+    const std::string added = AddedText(before);
+    EXPECT_TRUE(Contains(added, "Started the backup of \"Documents\"")) << added;
+    EXPECT_TRUE(Contains(added, "completed the backup of \"Documents\"")) << added;
+}
+
+// The change notice with the key in other letter cases reloads the store: a schedule added
+// while the daemon runs is handed over. The exit command ends the daemon.
+TEST_F(DaemonProgram, ReloadsOnTheChangeNoticeAndQuitsOnTheExitCommand)
+{
+    ::SetEnvironmentVariableA(kStandInModeVariable, "finish");
+    ::SetEnvironmentVariableA(kStandInResultVariable, "0");
+    StoreSchedule(TestProgramPath(), 3600);
+    const std::string before = ReadFileText(LogPath());
+    PROCESS_INFORMATION daemon = StartDaemon();
+    ASSERT_NE((HANDLE)NULL, daemon.hProcess);
+    HWND window = NULL;
+    for (int i = 0; i < 400 && window == NULL; ++i) {
+        ::Sleep(25);
+        window = FindDaemonWindow();
+    }
+    ASSERT_NE((HWND)NULL, window);
+    ::Sleep(500);
+    EXPECT_FALSE(::IsWindowVisible(window)) << "the daemon's window is shown";
+
+    {
+        ScheduleHolderClass holder;
+        ASSERT_TRUE(holder.LoadSchedulesFromRegistry(m_key));
+        ScheduleInfoClass* added = new ScheduleInfoClass(*holder.m_schedules.GetAt(0));
+        added->m_name = "Added";
+        added->m_scheduleId = 4343;
+        SYSTEMTIME now;
+        ::GetLocalTime(&now);
+        added->m_startDate = AddDateTimeSpan(MakeDateInfoFromSystemTime(now), 0, 0, 0, 0, 0, 2);
+        holder.m_schedules.Add(added);
+        ASSERT_TRUE(holder.SaveSchedulesToRegistry(m_key));
+    }
+    // Other settings notices are not ours.
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutA(window, WM_SETTINGCHANGE, 0, (LPARAM) "Environment", SMTO_NORMAL, 5000, &result);
+    CString upper = m_key;
+    upper.MakeUpper();
+    ::SendMessageTimeoutA(window, WM_SETTINGCHANGE, 0, (LPARAM)(const char*)upper, SMTO_NORMAL, 5000, &result);
+
+    std::string added;
+    for (int i = 0; i < 300 && !Contains(added, "completed the backup"); ++i) {
+        ::Sleep(100);
+        added = AddedText(before);
+    }
+    EXPECT_TRUE(Contains(added, "(schedule \"Added\")")) << added;
+    EXPECT_FALSE(Contains(added, "(schedule \"Nightly\")")) << added;
+    ::Sleep(2500);  // the job ends at the next tick
+    ::PostMessageA(window, WM_COMMAND, 0xE141, 0);
+    WaitForDaemon(daemon, "the exit command did not end the daemon");
 }
