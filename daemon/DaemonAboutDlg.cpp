@@ -2,7 +2,9 @@
 
 #include <shellapi.h>
 
+#include "DaemonApp.h"
 #include "FileSystem.h"
+#include "PictureFiles.h"
 #include "SingletonClass.h"
 #include "UIString.h"
 #include "resource.h"
@@ -11,6 +13,71 @@ BEGIN_MESSAGE_MAP(CDaemonAboutDlg, CAutosizingDialog)
     ON_BN_CLICKED(IDC_DAEMON_ABOUT_PICTURE, OnPictureClicked)
     ON_BN_CLICKED(IDC_DAEMON_ABOUT_LINK, OnLinkClicked)
 END_MESSAGE_MAP()
+
+namespace
+{
+const char* const kShiftPictureStems[2] = { "Vandrel", "Ostrick" };
+const char kAboutPictureFile[] = "AboutPicture.bmp";
+
+CString ShiftPictureName(int series, int number)
+{
+    CString name;
+    name.Format("%s%d.jpg", kShiftPictureStems[series], number);
+    return name;
+}
+
+int CountShiftPictures(int series)
+{
+    int count = 0;
+    while (!FindDaemonResourceFile(ShiftPictureName(series, count + 1), kDaemonResourceAllLanguages).IsEmpty())
+        ++count;
+    return count;
+}
+}
+
+CString CDaemonAboutDlg::ChooseShiftPicture(int randomValue)
+{
+    const int first = CountShiftPictures(0);
+    const int total = first + CountShiftPictures(1);
+    if (total == 0)
+        return CString();
+    const float factor = 32769.0f / 1073741824.0f;  // nearest single to 1/32767
+    int pick = (int)(randomValue * factor * total + 1);
+    if (pick < 1)
+        pick = 1;
+    if (pick > total)
+        pick = total;
+    const CString name = pick <= first ? ShiftPictureName(0, pick) : ShiftPictureName(1, pick - first);
+    return FindDaemonResourceFile(name, kDaemonResourceAllLanguages);
+}
+
+BOOL CDaemonAboutDlg::ShowPictureFile(CWnd* picture, const CString& path, BOOL anyPicture)
+{
+    if (picture == NULL || path.IsEmpty())
+        return FALSE;
+    CRect area;
+    picture->GetClientRect(&area);
+    m_pictureBitmap.DeleteObject();
+    BOOL copied = FALSE;
+    try {
+        if (anyPicture) {
+            ReadPictureFileClass file(path);
+            copied = file.CopyBitmap(&m_pictureBitmap, area.Width(), area.Height());
+        } else {
+            ReadBMPFileClass file(path);
+            copied = file.CopyBitmap(&m_pictureBitmap, area.Width(), area.Height());
+        }
+    } catch (CException* e) {
+        e->Delete();
+        copied = FALSE;
+    } catch (...) {
+        copied = FALSE;  // the picture loader raises its own codes
+    }
+    if (!copied)
+        return FALSE;
+    picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)m_pictureBitmap.GetSafeHandle());
+    return TRUE;
+}
 
 CDaemonAboutDlg::CDaemonAboutDlg(CWnd* parent)
     : CAutosizingDialog(IDD_DAEMON_ABOUTBOX, parent, 0, FALSE, NULL)
@@ -65,6 +132,13 @@ void CDaemonAboutDlg::InitializeTexts()
     if (picture != NULL && m_defaultBitmap.LoadBitmap(IDB_DAEMON_ABOUT_PICTURE)) {
         picture->ModifyStyle(SS_TYPEMASK, SS_BITMAP);
         picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)(HBITMAP)m_defaultBitmap.GetSafeHandle());
+    }
+    if (picture != NULL) {
+        BOOL shown = FALSE;
+        if (::GetKeyState(VK_SHIFT) < 0)
+            shown = ShowPictureFile(picture, ChooseShiftPicture(rand()), TRUE);
+        if (!shown)
+            ShowPictureFile(picture, FindDaemonResourceFile(kAboutPictureFile, kDaemonResourceAllLanguages), FALSE);
     }
     SetWindowText(LoadMapString("IDS_ABOUTBOX_WINDOW_TITLE"));
     SetDlgItemText(IDOK, LoadMapString("IDS_ABOUTBOX_OK_BUTTON"));

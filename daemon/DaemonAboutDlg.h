@@ -17,10 +17,17 @@ public:
     // Product name and version from the program's version resource, one blank apart.
     static CString GetProductLine();
 
+    // The picture shown while Shift is held: one of the numbered pictures of the two
+    // series, picked by the C runtime's random value; empty when there is none.
+    static CString ChooseShiftPicture(int randomValue);
+
     CBitmap m_defaultBitmap;
+    CBitmap m_pictureBitmap;
     CExtHeapString m_linkText;
 
 protected:
+    BOOL ShowPictureFile(CWnd* picture, const CString& path, BOOL anyPicture);
+
     afx_msg void OnPictureClicked();
     afx_msg void OnLinkClicked();
     DECLARE_MESSAGE_MAP()

@@ -80,21 +80,31 @@ BOOL ReadApplicationPaths(const char* keyPath, CString* backupPath, CString* dae
     return ok;
 }
 
-CString FindDaemonStringMapFile(const CString& fileName)
+CString FindDaemonResourceFile(const CString& fileName, int mode)
 {
     SingletonClass* context = SingletonClass::GetInstance();
-    if (context == NULL || context->m_languageFolderPaths.GetSize() == 0)
+    if (context == NULL || fileName.IsEmpty())
         return CString();
-    const CString folder = context->m_languageFolderPaths[0];
-    CString path = CombinePath(folder, fileName, 0);
-    if (PathExists(path, NULL))
-        return path;
-    const CString language = context->m_languageFolderNames.GetSize() > 0 ? context->m_languageFolderNames[0] : CString();
     const int dot = fileName.ReverseFind('.');
-    const CString named = dot < 0 ? fileName + language : fileName.Left(dot) + language + fileName.Mid(dot);
-    path = CombinePath(folder, named, 0);
-    if (PathExists(path, NULL))
-        return path;
+    const int folders = (int)context->m_languageFolderPaths.GetSize();
+    for (int i = 0; i < folders; ++i) {
+        const CString folder = context->m_languageFolderPaths[i];
+        CString path = CombinePath(folder, fileName, 0);
+        if (PathExists(path, NULL))
+            return path;
+        const CString language = i < context->m_languageFolderNames.GetSize() ? context->m_languageFolderNames[i] : CString();
+        const CString named = dot < 0 ? fileName + language : fileName.Left(dot) + language + fileName.Mid(dot);
+        path = CombinePath(folder, named, 0);
+        if (PathExists(path, NULL))
+            return path;
+        if (mode != kDaemonResourceAllLanguages)
+            break;
+    }
+    if (mode != kDaemonResourcePreferredOnly && !context->m_baseResourceFolder.GetString().IsEmpty()) {
+        const CString path = CombinePath(context->m_baseResourceFolder, fileName, 0);
+        if (PathExists(path, NULL))
+            return path;
+    }
     return CString();
 }
 
@@ -146,7 +156,7 @@ BOOL CDaemonApp::LoadUserInterfaceTexts()
     context->m_languageFolderPaths.Append(paths);
     context->m_languageFolderNames.Append(names);
 
-    const CString mapPath = FindDaemonStringMapFile(GetFileBaseName(GetModulePath()) + ".txt");
+    const CString mapPath = FindDaemonResourceFile(GetFileBaseName(GetModulePath()) + ".txt", kDaemonResourcePreferredOnly);
     if (mapPath.IsEmpty() || LoadStringMapFile(mapPath, context->m_stringMap) != 0) {
         ShowResourceNotFound();
         return FALSE;
