@@ -390,3 +390,12 @@
 #define IDC_PREF_RESTORE_MODE                   1226
 #define IDC_PREF_LIMIT_USB                      1327
 #define IDC_PREF_COPY_RESTORE_ONLY              1328
+
+// Open-backup dialog (147): 1237-1242
+#define IDD_BRISK_OPEN_DIALOG                   147
+#define IDC_BO_LIST                             1237
+#define IDC_BO_LIST_TITLE                       1238
+#define IDC_BO_DELETE                           1239
+#define IDC_BO_COMMENT_TITLE                    1240
+#define IDC_BO_COMMENT                          1241
+#define IDC_BO_EJECT                            1242

@@ -1,0 +1,81 @@
+#pragma once
+#include <afxwin.h>
+#include <afxcmn.h>
+#include "BackupJobHost.h"
+#include "ExtEdit.h"
+#include "TabBaseDialog.h"
+#include "TransparentStaticText.h"
+
+class CMarlowenDoc;
+class CFileSetInfoClass;
+
+// The backup tab of the main window: the file sets of the open backup set with their check marks,
+// what the selected set holds, and the commands new, edit, delete, destination and start.
+class CMainBackupPage : public CTabBaseDialog
+{
+public:
+    CMainBackupPage();
+    virtual ~CMainBackupPage();
+
+    virtual BOOL OnInitDialog();
+    virtual void InitializeTexts();
+    virtual void InitializeControls();
+
+    void SaveFileSetChecks();
+    void SetDocument(CMarlowenDoc* document) { m_document = document; }
+    // The information text of a file set (what the information pane shows for it).
+    static CString BuildFileSetInfo(const CFileSetInfoClass& set);
+    // Bytes and number of the files below the set's source paths that its filter accepts.
+    static void ComputeTotals(CFileSetInfoClass& set);
+    // The default name of a new set not yet in the list (case ignored).
+    static CString MakeNewSetName(const CString& base, const CStringArray& names);
+
+    CWnd* m_parentView;
+    CFrameWnd* m_parentFrame;
+    CMarlowenDoc* m_document;
+    CTransparentStaticText m_listTitle;
+    CTransparentStaticText m_infoTitle;
+    BackupJobParam m_job;      // key material, settings-only flag and the result of the last job
+    CListCtrl m_fileSetList;
+    CExtEdit m_infoEdit;
+
+protected:
+    virtual void DoDataExchange(CDataExchange* pDX);
+    void RefreshInfo();
+    void UpdateButtons();
+    afx_msg void OnNewSet();
+    afx_msg void OnEditSet();
+    afx_msg void OnDeleteSets();
+    afx_msg void OnDestination();
+    afx_msg void OnStartBackup();
+    afx_msg void OnListDoubleClick(NMHDR* header, LRESULT* result);
+    afx_msg void OnListItemChanged(NMHDR* header, LRESULT* result);
+    afx_msg void OnListKillFocus(NMHDR* header, LRESULT* result);
+    afx_msg void OnListSetFocus(NMHDR* header, LRESULT* result);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL m_filling;
+};
+
+// The restore and erase tabs; their lists and commands are not built yet, so on this machine (no
+// recorder) they show their title and do nothing.
+class CMainRestorePage : public CTabBaseDialog
+{
+public:
+    CMainRestorePage();
+    virtual BOOL OnInitDialog();
+    virtual void InitializeControls();
+    int GetItemCount() const { return 0; }
+    int m_scope;
+    CString m_destinationFolder;
+};
+
+class CMainErasePage : public CTabBaseDialog
+{
+public:
+    CMainErasePage();
+    virtual BOOL OnInitDialog();
+    virtual void InitializeControls();
+    void UpdateDriveName() {}
+};

@@ -1,0 +1,36 @@
+#include "MainBackupPage.h"
+
+#include "UIString.h"
+#include "resource.h"
+
+CMainRestorePage::CMainRestorePage() : CTabBaseDialog(IDD_MAIN_RESTORE_PAGE, NULL), m_scope(0)
+{
+}
+
+BOOL CMainRestorePage::OnInitDialog()
+{
+    CTabBaseDialog::OnInitDialog();
+    SetItemTextWithToolTip(this, IDC_RESTORE_PAGE_TITLE, LoadMapString("IDS_RESTORE_BACKUP_LIST_TITLE"));
+    m_autosizeItems.AddItem(this, IDC_RESTORE_PAGE_TITLE, 3);
+    return TRUE;
+}
+
+void CMainRestorePage::InitializeControls()
+{
+}
+
+CMainErasePage::CMainErasePage() : CTabBaseDialog(IDD_MAIN_ERASE_PAGE, NULL)
+{
+}
+
+BOOL CMainErasePage::OnInitDialog()
+{
+    CTabBaseDialog::OnInitDialog();
+    SetItemTextWithToolTip(this, IDC_ERASE_PAGE_TITLE, LoadMapString("IDS_ERASE_NO_DRIVE"));
+    m_autosizeItems.AddItem(this, IDC_ERASE_PAGE_TITLE, 3);
+    return TRUE;
+}
+
+void CMainErasePage::InitializeControls()
+{
+}

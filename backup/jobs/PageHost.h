@@ -1,0 +1,25 @@
+#pragma once
+#include <afxwin.h>
+#include "StatusThreadRecord.h"
+
+class BackupJobHost;
+
+// What the job pages ask of the main window they live in. The pages send the two messages to their
+// parent view; the application installs the job runner and the job host.
+enum
+{
+    WM_PAGE_UPDATE_COMMAND_BUTTONS = WM_APP + 0x210,   // the view updates its command buttons
+    WM_PAGE_UPDATE_STATUS_TEXT = WM_APP + 0x211        // the view refreshes the frame's status text
+};
+
+struct PageHost
+{
+    int (*runJob)(StatusThreadProc procedure, void* parameter);
+    BackupJobHost* (*jobHost)();
+    BOOL (*scheduledJobPending)();
+};
+
+void SetPageHost(const PageHost* host);
+const PageHost* GetPageHost();
+// Sends a page message to the parent view of a page (nothing without a parent window).
+void NotifyPageParent(CWnd* page, UINT message);
