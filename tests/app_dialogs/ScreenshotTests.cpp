@@ -4,6 +4,7 @@
 #include "DialogDriver.h"
 #include "BackupDestinationDialog.h"
 #include "BackupWizardDialog.h"
+#include "BriskOpenDialog.h"
 #include "DestinationClass.h"
 #include "BackupWizardEditExtDialog.h"
 #include "FileSetInfoClass.h"
@@ -99,6 +100,17 @@ TEST(AppDialogScreens, AllDialogs)
         sheet.AddPage(&common);
         sheet.AddPage(&drive);
         Shoot(sheet, "IDS_PREF_WINDOW_TITLE", "Preferences", nullptr);
+    }
+    {
+        CStringArray opened;
+        opened.Add("C:\\Backups\\Weekly.kfb");
+        opened.Add("D:\\Photos.kfb");
+        CBriskOpenDialog dialog(0, opened, NULL);
+        Shoot(dialog, "IDS_BO_DIALOG_WINDOW_TITLE", "BriskOpenDialog", [](HWND w) {
+            LVITEMA state = {};
+            state.stateMask = state.state = LVIS_SELECTED;
+            ::SendDlgItemMessage(w, IDC_BO_LIST, LVM_SETITEMSTATE, 0, (LPARAM)&state);
+        });
     }
     {
         CRestorePasswordDialog dialog("The usual one", NULL);
