@@ -91,6 +91,8 @@ CDaemonAboutDlg::~CDaemonAboutDlg()
 BOOL CDaemonAboutDlg::OnInitDialog()
 {
     CAutosizingDialog::OnInitDialog();
+    InitializeTexts();
+    InitializeControls();
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 
 #include <afx.h>
 #include <string>
+#include <vector>
 
 #include "DaemonControl.h"
 #include "DaemonTestSupport.h"
@@ -65,6 +66,13 @@ protected:
     }
     void TearDown() override
     {
+        // A daemon left running by a failed check is ended here.
+        for (HANDLE started : m_started) {
+            if (::WaitForSingleObject(started, 0) == WAIT_TIMEOUT)
+                ::TerminateProcess(started, 98);
+            ::CloseHandle(started);
+        }
+        m_started.clear();
         ::RegDeleteTreeA(HKEY_CURRENT_USER, m_key);
         ::RegDeleteKeyA(HKEY_CURRENT_USER, m_key);
         ::DeleteFileA(m_recordPath);
@@ -103,6 +111,11 @@ protected:
         EXPECT_TRUE(::CreateProcessA(NULL, commandLine.GetBuffer(commandLine.GetLength() + 1), NULL, NULL, FALSE, 0, NULL,
                                      NULL, &startup, &process));
         commandLine.ReleaseBuffer();
+        HANDLE copy = NULL;
+        if (process.hProcess != NULL &&
+            ::DuplicateHandle(::GetCurrentProcess(), process.hProcess, ::GetCurrentProcess(), &copy, 0, FALSE,
+                              DUPLICATE_SAME_ACCESS))
+            m_started.push_back(copy);
         return process;
     }
 
@@ -153,6 +166,7 @@ protected:
 
     CString m_key;
     CString m_recordPath;
+    std::vector<HANDLE> m_started;
     DateInfoClass m_due;
 };
 
@@ -358,4 +372,57 @@ TEST_F(DaemonProgram, ReloadsOnTheChangeNoticeAndQuitsOnTheExitCommand)
     ::Sleep(2500);  // the job ends at the next tick
     ::PostMessageA(window, WM_COMMAND, 0xE141, 0);
     WaitForDaemon(daemon, "the exit command did not end the daemon");
+}
+
+namespace
+{
+int CountVisibleWindowsOf(DWORD processId)
+{
+    struct Count
+    {
+        DWORD processId;
+        int count;
+    } count = { processId, 0 };
+    ::EnumWindows(
+        [](HWND wnd, LPARAM lParam) -> BOOL {
+            Count* c = (Count*)lParam;
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(wnd, &owner);
+            if (owner == c->processId && ::IsWindowVisible(wnd))
+                ++c->count;
+            return TRUE;
+        },
+        (LPARAM)&count);
+    return count.count;
+}
+}
+
+// The About command opens one About dialog however often it comes; the exit command ends
+// it together with the daemon.
+TEST_F(DaemonProgram, AboutOpensOnceAndExitEndsIt)
+{
+    StoreSchedule(TestProgramPath(), 3600);
+    PROCESS_INFORMATION daemon = StartDaemon();
+    ASSERT_NE((HANDLE)NULL, daemon.hProcess);
+    HWND window = NULL;
+    for (int i = 0; i < 400 && window == NULL; ++i) {
+        ::Sleep(25);
+        window = FindDaemonWindow();
+    }
+    ASSERT_NE((HWND)NULL, window);
+    ::PostMessageA(window, WM_COMMAND, 0xE140, 0);
+    HWND about = NULL;
+    for (int i = 0; i < 200 && about == NULL; ++i) {
+        ::Sleep(50);
+        about = FindVisibleWindowOf(daemon.dwProcessId);
+    }
+    EXPECT_NE((HWND)NULL, about);
+    char title[128] = { 0 };
+    ::GetWindowTextA(about, title, sizeof(title));
+    EXPECT_STREQ("About Kelto Ferncastle Scheduler", title);
+    ::PostMessageA(window, WM_COMMAND, 0xE140, 0);
+    ::Sleep(1000);
+    EXPECT_EQ(1, CountVisibleWindowsOf(daemon.dwProcessId));
+    ::PostMessageA(window, WM_COMMAND, 0xE141, 0);
+    WaitForDaemon(daemon, "the exit command did not end the daemon with its About dialog");
 }
