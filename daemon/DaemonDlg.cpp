@@ -7,6 +7,7 @@
 #include "FilePath.h"
 #include "FileSystem.h"
 #include "HandOverMapping.h"
+#include "LogViewer.h"
 #include "ScheduleHolderClass.h"
 #include "ScheduleInfoClass.h"
 #include "ScheduleOwners.h"
@@ -22,7 +23,6 @@ const UINT kAppAboutCommand = 0xE140;  // 57664
 const UINT kAppExitCommand = 0xE141;   // 57665
 const DWORD kViewerIdleWait = 10000;
 const DWORD kViewerSettleTime = 1000;
-const unsigned __int64 kSmallViewerLimit = 0x7FFF;
 
 // Deletes a temporary folder with its contents when it ends.
 class CreateTempFolderClass
@@ -357,22 +357,6 @@ void CDaemonDlg::LogRun(const char* key, const ScheduleInfoClass& schedule, cons
     WriteLogMessage(key, &placeholders, TRUE, TRUE);
 }
 
-CString CDaemonDlg::BuildViewerCommandLine(const CString& copyPath, unsigned __int64 copySize)
-{
-    char folder[MAX_PATH] = { 0 };
-    const UINT length = ::GetSystemDirectoryA(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return CString();
-    OSVERSIONINFOA version;
-    memset(&version, 0, sizeof(version));
-    version.dwOSVersionInfoSize = sizeof(version);
-    ::GetVersionExA(&version);
-    const char* viewer = "NOTEPAD.EXE";
-    if (version.dwPlatformId <= 1 && copySize > kSmallViewerLimit)
-        viewer = "WRITE.EXE";
-    return "\"" + CombinePath(folder, viewer, 0) + "\" \"" + copyPath + "\"";
-}
-
 void CDaemonDlg::OnOpenLogFile()
 {
     if (m_logFile.m_hFile != CFile::hFileNull) {
@@ -389,7 +373,11 @@ void CDaemonDlg::OnOpenLogFile()
     const CString copyPath = CombinePath(folder.m_path, GetFileNameFromPath(logPath), 0);
     if (!CopyFileWithInfo(logPath, copyPath, NULL, 0))
         return;
-    CString commandLine = BuildViewerCommandLine(copyPath, GetFileSizeByPath(copyPath));
+    OSVERSIONINFOA version;
+    memset(&version, 0, sizeof(version));
+    version.dwOSVersionInfoSize = sizeof(version);
+    ::GetVersionExA(&version);
+    CString commandLine = BuildLogViewerCommandLine(copyPath, version.dwPlatformId, GetFileSizeByPath(copyPath));
     if (commandLine.IsEmpty())
         return;
     STARTUPINFOA startup;

@@ -53,9 +53,6 @@ public:
     BOOL IsDiscEngineBusy(BOOL* currentUser);
     void ReportBusy(int index, const DateInfoClass& date, int kind);
 
-    // The viewer's command line for a log copy: the viewer by its full path in the system
-    // folder, then the copy's path in double quotes.
-    static CString BuildViewerCommandLine(const CString& copyPath, unsigned __int64 copySize);
     // The log folder below the documents folder.
     static CString BuildLogFolderPath(const CString& daemonPath);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "LogViewer.h"
 #include "ScheduleArrayClass.h"
 #include "ScheduleInfoClass.h"
 #include "SchedulingStep.h"
@@ -282,4 +283,31 @@ TEST(SchedulingStep, ResultCodesToReasonKeys)
     };
     for (const Case& c : cases)
         EXPECT_STREQ(c.key, GetResultReasonKey(c.code)) << c.code;
+}
+
+// The log viewer is started by its full path in the system folder, never by a bare name
+// that the search order could resolve to a file planted elsewhere.
+TEST(LogViewer, FullPathInTheSystemFolderByPlatformAndSize)
+{
+    char folder[MAX_PATH] = { 0 };
+    ::GetSystemDirectoryA(folder, MAX_PATH);
+    const std::string system = std::string(folder) + "\\";
+    struct Case
+    {
+        DWORD platformId;
+        unsigned __int64 size;
+        const char* viewer;
+    } cases[] = {
+        { VER_PLATFORM_WIN32_NT, 100 * 1024, "NOTEPAD.EXE" },
+        { VER_PLATFORM_WIN32_WINDOWS, 100 * 1024, "WRITE.EXE" },
+        { VER_PLATFORM_WIN32_WINDOWS, 20 * 1024, "NOTEPAD.EXE" },
+        { VER_PLATFORM_WIN32_WINDOWS, 0x7FFF, "NOTEPAD.EXE" },
+        { VER_PLATFORM_WIN32_WINDOWS, 0x8000, "WRITE.EXE" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.platformId << " " << c.size);
+        EXPECT_EQ(system + c.viewer, std::string(GetLogViewerPath(c.platformId, c.size)));
+        EXPECT_EQ("\"" + system + c.viewer + "\" \"C:\\temp\\TMP0001\\ScheduleLog.txt\"",
+                  std::string(BuildLogViewerCommandLine("C:\\temp\\TMP0001\\ScheduleLog.txt", c.platformId, c.size)));
+    }
 }
