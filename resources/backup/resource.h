@@ -399,3 +399,10 @@
 #define IDC_BO_COMMENT_TITLE                    1240
 #define IDC_BO_COMMENT                          1241
 #define IDC_BO_EJECT                            1242
+
+// Restore browser (168): 1600-1611; context command 912
+#define IDD_RESTORE_BROWSE_DIALOG               168
+#define IDC_RESTORE_BROWSE_TREE                 1600
+#define IDC_RESTORE_BROWSE_SAVE_AS              1601
+#define IDC_RESTORE_BROWSE_INFO                 1611
+#define ID_RESTORE_BROWSE_SAVE_AS               912

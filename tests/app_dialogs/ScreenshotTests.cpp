@@ -5,6 +5,9 @@
 #include "BackupDestinationDialog.h"
 #include "BackupWizardDialog.h"
 #include "BriskOpenDialog.h"
+#include "RestoreBrowseDialog.h"
+#include "RestoreCopyFileInfoClass.h"
+#include "ThreadMessageClasses.h"
 #include "DestinationClass.h"
 #include "BackupWizardEditExtDialog.h"
 #include "FileSetInfoClass.h"
@@ -110,6 +113,18 @@ TEST(AppDialogScreens, AllDialogs)
             LVITEMA state = {};
             state.stateMask = state.state = LVIS_SELECTED;
             ::SendDlgItemMessage(w, IDC_BO_LIST, LVM_SETITEMSTATE, 0, (LPARAM)&state);
+        });
+    }
+    {
+        CRestoreCopyFileInfoClass list;
+        list.AddFolder("C:\\Documents\\Letters", NULL);
+        list.AddFolder("C:\\Documents\\Photos", NULL);
+        list.AddFolder("D:\\Music", NULL);
+        ShowRestoreBrowseParamClass request(&list, NULL);
+        request.m_answerWanted = FALSE;
+        CRestoreBrowseDialog dialog(NULL, &request, NULL);
+        Shoot(dialog, "IDS_RESTORE_BROWSE_DIALOG", "RestoreBrowseDialog", [&](HWND) {
+            dialog.m_tree.Expand(dialog.m_tree.GetRootItem(), TVE_EXPAND);
         });
     }
     {
