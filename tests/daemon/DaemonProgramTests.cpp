@@ -426,3 +426,42 @@ TEST_F(DaemonProgram, AboutOpensOnceAndExitEndsIt)
     ::PostMessageA(window, WM_COMMAND, 0xE141, 0);
     WaitForDaemon(daemon, "the exit command did not end the daemon with its About dialog");
 }
+
+// Clearing the log after the question empties the file; the daemon keeps it open and
+// writes the next lines from its start.
+TEST_F(DaemonProgram, ClearLogEmptiesTheLogAfterTheQuestion)
+{
+    StoreSchedule(TestProgramPath(), 3600);
+    PROCESS_INFORMATION daemon = StartDaemon();
+    ASSERT_NE((HANDLE)NULL, daemon.hProcess);
+    HWND window = NULL;
+    for (int i = 0; i < 400 && window == NULL; ++i) {
+        ::Sleep(25);
+        window = FindDaemonWindow();
+    }
+    ASSERT_NE((HWND)NULL, window);
+    ::Sleep(500);  // the first tick opens the log
+    ::PostMessageA(window, WM_COMMAND, 901, 0);
+    HWND question = NULL;
+    for (int i = 0; i < 200 && question == NULL; ++i) {
+        ::Sleep(50);
+        question = FindVisibleWindowOf(daemon.dwProcessId);
+    }
+    EXPECT_NE((HWND)NULL, question);
+    if (question != NULL) {
+        // While the question is up a second one is not asked.
+        ::PostMessageA(window, WM_COMMAND, 901, 0);
+        ::Sleep(500);
+        EXPECT_EQ(1, CountVisibleWindowsOf(daemon.dwProcessId));
+        ::PostMessageA(question, WM_COMMAND, IDOK, 0);
+    }
+    std::string text = "not emptied";
+    for (int i = 0; i < 100 && !text.empty(); ++i) {
+        ::Sleep(50);
+        text = ReadFileText(LogPath());
+    }
+    EXPECT_EQ("", text);
+    ::PostMessageA(window, WM_COMMAND, 0xE141, 0);
+    WaitForDaemon(daemon, "the exit command did not end the daemon");
+    EXPECT_TRUE(PathExists(LogPath(), NULL));
+}
