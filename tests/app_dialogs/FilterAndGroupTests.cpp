@@ -167,8 +167,9 @@ TEST(ExtensionGroupEditor, TypedExtensionRules)
         CString stored;
         const char* key = CBackupWizardEditExtDialog::CheckNewExtension(c.typed, listed, stored);
         EXPECT_STREQ(c.key, key) << c.typed;
-        if (c.key == NULL)
+        if (c.key == NULL) {
             EXPECT_STREQ(c.stored, stored) << c.typed;
+        }
     }
     CStringArray others;
     others.Add("Pictures");
