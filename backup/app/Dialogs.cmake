@@ -9,6 +9,7 @@ add_library(marlowen_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/BackupWizardPage1.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupWizardPage2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BriskOpenDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditExtensionDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EraseAroundChildren.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileSplitterLeftTreeCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IShellFolderEnumerateAllFilesClass.cpp

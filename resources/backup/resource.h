@@ -406,3 +406,11 @@
 #define IDC_RESTORE_BROWSE_SAVE_AS              1601
 #define IDC_RESTORE_BROWSE_INFO                 1611
 #define ID_RESTORE_BROWSE_SAVE_AS               912
+
+// Extension group list (148): 1227-1231, 1236
+#define IDC_EDIT_EXT_TITLE                      1227
+#define IDC_EDIT_EXT_LIST                       1228
+#define IDC_EDIT_EXT_ADD                        1229
+#define IDC_EDIT_EXT_EDIT                       1230
+#define IDC_EDIT_EXT_REMOVE                     1231
+#define IDC_EDIT_EXT_DEFAULT                    1236

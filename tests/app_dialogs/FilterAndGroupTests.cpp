@@ -4,7 +4,9 @@
 
 #include "BackupFilterInput.h"
 #include "BackupWizardEditExtDialog.h"
+#include "AppFunctions.h"
 #include "DialogDriver.h"
+#include "EditExtensionDialog.h"
 #include "ExtensionInfoClass.h"
 #include "IShellFolderEnumerateAllFilesClass.h"
 #include "resource.h"
@@ -381,4 +383,86 @@ TEST(ExplorerHiddenValues, SetForTheScopeAndPutBackOnEveryWayOut)
     }
     EXPECT_EQ(1u, values.Value("Hidden"));
     EXPECT_EQ(0xDEADu, values.Value("ShowSuperHidden"));
+}
+
+namespace
+{
+CExtensionInfoClass* Group(const char* name, const char* extension)
+{
+    CExtensionInfoClass* group = new CExtensionInfoClass;
+    group->name = name;
+    group->extensions.Add(extension);
+    return group;
+}
+
+int ProfileGroupCount()
+{
+    CObArray groups;
+    LoadFilterGroups(groups);
+    const int count = (int)groups.GetSize();
+    DeleteExtensionGroups(groups);
+    return count;
+}
+
+HWND GroupListDialog()
+{
+    return FindThreadDialog("IDS_EDIT_EXT_DIALOG_WINDOW_TITLE");
+}
+
+int ListCount(HWND dialog)
+{
+    return (int)::SendDlgItemMessage(dialog, IDC_EDIT_EXT_LIST, LVM_GETITEMCOUNT, 0, 0);
+}
+}
+
+TEST(ProfileExtensionGroups, RemoveSelectsTheNewLastLineAndOnlyOkWritesTheProfile)
+{
+    CObArray seed;
+    seed.Add(Group("Pictures", "jpg"));
+    seed.Add(Group("Music", "mp3"));
+    seed.Add(Group("Texts", "txt"));
+    SaveFilterGroups(seed);
+    DeleteExtensionGroups(seed);
+    ASSERT_EQ(3, ProfileGroupCount());
+    {
+        CEditExtensionDialog dialog(NULL);
+        DialogDriver driver;
+        driver.Step([&] {
+            HWND w = GroupListDialog();
+            EXPECT_EQ(3, ListCount(w));
+            EXPECT_FALSE(IsEnabled(w, IDC_EDIT_EXT_EDIT));
+            EXPECT_FALSE(IsEnabled(w, IDC_EDIT_EXT_REMOVE));
+            LVITEMA state = {};
+            state.stateMask = state.state = LVIS_SELECTED;
+            ::SendDlgItemMessage(w, IDC_EDIT_EXT_LIST, LVM_SETITEMSTATE, 2, (LPARAM)&state);
+            EXPECT_TRUE(IsEnabled(w, IDC_EDIT_EXT_EDIT));
+            PostClick(w, IDC_EDIT_EXT_REMOVE);
+        });
+        driver.Step([&] {
+            HWND w = GroupListDialog();
+            EXPECT_EQ(2, ListCount(w));
+            EXPECT_EQ(1, (int)::SendDlgItemMessage(w, IDC_EDIT_EXT_LIST, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED));
+            PostClick(w, IDCANCEL);
+        });
+        EXPECT_EQ(IDCANCEL, dialog.DoModal());
+        ASSERT_EQ(1u, driver.m_boxes.size()) << Joined(driver.m_boxes);
+        EXPECT_STREQ("IDS_MESSAGEBOX_BACKUP_ASK_DELETE_FILTER_GROUP", driver.m_boxes[0]);
+    }
+    EXPECT_EQ(3, ProfileGroupCount());
+    {
+        CEditExtensionDialog dialog(NULL);
+        DialogDriver driver;
+        driver.Step([&] {
+            HWND w = GroupListDialog();
+            LVITEMA state = {};
+            state.stateMask = state.state = LVIS_SELECTED;
+            ::SendDlgItemMessage(w, IDC_EDIT_EXT_LIST, LVM_SETITEMSTATE, 0, (LPARAM)&state);
+            PostClick(w, IDC_EDIT_EXT_REMOVE);
+        });
+        driver.Step([&] { PostClick(GroupListDialog(), IDOK); });
+        EXPECT_EQ(IDOK, dialog.DoModal());
+        ASSERT_EQ(2u, driver.m_boxes.size()) << Joined(driver.m_boxes);
+        EXPECT_STREQ("IDS_MESSAGEBOX_PREFERENCE_FILTER_GROUP_CHANGED_FOR_NEW_DOCUMENT", driver.m_boxes[1]);
+    }
+    EXPECT_EQ(2, ProfileGroupCount());
 }
