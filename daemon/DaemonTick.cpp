@@ -122,14 +122,16 @@ BOOL CDaemonDlg::RunTick()
     if (m_bReload && m_nJobState == 0) {
         // Reloaded under the lock so that a save in progress is not read half-way; when
         // the lock cannot be had the list held so far stays.
+        // The quit check waits for a list that was read: the one held may be the empty one
+        // of the start.
         if (AcquireScheduleAccess(kScheduleOwnerDaemon, key)) {
             m_pSchedules->LoadSchedulesFromRegistry(key);
             ReleaseScheduleAccess(kScheduleOwnerDaemon, key);
             m_bReload = 0;
-        }
-        if (NoScheduleHasRunLeft(m_pSchedules->m_schedules)) {
-            PostMessage(WM_COMMAND, kAppExitCommand, 0);
-            return FALSE;
+            if (NoScheduleHasRunLeft(m_pSchedules->m_schedules)) {
+                PostMessage(WM_COMMAND, kAppExitCommand, 0);
+                return FALSE;
+            }
         }
     }
 

@@ -13,6 +13,7 @@
 #include "FileSystem.h"
 #include "ScheduleHolderClass.h"
 #include "ScheduleInfoClass.h"
+#include "ScheduleOwners.h"
 #include "ScheduleStore.h"
 
 namespace
@@ -464,4 +465,29 @@ TEST_F(DaemonProgram, ClearLogEmptiesTheLogAfterTheQuestion)
     ::PostMessageA(window, WM_COMMAND, 0xE141, 0);
     WaitForDaemon(daemon, "the exit command did not end the daemon");
     EXPECT_TRUE(PathExists(LogPath(), NULL));
+}
+
+// The daemon reads the store under its lock. While the backup application holds the lock
+// the daemon keeps the list it has (at its start: none) and neither quits nor runs
+// anything; once the lock is free the due run is handed over.
+TEST_F(DaemonProgram, ReloadWaitsForTheStoreLock)
+{
+    ::SetEnvironmentVariableA(kStandInModeVariable, "finish");
+    ::SetEnvironmentVariableA(kStandInResultVariable, "0");
+    StoreSchedule(TestProgramPath(), 2);
+    HANDLE applicationMutex = ::CreateMutexA(NULL, TRUE, kApplicationMutexName);
+    ASSERT_NE((HANDLE)NULL, applicationMutex);
+    ASSERT_TRUE(AcquireScheduleAccess(kScheduleOwnerApplication, m_key));
+    const std::string before = ReadFileText(LogPath());
+    PROCESS_INFORMATION daemon = StartDaemon();
+    ASSERT_NE((HANDLE)NULL, daemon.hProcess);
+    EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(daemon.hProcess, 6000)) << "the daemon quit while the store was locked";
+    EXPECT_FALSE(Contains(AddedText(before), "Started")) << AddedText(before);
+    EXPECT_TRUE(ReleaseScheduleAccess(kScheduleOwnerApplication, m_key));
+    ::ReleaseMutex(applicationMutex);
+    ::CloseHandle(applicationMutex);
+    WaitForDaemon(daemon, "the daemon did not quit after its only run");
+    const std::string added = AddedText(before);
+    EXPECT_TRUE(Contains(added, "Started the backup of \"Documents\"")) << added;
+    EXPECT_TRUE(Contains(added, "completed the backup of \"Documents\"")) << added;
 }
