@@ -5,6 +5,7 @@
 #include "BackupDestinationDialog.h"
 #include "BackupWizardDialog.h"
 #include "BriskOpenDialog.h"
+#include "EditExtensionDialog.h"
 #include "RestoreBrowseDialog.h"
 #include "RestoreCopyFileInfoClass.h"
 #include "ThreadMessageClasses.h"
@@ -126,6 +127,10 @@ TEST(AppDialogScreens, AllDialogs)
         Shoot(dialog, "IDS_RESTORE_BROWSE_DIALOG", "RestoreBrowseDialog", [&](HWND) {
             dialog.m_tree.Expand(dialog.m_tree.GetRootItem(), TVE_EXPAND);
         });
+    }
+    {
+        CEditExtensionDialog dialog(NULL);
+        Shoot(dialog, "IDS_EDIT_EXT_DIALOG_WINDOW_TITLE", "EditExtensionDialog", nullptr);
     }
     {
         CRestorePasswordDialog dialog("The usual one", NULL);
