@@ -2,6 +2,8 @@
 
 CBackupCopyFileInfoClass::CBackupCopyFileInfoClass()
 {
+    // Maps keep their bucket count: size it for a large backup from the start.
+    nodeEntries.InitHashTable(65537);
 }
 
 CBackupCopyFileInfoClass::~CBackupCopyFileInfoClass()
