@@ -1,5 +1,6 @@
 #include "BackupWizardPage2.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "BackupWizardEditExtDialog.h"
@@ -196,6 +197,7 @@ void CBackupWizardPage2::InitializeTexts()
     FitItemsToText(buttons, 1, -2);
     EqualizeItemWidths(buttons, 1);
     PlaceItemBeside(IDC_BW2_EXTENSION_LIST, IDC_BW2_ADD_GROUP, 3, listGap);
+    OrderSizeControls();
     m_sizeSpin.SendMessage(UDM_SETRANGE32, 0, 2147483646);
 
     const UINT kept = CAutosizingDlgItem::kTop | CAutosizingDlgItem::kLeft;
@@ -217,6 +219,43 @@ void CBackupWizardPage2::InitializeTexts()
                    IDC_BW2_SIZE_SPIN, IDC_BW2_SIZE_UNIT})
         m_autosizeItems.AddItem(this, id, bottomLeft);
     m_initializing = FALSE;
+}
+
+// The condition, size and unit controls stand in the order the size sentence names them.
+void CBackupWizardPage2::OrderSizeControls()
+{
+    const CString sentence = LoadMapString("IDS_BACKUP_FILE_SET_INFO_FILTER_SIZE");
+    struct Part
+    {
+        int position;
+        int id;
+    } parts[3] = {{sentence.Find("--CONDITION--"), IDC_BW2_SIZE_CONDITION},
+                  {sentence.Find("--SIZE--"), IDC_BW2_SIZE_EDIT},
+                  {sentence.Find("--UNIT--"), IDC_BW2_SIZE_UNIT}};
+    for (const Part& part : parts) {
+        if (part.position < 0)
+            return;
+    }
+    std::sort(parts, parts + 3, [](const Part& a, const Part& b) { return a.position < b.position; });
+    const int spinGap = GetItemGap(IDC_BW2_SIZE_EDIT, IDC_BW2_SIZE_SPIN);
+    const int gap = (GetItemGap(IDC_BW2_SIZE_CONDITION, IDC_BW2_SIZE_EDIT) +
+                     GetItemGap(IDC_BW2_SIZE_SPIN, IDC_BW2_SIZE_UNIT)) / 2;
+    const RECT first = GetWindowRectIn(GetDlgItem(IDC_BW2_SIZE_CONDITION), this);
+    int left = first.left;
+    for (const Part& part : parts) {
+        CWnd* control = GetDlgItem(part.id);
+        RECT rect = GetWindowRectIn(control, this);
+        ::OffsetRect(&rect, left - rect.left, first.top - rect.top);
+        MoveControlTo(control, this, rect);
+        left = rect.right + gap;
+        if (part.id == IDC_BW2_SIZE_EDIT) {
+            CWnd* spin = GetDlgItem(IDC_BW2_SIZE_SPIN);
+            RECT spinRect = GetWindowRectIn(spin, this);
+            ::OffsetRect(&spinRect, rect.right + spinGap - spinRect.left, rect.top - spinRect.top);
+            MoveControlTo(spin, this, spinRect);
+            left = spinRect.right + gap;
+        }
+    }
 }
 
 void CBackupWizardPage2::InitializeControls()

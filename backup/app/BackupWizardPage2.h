@@ -36,6 +36,7 @@ protected:
     virtual void InitializeControls();
     void UpdateControls();
     void FillCombo(CComboBox& combo, const char* key);
+    void OrderSizeControls();
     void AddGroupLine(CExtensionInfoClass* group);
     void CollectGroupNames(CStringArray& names, CExtensionInfoClass* except);
     void FocusControl(int id);

@@ -6,6 +6,7 @@
 #include "FilePath.h"
 #include "FileSetInfoClass.h"
 #include "FileSystem.h"
+#include "SingletonClass.h"
 #include "resource.h"
 
 namespace
@@ -240,4 +241,38 @@ TEST(BackupWizard, FilterPageWritesTheFilterOnOk)
     EXPECT_TRUE(set.filter.sizeEnabled);
     EXPECT_EQ(999999999999999999ULL, set.filter.sizeValue);
     EXPECT_EQ(2, set.filter.sizeUnit);
+}
+
+TEST(BackupWizard, SizeControlsFollowTheOrderOfTheSizeSentence)
+{
+    SingletonClass* context = SingletonClass::GetInstance();
+    context->m_stringMap.SetAt("IDS_BACKUP_FILE_SET_INFO_FILTER_SIZE", "Size --SIZE-- --UNIT-- --CONDITION--");
+    SourceFolders folders;
+    CFileSetInfoClass set;
+    set.name = "Order";
+    set.sourcePaths.Add(folders.Path("C"));
+    CBackupWizardDialog wizard(&set, NULL, NULL);
+    DialogDriver driver;
+    int condition = 0, edit = 0, spin = 0, unit = 0, editTop = 0, conditionTop = 0;
+    driver.Step([&] {
+        HWND w = Wizard();
+        RECT rect;
+        ::GetWindowRect(::GetDlgItem(w, IDC_BW2_SIZE_CONDITION), &rect);
+        condition = rect.left;
+        conditionTop = rect.top;
+        ::GetWindowRect(::GetDlgItem(w, IDC_BW2_SIZE_EDIT), &rect);
+        edit = rect.left;
+        editTop = rect.top;
+        ::GetWindowRect(::GetDlgItem(w, IDC_BW2_SIZE_SPIN), &rect);
+        spin = rect.left;
+        ::GetWindowRect(::GetDlgItem(w, IDC_BW2_SIZE_UNIT), &rect);
+        unit = rect.left;
+        PostClick(w, IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, wizard.DoModal());
+    context->m_stringMap.RemoveKey("IDS_BACKUP_FILE_SET_INFO_FILTER_SIZE");
+    EXPECT_LT(edit, spin);
+    EXPECT_LT(spin, unit);
+    EXPECT_LT(unit, condition);
+    EXPECT_EQ(conditionTop, editTop);
 }
