@@ -63,11 +63,22 @@ void NamedMutexHolder::Create(const char* name, BOOL retry)
 
 BOOL ProbeNamedMutex(const char* name, BOOL* exists)
 {
-    NamedMutexHolder probe;
-    probe.Create(name, FALSE);
-    const int state = probe.m_state;
-    probe.Close();
+    // Opens only: a probe that created the mutex for an instant would make a program starting
+    // at that moment take itself for a second copy.
+    BOOL found = FALSE;
+    BOOL denied = FALSE;
+    const CString candidates[2] = {CString(kGlobalPrefix) + name, CString(name)};
+    for (const CString& candidate : candidates) {
+        HANDLE handle = ::OpenMutexA(SYNCHRONIZE, FALSE, candidate);
+        if (handle != NULL) {
+            ::CloseHandle(handle);
+            found = TRUE;
+            break;
+        }
+        if (::GetLastError() == ERROR_ACCESS_DENIED)
+            denied = TRUE;   // held by a program of another user
+    }
     if (exists != NULL)
-        *exists = state == NamedMutexHolder::kAlreadyExists;
-    return state == NamedMutexHolder::kAlreadyExists || state == NamedMutexHolder::kUnavailable;
+        *exists = found;
+    return found || denied;
 }
