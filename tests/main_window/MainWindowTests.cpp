@@ -1,0 +1,413 @@
+#include <afxwin.h>
+#include <afxcmn.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <stdlib.h>
+#include <string>
+
+#include "BackupInfoClass.h"
+#include "BackupJobHost.h"
+#include "BackupWizardDialog.h"
+#include "DestinationClass.h"
+#include "DialogDriver.h"
+#include "FileFindEx.h"
+#include "FilePath.h"
+#include "FileSetArrayClass.h"
+#include "FileSetInfoClass.h"
+#include "FileSystem.h"
+#include "MainFrm.h"
+#include "MarlowenDoc.h"
+#include "MarlowenView.h"
+#include "PageHost.h"
+#include "RestoreWorker.h"
+#include "SingletonClass.h"
+#include "StatusDialog.h"
+#include "StringMapFile.h"
+#include "UIString.h"
+#include "resource.h"
+
+// The main window built in this process by the document template, as the program builds it.
+class CMainWindowTestApp : public CWinApp
+{
+public:
+    CMainWindowTestApp() : CWinApp("Main Window Tests") {}
+    void UseTestRegistry() { SetRegistryKey("Orven Tests"); }
+};
+
+CMainWindowTestApp theTestApp;
+
+namespace
+{
+// The application's side of a job without the application object: messages shown, questions asked.
+class TestHost : public BackupJobHost
+{
+public:
+    int GetPendingJobResult() override { return pending; }
+    void SetPendingJobResult(int result) override
+    {
+        if (pending == 0)
+            pending = result;
+    }
+    BOOL ShowsMessages() override { return TRUE; }
+    BOOL AsksQuestions() override { return TRUE; }
+    BOOL IsScheduledJob() override { return FALSE; }
+    int GetProfileInt(const char*, const char*, int defaultValue) override { return defaultValue; }
+    void AddOpenedFile(const char*) override {}
+    int pending = 0;
+};
+
+TestHost g_host;
+
+int RunJobHere(StatusThreadProc procedure, void* parameter)
+{
+    CStatusDialog dialog(procedure, parameter, NULL, 1);
+    return (int)dialog.DoModal();
+}
+
+BackupJobHost* HostHere()
+{
+    return &g_host;
+}
+
+BOOL NoScheduledJob()
+{
+    return FALSE;
+}
+
+const PageHost kTestPageHost = {RunJobHere, HostHere, NoScheduledJob};
+
+void Pump(int rounds = 20)
+{
+    for (int i = 0; i < rounds; ++i) {
+        MSG msg;
+        while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (!AfxGetApp()->PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        }
+        AfxGetApp()->OnIdle(0);
+        ::Sleep(10);
+    }
+}
+
+CString MakeTempFolder(const char* stem)
+{
+    // Outside the temporary folder, where the backup keeps its working folder.
+    CString path;
+    path.Format("C:\\fc main window %s %lu", stem, ::GetTickCount());
+    RemoveDirectoryTree(path);
+    CreateDirectoryTree(path);
+    return path;
+}
+
+void WriteFileText(const CString& path, const std::string& text)
+{
+    CFile file(path, CFile::modeCreate | CFile::modeWrite);
+    file.Write(text.data(), (UINT)text.size());
+}
+
+// Every file below a folder: relative path -> content.
+void Snapshot(const CString& root, const CString& relative, std::map<std::string, std::string>& out)
+{
+    CFileFindEx finder;
+    BOOL more = finder.FindFile(CombinePath(CombinePath(root, relative, 0), "*.*", 0));
+    while (more) {
+        more = finder.FindNextFile();
+        if (finder.IsDots())
+            continue;
+        const CString name = relative.IsEmpty() ? finder.GetFileName() : relative + "\\" + finder.GetFileName();
+        if (finder.IsDirectory()) {
+            out[std::string((LPCTSTR)name) + "\\"] = "";
+            Snapshot(root, name, out);
+        } else {
+            CFile file(CombinePath(root, name, 0), CFile::modeRead | CFile::shareDenyNone);
+            std::string data((size_t)file.GetLength(), '\0');
+            if (!data.empty())
+                file.Read(&data[0], (UINT)data.size());
+            out[(LPCTSTR)name] = data;
+        }
+    }
+}
+
+std::map<std::string, std::string> Snapshot(const CString& root)
+{
+    std::map<std::string, std::string> out;
+    Snapshot(root, "", out);
+    return out;
+}
+
+// Saves a picture of a window as a bitmap file in FC_SHOT_DIR.
+void Shoot(CWnd* window, const char* name)
+{
+    ::RedrawWindow(window->m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump(5);
+    Screenshot(window->m_hWnd, name);
+}
+
+// The main window: template, document, frame and view, made visible as the program shows them.
+struct MainWindow
+{
+    MainWindow()
+    {
+        docTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CMarlowenDoc), RUNTIME_CLASS(CMainFrame),
+                                             RUNTIME_CLASS(CMarlowenView));
+        theTestApp.AddDocTemplate(docTemplate);
+        document = dynamic_cast<CMarlowenDoc*>(docTemplate->OpenDocumentFile(NULL));
+        frame = dynamic_cast<CMainFrame*>(theTestApp.m_pMainWnd);
+        if (frame == NULL && document != NULL) {
+            POSITION pos = document->GetFirstViewPosition();
+            CView* v = document->GetNextView(pos);
+            frame = v != NULL ? dynamic_cast<CMainFrame*>(v->GetParentFrame()) : NULL;
+            theTestApp.m_pMainWnd = frame;
+        }
+        if (frame != NULL) {
+            view = dynamic_cast<CMarlowenView*>(frame->GetActiveView());
+            frame->ShowWindow(SW_SHOW);
+            frame->UpdateWindow();
+        }
+        SetPageHost(&kTestPageHost);
+        Pump();
+        // Only the process's first main window opens on the backup page by itself.
+        if (view != NULL && view->GetCurrentPage() == 0)
+            view->OnBackupTab();
+        // The splash window closes itself after its time; a test does not wait for it.
+        if (frame != NULL && frame->m_splash.GetSafeHwnd() != NULL)
+            frame->m_splash.DestroyWindow();
+    }
+    ~MainWindow()
+    {
+        if (frame != NULL && frame->GetSafeHwnd() != NULL) {
+            if (document != NULL)
+                document->SetModifiedFlag(FALSE);
+            frame->DestroyWindow();
+        }
+        theTestApp.m_pMainWnd = NULL;
+    }
+    void Command(UINT id)
+    {
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        Pump();
+    }
+    CWnd* Item(int id) { return view->GetDlgItem(id); }
+
+    CSingleDocTemplate* docTemplate = NULL;
+    CMarlowenDoc* document = NULL;
+    CMainFrame* frame = NULL;
+    CMarlowenView* view = NULL;
+};
+
+UINT MenuState(CMainFrame* frame, UINT id)
+{
+    return frame->GetMenu() != NULL ? frame->GetMenu()->GetMenuState(id, MF_BYCOMMAND) : (UINT)-1;
+}
+}
+
+TEST(MainWindow, PagesSwitchWithTheirButtonsMenuAndStatusText)
+{
+    MainWindow w;
+    ASSERT_TRUE(w.view != NULL);
+    CMarlowenView& view = *w.view;
+
+    // Starts on the backup page, its tab marked, the frame at least 560 x 400.
+    EXPECT_EQ(CMarlowenView::kBackupPage, view.GetCurrentPage());
+    EXPECT_TRUE(view.m_buttons[0].m_checked);
+    EXPECT_FALSE(view.m_buttons[1].m_checked);
+    RECT frameRect;
+    w.frame->GetWindowRect(&frameRect);
+    EXPECT_GE(frameRect.right - frameRect.left, 560);
+    EXPECT_GE(frameRect.bottom - frameRect.top, 400);
+    EXPECT_TRUE(w.frame->m_minimumSizeSet);
+    EXPECT_NE(0u, MenuState(w.frame, ID_TOOL_BACKUP_TAB) & MF_CHECKED);
+
+    // The backup page's controls live on the view; the list and the information pane show.
+    CWnd* list = w.Item(IDC_BACKUP_PAGE_LIST);
+    ASSERT_TRUE(list != NULL);
+    EXPECT_TRUE(list->IsWindowVisible());
+    EXPECT_TRUE(w.Item(IDC_MAIN_NEW_SET)->IsWindowEnabled());
+    EXPECT_FALSE(w.Item(IDC_MAIN_EJECT)->IsWindowEnabled());   // no recorder
+    EXPECT_FALSE(w.Item(IDC_MAIN_VIEW_LOG)->IsWindowEnabled());
+    const int pane = w.frame->m_statusBar.CommandToIndex(ID_INDICATOR_DESTINATION);
+    ASSERT_GE(pane, 0);
+    CString status = w.frame->m_statusBar.GetPaneText(pane);
+    EXPECT_NE(-1, status.Find("Destination")) << (LPCTSTR)status;
+    Shoot(w.frame, "MainWindowBackupPage");
+
+    struct Case
+    {
+        UINT command;
+        int page;
+        int tab;
+        BOOL destinationEnabled;
+    } cases[] = {
+        {ID_TOOL_RESTORE_TAB, CMarlowenView::kRestorePage, 1, FALSE},
+        {ID_TOOL_ERASE_TAB, CMarlowenView::kErasePage, 2, FALSE},
+        {ID_TOOL_BACKUP_TAB, CMarlowenView::kBackupPage, 0, TRUE},
+    };
+    const char* shots[] = {"MainWindowRestorePage", "MainWindowErasePage", "MainWindowBackupPageAgain"};
+    for (int c = 0; c < 3; ++c) {
+        w.Command(cases[c].command);
+        EXPECT_EQ(cases[c].page, view.GetCurrentPage());
+        for (int tab = 0; tab < 3; ++tab)
+            EXPECT_EQ(tab == cases[c].tab, view.m_buttons[tab].m_checked != FALSE) << c << " " << tab;
+        EXPECT_NE(0u, MenuState(w.frame, cases[c].command) & MF_CHECKED);
+        EXPECT_EQ(cases[c].destinationEnabled, w.Item(IDC_MAIN_DESTINATION)->IsWindowEnabled()) << c;
+        EXPECT_EQ(cases[c].page == CMarlowenView::kBackupPage, list->IsWindowVisible() != FALSE) << c;
+        EXPECT_FALSE(w.Item(IDC_MAIN_EJECT)->IsWindowEnabled()) << c;
+        if (cases[c].page == CMarlowenView::kErasePage) {
+            // Nothing to say about a destination on the erase page: the pane has no width.
+            UINT id, style;
+            int width = -1;
+            w.frame->m_statusBar.GetPaneInfo(pane, id, style, width);
+            EXPECT_EQ(0, width);
+            EXPECT_NE(0u, style & SBPS_NOBORDERS);
+        }
+        Shoot(w.frame, shots[c]);
+    }
+
+    // The frame cannot be made smaller than its first size.
+    MINMAXINFO info = {};
+    w.frame->SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&info);
+    EXPECT_GE(info.ptMinTrackSize.x, 560);
+    EXPECT_GE(info.ptMinTrackSize.y, 400);
+}
+
+TEST(MainWindow, NewSetBackedUpToAFolderRestoresTheSameFiles)
+{
+    const CString source = MakeTempFolder("source");
+    const CString destination = MakeTempFolder("destination");
+    const CString restored = MakeTempFolder("restored");
+    CreateDirectoryTree(CombinePath(source, "docs\\deep", 0));
+    WriteFileText(CombinePath(source, "top.txt", 0), "top level file");
+    WriteFileText(CombinePath(source, "docs\\letter.txt", 0), std::string(70000, 'x') + "end");
+    WriteFileText(CombinePath(source, "docs\\deep\\data.bin", 0), std::string("\x01\x02\x00\x03", 4));
+
+    MainWindow w;
+    ASSERT_TRUE(w.view != NULL);
+    CMarlowenDoc& doc = *w.document;
+    const int setsBefore = doc.fileSets->GetCount();
+
+    // New file set through the wizard: its name, and the source folder among its sources.
+    {
+        DialogDriver driver;
+        bool filled = false;
+        driver.Step([&] {
+            CWnd* wizard = CWnd::FromHandle(FindThreadDialog(LoadMapString("IDS_BW_WINDOW_TITLE")));
+            ASSERT_TRUE(wizard->m_hWnd != NULL);
+            SetItemText(wizard->m_hWnd, IDC_BW1_NAME_EDIT, "Project files");
+            CBackupWizardDialog* dialog = dynamic_cast<CBackupWizardDialog*>(CWnd::FromHandlePermanent(wizard->m_hWnd));
+            ASSERT_TRUE(dialog != NULL);
+            dialog->m_page1.m_tree.m_unshownPaths.Add(source);
+            filled = true;
+            PostClick(wizard->m_hWnd, IDOK);
+        });
+        w.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAIN_NEW_SET, BN_CLICKED), (LPARAM)w.Item(IDC_MAIN_NEW_SET)->m_hWnd);
+        EXPECT_TRUE(filled) << (LPCTSTR)Joined(driver.m_boxes);
+    }
+    ASSERT_EQ(setsBefore + 1, doc.fileSets->GetCount());
+    CFileSetInfoClass* set = doc.fileSets->GetAt(setsBefore);
+    EXPECT_EQ(CString("Project files"), set->name);
+    ASSERT_EQ(1, set->sourcePaths.GetSize());
+    EXPECT_EQ(3u, (unsigned)set->totalFiles);
+    EXPECT_TRUE(w.view->m_backupPage.m_fileSetList.GetCheck(setsBefore));
+    // The information pane describes the new set.
+    CString info;
+    w.Item(IDC_BACKUP_PAGE_INFO)->GetWindowText(info);
+    EXPECT_NE(-1, info.Find("Project files")) << (LPCTSTR)info;
+    EXPECT_NE(-1, info.Find(source)) << (LPCTSTR)info;
+    // Only the new set takes part.
+    for (int i = 0; i < setsBefore; ++i)
+        w.view->m_backupPage.m_fileSetList.SetCheck(i, FALSE);
+
+    // Destination folder; the start button follows it.
+    doc.backupInfo->destination.kind = CDestinationClass::kHardDisk;
+    doc.backupInfo->destination.hardDiskPath = destination;
+    w.view->UpdateCommandButtons();
+    UpdateMainFrameStatusText();
+    EXPECT_TRUE(w.Item(IDC_MAIN_START)->IsWindowEnabled());
+    const int pane = w.frame->m_statusBar.CommandToIndex(ID_INDICATOR_DESTINATION);
+    EXPECT_NE(-1, w.frame->m_statusBar.GetPaneText(pane).Find(destination));
+    Shoot(w.frame, "MainWindowBackupPageWithSet");
+
+    // Start: the new backup set dialog names the set, then the backup runs behind the status dialog.
+    {
+        DialogDriver driver;
+        bool named = false;
+        driver.Step([&] {
+            CWnd* dialog = CWnd::FromHandle(FindThreadDialog(LoadMapString("IDS_NEW_DOCUMENT_WINDOW_TITLE")));
+            ASSERT_TRUE(dialog->m_hWnd != NULL);
+            SetItemText(dialog->m_hWnd, IDC_ND_NAME_EDIT, "Main Window Test");
+            named = true;
+            PostClick(dialog->m_hWnd, IDOK);
+        });
+        w.Command(ID_FILE_START_JOB);
+        EXPECT_TRUE(named) << (LPCTSTR)Joined(driver.m_boxes);
+    }
+    EXPECT_EQ(kJobSucceeded, w.view->m_backupPage.m_job.jobResult) << g_host.pending;
+    EXPECT_EQ(0, g_host.pending);
+    EXPECT_TRUE(PathExists(CombinePath(destination, "Main Window Test.kfb", 0), NULL));
+    BOOL isFolder = FALSE;
+    EXPECT_TRUE(PathExists(CombinePath(destination, "Main Window Test Data", 0), &isFolder) && isFolder);
+    EXPECT_EQ(CDestinationClass::kHardDisk, doc.destination->kind);
+    EXPECT_EQ(destination, doc.destination->hardDiskPath);
+
+    // Restore that backup into another folder and compare.
+    RestoreJobParam param;
+    param.document = &doc;
+    param.host = &g_host;
+    param.historyIndex = 0;
+    param.destinationFolder = restored;
+    {
+        DialogDriver driver;
+        CStatusDialog dialog(RestoreThreadProc, &param, NULL, 1);
+        dialog.DoModal();
+    }
+    ASSERT_EQ(kJobSucceeded, param.jobResult);
+    const std::map<std::string, std::string> before = Snapshot(source);
+    const std::map<std::string, std::string> after = Snapshot(CombinePath(restored, ToStoredPath(source), 0));
+    EXPECT_EQ(before.size(), after.size());
+    EXPECT_TRUE(before == after);
+
+    RemoveDirectoryTree(source);
+    RemoveDirectoryTree(destination);
+    RemoveDirectoryTree(restored);
+}
+
+TEST(MainWindow, FileSetNamesAndInformation)
+{
+    CStringArray names;
+    EXPECT_EQ(CString("New File Set"), CMainBackupPage::MakeNewSetName("New File Set", names));
+    names.Add("new file set");
+    names.Add("New File Set 1");
+    EXPECT_EQ(CString("New File Set 2"), CMainBackupPage::MakeNewSetName("New File Set", names));
+
+    CFileSetInfoClass set;
+    set.name = "Photos";
+    set.sourcePaths.Add("C:\\Pictures");
+    set.totalBytes = 2048;
+    set.totalFiles = 2;
+    CString text = CMainBackupPage::BuildFileSetInfo(set);
+    EXPECT_NE(-1, text.Find("Photos"));
+    EXPECT_NE(-1, text.Find("C:\\Pictures"));
+    EXPECT_EQ(-1, text.Find("Filters"));
+    set.filter.nameEnabled = TRUE;
+    set.filter.namePattern = "*.jpg";
+    text = CMainBackupPage::BuildFileSetInfo(set);
+    EXPECT_NE(-1, text.Find("Filters"));
+    EXPECT_NE(-1, text.Find("*.jpg"));
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    AfxInitCommonControls();
+    theTestApp.UseTestRegistry();
+    SingletonClass* context = SingletonClass::GetInstance();
+    CString folder = CString("Z:") + FC_SOURCE_DIR_TEXT + "\\resources\\strings\\backup\\";
+    folder.Replace('/', '\\');
+    const char* fragments[] = {"Common.txt", "Foundation.txt", "FoundationWindows.txt", "Document.txt",
+                               "BackupJob.txt", "RestoreJob.txt", "App.txt", "AppDialogs.txt", "MainWindow.txt"};
+    for (const char* fragment : fragments)
+        LoadStringMapFile(folder + fragment, context->m_stringMap);
+    return RUN_ALL_TESTS();
+}
