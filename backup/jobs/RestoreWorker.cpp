@@ -33,6 +33,7 @@
 #include "RestoreThreadClass.h"
 #include "StatusDialog.h"
 #include "SystemTimeText.h"
+#include "ThreadMessageClasses.h"
 #include "TemporaryFolders.h"
 
 namespace
@@ -58,6 +59,7 @@ public:
 private:
     void Stop(const char* key, const char* placeholder, const CString& value);
     void CheckPassword();
+    void Browse(CRestoreCopyFileInfoClass& list);
     void FindDocument();
     void Precheck();
     BOOL ReadCatalog(const DateInfoClass& date, CatalogRecords& records);
@@ -356,12 +358,79 @@ void RestoreWorker::Run()
         RestoreFileList(&m_thread, serial, m_backEnd.get(), &m_entry, m_workingFolder, m_local.get(), m_medium.get(),
                         m_basePath, &list);
     }
-    // The browse scope hands the list to the restore browser, which is not part of this job yet.
+    else
+    {
+        Browse(list);
+    }
 
     m_thread.ShowProgress1(FALSE);
     m_thread.ShowProgress2(FALSE);
     m_backEnd->CloseAll();
     m_param.jobResult = 0;
+}
+
+// The restore browser runs on the user-interface thread; each of its requests (119) carries a list
+// of picked entries that is restored here. Ends when the browser closes (118) or the job stops.
+void RestoreWorker::Browse(CRestoreCopyFileInfoClass& list)
+{
+    m_thread.SetStatusTexts("IDS_RESTORE_MESSAGE_PREPARING_BROWSER", NULL, NULL, NULL, NULL, TRUE);
+    m_thread.SetProgress1Range(0, 100);
+    m_thread.SetProgress1Pos(0, TRUE);
+    m_thread.ShowProgress1(TRUE);
+    m_thread.SetProgress2Range(0, 100);
+    m_thread.SetProgress2Pos(0, TRUE);
+    m_thread.ShowProgress2(TRUE);
+    m_thread.EnableCancelButton(FALSE);
+    if (!m_thread.HasDialog())
+        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+    ShowRestoreBrowseParamClass* ask = new ShowRestoreBrowseParamClass(&list, &m_param);
+    if (!::PostMessage(m_thread.GetRecord()->dialog->GetSafeHwnd(), WM_STATUS_REQUEST, kStatusShowRestoreBrowse,
+                       reinterpret_cast<LPARAM>(ask)))
+    {
+        delete ask;
+        THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+    }
+    for (;;)
+    {
+        UINT code = 0;
+        ThreadMessageBaseClass* object = NULL;
+        const BOOL answered = m_thread.WaitForEitherAnswer(kStatusRestoreBrowseClosed, kStatusRestoreFiles, &code, &object);
+        ShowRestoreBrowseRestoreFileParamClass* request =
+            answered && code == kStatusRestoreFiles ? dynamic_cast<ShowRestoreBrowseRestoreFileParamClass*>(object) : NULL;
+        if (request == NULL)
+        {
+            delete object;
+            if (!answered || code == kStatusRestoreBrowseClosed)
+                return;
+            continue;
+        }
+        try
+        {
+            int serial = m_entry.backupNumber;
+            RestoreFileList(&m_thread, serial, m_backEnd.get(), &m_entry, m_workingFolder, m_local.get(),
+                            m_medium.get(), m_basePath, request->GetRestoreList<CRestoreCopyFileInfoClass>());
+            m_thread.WriteLogRaw("\r\n");
+        }
+        catch (CommonThreadErrorClass&)
+        {
+            request->m_closeBrowser = TRUE;
+        }
+        catch (CException* e)
+        {
+            e->Delete();
+            request->m_closeBrowser = TRUE;
+        }
+        const BOOL stop = m_thread.GetStop();
+        m_thread.SetStop(FALSE);
+        request->m_done = TRUE;
+        while (!request->m_acknowledged)
+            ::Sleep(10);
+        m_thread.SetStop(stop);
+        m_thread.SetStatusTexts("IDS_RESTORE_MESSAGE_SHOWING_BROWSER", NULL, NULL, NULL, NULL, TRUE);
+        m_thread.SetProgress1Range(0, 100);
+        m_thread.SetProgress2Range(0, 100);
+        delete request;
+    }
 }
 
 void RestoreWorker::WriteEndLine(int result)
