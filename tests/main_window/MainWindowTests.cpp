@@ -15,6 +15,8 @@
 #include "FileSetArrayClass.h"
 #include "FileSetInfoClass.h"
 #include "FileSystem.h"
+#include "GroupBoxClass.h"
+#include "HyperLinkButton.h"
 #include "MainFrm.h"
 #include "MarlowenDoc.h"
 #include "MarlowenView.h"
@@ -395,6 +397,85 @@ TEST(MainWindow, FileSetNamesAndInformation)
     text = CMainBackupPage::BuildFileSetInfo(set);
     EXPECT_NE(-1, text.Find("Filters"));
     EXPECT_NE(-1, text.Find("*.jpg"));
+}
+
+namespace
+{
+// A plain window holding a frame, a caption check box and controls inside, astride and outside.
+struct GroupBoxHost
+{
+    explicit GroupBoxHost(RECT caption)
+    {
+        window.CreateEx(0, AfxRegisterWndClass(0), "group box host", WS_POPUP, CRect(0, 0, 300, 200), NULL, 0);
+        frame.Create("", WS_CHILD | BS_GROUPBOX, CRect(20, 20, 220, 160), &window, 100);
+        check.Create("Use", WS_CHILD | BS_AUTOCHECKBOX, caption, &window, 101);
+        inside.Create(WS_CHILD | ES_LEFT, CRect(40, 50, 120, 70), &window, 102);
+        astride.Create(WS_CHILD | ES_LEFT, CRect(180, 50, 260, 70), &window, 103);
+        outside.Create(WS_CHILD | ES_LEFT, CRect(230, 50, 290, 70), &window, 104);
+    }
+    ~GroupBoxHost() { window.DestroyWindow(); }
+    CWnd window;
+    CButton frame, check;
+    CEdit inside, astride, outside;
+};
+}
+
+TEST(GroupBox, CaptionCutsOnlyTheLinesItMeetsAndTheCheckBoxEnablesWhatLiesInside)
+{
+    struct Case
+    {
+        RECT caption;
+        bool pieces[CGroupBoxClass::kPieceCount];
+    } cases[] = {
+        // Over the middle of the top line: the top in two parts, the other sides whole.
+        {{60, 14, 120, 28}, {true, true, false, false, false, true, false, false, true, false, false, true}},
+        // Wider than the frame at the top: no top piece; the sides are cut below the caption.
+        {{10, 14, 240, 28}, {false, false, false, false, false, true, false, true, false, false, true, false}},
+    };
+    for (const Case& c : cases) {
+        GroupBoxHost host(c.caption);
+        CGroupBoxClass box;
+        box.Build(&host.window, 100, 101);
+        EXPECT_TRUE(host.window.GetDlgItem(100) == NULL);   // the frame control is gone
+        for (int i = 0; i < CGroupBoxClass::kPieceCount; ++i)
+            EXPECT_EQ(c.pieces[i], box.m_pieces[i] != NULL) << "piece " << i;
+        box.SetCheck(BST_CHECKED);
+        EXPECT_TRUE(host.inside.IsWindowEnabled());
+        box.SetCheck(BST_UNCHECKED);
+        EXPECT_EQ(0, box.GetCheck());
+        EXPECT_FALSE(host.inside.IsWindowEnabled());
+        EXPECT_TRUE(host.astride.IsWindowEnabled());   // half inside: left alone
+        EXPECT_TRUE(host.outside.IsWindowEnabled());
+        EXPECT_TRUE(host.check.IsWindowEnabled());
+    }
+    // Without a caption nothing is checked and SetCheck changes nothing.
+    GroupBoxHost host({0, 0, 0, 0});
+    CGroupBoxClass box;
+    box.Build(&host.window, 100, -1);
+    for (int i : {CGroupBoxClass::kTopWhole, CGroupBoxClass::kBottomWhole, CGroupBoxClass::kLeftWhole,
+                  CGroupBoxClass::kRightWhole})
+        EXPECT_TRUE(box.m_pieces[i] != NULL) << i;
+    box.SetCheck(BST_UNCHECKED);
+    EXPECT_EQ(0, box.GetCheck());
+    EXPECT_TRUE(host.inside.IsWindowEnabled());
+}
+
+TEST(HyperLinkButton, OwnerDrawnWithItsFontsAndAnEmptyTextIgnoresTheMouse)
+{
+    CWnd window;
+    window.CreateEx(0, AfxRegisterWndClass(0), "link host", WS_POPUP, CRect(0, 0, 200, 100), NULL, 0);
+    CHyperLinkButton link;
+    link.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 150, 30), &window, 200);
+    link.CreateLinkFonts();
+    EXPECT_NE(0u, link.GetStyle() & BS_OWNERDRAW);
+    link.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_FALSE(link.m_hovering);
+    // Released outside the button: nothing happens.
+    link.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(500, 500));
+    LOGFONT font = {};
+    ::GetObjectA((HFONT)link.SendMessage(WM_GETFONT), sizeof(font), &font);
+    EXPECT_FALSE(font.lfUnderline);
+    window.DestroyWindow();
 }
 
 int main(int argc, char** argv)
