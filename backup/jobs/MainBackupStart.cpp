@@ -61,6 +61,11 @@ void CMainBackupPage::OnStartBackup()
     BackupJobHost* jobHost = host != NULL && host->jobHost != NULL ? host->jobHost() : NULL;
     if (m_document == NULL || host == NULL || host->runJob == NULL || jobHost == NULL)
         return;
+    if (!m_job.settingsOnly && jobHost->AsksQuestions() &&
+        MessageBoxByKey("IDS_MESSAGEBOX_BACKUP_WO_ASK_SAVE_FILE", NULL, MB_YESNO, (UINT)-1) != IDYES) {
+        jobHost->SetPendingJobResult(kPendingCancelled);
+        return;
+    }
     CMarlowenDoc& doc = *m_document;
     CDestinationClass& target = doc.backupInfo->destination;
 
@@ -95,7 +100,8 @@ void CMainBackupPage::OnStartBackup()
     }
     // A set whose destination changed since its last backup starts again as a new set.
     if (abandon == 0 && doc.openedFromFile && doc.destination != NULL &&
-        (doc.destination->kind != target.kind || doc.destination->hardDiskPath.CompareNoCase(target.hardDiskPath) != 0))
+        (doc.destination->kind != target.kind ||
+         (target.kind == CDestinationClass::kHardDisk && !IsSamePath(doc.destination->hardDiskPath, target.hardDiskPath))))
         resetToNewSet();
 
     while (abandon == 0 && doc.openedFromFile) {

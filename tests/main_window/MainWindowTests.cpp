@@ -334,6 +334,7 @@ TEST(MainWindow, NewSetBackedUpToAFolderRestoresTheSameFiles)
     // Start: the new backup set dialog names the set, then the backup runs behind the status dialog.
     {
         DialogDriver driver;
+        driver.Answer(IDYES);   // back up now
         bool named = false;
         driver.Step([&] {
             CWnd* dialog = CWnd::FromHandle(FindThreadDialog(LoadMapString("IDS_NEW_DOCUMENT_WINDOW_TITLE")));
@@ -344,6 +345,8 @@ TEST(MainWindow, NewSetBackedUpToAFolderRestoresTheSameFiles)
         });
         w.Command(ID_FILE_START_JOB);
         EXPECT_TRUE(named) << (LPCTSTR)Joined(driver.m_boxes);
+        ASSERT_FALSE(driver.m_boxes.empty());
+        EXPECT_NE(-1, driver.m_boxes[0].Find("back up")) << (LPCTSTR)Joined(driver.m_boxes);
     }
     EXPECT_EQ(kJobSucceeded, w.view->m_backupPage.m_job.jobResult) << g_host.pending;
     EXPECT_EQ(0, g_host.pending);
