@@ -159,13 +159,17 @@ void CMainBackupPage::InitializeControls()
         return;
     m_filling = TRUE;
     m_fileSetList.DeleteAllItems();
+    m_counted.RemoveAll();
     if (m_document != NULL && m_document->fileSets != NULL) {
         for (int i = 0; i < m_document->fileSets->GetCount(); ++i) {
             CFileSetInfoClass* set = m_document->fileSets->GetAt(i);
             const int item = m_fileSetList.InsertItem(m_fileSetList.GetItemCount(), set->name);
             m_fileSetList.SetCheck(item, set->enabled);
             AutoSizeListColumn(&m_fileSetList, 0);
-            ComputeTotals(*set);
+            // Counting a large unticked set (the documents folder of a new set) would hold up the
+            // window; it is counted once it is ticked.
+            if (set->enabled)
+                CountSet(set);
         }
     }
     m_filling = FALSE;
@@ -183,6 +187,12 @@ void CMainBackupPage::SaveFileSetChecks()
         return;
     for (int i = 0; i < m_fileSetList.GetItemCount() && i < m_document->fileSets->GetCount(); ++i)
         m_document->fileSets->GetAt(i)->enabled = m_fileSetList.GetCheck(i);
+}
+
+void CMainBackupPage::CountSet(CFileSetInfoClass* set)
+{
+    ComputeTotals(*set);
+    m_counted.SetAt(set, set);
 }
 
 void CMainBackupPage::ComputeTotals(CFileSetInfoClass& set)
@@ -205,7 +215,7 @@ CString CMainBackupPage::MakeNewSetName(const CString& base, const CStringArray&
     return name;
 }
 
-CString CMainBackupPage::BuildFileSetInfo(const CFileSetInfoClass& set)
+CString CMainBackupPage::BuildFileSetInfo(const CFileSetInfoClass& set, BOOL withSize)
 {
     CString text = KeyWith("IDS_BACKUP_FILE_SET_INFO_NAME", "--FILE SET NAME--", set.name);
     CString size = Key("IDS_BACKUP_FILE_SET_INFO_SIZE");
@@ -214,7 +224,8 @@ CString CMainBackupPage::BuildFileSetInfo(const CFileSetInfoClass& set)
     ReplacePlaceholder(size, "--TOTAL SIZE--", FormatSizeText((__int64)set.totalBytes, -1), FALSE);
     ReplacePlaceholder(size, "--TOTAL BYTES--", FormatSizeText((__int64)set.totalBytes, 0), FALSE);
     ReplacePlaceholder(size, "--TOTAL COUNT--", count, FALSE);
-    text += size;
+    if (withSize)
+        text += size;
     for (int i = 0; i < set.sourcePaths.GetSize(); ++i)
         text += KeyWith("IDS_BACKUP_FILE_SET_INFO_PATH", "--FILE PATH--", set.sourcePaths[i]);
 
@@ -262,8 +273,11 @@ void CMainBackupPage::RefreshInfo()
     if (m_document != NULL && m_fileSetList.GetSelectedCount() == 1) {
         POSITION pos = m_fileSetList.GetFirstSelectedItemPosition();
         const int item = m_fileSetList.GetNextSelectedItem(pos);
-        if (item >= 0 && item < m_document->fileSets->GetCount())
-            text = BuildFileSetInfo(*m_document->fileSets->GetAt(item));
+        void* known = NULL;
+        if (item >= 0 && item < m_document->fileSets->GetCount()) {
+            CFileSetInfoClass* set = m_document->fileSets->GetAt(item);
+            text = BuildFileSetInfo(*set, m_counted.Lookup(set, known));
+        }
     }
     m_infoEdit.SetWindowText(text);
 }
@@ -295,6 +309,12 @@ void CMainBackupPage::OnListItemChanged(NMHDR* header, LRESULT* result)
     if ((checked != FALSE) != (set->enabled != FALSE)) {
         set->enabled = checked;
         m_document->changesPending = TRUE;
+        void* known = NULL;
+        if (checked && !m_counted.Lookup(set, known)) {
+            CWaitCursor wait;
+            CountSet(set);
+            RefreshInfo();
+        }
     }
 }
 
@@ -324,7 +344,7 @@ void CMainBackupPage::OnNewSet()
     if (wizard.DoModal() != IDOK) {
         delete set;
     } else {
-        ComputeTotals(*set);
+        CountSet(set);
         m_document->fileSets->sets.Add(set);
         const int item = m_fileSetList.InsertItem(m_fileSetList.GetItemCount(), set->name);
         AutoSizeListColumn(&m_fileSetList, 0);
@@ -361,6 +381,7 @@ void CMainBackupPage::OnEditSet()
         *set = copy;
         set->totalBytes = copy.totalBytes;
         set->totalFiles = copy.totalFiles;
+        m_counted.SetAt(set, set);
         m_fileSetList.SetItemText(item, 0, set->name);
         AutoSizeListColumn(&m_fileSetList, 0);
         DeselectAllListItems(&m_fileSetList);
@@ -397,6 +418,7 @@ void CMainBackupPage::OnDeleteSets()
     for (INT_PTR i = items.GetSize() - 1; i >= 0; --i) {
         m_fileSetList.DeleteItem((int)items[i]);
         CObject* removed = m_document->fileSets->sets.m_array[(int)items[i]];
+        m_counted.RemoveKey(removed);
         m_document->fileSets->sets.m_array.RemoveAt((int)items[i]);
         delete removed;
     }

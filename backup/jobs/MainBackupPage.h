@@ -24,7 +24,8 @@ public:
     void SaveFileSetChecks();
     void SetDocument(CMarlowenDoc* document) { m_document = document; }
     // The information text of a file set (what the information pane shows for it).
-    static CString BuildFileSetInfo(const CFileSetInfoClass& set);
+    // The information text of a file set; the size line only when its figures were counted.
+    static CString BuildFileSetInfo(const CFileSetInfoClass& set, BOOL withSize = TRUE);
     // Bytes and number of the files below the set's source paths that its filter accepts.
     static void ComputeTotals(CFileSetInfoClass& set);
     // The default name of a new set not yet in the list (case ignored).
@@ -55,7 +56,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void CountSet(CFileSetInfoClass* set);
     BOOL m_filling;
+    CMapPtrToPtr m_counted;   // sets whose figures are known
 };
 
 // The restore and erase tabs; their lists and commands are not built yet, so on this machine (no

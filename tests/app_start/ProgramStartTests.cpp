@@ -88,7 +88,8 @@ BOOL CALLBACK FindWindowOfProcess(HWND wnd, LPARAM param)
         return TRUE;
     char className[64] = "";
     ::GetClassNameA(wnd, className, sizeof(className));
-    const BOOL isDialog = strcmp(className, "#32770") == 0;
+    // The splash window (picture control 1344) is no question to answer.
+    const BOOL isDialog = strcmp(className, "#32770") == 0 && ::GetDlgItem(wnd, 1344) == NULL;
     const BOOL isMain = ::GetPropA(wnd, kApplicationWindowPropertyName) != NULL;
     if ((search->wantMainWindow && isMain) || (!search->wantMainWindow && isDialog)) {
         search->found = wnd;
