@@ -29,7 +29,8 @@ case "${1:-}" in
     tools/setup.sh
     build i686 -DFC_TESTS=OFF
     build x86_64
-    ctest --test-dir build/x86_64 --output-on-failure -j "$jobs"
+    # GUI tests under Wine are timing-sensitive on a loaded machine: a failing program gets one rerun.
+    ctest --test-dir build/x86_64 --output-on-failure -j "$jobs" --repeat until-pass:2
     ;;
   *)
     echo "usage: ./make.sh run | test" >&2

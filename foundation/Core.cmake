@@ -15,6 +15,7 @@ target_sources(foundation PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ReadUsingBufferClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplaceStringClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingletonClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SizeText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StringFunctions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StringMapFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SystemTimeText.cpp

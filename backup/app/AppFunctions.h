@@ -3,6 +3,8 @@
 #include <afx.h>
 #include <afxcoll.h>
 
+#include "SizeText.h"
+
 class CExtensionInfoClass;
 
 // Functions the application's parts share: resource files of the UI language, size texts,
@@ -18,8 +20,6 @@ enum ResourceFileMode
 };
 CString FindResourceFile(const CString& fileName, int mode);
 
-// A size with its unit from "IDS_UNIT_STRING_TABLE"; unit 0 to 4, negative for automatic.
-CString FormatSizeText(__int64 size, int unit);
 
 // The preferred UI language name (the first of the context's list); empty without one.
 CString GetPreferredLanguageName();

@@ -22,6 +22,7 @@
 #include "ObjectSetArrayClass.h"
 #include "ObjectSetInfoClass.h"
 #include "SetAndClearThreadGlobalParam.h"
+#include "SizeText.h"
 #include "StatusDialog.h"
 #include "StatusError.h"
 #include "SystemTimeText.h"
@@ -68,34 +69,6 @@ int WriteBigEndian32(DWORD value, unsigned char* buffer)
         buffer[3] = static_cast<unsigned char>(value);
     }
     return 4;
-}
-
-CString FormatSizeText(ULONGLONG size)
-{
-    CString units;
-    GetUIString(units, 0, "IDS_UNIT_STRING_TABLE");
-    CStringArray names;
-    for (int start = 0; start <= units.GetLength();)
-    {
-        int bar = units.Find('|', start);
-        if (bar < 0)
-            bar = units.GetLength();
-        names.Add(units.Mid(start, bar - start));
-        start = bar + 1;
-    }
-    int unit = 0;
-    double value = static_cast<double>(size);
-    while (value >= 1024.0 && unit + 1 < names.GetSize())
-    {
-        value /= 1024.0;
-        ++unit;
-    }
-    CString text;
-    if (unit == 0)
-        text.Format("%I64u %s", size, names.GetSize() > 0 ? names[0].GetString() : "");
-    else
-        text.Format("%.1f %s", value, names[unit].GetString());
-    return text;
 }
 
 BackupWorker::BackupWorker(StatusThreadRecord* record, BackupJobParam* param)
@@ -262,7 +235,15 @@ void BackupWorker::Prepare()
     m_param->jobResult = kJobRunning;
     if (m_job.HasDialog() && m_job.GetRecord()->dialog != NULL)
         m_job.GetRecord()->dialog->m_cancelQuestionKey = "IDS_MESSAGEBOX_ASK_CANCEL_BACKUP_JOB";
+    // A backup is named by the second it starts: one that starts within the second of the set's
+    // previous backup waits for the next second instead of taking over the earlier folder.
+    const CString previousStamp = FormatDateInfoAsTimestamp(m_document->backupInfo->date, TRUE);
     GetCurrentDateInfo(m_backupDate);
+    for (int wait = 0; wait < 30 && FormatDateInfoAsTimestamp(m_backupDate, TRUE) <= previousStamp; ++wait)
+    {
+        ::Sleep(100);
+        GetCurrentDateInfo(m_backupDate);
+    }
     m_document->backupInfo->date = m_backupDate;
     m_stamp = FormatDateInfoAsTimestamp(m_backupDate, TRUE);
     m_workingFolder = GetTemporaryFolderPath(m_workingFolderId);
@@ -292,7 +273,7 @@ void BackupWorker::Prepare()
         && freeBytes.QuadPart < kWorkingFolderMinimum)
     {
         if (m_job.ShowMainAlertReplace("IDS_MESSAGEBOX_BACKUP_JOB_WORKING_DIRECTORY_NOT_ENOUGH_FREE_SPACE",
-                                       "--FREE SPACE--", FormatSizeText(kWorkingFolderMinimum), MB_YESNO,
+                                       "--FREE SPACE--", FormatSizeText((__int64)kWorkingFolderMinimum), MB_YESNO,
                                        static_cast<UINT>(-1), NULL)
             == IDNO)
             Fail(kPendingCancelled, CommonThreadErrorClass::kCancelled);
@@ -381,7 +362,8 @@ void BackupWorker::Prepare()
         Fail(kPendingWriteDocument, CommonThreadErrorClass::kFailed,
              "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_WRITE_DOCUMENT_FILE", "--FILE NAME--", dataFolder);
     m_paths->GetPathInDataFolder(m_backupFolder, m_stamp);
-    if (!m_backEnd->CreateFolder(m_backupFolder))
+    BOOL existingIsFolder = FALSE;
+    if (m_backEnd->Exists(m_backupFolder, &existingIsFolder) || !m_backEnd->CreateFolder(m_backupFolder))
         Fail(kPendingCreateFolder, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_CREATE_FOLDER",
              "--FILE NAME--", m_backupFolder);
     if (m_document->backupInfo->destination.kind == CDestinationClass::kHardDisk)
@@ -712,8 +694,8 @@ BOOL BackupWorker::CheckSpace()
         box.m_systemIconId = 32515;
         box.m_enterButtonId = 610;
         box.m_escapeButtonId = 610;
-        box.m_placeholders.SetAt("--FREE SPACE--", FormatSizeText(m_available > 0 ? m_available : 0));
-        box.m_placeholders.SetAt("--BACKUP SIZE--", FormatSizeText(totalAllocated));
+        box.m_placeholders.SetAt("--FREE SPACE--", FormatSizeText((__int64)(m_available > 0 ? m_available : 0)));
+        box.m_placeholders.SetAt("--BACKUP SIZE--", FormatSizeText((__int64)totalAllocated));
         if (m_job.ShowCustomMessageBox(box).m_button == 610)
             THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
     }

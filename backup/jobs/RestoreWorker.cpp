@@ -231,6 +231,8 @@ BOOL RestoreWorker::IsComplete(const CBackupParseInfoClass& node) const
 void RestoreWorker::Run()
 {
     m_param.jobResult = -1;
+    if (m_thread.HasDialog() && m_thread.GetRecord()->dialog != NULL)
+        m_thread.GetRecord()->dialog->m_cancelQuestionKey = "IDS_MESSAGEBOX_ASK_CANCEL_RESTORE_JOB";
     m_working.reset(new CreateWorkingDirectoryClass);
     m_workingFolder = m_working->GetPath();
     if (m_workingFolder.IsEmpty())

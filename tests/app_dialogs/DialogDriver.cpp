@@ -206,6 +206,13 @@ int ComboSelection(HWND dialog, int id)
 int FocusedId(HWND dialog)
 {
     HWND focus = ::GetFocus();
+    if (focus == NULL) {
+        // The dialog was not yet active again after a message box closed; activating it
+        // gives the focus back to the control the dialog chose.
+        ::SetForegroundWindow(dialog);
+        ::SetActiveWindow(dialog);
+        focus = ::GetFocus();
+    }
     return focus != NULL && ::GetParent(focus) == dialog ? ::GetDlgCtrlID(focus) : 0;
 }
 
