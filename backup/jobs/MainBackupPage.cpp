@@ -1,6 +1,6 @@
 #include "MainBackupPage.h"
 
-#include "AppFunctions.h"
+#include "SizeText.h"
 #include "BackupDestinationDialog.h"
 #include "BackupInfoClass.h"
 #include "BackupWizardDialog.h"
