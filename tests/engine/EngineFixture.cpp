@@ -1,6 +1,8 @@
 #include "EngineFixture.h"
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include <vector>
 
@@ -24,6 +26,17 @@ void RemoveTree(const std::string& folder)
         FindClose(find);
     }
     RemoveDirectoryA(folder.c_str());
+}
+
+// Test programs run side by side; each owns the folder named after its process id.
+bool ProcessRuns(unsigned long id)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+    if (!process)
+        return false;
+    bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return runs;
 }
 
 } // namespace
@@ -67,12 +80,14 @@ EngineFolder::EngineFolder()
 {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    // Folders of earlier runs go; one still in use keeps its loaded DLLs.
+    // Folders of finished runs go; those of programs still running are left alone.
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA((std::string(temp) + "engine_tests_*").c_str(), &data);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            unsigned long owner = strtoul(data.cFileName + strlen("engine_tests_"), nullptr, 10);
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && owner != GetCurrentProcessId() &&
+                !ProcessRuns(owner))
                 RemoveTree(std::string(temp) + data.cFileName);
         } while (FindNextFileA(find, &data));
         FindClose(find);
