@@ -1,5 +1,6 @@
 # Disc file systems: sector reader, disc image tree and the ISO 9660 and UDF disc readers.
 target_sources(jobs PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DiscClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiscDirectoryClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiscDirectoryClassImage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiscReadMedium.cpp

@@ -80,6 +80,9 @@ public:
     BOOL CanWriteAnyDvd() { return CanWriteDvdMedium(0); }
     BOOL CanFormat(int formatType);
     int ConvertDvdWriteSpeed(int speed, int row);
+    // The speed list of ten filled speed rows (OvSpeedRow[10]), ascending by tenths.
+    void BuildSpeedList(const OvSpeedRow* rows, SpeedArray& speeds);
+    static const int kSpeedRowCount = 10;
 
     // Profile tables: medium bit, speed row (-1 none) and write mode of an MMC profile.
     static DWORD GetProfileMediumBit(int profile);

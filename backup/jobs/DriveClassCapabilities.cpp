@@ -367,7 +367,11 @@ void DriveClass::GetWriteSpeeds(SpeedArray& speeds, BOOL unlimited)
         OV_ENGINE(CdrGetDVDWriteSpeedCapEx)(m_hRecorder, kRowQueryKind[row], rows[row]);
     if (unlimited)
         OV_ENGINE(CdrSetNoUsbLimit)(savedNoLimit);
+    BuildSpeedList(rows, speeds);
+}
 
+void DriveClass::BuildSpeedList(const OvSpeedRow* rows, SpeedArray& speeds)
+{
     speeds.RemoveAll();
     for (int tenths = 0; tenths <= kMaxSpeedTenths; ++tenths) {
         int speed = (tenths + 5) / 10;
