@@ -1,10 +1,13 @@
 # Disc file systems: sector reader, disc image tree and the ISO 9660 and UDF disc readers.
 target_sources(jobs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DiscClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DiscClassRecord.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DiscAnalysis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiscDirectoryClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiscDirectoryClassImage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiscReadMedium.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiscSectorReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EngineErrorText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IsoParseClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ParseDatadiscClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UdfIsoNameClass.cpp

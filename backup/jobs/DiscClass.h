@@ -6,6 +6,7 @@
 #include "OvEngine.h"
 #include "TemporaryMemoryClass.h"
 
+class DiscCallbackClass;
 class DriveClass;
 
 // The medium loaded in a selected recorder while a job or dialog works with it. Opening one
@@ -63,6 +64,12 @@ public:
     // Whole multiples in and out; 65535 and above mean the maximum.
     int ChooseWriteSpeed(int requested, BOOL testWrite, BOOL bufferUnderrun);
     void AdjustWriteSettings(_tagOvWriteOptions& options);
+
+    // Records the engine layout as a new session: stand-by, the test and write passes that the
+    // test-write field asks for (bit 1 test, bit 0 write), the verify pass, stand-down, then
+    // ejects (ejectAfterWrite and a write pass) or unlocks the medium. Worker thread.
+    BOOL RecordSession(_tagOvWriteOptions& settings, OvDiscLayout layout, BOOL ejectAfterWrite,
+                       DiscCallbackClass* callback);
 
     // Set by the data-disc analysis.
     CString m_strVolumeIdentifier;

@@ -6,6 +6,9 @@
 #include "DateInfoClass.h"
 #include "OvEngine.h"
 
+class DiscCallbackClass;
+class DiscClass;
+
 // One node of the in-memory disc image tree, folder (kind 0) or file. The top node "Top"
 // holds the single folder "Root", which stands for the disc's root directory; paths of the
 // nodes below begin with "Root" and a backslash.
@@ -22,6 +25,10 @@ public:
     virtual void Save(int directory);
     // Enters this node (its children for "Root") below the UDF element 'parent'.
     virtual BOOL AddToUdfImage(void* parent);
+    // On the "Root" node: records this tree as a new session of the disc through the engine
+    // layout, with this tree's parse-tree callbacks installed for the span of the recording.
+    BOOL PrepareAppendSession(DiscClass* disc, _tagOvWriteOptions& settings, OvDiscLayout layout,
+                              BOOL ejectAfterWrite, DiscCallbackClass* callback);
 
     DiscDirectoryClass* FindChild(const char* name) const;
     DiscDirectoryClass* FindNode(const CString& relativePath) const;
