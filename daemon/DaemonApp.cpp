@@ -170,7 +170,7 @@ BOOL CDaemonApp::InitInstance()
     SingletonClass::GetInstance();
 
     m_instanceMutex.Create(kDaemonMutexName, TRUE);
-    if (m_instanceMutex.m_state == NamedMutexHolder::kAlreadyExists) {
+    if (m_instanceMutex.m_state == ApplicationMutexClass::kAlreadyExists) {
         BringRunningDaemonForward();
         return FALSE;
     }

@@ -3,7 +3,8 @@
 #include <afxwin.h>
 
 #include "ExtHeapString.h"
-#include "NamedMutexHolder.h"
+#include "ApplicationMutexClass.h"
+#include "ScheduleOwners.h"
 #include "ScheduleHolderClass.h"
 
 extern const char kDaemonWindowPropName[];  // "marlowen daemon application setprop unique name"
@@ -48,7 +49,7 @@ public:
 
     static CDaemonApp* Get();
 
-    NamedMutexHolder m_instanceMutex;
+    ApplicationMutexClass m_instanceMutex;
     CExtHeapString m_strScheduleKey;
     CExtHeapString m_strBackupPath;
     CExtHeapString m_strDaemonPath;

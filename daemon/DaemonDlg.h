@@ -6,7 +6,8 @@
 #include "DateInfoClass.h"
 #include "ExtHeapString.h"
 #include "FileEx.h"
-#include "NamedMutexHolder.h"
+#include "ApplicationMutexClass.h"
+#include "ScheduleOwners.h"
 #include "SchedulingStep.h"
 
 class CCustomMessageBox;
@@ -65,7 +66,7 @@ public:
     CFileEx m_logFile;
     volatile int m_bMessageShown;
     BusyReportRecord m_busyReport;
-    NamedMutexHolder m_schedulerMutex;
+    ApplicationMutexClass m_schedulerMutex;
     CWinThread* volatile m_pBusyThread;
     CDaemonThreadParam m_busyParam;
     CDaemonAboutDlg* m_pAboutDlg;

@@ -164,9 +164,9 @@ BOOL CDaemonDlg::RunTick()
     }
 
     m_schedulerMutex.Create(kSchedulerMutexName, TRUE);
-    if (m_schedulerMutex.m_state != NamedMutexHolder::kCreated) {
+    if (m_schedulerMutex.m_state != ApplicationMutexClass::kCreated) {
         const int kind =
-            m_schedulerMutex.m_state == NamedMutexHolder::kAlreadyExists ? kBusyBackupCurrentUser : kBusyBackupOtherUser;
+            m_schedulerMutex.m_state == ApplicationMutexClass::kAlreadyExists ? kBusyBackupCurrentUser : kBusyBackupOtherUser;
         m_schedulerMutex.Close();
         ReportBusy(due.m_index, due.m_date, kind);
         return TRUE;

@@ -1,5 +1,6 @@
 # Contexts, texts, strings, dates, files and working folders (no window classes).
 target_sources(foundation PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ApplicationMutexClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DateGenerators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DateInfoArrayClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DateInfoClass.cpp

@@ -5,6 +5,7 @@
 #include "ExtensionInfoClass.h"
 #include "FilePath.h"
 #include "FileSystem.h"
+#include "ScheduleOwners.h"
 #include "SingletonClass.h"
 #include "UIString.h"
 #include "resource.h"
@@ -328,4 +329,9 @@ void AddOpenedFile(const CString& path)
     ++count;
     app->WriteProfileInt(kOpenedFiles, kNumOfFiles, count);
     app->WriteProfileString(kOpenedFiles, PathValueName(count), path);
+}
+
+BOOL IsDaemonRunning()
+{
+    return IsScheduleOwnerRunning(kScheduleOwnerDaemon);
 }

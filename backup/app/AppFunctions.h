@@ -57,3 +57,6 @@ BOOL RegisterDocumentFileType(const CString& docStrings, const CString& programP
 void LoadOpenedFiles(CStringArray& paths);   // newest first
 void AddOpenedFile(const CString& path);
 void RemoveOpenedFile(const CString& path);
+
+// TRUE when the scheduler daemon runs (its single-instance mutex exists).
+BOOL IsDaemonRunning();

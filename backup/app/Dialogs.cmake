@@ -22,5 +22,5 @@ add_library(marlowen_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/RestoreDestinationDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RestorePasswordDialog.cpp)
 target_include_directories(marlowen_dialogs PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/resources/backup)
-target_link_libraries(marlowen_dialogs PUBLIC jobs document foundation framework comctl32 shell32 ole32)
+target_link_libraries(marlowen_dialogs PUBLIC jobs schedule document foundation framework comctl32 shell32 ole32)
 target_link_libraries(marlowen_app PUBLIC marlowen_dialogs)

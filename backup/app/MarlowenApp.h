@@ -8,6 +8,7 @@
 #include "DocumentHost.h"
 #include "EngineStartup.h"
 #include "ExtHeapString.h"
+#include "ScheduleOwners.h"
 #include "StatusThreadRecord.h"
 
 class CStatusDialog;
@@ -39,6 +40,8 @@ public:
     virtual BOOL InitInstance();
     virtual int ExitInstance();
     virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+    // The framework's own messages show string-map texts, and none while messages are off.
+    virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
     // The running application object (NULL in programs without one).
     static CMarlowenApp* Get();

@@ -1,28 +1,14 @@
 #include "ScheduleOwners.h"
 
+#include "ApplicationMutexClass.h"
+
 const char kApplicationMutexName[] = "marlowen application create mutex unique name";
 const char kDaemonMutexName[] = "marlowen daemon application create mutex unique name";
-
-namespace
-{
-BOOL OpenProbe(const CString& name)
-{
-    HANDLE mutex = ::OpenMutexA(SYNCHRONIZE, FALSE, name);
-    if (mutex != NULL)
-    {
-        ::CloseHandle(mutex);
-        return TRUE;
-    }
-    // Held by another user or at another integrity level: it exists all the same.
-    return ::GetLastError() == ERROR_ACCESS_DENIED;
-}
-}
+const char kSchedulerMutexName[] = "marlowen scheduler create mutex unique name";
 
 BOOL NamedMutexExists(const char* name)
 {
-    if (name == NULL || *name == '\0')
-        return FALSE;
-    return OpenProbe(CString("Global\\") + name) || OpenProbe(CString(name));
+    return ProbeNamedMutex(name, NULL);
 }
 
 const char* GetScheduleOwnerMutexName(DWORD ownerId)

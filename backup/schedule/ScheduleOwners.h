@@ -13,6 +13,7 @@ enum ScheduleOwnerId
 
 extern const char kApplicationMutexName[];  // "marlowen application create mutex unique name"
 extern const char kDaemonMutexName[];       // "marlowen daemon application create mutex unique name"
+extern const char kSchedulerMutexName[];    // "marlowen scheduler create mutex unique name", held during a scheduled run
 
 // TRUE when a named mutex exists, with the "Global\" prefix or without it. Nothing is
 // created; a mutex that exists but may not be opened by this user counts as existing.

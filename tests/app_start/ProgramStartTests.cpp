@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "ApplicationMutexClass.h"
+#include "ScheduleOwners.h"
 #include "FilePath.h"
 #include "BackupInfoClass.h"
 #include "CatalogFiles.h"

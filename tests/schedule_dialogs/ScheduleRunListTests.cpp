@@ -81,14 +81,16 @@ TEST(ScheduleRunList, ThirtyTwoRunsMergeTheSchedulesInDateOrder)
             << "line " << i << " " << DateText(line.date);
         ++used[line.scheduleIndex];
         EXPECT_FALSE(line.due);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(lines[i - 1].date, line.date);
+        }
     }
     for (int s = 0; s < schedules.GetSize(); ++s)
     {
         // No run of another schedule was left out before the last line.
-        if (used[s] < expected[s].size())
+        if (used[s] < expected[s].size()) {
             EXPECT_GE(expected[s][used[s]], lines[lines.GetSize() - 1].date);
+        }
     }
 }
 

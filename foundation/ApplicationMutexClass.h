@@ -4,7 +4,7 @@
 
 // One named mutex, opened or created with ownership; the state tells how that went. The
 // handle stays open (and a created mutex owned) until Close or the end of the object.
-class NamedMutexHolder
+class ApplicationMutexClass
 {
 public:
     enum State
@@ -16,11 +16,12 @@ public:
     };
     enum { kRetryCount = 100, kRetryDelay = 10 };
 
-    NamedMutexHolder();
-    ~NamedMutexHolder();
+    ApplicationMutexClass();
+    virtual ~ApplicationMutexClass();
 
     // Opens "Global\" + name or name, else creates it owned (the "Global\" name where the
-    // system takes it), with retries up to 100 times 10 ms apart when asked.
+    // system takes it); with retries the creation is tried up to 100 times, 10 ms apart.
+    // A null name does nothing.
     void Create(const char* name, BOOL retry);
     void Close();
 
@@ -28,15 +29,15 @@ public:
     HANDLE m_handle;
 
 private:
-    NamedMutexHolder(const NamedMutexHolder&);
-    NamedMutexHolder& operator=(const NamedMutexHolder&);
+    ApplicationMutexClass(const ApplicationMutexClass&);
+    ApplicationMutexClass& operator=(const ApplicationMutexClass&);
 };
 
-extern const char kSchedulerMutexName[];   // "marlowen scheduler create mutex unique name"
+// The mutexes of the other programs that drive the recording engine.
 extern const char kDiscWriterMutexName[];  // "PlenarMutex"
 extern const char kFormatToolMutexName[];  // "BrindleMutex"
 
-// One open-or-create without retries; the handle is closed again. *exists is TRUE when the
-// mutex could be opened or reported as existing; the result is TRUE for an existing mutex
-// and for one that could not be reached (another user's).
+// Looks for a named mutex with the "Global\" prefix and without it; nothing is created.
+// *exists (when given) is TRUE when it could be opened; the result is TRUE when it exists,
+// including one held by another user that may not be opened.
 BOOL ProbeNamedMutex(const char* name, BOOL* exists);

@@ -35,10 +35,10 @@ void ApplicationMutexClass::Close()
 
 void ApplicationMutexClass::Create(const char* name, BOOL retry)
 {
+    Close();
     if (name == NULL)
         return;
     const CString globalName = CString(kGlobalPrefix) + name;
-
     m_handle = ::OpenMutexA(MUTEX_ALL_ACCESS, FALSE, globalName);
     if (m_handle == NULL)
         m_handle = ::OpenMutexA(MUTEX_ALL_ACCESS, FALSE, name);
@@ -46,7 +46,6 @@ void ApplicationMutexClass::Create(const char* name, BOOL retry)
         m_state = kAlreadyExists;
         return;
     }
-
     const CString createName = UseGlobalName() ? globalName : CString(name);
     for (int attempt = 1;; ++attempt) {
         m_handle = ::CreateMutexA(NULL, TRUE, createName);
@@ -63,18 +62,24 @@ void ApplicationMutexClass::Create(const char* name, BOOL retry)
 
 BOOL ProbeNamedMutex(const char* name, BOOL* exists)
 {
-    ApplicationMutexClass probe;
-    probe.Create(name, FALSE);
-    const int state = probe.m_state;
-    probe.Close();
+    // Opens only: a probe that created the mutex for an instant would make a program starting
+    // at that moment take itself for a second copy.
+    BOOL found = FALSE;
+    BOOL denied = FALSE;
+    if (name != NULL && *name != '\0') {
+        const CString candidates[2] = {CString(kGlobalPrefix) + name, CString(name)};
+        for (const CString& candidate : candidates) {
+            HANDLE handle = ::OpenMutexA(SYNCHRONIZE, FALSE, candidate);
+            if (handle != NULL) {
+                ::CloseHandle(handle);
+                found = TRUE;
+                break;
+            }
+            if (::GetLastError() == ERROR_ACCESS_DENIED)
+                denied = TRUE;   // held by a program of another user
+        }
+    }
     if (exists != NULL)
-        *exists = state == ApplicationMutexClass::kAlreadyExists;
-    return state == ApplicationMutexClass::kAlreadyExists || state == ApplicationMutexClass::kUnavailable;
-}
-
-BOOL IsDaemonRunning()
-{
-    BOOL exists = FALSE;
-    ProbeNamedMutex(kDaemonMutexName, &exists);
-    return exists;
+        *exists = found;
+    return found || denied;
 }
