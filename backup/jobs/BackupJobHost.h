@@ -4,6 +4,7 @@
 
 class BackupRestoreFunctionClass;
 class CMarlowenDocData;
+class DriveInfoClass;
 
 // What a backup job reads of and reports to the application: the pending job result of a scheduled
 // run, the show-messages and ask-questions flags, the scheduled mode, the profile and the list of
@@ -27,6 +28,12 @@ public:
     virtual CString GetSelectedDriveBase() { return CString(); }
     virtual CString GetSelectedDriveDisplayText() { return CString(); }
     virtual BOOL IsSelectedDriveTestWrite() { return FALSE; }
+    // Profile texts; without a profile the default.
+    virtual CString GetProfileString(const char*, const char*, const char* defaultValue) { return defaultValue; }
+    // The recorder chosen for recording, with its write settings; NULL when none is chosen.
+    virtual DriveInfoClass* GetSelectedDriveInfo() { return NULL; }
+    // The key material saved with the schedule of a scheduled run; empty when it saves none.
+    virtual TemporaryMemoryClass<char*> GetScheduledKeyMaterial() { return TemporaryMemoryClass<char*>(); }
 };
 
 // The parameter of BackupThreadProc: what the backup page hands to the job and reads back.
