@@ -2,6 +2,8 @@
 // element tree while a session is recorded.
 #include "DiscDirectoryClass.h"
 
+#include "EngineErrorText.h"
+#include "FileAttributeInfo.h"
 #include "FilePath.h"
 #include "OvEngineClass.h"
 
@@ -11,43 +13,15 @@ DiscDirectoryClass* g_currentTree = NULL;
 
 const uint32_t kFolderEntryMode = 0x416D;
 
-FILETIME ToUtcFileTime(const DateInfoClass& date)
-{
-    FILETIME result = {0, 0};
-    if (!date.IsSet())
-        return result;
-    SYSTEMTIME time;
-    memset(&time, 0, sizeof(time));
-    time.wYear = WORD(date.m_year);
-    time.wMonth = WORD(date.m_month);
-    time.wDay = WORD(date.m_day);
-    time.wHour = WORD(date.m_hour);
-    time.wMinute = WORD(date.m_minute);
-    time.wSecond = WORD(date.m_second);
-    time.wDayOfWeek = WORD(DayOfWeek(date.m_year, date.m_month, date.m_day));
-    FILETIME local;
-    if (!SystemTimeToFileTime(&time, &local) || !LocalFileTimeToFileTime(&local, &result)) {
-        result.dwLowDateTime = 0;
-        result.dwHighDateTime = 0;
-    }
-    return result;
-}
-
 // The engine's status record of a node: attributes, the three dates in UTC and the size.
 _tagOvStat MakeNodeStat(const DiscDirectoryClass* node)
 {
-    WIN32_FIND_DATAA data;
-    memset(&data, 0, sizeof(data));
-    data.dwFileAttributes = node->m_attributes;
-    data.ftCreationTime = ToUtcFileTime(node->m_creationTime);
-    data.ftLastAccessTime = ToUtcFileTime(node->m_lastAccessTime);
-    data.ftLastWriteTime = ToUtcFileTime(node->m_lastWriteTime);
-    data.nFileSizeHigh = DWORD(node->m_size >> 32);
-    data.nFileSizeLow = DWORD(node->m_size);
-    _tagOvStat stat;
-    memset(&stat, 0, sizeof(stat));
-    OV_ENGINE(LibConvertFindDataToStat)(&data, &stat);
-    return stat;
+    FileAttributeInfo info;
+    info.attributes = node->m_attributes;
+    info.creationTime = node->m_creationTime;
+    info.lastAccessTime = node->m_lastAccessTime;
+    info.lastWriteTime = node->m_lastWriteTime;
+    return MakeEngineFileStat(info, DWORD(node->m_size), DWORD(node->m_size >> 32));
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 #include "TemporaryMemoryClass.h"
 
 // The disc that the readers read: the recorder handle and the track records of the
-// loaded medium, read from the engine on first use and kept.
+// loaded medium, read from the engine on first use and kept, and what the analysis of its
+// file system found (volume identifier, own-UDF flag, UDF revision; 0 for ISO 9660).
 class DiscReadMedium
 {
 public:
@@ -18,15 +19,27 @@ public:
     virtual const _tagCdrTrackInfo* FindFirstTrackOfSession(int session);
     // The highest session number of the disc's readable tracks, 0 when none.
     virtual int GetLastSession();
+    // TRUE for a medium without a recorded track.
+    virtual BOOL IsBlank();
+    virtual BOOL IsDvd();
+    // The session of the disc's last track (word 4 of the disc record), 0 for a blank disc.
+    virtual int GetLastTrackSession();
+
+    CString m_volumeIdentifier;
+    BOOL m_bOwnUdf;
+    WORD m_udfRevision;
 
 private:
     DiscReadMedium(const DiscReadMedium&);
     DiscReadMedium& operator=(const DiscReadMedium&);
 
     BOOL ReadTracks();
+    BOOL ReadDiscInfo();
 
     int m_hRecorder;
     BOOL m_bTracksRead;
     TemporaryMemoryClass<_tagCdrTrackInfo*> m_tracks;
     int m_nTracks;
+    BOOL m_bDiscRead;
+    _tagCdrDiscInfo m_disc;
 };

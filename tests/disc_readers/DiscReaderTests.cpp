@@ -7,11 +7,14 @@
 
 #include <string.h>
 
+#include "DiscAnalysis.h"
 #include "DiscCallbackClass.h"
 #include "DiscDirectoryClass.h"
 #include "DiscProgram.h"
 #include "DiscReadMedium.h"
 #include "DiscSectorReader.h"
+#include "EngineErrorText.h"
+#include "FileAttributeInfo.h"
 #include "IsoParseClass.h"
 #include "OvEngineClass.h"
 #include "StatusError.h"
@@ -759,4 +762,274 @@ TEST_F(DiscReaderTest, FoldersLargerThanASectorAreReadWhole)
         EXPECT_TRUE(big->FindChild("A rather long file name number 079.txt") != NULL) << udf;
         ASSERT_TRUE(Medium(folder, "remove"));
     }
+}
+
+namespace {
+
+// Owns the tree that an analysis returns.
+struct Analysed
+{
+    explicit Analysed(DiscDirectoryClass* top) : top(top) {}
+    ~Analysed() { DeleteDiscTree(top); }
+    DiscDirectoryClass* top;
+};
+
+// Fixed-format sense data with the given key, ASC and ASCQ.
+std::vector<uint8_t> Sense(int key, int asc, int ascq)
+{
+    std::vector<uint8_t> sense(18, 0);
+    sense[0] = 0x70;
+    sense[2] = uint8_t(key);
+    sense[12] = uint8_t(asc);
+    sense[13] = uint8_t(ascq);
+    return sense;
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
+
+TEST(EngineErrorTextTest, ReportsFallIntoTheirCategories)
+{
+    struct Case
+    {
+        uint32_t code;
+        int key, asc, ascq;   // key -1: no sense data
+        int category;
+    };
+    const Case cases[] = {
+        {1, -1, 0, 0, 1},         {0x205, 2, 0x3A, 0, 1},    {0x205, 4, 0x10, 2, 1},
+        {5, -1, 0, 0, 2},         {0x205, 5, 0x0C, 0, 2},    {0x205, 5, 0x73, 3, 2},
+        {0x205, 5, 0x09, 3, 2},   {0x205, 5, 0x09, 4, 6},    {0x205, 3, 0x11, 0, 3},
+        {0x205, 6, 0x28, 0, 4},   {0x205, 0x0B, 0, 0, 4},    {0x205, 0, 0, 0, 4},
+        {2, -1, 0, 0, 5},         {0x300, -1, 0, 0, 6},      {0x205, 5, 0x24, 0, 6},
+        {0x200, -1, 0, 0, 0},     {0x205, 4, 0x44, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> sense = c.key >= 0 ? Sense(c.key, c.asc, c.ascq) : std::vector<uint8_t>();
+        _tagOvErrorReport report = {};
+        report.dwCode = c.code;
+        report.pSense = sense.empty() ? nullptr : sense.data();
+        EXPECT_EQ(c.category, ClassifyEngineError(report))
+            << std::hex << c.code << " " << c.key << "/" << c.asc << "/" << c.ascq;
+    }
+
+    EXPECT_STREQ("", FormatSenseText(nullptr));
+    EXPECT_STREQ("", FormatSenseText(Sense(0, 0, 0).data()));
+    EXPECT_STREQ("[03]-[11]-[05]", FormatSenseText(Sense(3, 0x11, 5).data()));
+    // The high bits of byte 2 are flags, not part of the key.
+    EXPECT_STREQ("[06]-[28]-[00]", FormatSenseText(Sense(0xE6, 0x28, 0).data()));
+    const uint8_t block[] = {0x2A, 0, 0, 0, 0, 0x10};
+    EXPECT_STREQ("", FormatCommandBlockText(block, sizeof(block)));
+}
+
+TEST_F(DiscReaderTest, ErrorTextsComeFromTheEnginesDatabaseAndFileStatusCarriesTheDates)
+{
+    struct Case
+    {
+        uint32_t code;
+        int key, asc, ascq;
+        int message;
+    };
+    const Case cases[] = {
+        {0x205, 2, 0x3A, 0, 132}, {0x205, 3, 0x11, 0, 134}, {0x205, 5, 0x24, 0, 137},
+        {0x205, 4, 0x44, 0, 138}, {0x300, -1, 0, 0, 137},    {0x200, -1, 0, 0, 138},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> sense = c.key >= 0 ? Sense(c.key, c.asc, c.ascq) : std::vector<uint8_t>();
+        _tagOvErrorReport report = {};
+        report.dwCode = c.code;
+        report.pSense = sense.empty() ? nullptr : sense.data();
+        char* expected = OV(StringDbGet)(0x52434452, 0x4552524F, c.message);
+        ASSERT_TRUE(expected != nullptr) << c.message;
+        EXPECT_STREQ(expected, GetEngineErrorText(report)) << c.message;
+        OV(StringDbFree)(expected);
+    }
+
+    FileAttributeInfo info;
+    info.attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+    info.creationTime = DateInfoClass(2024, 1, 15, 10, 0, 0);
+    info.lastWriteTime = DateInfoClass(2024, 1, 15, 11, 0, 30);
+    _tagOvStat stat = MakeEngineFileStat(info, 0x12345678, 2);
+    EXPECT_EQ(DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE), stat.dwAttributes);
+    EXPECT_EQ(0x12345678u, stat.dwSizeLow);
+    EXPECT_EQ(2u, stat.dwSizeHigh);
+    EXPECT_EQ(0u, stat.dwAccessTime) << "a date that is not set passes no time";
+    EXPECT_NE(0u, stat.dwCreationTime);
+    EXPECT_EQ(3630u, stat.dwTime - stat.dwCreationTime);
+    EXPECT_NE(0u, stat.dwMode & OV_MODE_HIDDEN);
+}
+
+TEST_F(DiscReaderTest, AnalysisReadsTheNewestReadableSession)
+{
+    // A blank disc gives an empty tree.
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    {
+        DiscReadMedium blank(m_cd);
+        Analysed tree(AnalyseDataDisc(&blank, NULL, 0, -1));
+        ASSERT_TRUE(tree.top != NULL);
+        ASSERT_TRUE(GetDiscTreeRoot(tree.top) != NULL);
+        EXPECT_EQ(0, GetDiscTreeRoot(tree.top)->GetChildCount());
+    }
+
+    std::string one = MakeSourceFile(m_sources, "one.bin", 5000, 4);
+    std::string two = MakeSourceFile(m_sources, "two.bin", 3000, 5);
+    TreeNode first;
+    first.AddFolder("Data").AddFile("one.bin", one, 5000);
+    SessionRequest request;
+    request.label = "FIRST";
+    ASSERT_TRUE(RecordSession(m_cd, first, request));
+    TreeNode second;
+    second.AddFolder("Data").AddFile("two.bin", two, 3000);
+    request.label = "SECOND";
+    ASSERT_TRUE(RecordSession(m_cd, second, request));
+
+    struct Case
+    {
+        int session;
+        const char* present;
+        const char* absent;
+        const char* label;
+    };
+    const Case cases[] = {
+        {0, "Root\\Data\\two.bin", "Root\\Data\\one.bin", "SECOND"},
+        {2, "Root\\Data\\two.bin", "Root\\Data\\one.bin", "SECOND"},
+        {1, "Root\\Data\\one.bin", "Root\\Data\\two.bin", "FIRST"},
+    };
+    for (const Case& c : cases) {
+        DiscReadMedium medium(m_cd);
+        RecordingCallback callback;
+        Analysed tree(AnalyseDataDisc(&medium, &callback, c.session, -1));
+        ASSERT_TRUE(tree.top != NULL) << c.session;
+        EXPECT_TRUE(Node(tree.top, c.present) != NULL) << c.session;
+        EXPECT_TRUE(Node(tree.top, c.absent) == NULL) << c.session;
+        CString label = medium.m_volumeIdentifier;
+        label.TrimRight();
+        EXPECT_STREQ(c.label, label) << c.session;
+        EXPECT_EQ(0, medium.m_udfRevision);
+        EXPECT_FALSE(medium.m_bOwnUdf);
+    }
+    {
+        DiscReadMedium medium(m_cd);
+        try {
+            Analysed tree(AnalyseDataDisc(&medium, NULL, 3, -1));
+            ADD_FAILURE() << "a session beyond the disc is refused";
+        } catch (StatusError::Error error) {
+            EXPECT_EQ(1004, int(error));
+        }
+    }
+
+    // The last session's descriptors unreadable: the analysis falls back to the first session.
+    const std::string good = Image(m_cdFolder);
+    DiscReadMedium tracks(m_cd);
+    const _tagCdrTrackInfo* track = tracks.FindFirstTrackOfSession(2);
+    ASSERT_TRUE(track != NULL);
+    std::string damaged = good;
+    const size_t descriptors = (size_t(track->dwStartSector) - 150 + 16) * 2048;
+    ASSERT_LT(descriptors + 3 * 2048, damaged.size());
+    damaged.replace(descriptors, 3 * 2048, std::string(3 * 2048, '\0'));
+    SetImage(m_cdFolder, damaged);
+    {
+        DiscReadMedium medium(m_cd);
+        Analysed tree(AnalyseDataDisc(&medium, NULL, 0, -1));
+        ASSERT_TRUE(tree.top != NULL);
+        EXPECT_TRUE(Node(tree.top, "Root\\Data\\one.bin") != NULL);
+        EXPECT_TRUE(Node(tree.top, "Root\\Data\\two.bin") == NULL);
+    }
+    // A stop seen between the attempts ends the analysis.
+    {
+        DiscReadMedium medium(m_cd);
+        RecordingCallback stopper;
+        stopper.stopped = TRUE;
+        try {
+            Analysed tree(AnalyseDataDisc(&medium, &stopper, 0, -1));
+            ADD_FAILURE() << "a stop ends the analysis";
+        } catch (StatusError::Error error) {
+            EXPECT_EQ(1, int(error));
+        }
+    }
+    // No session readable: no tree.
+    const _tagCdrTrackInfo* firstTrack = tracks.FindFirstTrackOfSession(1);
+    ASSERT_TRUE(firstTrack != NULL);
+    const size_t firstDescriptors = (size_t(firstTrack->dwStartSector) - 150 + 16) * 2048;
+    damaged.replace(firstDescriptors, 3 * 2048, std::string(3 * 2048, '\0'));
+    SetImage(m_cdFolder, damaged);
+    {
+        DiscReadMedium medium(m_cd);
+        EXPECT_TRUE(AnalyseDataDisc(&medium, NULL, 0, -1) == NULL);
+    }
+    SetImage(m_cdFolder, good);
+}
+
+TEST_F(DiscReaderTest, AnalysisKeepsTheUdfMarksOfTheSession)
+{
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 3000, 7);
+    TreeNode root;
+    root.AddFolder("Folder").AddFile("file.txt", a, 3000);
+    SessionRequest request;
+    request.udf = true;
+    request.label = "UDFDATA";
+    ASSERT_TRUE(RecordSession(m_dvd, root, request));
+    DiscReadMedium medium(m_dvd);
+    medium.m_volumeIdentifier = "stale";
+    Analysed tree(AnalyseDataDisc(&medium, NULL, 0, -1));
+    ASSERT_TRUE(tree.top != NULL);
+    EXPECT_TRUE(Node(tree.top, "Root\\Folder\\file.txt") != NULL);
+    EXPECT_TRUE(medium.m_bOwnUdf);
+    EXPECT_EQ(0x0102, medium.m_udfRevision);
+    EXPECT_STREQ("UDFDATA", medium.m_volumeIdentifier);
+}
+
+TEST_F(DiscReaderTest, FileCopyFromDiscIsExactAndLeavesNoPartOnFailure)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    // Larger than the copy's 32-sector buffer and not a whole number of sectors.
+    const uint64_t bigSize = 40 * 2048 + 777;
+    std::string big = MakeSourceFile(m_sources, "big.bin", bigSize, 9);
+    std::string empty = MakeSourceFile(m_sources, "empty.bin", 0, 1);
+    std::string small = MakeSourceFile(m_sources, "small.bin", 100, 2);
+    TreeNode root;
+    root.AddFile("big.bin", big, bigSize);
+    root.AddFile("empty.bin", empty, 0);
+    root.AddFile("small.bin", small, 100);
+    SessionRequest request;
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+    DiscReadMedium medium(m_cd);
+    Analysed tree(AnalyseDataDisc(&medium, NULL, 0, -1));
+    ASSERT_TRUE(tree.top != NULL);
+
+    const std::string out = m_sources + "\\copied";
+    CreateDirectoryA(out.c_str(), nullptr);
+    for (const char* name : {"big.bin", "empty.bin", "small.bin"}) {
+        const std::string target = out + "\\" + name;
+        ASSERT_TRUE(CopyFileFromDisc(&medium, Node(tree.top, (std::string("Root\\") + name).c_str()), target.c_str()))
+            << name;
+        EXPECT_EQ(ReadFileText(m_sources + "\\" + name), ReadFileText(target)) << name;
+    }
+
+    // A file whose data lie beyond the recorded sectors: no copy, and nothing left where it was
+    // to go, not even the file that stood there before.
+    DiscDirectoryClass* broken = Node(tree.top, "Root\\small.bin");
+    broken->m_location = 0x7FFFFF00;
+    const std::string target = out + "\\broken.bin";
+    WriteFileText(target, "earlier content");
+    EXPECT_FALSE(CopyFileFromDisc(&medium, broken, target.c_str()));
+    EXPECT_FALSE(Exists(target));
+    // Data cut off in the middle of the file.
+    DiscDirectoryClass* cut = Node(tree.top, "Root\\big.bin");
+    const _tagCdrTrackInfo* track = medium.FindFirstTrackOfSession(1);
+    ASSERT_TRUE(track != NULL);
+    _tagCdrDiscInfo disc = {};
+    ASSERT_NE(0, OV(CdrGetDiscInfo)(m_cd, &disc));
+    cut->m_location = disc.dwUsedSectors > 20 ? disc.dwUsedSectors - 20 : 1;
+    EXPECT_FALSE(CopyFileFromDisc(&medium, cut, target.c_str()));
+    EXPECT_FALSE(Exists(target));
+    // An entry without a place on the disc is refused before anything is made.
+    broken->m_location = 0;
+    EXPECT_FALSE(CopyFileFromDisc(&medium, broken, target.c_str()));
+    EXPECT_FALSE(Exists(target));
 }
