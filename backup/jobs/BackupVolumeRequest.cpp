@@ -11,6 +11,11 @@
 #include "FilePath.h"
 #include "FileSystem.h"
 #include "MarlowenDocData.h"
+#include "CustomMessageBoxParamClass.h"
+#include "DriveClass.h"
+#include "OVEngineFunctionClass.h"
+#include "OvEngineClass.h"
+#include "TemporaryFolders.h"
 
 namespace
 {
@@ -42,16 +47,19 @@ int CheckFolderDocument(const CString& documentPath, int setId, int backupNumber
     return kNoDocument;
 }
 
-const char* MessageOf(int code)
+const char* MessageOf(int code, BOOL medium = FALSE)
 {
     switch (code)
     {
     case kOtherSet:
-        return "IDS_MESSAGEBOX_BACKUP_JOB_DESTINATION_HDD_DOES_NOT_MATCH_UNIQUE_ID";
+        return medium ? "IDS_MESSAGEBOX_BACKUP_JOB_DESTINATION_MEDIUM_DOES_NOT_MATCH_UNIQUE_ID"
+                      : "IDS_MESSAGEBOX_BACKUP_JOB_DESTINATION_HDD_DOES_NOT_MATCH_UNIQUE_ID";
     case kOtherNumber:
-        return "IDS_MESSAGEBOX_BACKUP_JOB_DESTINATION_HDD_DOES_NOT_MATCH_DOCUMENT_SERIAL_NUMBER";
+        return medium ? "IDS_MESSAGEBOX_BACKUP_JOB_DESTINATION_MEDIUM_DOES_NOT_MATCH_DOCUMENT_SERIAL_NUMBER"
+                      : "IDS_MESSAGEBOX_BACKUP_JOB_DESTINATION_HDD_DOES_NOT_MATCH_DOCUMENT_SERIAL_NUMBER";
     default:
-        return "IDS_MESSAGEBOX_BACKUP_JOB_DESTINATION_HDD_DOES_NOT_HAVE_BACKUP";
+        return medium ? "IDS_MESSAGEBOX_BACKUP_JOB_DESTINATION_MEDIUM_DOES_NOT_HAVE_BACKUP"
+                      : "IDS_MESSAGEBOX_BACKUP_JOB_DESTINATION_HDD_DOES_NOT_HAVE_BACKUP";
     }
 }
 
@@ -99,16 +107,176 @@ BOOL RequestFolder(CommonThreadClass& thread, BOOL specified, CMarlowenDocData* 
                                     title, MB_OK, static_cast<UINT>(-1), NULL);
     }
 }
+
+const BYTE kRamNeedsVerify = 0x80;
+const UINT kNoHelp = static_cast<UINT>(-1);
+
+// Unlocks the recorder's medium and opens its tray.
+void OpenTray(DriveClass* drive)
+{
+    drive->PreventMediumRemoval(0, 0);
+    OvEngineClass::LoadEject(drive->m_hRecorder, 0);
 }
 
-BOOL RequestBackupVolume(CommonThreadClass& thread, BOOL specified, CMarlowenDocData* document,
-                         BackupRestoreFunctionClass*, CDestinationClass* destination, int setId, int backupNumber,
-                         const CString& documentName)
+// The document on the medium, checked as a folder's document is: the first root entry must be
+// the set's document with its data folder and history, and carry the set id and backup number.
+int CheckMediumDocument(OVEngineFunctionClass* backEnd, int setId, int backupNumber, const CString& documentName)
+{
+    void* iterator = backEnd->CreateIterator("");
+    if (iterator == NULL)
+        return kNoDocument;
+    BackupRestoreFunctionClass::ChildIteratorHolder holder(backEnd, iterator);
+    CString entry;
+    holder.GetNext(entry);
+    if (entry.IsEmpty())
+        return kNoDocument;
+    if (RemoveFileExtension(GetFileNameFromPath(entry)).CompareNoCase(RemoveFileExtension(documentName)) != 0
+        || GetFileExtension(entry).CompareNoCase(GetFileExtension(documentName)) != 0)
+        return kNoDocument;
+    BOOL isFolder = FALSE;
+    if (!backEnd->Exists(entry, &isFolder) || isFolder)
+        return kNoDocument;
+    CDocumentFilePathConverter paths(entry);
+    if (!backEnd->Exists(paths.GetDataFolderPath(), &isFolder) || !isFolder)
+        return kNoDocument;
+    CString historyPath;
+    paths.GetHistoryFilePath(historyPath);
+    if (!backEnd->Exists(historyPath, &isFolder) || isFolder)
+        return kNoDocument;
+    CreateWorkingDirectoryClass folder;
+    const CString folderPath = folder.GetPath();
+    if (folderPath.IsEmpty())
+        return kNoDocument;
+    const CString localCopy = CombinePath(folderPath, GetFileNameFromPath(entry), 0);
+    if (!backEnd->ReadFile(entry, localCopy))
+        return kNoDocument;
+    return CheckFolderDocument(localCopy, setId, backupNumber);
+}
+
+int RequestMedium(CommonThreadClass& thread, BOOL specified, OVEngineFunctionClass* backEnd,
+                  CDestinationClass* destination, int setId, int backupNumber, const CString& documentName)
+{
+    DriveClass* drive = backEnd != NULL ? backEnd->FindSelectedRecorder() : NULL;
+    if (drive == NULL || !drive->SelectRecorder())
+        return kVolumeFailed;
+    const int handle = drive->m_hRecorder;
+    if (OV_ENGINE(CdrIsTrayOpen)(handle) == 0)
+        OpenTray(drive);
+
+    CString recorderName;
+    drive->GetDisplayName(recorderName);
+    CString number;
+    number.Format("%d", backupNumber + 1);
+    const CString title = GetFileBaseName(documentName);
+
+    CustomMessageBoxParamClass prompt;
+    prompt.m_messageKey = specified ? "IDS_MESSAGEBOX_BACKUP_ASK_USER_TO_INSERT_SPECIFIED_MEDIUM"
+                                    : "IDS_MESSAGEBOX_BACKUP_ASK_USER_TO_INSERT_NEXT_BLANK_MEDIUM";
+    prompt.m_placeholders.SetAt("--RECORDER NAME--", recorderName);
+    prompt.m_placeholders.SetAt("--DOCUMENT NAME--", RemoveFileExtension(documentName));
+    prompt.m_placeholders.SetAt("--DOCUMENT NUMBER--", number);
+    prompt.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_CANCEL_BUTTON";
+    prompt.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_CLOSE_TRAY_BUTTON";
+    prompt.m_checkBoxState = 0;
+    prompt.m_systemIconId = 32515;
+    prompt.m_enterButtonId = 0;
+    prompt.m_escapeButtonId = 610;
+    prompt.m_buttonCallback = OnRequestVolumeTrayButton;
+    prompt.m_timerCallback = OnRequestVolumePoll;
+    prompt.m_userData = drive;
+
+    CustomMessageBoxParamClass cancelQuestion;
+    cancelQuestion.m_messageKey = "IDS_MESSAGEBOX_ASK_CANCEL_JOB";
+    cancelQuestion.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_NO_BUTTON";
+    cancelQuestion.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_YES_BUTTON";
+    cancelQuestion.m_systemIconId = 32515;
+    cancelQuestion.m_enterButtonId = 610;
+    cancelQuestion.m_escapeButtonId = 610;
+
+    for (;;)
+    {
+        const CustomMessageBoxResultClass answer = thread.ShowCustomMessageBox(prompt);
+        if (answer.m_button == -1)
+            return kVolumeCancelled;
+        if (answer.m_button == 610)
+        {
+            const CustomMessageBoxResultClass sure = thread.ShowCustomMessageBox(cancelQuestion);
+            if (sure.m_button == 611 || sure.m_button == -1)
+                return kVolumeCancelled;
+        }
+
+        _tagCdrDiscInfo info;
+        memset(&info, 0, sizeof(info));
+        if (OV_ENGINE(CdrGetDiscInfo)(handle, &info) == 0 || info.dwDiscState == OV_DISC_NOT_USABLE)
+            continue;
+        const BYTE flags = static_cast<BYTE>(info.cDvdWriteFlags);
+        if (flags != 0 && (flags & kRamNeedsVerify) != 0)
+        {
+            OpenTray(drive);
+            thread.ShowMainAlert("IDS_MESSAGEBOX_VERIFYLESS_RAM_IS_NOT_AVAILABLE", NULL, MB_OK, kNoHelp, NULL);
+            continue;
+        }
+        if (info.dwDiscState == OV_DISC_BLANK)
+        {
+            if (!specified)
+                return kVolumeReady;
+            OpenTray(drive);
+            continue;
+        }
+
+        if (!backEnd->OpenForRead(destination, 2))
+            return kVolumeFailed;
+        const int letterIndex = drive->m_recorderInfo.cDriveLetter >= 'A' && drive->m_recorderInfo.cDriveLetter <= 'Z'
+                                    ? drive->m_recorderInfo.cDriveLetter - 'A'
+                                    : 26;
+        CString base;
+        base.Format("%c:\\", letterIndex < 26 ? 'A' + letterIndex : '-');
+        backEnd->SetBasePath(base);
+
+        if (!specified)
+        {
+            CDocumentFilePathConverter paths(documentName);
+            if (!backEnd->Exists(documentName, NULL) && !backEnd->Exists(paths.GetDataFolderPath(), NULL))
+            {
+                backEnd->CloseAll();
+                drive->m_bMediumLocked = 0;
+                return kVolumeReady;
+            }
+            thread.ShowMainAlertReplace("IDS_MESSAGEBOX_BACKUP_JOB_DESTINATION_MEDIUM_HAS_SAME_NAMED_FILE",
+                                        "--FILE NAME--", title, MB_OK, kNoHelp, NULL);
+        }
+        else
+        {
+            const int code = CheckMediumDocument(backEnd, setId, backupNumber, documentName);
+            if (code == kCheckPassed)
+            {
+                backEnd->CloseAll();
+                drive->m_bMediumLocked = 0;
+                return kVolumeReady;
+            }
+            thread.ShowMainAlertReplace(MessageOf(code, TRUE), "--FILE NAME--", title, MB_OK, kNoHelp, NULL);
+        }
+        backEnd->CloseAll();
+        OpenTray(drive);
+    }
+}
+}
+
+int RequestBackupVolumeEx(CommonThreadClass& thread, BOOL specified, CMarlowenDocData* document,
+                          BackupRestoreFunctionClass* backEnd, CDestinationClass* destination, int setId,
+                          int backupNumber, const CString& documentName)
 {
     try
     {
-        if (destination != NULL && destination->kind == CDestinationClass::kHardDisk)
-            return RequestFolder(thread, specified, document, destination, setId, backupNumber, documentName);
+        if (destination == NULL)
+            return kVolumeFailed;
+        if (destination->kind == CDestinationClass::kHardDisk)
+            return RequestFolder(thread, specified, document, destination, setId, backupNumber, documentName)
+                       ? kVolumeReady
+                       : kVolumeCancelled;
+        if (destination->kind == CDestinationClass::kOpticalDisc)
+            return RequestMedium(thread, specified, dynamic_cast<OVEngineFunctionClass*>(backEnd), destination,
+                                 setId, backupNumber, documentName);
     }
     catch (CException* e)
     {
@@ -117,5 +285,14 @@ BOOL RequestBackupVolume(CommonThreadClass& thread, BOOL specified, CMarlowenDoc
     catch (...)
     {
     }
-    return FALSE;
+    return kVolumeFailed;
+}
+
+BOOL RequestBackupVolume(CommonThreadClass& thread, BOOL specified, CMarlowenDocData* document,
+                         BackupRestoreFunctionClass* backEnd, CDestinationClass* destination, int setId,
+                         int backupNumber, const CString& documentName)
+{
+    return RequestBackupVolumeEx(thread, specified, document, backEnd, destination, setId, backupNumber,
+                                 documentName)
+           == kVolumeReady;
 }

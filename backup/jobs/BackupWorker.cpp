@@ -12,6 +12,8 @@
 #include "ConvertChainFunctions.h"
 #include "CustomMessageBoxParamClass.h"
 #include "DocumentFilePathConverter.h"
+#include "DriveClass.h"
+#include "DriveInfoClass.h"
 #include "FileAttributeInfo.h"
 #include "FilePath.h"
 #include "FileSetArrayClass.h"
@@ -75,7 +77,8 @@ BackupWorker::BackupWorker(StatusThreadRecord* record, BackupJobParam* param)
     : m_param(param), m_host(param->host), m_document(param->document), m_job(record, param->host),
       m_backupMode(1), m_result(kJobFailed), m_workingFolderId(-1), m_compression(NULL), m_encryption(NULL), m_lastBackupIndex(-1),
       m_lastCatalogVersion(0), m_fileCount(0), m_available(0), m_dataFolderCreated(FALSE), m_readmeWritten(FALSE),
-      m_catalogWritten(FALSE), m_committed(FALSE)
+      m_catalogWritten(FALSE), m_committed(FALSE),
+      m_testWriteOnly(FALSE), m_backupNumberBefore(0)
 {
 }
 
@@ -159,6 +162,8 @@ void BackupWorker::LogFileLine(const CString& path)
 
 void BackupWorker::Run()
 {
+    m_backupNumberBefore = m_document->header.backupNumber;
+    m_backupDateBefore = m_document->backupInfo->date;
     try
     {
         Prepare();
@@ -481,7 +486,17 @@ void BackupWorker::OpenDestination()
     m_backEnd->callbackContext = m_callback.get();
 
     if (destination.kind == CDestinationClass::kOpticalDisc)
-        m_baseText = m_host->GetSelectedDriveBase();
+    {
+        const DriveInfoClass* drive = m_host->GetSelectedDriveInfo();
+        const DriveClass* recorder = drive != NULL ? DriveClass::FindDriveById(drive->m_nDriveNumber) : NULL;
+        const char letter = recorder != NULL ? recorder->m_recorderInfo.cDriveLetter : 0;
+        if (letter >= 'A' && letter <= 'Z')
+            m_baseText.Format("%c:\\", letter);
+        else if (recorder != NULL)
+            m_baseText = "-:\\";
+        else
+            m_baseText = m_host->GetSelectedDriveBase();
+    }
     else
     {
         m_baseText = destination.hardDiskPath;
@@ -670,9 +685,7 @@ BOOL BackupWorker::CheckSpace()
             Fail(kPendingFailed, CommonThreadErrorClass::kFailed);
         const int number = m_lastBackupIndex >= 0 ? m_document->header.backupNumber + 1
                                                   : m_document->header.backupNumber;
-        if (!RequestBackupVolume(m_job, FALSE, m_document, m_backEnd.get(), &m_document->backupInfo->destination, 0,
-                                 number, m_document->fileName))
-            Fail(kPendingCancelled, CommonThreadErrorClass::kCancelled);
+        RequestNextMedium(number);
         if (!disc)
             m_baseText = m_document->backupInfo->destination.hardDiskPath;
         if (!m_backEnd->OpenForWrite(&m_document->backupInfo->destination, -1))
@@ -700,6 +713,17 @@ BOOL BackupWorker::CheckSpace()
             THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
     }
     return TRUE;
+}
+
+// A medium that cannot be looked into fails the job; only the user's own answer cancels it.
+void BackupWorker::RequestNextMedium(int number)
+{
+    const int outcome = RequestBackupVolumeEx(m_job, FALSE, m_document, m_backEnd.get(),
+                                              &m_document->backupInfo->destination, 0, number, m_document->fileName);
+    if (outcome == kVolumeCancelled)
+        Fail(kPendingCancelled, CommonThreadErrorClass::kCancelled);
+    if (outcome != kVolumeReady)
+        Fail(kPendingFailed, CommonThreadErrorClass::kFailed);
 }
 
 UINT BackupThreadProc(LPVOID argument)

@@ -18,6 +18,7 @@ class CDocumentFilePathConverter;
 class CBackupInfoClass;
 class CFileSetArrayClass;
 class CObjectSetArrayClass;
+class CFileEx;
 
 // One run of BackupThreadProc: the working state of a backup job and its three phases (prepare,
 // copy, close) with the common ending. Lives on the worker thread only.
@@ -45,9 +46,16 @@ private:
     void RecordPiece(CPtrArray* objects, CFileEx* volume, ULONGLONG start);
     void HandleFileError(const CString& path, CPtrArray* objects);
     void CopyVolumesToDestination();
+    // Disc full while copying: records it and hands out the first volume of the next disc.
+    CFileEx* ChangeMediumDuringCopy(const CString& path, ULONGLONG& room);
+    // Disc: records the full medium with a copy of the document, the history and the README, asks
+    // for the next blank medium and opens it.
+    void RecordFullMedium(BOOL duringCopy);
+    void WriteDocumentCopy();
+    void RequestNextMedium(int number);
     // Closing and ending.
     void Close();
-    void WriteReadme();
+    void WriteReadme(int failureReason = kPendingWriteDocument);
     void Commit();
     void Rollback();
     void End();
@@ -110,4 +118,8 @@ private:
     CString m_historyTempPath;
     CString m_documentTempPath;
     BOOL m_committed;
+    // A disc run that only test-wrote: the backup is not recorded as done.
+    BOOL m_testWriteOnly;
+    int m_backupNumberBefore;
+    DateInfoClass m_backupDateBefore;
 };

@@ -7,6 +7,7 @@
 #include "FilePath.h"
 #include "FileSystem.h"
 #include "MarlowenDocData.h"
+#include "OVEngineFunctionClass.h"
 #include "ObjectSetArrayClass.h"
 #include "UIString.h"
 
@@ -16,6 +17,7 @@ namespace
 {
 const UINT kProductNameId = 500;
 const UINT kReadmeNameId = 505;
+const ULONGLONG kClosingRoom = 32 * 1024 * 1024;
 
 CString ResourceText(UINT id, const char* fallback)
 {
@@ -31,7 +33,7 @@ CString PendingName(const CString& path)
 }
 }
 
-void BackupWorker::WriteReadme()
+void BackupWorker::WriteReadme(int failureReason)
 {
     const CString readmePath = CombinePath(m_paths->GetDataFolderPath(), ResourceText(kReadmeNameId, "README.TXT"), 0);
     if (m_backEnd->Exists(readmePath, NULL))
@@ -51,7 +53,7 @@ void BackupWorker::WriteReadme()
     file.Write(text.GetString(), text.GetLength());
     file.Close();
     if (!m_backEnd->WriteFile(workingReadme, readmePath))
-        Fail(kPendingWriteDocument, CommonThreadErrorClass::kFailed,
+        Fail(failureReason, CommonThreadErrorClass::kFailed,
              "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE", "--FILE NAME--", readmePath);
     m_readmeWritten = TRUE;
     LogFileLine(GetFileNameFromPath(readmePath));
@@ -75,6 +77,16 @@ void BackupWorker::Close()
     m_job.SetProgress1Range(0, 1000);
     m_job.SetProgress2Range(0, 1000);
     Check();
+
+    // The closing files need room on the disc; a disc without it is recorded and replaced first,
+    // so that the catalog, history and document lie on the last disc.
+    if (m_document->backupInfo->destination.kind == CDestinationClass::kOpticalDisc
+        && static_cast<ULONGLONG>(m_backEnd->GetFreeSpace())
+               < m_backEnd->GetReservedBytes() + m_backEnd->GetWrittenBytes() + kClosingRoom)
+    {
+        RecordFullMedium(FALSE);
+        WriteReadme();
+    }
 
     const BOOL settingsOnly = m_param->settingsOnly;
     if (!settingsOnly && !m_document->WriteCatalogFile(m_workingCatalog))
@@ -133,9 +145,16 @@ void BackupWorker::Close()
     if (!recorded)
         Fail(kPendingFailed, CommonThreadErrorClass::kFailed);
     m_document->version = 2;
-    const BOOL testWrite = m_document->backupInfo->destination.kind == CDestinationClass::kOpticalDisc
-                           && m_host->IsSelectedDriveTestWrite();
-    if (!testWrite)
+    // A test write puts nothing on the disc: the document keeps its history, backup number and
+    // date, so no later incremental backup builds on a backup that does not exist.
+    const OVEngineFunctionClass* disc = dynamic_cast<OVEngineFunctionClass*>(m_backEnd.get());
+    m_testWriteOnly = disc != NULL && disc->IsTestWriteOnly();
+    if (m_testWriteOnly)
+    {
+        m_document->header.backupNumber = m_backupNumberBefore;
+        m_document->backupInfo->date = m_backupDateBefore;
+    }
+    else
         m_document->ReadHistoryFile(m_workingHistory);
     RemoveDirectoryTree(m_volumeFolder);
 }
@@ -219,8 +238,7 @@ void BackupWorker::End()
         if (hardDisk)
             m_host->AddOpenedFile(CombinePath(m_document->backupInfo->destination.hardDiskPath,
                                               m_document->fileName, 0));
-        const BOOL testWrite = !hardDisk && m_host->IsSelectedDriveTestWrite();
-        if (!testWrite)
+        if (!m_testWriteOnly)
         {
             m_document->openedFromFile = TRUE;
             m_document->changesPending = FALSE;

@@ -2,6 +2,9 @@
 
 #include "CConvertDataBaseClass.h"
 #include "CustomMessageBoxParamClass.h"
+#include "BackupInfoClass.h"
+#include "DestinationClass.h"
+#include "FileSystem.h"
 #include "DataBlockInfoClass.h"
 #include "FileEx.h"
 #include "FileFindEx.h"
@@ -211,10 +214,11 @@ BOOL BackupWorker::CopyOneFile(BOOL showFile, const CString& path, CPtrArray* ob
                     volume = m_collection->GetCurrentFile(room);
                     if (volume == NULL || room == 0)
                     {
-                        // The hard disk offers no more room; the disc change comes with the disc recording.
-                        Fail(kPendingVolumeFull, CommonThreadErrorClass::kFailed,
-                             "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_VOLUME_FULL", "--PATH--",
-                             GetPathRoot(m_backEnd->GetBasePath()));
+                        if (m_document->backupInfo->destination.kind != CDestinationClass::kOpticalDisc)
+                            Fail(kPendingVolumeFull, CommonThreadErrorClass::kFailed,
+                                 "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_VOLUME_FULL", "--PATH--",
+                                 GetPathRoot(m_backEnd->GetBasePath()));
+                        volume = ChangeMediumDuringCopy(path, room);
                     }
                     if (!m_encryption->SetOutputFile(volume, static_cast<LONGLONG>(room), NULL))
                         throw InternalError();
@@ -262,6 +266,33 @@ conversionError:
          ::GetLastError() == ERROR_DISK_FULL ? "IDS_MESSAGEBOX_CONVERT_DLL_CONVERT_DISK_FULL_ERROR"
                                              : "IDS_MESSAGEBOX_CONVERT_DLL_CONVERT_ERROR",
          "--FILE NAME--", path);
+}
+
+CFileEx* BackupWorker::ChangeMediumDuringCopy(const CString& path, ULONGLONG& room)
+{
+    const int bar1Lower = m_job.GetProgress1Lower(), bar1Upper = m_job.GetProgress1Upper();
+    const int bar1Pos = m_job.GetProgress1Pos();
+    const int bar2Lower = m_job.GetProgress2Lower(), bar2Upper = m_job.GetProgress2Upper();
+    const int bar2Pos = m_job.GetProgress2Pos();
+    LogFileLine(path);
+    RecordFullMedium(TRUE);
+
+    const __int64 capacity = m_backEnd->GetFreeSpace() - static_cast<__int64>(GetFileSizeByPath(m_workingHistory))
+                             - static_cast<__int64>(kBackupVolumeSize);
+    m_collection.reset(new CBackupFileCollectionClass(m_volumeFolder, capacity, kBackupVolumeSize));
+    CFileEx* volume = m_collection->GetCurrentFile(room);
+    if (volume == NULL || room == 0)
+        throw InternalError();
+
+    m_job.SetStatusTexts("IDS_BACKUP_MESSAGE_BACKING_UP_FILE", "IDS_BACKUP_MESSAGE_BACKING_UP_SRC_FILE", NULL, path,
+                         NULL, TRUE);
+    m_job.SetProgress1Range(bar1Lower, bar1Upper);
+    m_job.SetProgress1Pos(bar1Pos, TRUE);
+    m_job.SetProgress2Range(bar2Lower, bar2Upper);
+    m_job.SetProgress2Pos(bar2Pos, TRUE);
+    m_job.ShowProgress1(TRUE);
+    m_job.ShowProgress2(TRUE);
+    return volume;
 }
 
 void BackupWorker::CopyVolumesToDestination()

@@ -1,6 +1,8 @@
 # Disc file systems: sector reader, disc image tree and the ISO 9660 and UDF disc readers.
 target_sources(jobs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackupRestoreDiscCallbackClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BackupVolumeRequestPrompt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BackupWorkerMedium.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiscClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiscClassRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiscAnalysis.cpp

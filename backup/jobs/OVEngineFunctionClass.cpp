@@ -515,3 +515,9 @@ BOOL OVEngineFunctionClass::IsTestWriteOnly() const
 {
     return (writeOptions.dwTestWrite & 1) == 0;
 }
+
+DriveClass* OVEngineFunctionClass::FindSelectedRecorder() const
+{
+    DriveInfoClass* settings = m_host != NULL ? m_host->GetSelectedDriveInfo() : NULL;
+    return settings != NULL ? DriveClass::FindDriveById(settings->m_nDriveNumber) : NULL;
+}

@@ -61,6 +61,8 @@ public:
 
     // TRUE when the open settings ask for a test pass only: nothing reaches the disc.
     BOOL IsTestWriteOnly() const;
+    // The recorder of the selected recorder settings; NULL when none is chosen or found.
+    DriveClass* FindSelectedRecorder() const;
     // Registers the engine callbacks for the job of the context (NULL: removes them).
     void RegisterEngineCallbacks(BackupRestoreCallbackClass* context);
 
