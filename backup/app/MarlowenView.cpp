@@ -11,6 +11,7 @@
 #include "MarlowenApp.h"
 #include "MarlowenDoc.h"
 #include "PageHost.h"
+#include "SelectDriveDialog.h"
 #include "StringFunctions.h"
 #include "TransparentStaticText.h"
 #include "UIString.h"
@@ -85,7 +86,19 @@ BOOL ScheduledJobPendingOnApp()
     return app != NULL && app->m_scheduledJob != 0;
 }
 
-const PageHost kPageHost = {RunJobOnApp, JobHostOfApp, ScheduledJobPendingOnApp};
+DriveInfoClass* SelectedDriveOfApp()
+{
+    CMarlowenApp* app = CMarlowenApp::Get();
+    return app != NULL ? app->m_pDriveInfo : NULL;
+}
+
+void SetIdleOnApp(BOOL idle)
+{
+    if (CMarlowenApp* app = CMarlowenApp::Get())
+        app->m_idle = idle;
+}
+
+const PageHost kPageHost = {RunJobOnApp, JobHostOfApp, ScheduledJobPendingOnApp, SelectedDriveOfApp, SetIdleOnApp};
 
 BOOL UsableFile(const CString& path)
 {
@@ -549,7 +562,15 @@ void CMarlowenView::OnSaveOnlyBackupSetting()
 
 void CMarlowenView::OnSelectDrive()
 {
-    // No recorder selection on a machine without a recorder; the disc work brings the dialog.
+    CMarlowenApp* app = CMarlowenApp::Get();
+    if (ScheduledJobPending() || app == NULL || app->m_pDriveInfo == NULL)
+        return;
+    CSelectDriveDialog dialog(*app->m_pDriveInfo, NULL);
+    if (dialog.DoModal() != IDOK)
+        return;
+    UpdateMainFrameStatusText();
+    m_erasePage.UpdateDriveName();
+    UpdateCommandButtons();
 }
 
 void CMarlowenView::OnSize(UINT nType, int cx, int cy)

@@ -8,6 +8,7 @@
 #include "BitmapPositionClass.h"
 #include "ExtMultiBitmapButton.h"
 #include "MainBackupPage.h"
+#include "MainErasePage.h"
 
 // The backup application's main view: three tab buttons, seven command buttons and the page whose
 // controls are shown on the view (backup, restore or erase).

@@ -73,12 +73,3 @@ public:
     int m_scope;
     CString m_destinationFolder;
 };
-
-class CMainErasePage : public CTabBaseDialog
-{
-public:
-    CMainErasePage();
-    virtual BOOL OnInitDialog();
-    virtual void InitializeControls();
-    void UpdateDriveName() {}
-};

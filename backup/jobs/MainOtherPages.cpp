@@ -18,19 +18,3 @@ BOOL CMainRestorePage::OnInitDialog()
 void CMainRestorePage::InitializeControls()
 {
 }
-
-CMainErasePage::CMainErasePage() : CTabBaseDialog(IDD_MAIN_ERASE_PAGE, NULL)
-{
-}
-
-BOOL CMainErasePage::OnInitDialog()
-{
-    CTabBaseDialog::OnInitDialog();
-    SetItemTextWithToolTip(this, IDC_ERASE_PAGE_TITLE, LoadMapString("IDS_ERASE_NO_DRIVE"));
-    m_autosizeItems.AddItem(this, IDC_ERASE_PAGE_TITLE, 3);
-    return TRUE;
-}
-
-void CMainErasePage::InitializeControls()
-{
-}

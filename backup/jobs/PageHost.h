@@ -3,6 +3,7 @@
 #include "StatusThreadRecord.h"
 
 class BackupJobHost;
+class DriveInfoClass;
 
 // What the job pages ask of the main window they live in. The pages send the two messages to their
 // parent view; the application installs the job runner and the job host.
@@ -17,6 +18,9 @@ struct PageHost
     int (*runJob)(StatusThreadProc procedure, void* parameter);
     BackupJobHost* (*jobHost)();
     BOOL (*scheduledJobPending)();
+    // The application's selected recorder and its idle flag (either may be NULL).
+    DriveInfoClass* (*selectedDrive)();
+    void (*setIdle)(BOOL idle);
 };
 
 void SetPageHost(const PageHost* host);

@@ -350,7 +350,6 @@
 #define ID_ERASE_PAGE_START                     1269
 #define ID_ERASE_PAGE_EJECT                     1278
 #define IDC_RESTORE_PAGE_TITLE                  1142
-#define IDC_ERASE_PAGE_TITLE                    1270
 #define ID_INDICATOR_DESTINATION                550
 #define IDB_MAIN_BACKUP_TAB                     210
 #define IDB_MAIN_RESTORE_TAB                    220
@@ -414,3 +413,24 @@
 #define IDC_EDIT_EXT_EDIT                       1230
 #define IDC_EDIT_EXT_REMOVE                     1231
 #define IDC_EDIT_EXT_DEFAULT                    1236
+// Recorder selection (150): 1320-1326, 1334
+#define IDD_SELECT_DRIVE_DIALOG                 150
+#define IDC_SELECT_DRIVE_DRIVE_TITLE            1320
+#define IDC_SELECT_DRIVE_DRIVE_LIST             1321
+#define IDC_SELECT_DRIVE_TESTWRITE_TITLE        1322
+#define IDC_SELECT_DRIVE_TESTWRITE_ON           1323
+#define IDC_SELECT_DRIVE_SPEED_TITLE            1324
+#define IDC_SELECT_DRIVE_SPEED_LIST             1325
+#define IDC_SELECT_DRIVE_BURF_CHECK             1326
+#define IDC_SELECT_DRIVE_TESTWRITE_OFF          1334
+
+// Erase page (135): 1270-1279; commands 1269 start and 1278 eject are in the main window block
+#define IDC_ERASE_MINIMUM_BUTTON                1270
+#define IDC_ERASE_FULL_BUTTON                   1271
+#define IDC_ERASE_MINIMUM_LABEL                 1272
+#define IDC_ERASE_FULL_LABEL                    1273
+#define IDC_ERASE_INFO_EDIT                     1274
+#define IDC_ERASE_INFO_TITLE                    1275
+#define IDC_ERASE_MODE_TITLE                    1276
+#define IDC_ERASE_DRIVE_TITLE                   1277
+#define IDC_ERASE_DRIVE_NAME                    1279
