@@ -408,10 +408,32 @@ int OVAPI DiscMgrClose(OvDiscLayout handle)
         return 0;
     if (g_current == layout)
         g_current = nullptr;
+    ChainLayoutClosed(handle);
     Layouts().erase(layout);
     delete layout;
     return 1;
 }
+
+} // extern "C"
+
+bool IsLayoutHandle(const void* handle)
+{
+    return FindLayout(const_cast<void*>(handle)) != nullptr;
+}
+
+void RemoveLayoutElement(OvDiscLayout handle, OvElement element)
+{
+    Layout* layout = FindLayout(handle);
+    if (!layout)
+        return;
+    auto found = std::find(layout->elements.begin(), layout->elements.end(), element);
+    if (found != layout->elements.end()) {
+        delete *found;
+        layout->elements.erase(found);
+    }
+}
+
+extern "C" {
 
 int OVAPI DiscMgrFirstIso(void)
 {
@@ -440,6 +462,7 @@ OvElement OVAPI DiscMgrAddElement(OvDiscLayout handle, int kind)
         e->trackHeader[8] = 4;
         SetWord(e->trackHeader, 16, 17);
         layout->elements.push_back(e);
+        ChainElementAdded(handle, e, kind);
         return e;
     } catch (...) {
         return nullptr;
