@@ -7,6 +7,7 @@
 #undef GetFreeSpace   // an old system macro that clashes with the back-end's member
 #endif
 #include "BackupRestoreFunctionClass.h"
+#include "BackupVolumeRequest.h"
 #include "CConvertDataBaseClass.h"
 #include "CConvertDataInstanceArrayClass.h"
 #include "CConvertDataInstanceEntryClass.h"
@@ -451,8 +452,22 @@ void RestoreListRunner::ChangeSource(int serialNumber)
     CDestinationClass& destination = m_history->backupInfo->destination;
     if (destination.kind != CDestinationClass::kHardDisk)
     {
-        // Other media are asked for by the volume request of the disc back-end.
-        THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+        // The medium that holds the backup is asked for; the names on it stay relative to the
+        // recorder's drive root.
+        if (destination.kind != CDestinationClass::kOpticalDisc ||
+            !RequestBackupVolume(*m_thread, TRUE, m_thread->document, m_backEnd, &destination, m_thread->setId,
+                                 serialNumber, m_thread->documentFileName))
+            THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        if (!m_backEnd->OpenForRead(&destination, -1))
+            THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        m_backEnd->SetBasePath(m_basePath);
+        m_serial = serialNumber;
+        m_thread->SetUpdateAll(TRUE);
+        m_thread->SetProgress1Range(lower1, upper1);
+        m_thread->SetProgress1Pos(pos1, TRUE);
+        m_thread->SetProgress2Range(lower2, upper2);
+        m_thread->SetProgress2Pos(pos2, TRUE);
+        return;
     }
     if (!m_backEnd->OpenForRead(&destination, -1))
         THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);

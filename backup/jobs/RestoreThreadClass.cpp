@@ -5,6 +5,7 @@ RestoreThreadClass::RestoreThreadClass(StatusThreadRecord* record)
       ignoreErrors(FALSE),
       overwriteMode(kRestoreAskIfNewer),
       keyMaterial(NULL),
+      document(NULL),
       setId(0)
 {
     restoredText = GetExtString(0, "IDS_LOG_RESTORING_FILE");

@@ -4,6 +4,8 @@
 #include "FileEx.h"
 #include "TemporaryMemoryClass.h"
 
+class CMarlowenDocData;
+
 // Overwrite modes of a restore (profile value "PreferenceRestoreMode").
 enum RestoreOverwriteMode
 {
@@ -39,8 +41,9 @@ public:
 
     // Of the job: the key material of the typed password (empty without encryption), the folder
     // that replaces the original places (empty: restore to them), the set's identifier and the
-    // document's file name and folder (for a change of backup folder).
+    // document's file name and folder (for a change of backup folder or medium).
     const TemporaryMemoryClass<char*>* keyMaterial;
+    CMarlowenDocData* document;
     CString destinationFolder;
     int setId;
     CString documentFileName;

@@ -36,8 +36,23 @@
 #include "ThreadMessageClasses.h"
 #include "TemporaryFolders.h"
 
+// The backup worker's name of the current time zone, for the log lines.
+CString GetCurrentTimeZoneText();
+
 namespace
 {
+const UINT kProductNameId = 500;
+// The history entries whose per-backup document copies carry the file records with their data.
+const DWORD kCatalogLayout = 2;
+
+CString ResourceText(UINT id, const char* fallback)
+{
+    char buffer[256] = "";
+    if (::LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof(buffer)) > 0)
+        return buffer;
+    return fallback;
+}
+
 // The records of one catalog read back.
 struct CatalogRecords
 {
@@ -61,10 +76,14 @@ private:
     void CheckPassword();
     void Browse(CRestoreCopyFileInfoClass& list);
     void FindDocument();
+    void FindDocumentOnDisc(const CString& documentName);
+    BOOL FetchCatalogFromDisc(const DateInfoClass& date);
+    void AskToContinueIncomplete();
+    void CopyLogToDocuments();
     void Precheck();
     BOOL ReadCatalog(const DateInfoClass& date, CatalogRecords& records);
-    void AddCatalogToTree(CObjectInfoClass& object, CString& currentPath);
-    BOOL IsComplete(const CBackupParseInfoClass& node) const;
+    void AddCatalogToTree(CObjectInfoClass& object, CString& currentPath, BOOL takesData);
+    BOOL IsComplete(const CBackupParseInfoClass& node, BOOL acceptNotBackedUp) const;
     void WriteEndLine(int result);
 
     RestoreThreadClass& m_thread;
@@ -124,10 +143,13 @@ void RestoreWorker::FindDocument()
     const CDestinationClass& destination = m_entry.backupInfo->destination;
     const CString documentName = GetFileNameFromPath(m_param.document->fileName);
     const CString documentFolder = GetParentFolder(m_param.document->fileName);
-    if (destination.kind != CDestinationClass::kHardDisk)
+    m_thread.document = m_param.document;
+    m_thread.documentFolder = documentFolder;
+    m_thread.setId = m_param.document->header.setId;
+    if (destination.kind == CDestinationClass::kOpticalDisc)
     {
-        // Discs are read by the disc back-end, which this job does not have yet.
-        Stop("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_READ_DOCUMENT_FILE", "--FILE NAME--", documentName);
+        FindDocumentOnDisc(documentName);
+        return;
     }
     CString found = FindBackupDocumentInFolder(TRUE, m_param.document->header.setId, destination.hardDiskPath,
                                                documentName, m_entry.backupNumber);
@@ -141,8 +163,50 @@ void RestoreWorker::FindDocument()
     m_basePath = GetParentFolder(found);
     m_backEnd->SetBasePath(m_basePath);
     m_thread.documentFileName = GetFileNameFromPath(found);
-    m_thread.documentFolder = documentFolder;
-    m_thread.setId = m_param.document->header.setId;
+}
+
+// The document of a disc is copied into a folder of the job; the volumes stay on the disc and
+// are named relative to the recorder's drive root.
+void RestoreWorker::FindDocumentOnDisc(const CString& documentName)
+{
+    const char* const readFailed = "IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_READ_DOCUMENT_FILE";
+    const CString folder = CreateUniqueTempFolder(m_workingFolder, "TMP");
+    if (folder.IsEmpty())
+        Stop(readFailed, "--FILE NAME--", documentName);
+    const CString localPath = CombinePath(folder, documentName, 0);
+    m_local.reset(new CDocumentFilePathConverter(localPath));
+    m_medium.reset(new CDocumentFilePathConverter(documentName));
+    m_thread.documentFileName = documentName;
+    m_basePath = m_param.host != NULL ? m_param.host->GetSelectedDriveBase() : CString();
+    m_backEnd->SetBasePath(m_basePath);
+    if (!m_backEnd->ReadFile(documentName, localPath))
+        Stop(readFailed, "--FILE NAME--", documentName);
+    const CString dataFolder = m_medium->GetDataFolderPath();
+    if (!CreateDirectoryTree(CombinePath(folder, dataFolder, 0)))
+        Stop(readFailed, "--FILE NAME--", dataFolder);
+
+    // The chosen backup's own copy of the document is its catalog.
+    if (!FetchCatalogFromDisc(m_entry.backupInfo->date))
+    {
+        CString path;
+        m_medium->GetDocumentCopyPath(path, FormatDateInfoAsTimestamp(m_entry.backupInfo->date, TRUE));
+        Stop(readFailed, "--FILE NAME--", path);
+    }
+}
+
+// Copies the per-backup document copy of a date from the disc beside the local document.
+BOOL RestoreWorker::FetchCatalogFromDisc(const DateInfoClass& date)
+{
+    const CString stamp = FormatDateInfoAsTimestamp(date, TRUE);
+    CString onDisc, local;
+    m_medium->GetDocumentCopyPath(onDisc, stamp);
+    m_local->GetDocumentCopyPath(local, stamp);
+    if (PathExists(local, NULL))
+        return TRUE;
+    BOOL isFolder = FALSE;
+    if (!m_backEnd->Exists(onDisc, &isFolder) || isFolder)
+        return FALSE;
+    return m_backEnd->ReadFile(onDisc, local);
 }
 
 void RestoreWorker::Precheck()
@@ -176,6 +240,9 @@ BOOL RestoreWorker::ReadCatalog(const DateInfoClass& date, CatalogRecords& recor
 {
     CString path;
     m_local->GetDocumentCopyPath(path, FormatDateInfoAsTimestamp(date, TRUE));
+    // Catalogs of newer backups on the same disc are fetched when first needed.
+    if (m_entry.backupInfo->destination.kind == CDestinationClass::kOpticalDisc && !PathExists(path, NULL))
+        FetchCatalogFromDisc(date);
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
         return FALSE;
@@ -183,8 +250,8 @@ BOOL RestoreWorker::ReadCatalog(const DateInfoClass& date, CatalogRecords& recor
 }
 
 // The catalog's files and folders into the name tree, keyed by full path; the first catalog that
-// lists a file gives it its record.
-void RestoreWorker::AddCatalogToTree(CObjectInfoClass& object, CString& currentPath)
+// lists a file gives it its record, when the catalog is of the layout whose records carry data.
+void RestoreWorker::AddCatalogToTree(CObjectInfoClass& object, CString& currentPath, BOOL takesData)
 {
     m_thread.PollMessages(TRUE);
     if (m_thread.GetStop())
@@ -197,7 +264,7 @@ void RestoreWorker::AddCatalogToTree(CObjectInfoClass& object, CString& currentP
         node->seen = TRUE;
         if ((object.flags & CObjectInfoClass::OBJECT_INFO_FAILED) != 0)
             node->infoFailed = TRUE;
-        else if (!node->hasFileRecord)
+        else if (!node->hasFileRecord && takesData)
         {
             *node->file = *object.file;
             node->hasFileRecord = TRUE;
@@ -211,21 +278,34 @@ void RestoreWorker::AddCatalogToTree(CObjectInfoClass& object, CString& currentP
         AppendPath(currentPath, object.directory->name, 0);
     m_tree->GetOrAddPath(currentPath);
     for (int i = 0; i < object.directory->children.GetCount(); ++i)
-        AddCatalogToTree(*object.directory->children.GetAt(i), currentPath);
+        AddCatalogToTree(*object.directory->children.GetAt(i), currentPath, takesData);
     currentPath = kept;
 }
 
-BOOL RestoreWorker::IsComplete(const CBackupParseInfoClass& node) const
+BOOL RestoreWorker::IsComplete(const CBackupParseInfoClass& node, BOOL acceptNotBackedUp) const
 {
-    // File nodes are marked seen; a folder is complete when everything below it is.
+    // File nodes are marked seen; a folder is complete when everything below it is. A file that
+    // was not backed up counts only with the allowance.
     if (node.seen)
-        return node.hasFileRecord || node.infoFailed;
+        return node.hasFileRecord || (acceptNotBackedUp && node.infoFailed);
     for (INT_PTR i = 0; i < node.children.GetSize(); ++i)
     {
-        if (!IsComplete(*static_cast<const CBackupParseInfoClass*>(node.children[i])))
+        if (!IsComplete(*static_cast<const CBackupParseInfoClass*>(node.children[i]), acceptNotBackedUp))
             return FALSE;
     }
     return TRUE;
+}
+
+// Some files of the chosen backup have no data in any catalog read: the user decides whether
+// what was found is restored.
+void RestoreWorker::AskToContinueIncomplete()
+{
+    if (IsComplete(*m_tree, TRUE))
+        return;
+    const int answer = m_thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_FIND_PREVIOUS_BACKUP_FILE_ASKING_CONTINUE",
+                                              NULL, MB_OKCANCEL | MB_ICONWARNING, 0, NULL);
+    if (answer == IDCANCEL)
+        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
 }
 
 void RestoreWorker::Run()
@@ -263,7 +343,7 @@ void RestoreWorker::Run()
     FormatDateInfoAsTime(time, start, FALSE);
     line.Replace("--DATE--", date);
     line.Replace("--TIME--", time);
-    line.Replace("--TIME ZONE--", "");
+    line.Replace("--TIME ZONE--", GetCurrentTimeZoneText());
     m_thread.WriteLogRaw(line + "\r\n");
 
     m_thread.ignoreErrors = m_param.host != NULL && m_param.host->GetProfileInt("Settings", "PreferenceErrorPolicy", 0) == 1;
@@ -315,12 +395,13 @@ void RestoreWorker::Run()
                 const BOOL isRoot = (object->flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0;
                 CString currentPath = object->IsFile() || !isRoot ? GetParentFolder(fileSet->sourcePaths[j])
                                                                   : CString(fileSet->sourcePaths[j]);
-                AddCatalogToTree(*object, currentPath);
+                AddCatalogToTree(*object, currentPath, history->GetAt(index)->recordVersion == kCatalogLayout);
             }
         }
-        if (IsComplete(*m_tree))
+        if (IsComplete(*m_tree, FALSE))
             break;
     }
+    AskToContinueIncomplete();
 
     // The restore list.
     CRestoreCopyFileInfoClass list;
@@ -449,7 +530,7 @@ void RestoreWorker::WriteEndLine(int result)
     FormatDateInfoAsTime(time, end, FALSE);
     line.Replace("--DATE--", date);
     line.Replace("--TIME--", time);
-    line.Replace("--TIME ZONE--", "");
+    line.Replace("--TIME ZONE--", GetCurrentTimeZoneText());
     try
     {
         m_thread.WriteLogRaw("\r\n");
@@ -479,7 +560,35 @@ void RestoreWorker::End(int result)
         box.m_escapeButtonId = 610;
         m_thread.ShowCustomMessageBox(box);
     }
+    if (result == 0 || result == 1)
+        CopyLogToDocuments();
     m_thread.SetStop(stop);
+}
+
+// A copy of the log of a finished or failed restore stays in the user's documents.
+void RestoreWorker::CopyLogToDocuments()
+{
+    if (m_logPath.IsEmpty() || !PathExists(m_logPath, NULL))
+        return;
+    const CString documents = GetMyDocumentsFolderPath();
+    if (documents.IsEmpty())
+        return;
+    const CString folder = CombinePath(documents, ResourceText(kProductNameId, "Kelto Ferncastle") +
+                                                      m_thread.GetExtString(0, "IDS_BACKUP_JOB_LOG_FOLDER_NAME"), 0);
+    const CString copy = CombinePath(folder, GetFileNameFromPath(m_logPath), 0);
+    if (!CopyFileWithInfo(m_logPath, copy, NULL, NULL))
+        return;
+    if (m_param.host == NULL || m_param.host->ShowsMessages())
+    {
+        CustomMessageBoxParamClass box;
+        box.m_messageKey = "IDS_MESSAGEBOX_RESTORE_LOG_FILE_SAVED";
+        box.m_placeholders.SetAt("--FILE NAME--", copy);
+        box.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_OK_BUTTON";
+        box.m_systemIconId = 32516;   // IDI_INFORMATION
+        box.m_enterButtonId = 610;
+        box.m_escapeButtonId = 610;
+        m_thread.ShowCustomMessageBox(box);
+    }
 }
 }
 

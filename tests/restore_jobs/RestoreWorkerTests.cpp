@@ -53,9 +53,12 @@ void LoadRestoreTexts()
     const char* source = getenv("FC_SOURCE_DIR");
     if (source == NULL)
         return;
-    CString path = CString("Z:") + source + "\\resources\\strings\\backup\\RestoreJob.txt";
-    path.Replace('/', '\\');
-    LoadStringMapFile(path, SingletonClass::GetInstance()->m_stringMap);
+    for (const char* name : {"RestoreJob.txt", "BackupJob.txt", "Common.txt"})
+    {
+        CString path = CString("Z:") + source + "\\resources\\strings\\backup\\" + name;
+        path.Replace('/', '\\');
+        LoadStringMapFile(path, SingletonClass::GetInstance()->m_stringMap);
+    }
 }
 
 struct RestoreRunResult
@@ -254,4 +257,106 @@ TEST_F(RestoreWorker, WrongPasswordDamagedCatalogAndMissingVolumeLeaveExistingFi
     EXPECT_NE(0, flipped.jobResult) << Join(flipped.seen);
     EXPECT_EQ("existing a", ReadAll(existingA));
     EXPECT_FALSE(PathExists(CombinePath(tree, "data\\b.txt", 0), NULL));
+}
+
+namespace
+{
+// The restore logs copied into the user's documents.
+std::vector<std::string> LogCopies()
+{
+    std::vector<std::string> names;
+    const CString folder = CombinePath(GetMyDocumentsFolderPath(), "Kelto Ferncastle Logs", 0);
+    WIN32_FIND_DATAA data;
+    HANDLE find = ::FindFirstFileA(CombinePath(folder, "Log *.txt", 0), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(std::string(CombinePath(folder, data.cFileName, 0)));
+    while (::FindNextFileA(find, &data));
+    ::FindClose(find);
+    return names;
+}
+
+void RemoveLogCopies()
+{
+    for (const std::string& path : LogCopies())
+        ::DeleteFileA(path.c_str());
+}
+
+std::string ZoneName()
+{
+    TIME_ZONE_INFORMATION zone;
+    const DWORD mode = ::GetTimeZoneInformation(&zone);
+    char name[128] = "";
+    ::WideCharToMultiByte(CP_ACP, 0, mode == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightName : zone.StandardName, -1, name,
+                          sizeof(name), NULL, NULL);
+    return name;
+}
+}
+
+TEST_F(RestoreWorker, LogWithTheTimeZoneIsCopiedToDocumentsUnlessCancelled)
+{
+    TempFolder source("rw-src4");
+    TempFolder destination("rw-dest4");
+    TempFolder restored("rw-out4");
+    WriteText(CombinePath(source.Path(), "a.txt", 0), "a");
+    CMarlowenDocData document;
+    MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+    TestJobHost host;
+    ASSERT_EQ(0, RunBackup(document, host, kBackupGood).jobResult);
+    RemoveLogCopies();
+
+    const RestoreRunResult done = RunRestore(document, host, 0, restored.Path("done"), NULL, kRestoreGood);
+    ASSERT_EQ(0, done.jobResult) << Join(done.seen);
+    const std::vector<std::string> copies = LogCopies();
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_NE(std::string::npos, Join(done.seen).find(copies[0])) << "the copy is named to the user: " << Join(done.seen);
+    const std::string log = ReadAll(copies[0].c_str());
+    ASSERT_FALSE(ZoneName().empty());
+    EXPECT_NE(std::string::npos, log.find("Restore started on")) << log;
+    EXPECT_NE(std::string::npos, log.find(ZoneName() + "\r\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("Restore completed on")) << log;
+    EXPECT_NE(std::string::npos, log.find("a.txt")) << log;
+    RemoveLogCopies();
+
+    // Cancelled at the question about a newer file already there: no copy.
+    const CString existing = CombinePath(restored.Path("cancelled"), ToStoredPath(CombinePath(source.Path(), "a.txt", 0)), 0);
+    WriteText(existing, "newer");
+    SetWriteTime(existing, 2037, 1, 1, 12);
+    const RestoreRunResult cancelled = RunRestore(document, host, 0, restored.Path("cancelled"), NULL,
+                                                  {{"already exists", 610, false}, {"restore", 610, false}});
+    EXPECT_EQ(2, cancelled.jobResult) << Join(cancelled.seen);
+    EXPECT_TRUE(LogCopies().empty());
+}
+
+TEST_F(RestoreWorker, FilesWithoutDataInAnyCatalogAreAskedAboutOnce)
+{
+    TempFolder source("rw-src5");
+    TempFolder destination("rw-dest5");
+    TempFolder restored("rw-out5");
+    WriteText(CombinePath(source.Path(), "data\\a.txt", 0), "a");
+    WriteText(CombinePath(source.Path(), "data\\b.txt", 0), "b");
+    CMarlowenDocData document;
+    MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+    TestJobHost host;
+    ASSERT_EQ(0, RunBackup(document, host, kBackupGood).jobResult);
+    // A history entry of another layout: its catalog gives no data.
+    document.history->GetAt(0)->recordVersion = 1;
+
+    const RestoreRunResult cancelled = RunRestore(document, host, 0, restored.Path("c"), NULL,
+                                                  {{"were not found", IDCANCEL, false}, {"restore", 610, false}});
+    EXPECT_EQ(2, cancelled.jobResult) << Join(cancelled.seen);
+    EXPECT_FALSE(PathExists(restored.Path("c"), NULL));
+
+    const RestoreRunResult goOn = RunRestore(document, host, 0, restored.Path("g"), NULL,
+                                             {{"were not found", IDOK, false},
+                                              {"could not be restored", 611, true},
+                                              {"restore", 610, false}});
+    EXPECT_EQ(0, goOn.jobResult) << Join(goOn.seen);
+    const std::string seen = Join(goOn.seen);
+    size_t asked = 0;
+    for (size_t at = seen.find("were not found"); at != std::string::npos; at = seen.find("were not found", at + 1))
+        ++asked;
+    EXPECT_EQ(1u, asked) << seen;
+    EXPECT_TRUE(ReadTree(restored.Path("g")).empty());
 }
