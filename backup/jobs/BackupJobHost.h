@@ -39,13 +39,14 @@ public:
 // The parameter of BackupThreadProc: what the backup page hands to the job and reads back.
 struct BackupJobParam
 {
-    BackupJobParam() : document(NULL), settingsOnly(FALSE), jobResult(-1), host(NULL) {}
+    BackupJobParam() : document(NULL), settingsOnly(FALSE), jobResult(-1), host(NULL), testWriteOnly(FALSE) {}
 
     CMarlowenDocData* document;
     TemporaryMemoryClass<char*> keyMaterial;   // of the set's password; empty without encryption
     BOOL settingsOnly;
     volatile int jobResult;                    // -1 running, 0 succeeded, 1 failed, 2 cancelled
     BackupJobHost* host;
+    BOOL testWriteOnly;                        // set by a disc job that only test-wrote
 };
 
 // Job results of the backup page and the pending job results of a scheduled run.

@@ -149,6 +149,7 @@ void BackupWorker::Close()
     // date, so no later incremental backup builds on a backup that does not exist.
     const OVEngineFunctionClass* disc = dynamic_cast<OVEngineFunctionClass*>(m_backEnd.get());
     m_testWriteOnly = disc != NULL && disc->IsTestWriteOnly();
+    m_param->testWriteOnly = m_testWriteOnly;
     if (m_testWriteOnly)
     {
         m_document->header.backupNumber = m_backupNumberBefore;

@@ -1,6 +1,7 @@
 #include "MainBackupPage.h"
 
 #include "BackupInfoClass.h"
+#include "BackupStartMedium.h"
 #include "CatalogFiles.h"
 #include "ConvertChainFunctions.h"
 #include "DestinationClass.h"
@@ -92,19 +93,28 @@ void CMainBackupPage::OnStartBackup()
         doc.version = 2;
     };
 
-    if (target.kind != CDestinationClass::kHardDisk) {
-        // No recorder on this machine: a disc destination cannot be used.
-        abandon = target.kind == CDestinationClass::kOpticalDisc ? 7 : kPendingCancelled;
-        if (jobHost->ShowsMessages() && target.kind == CDestinationClass::kOpticalDisc)
-            MessageBoxByKey("IDS_MESSAGEBOX_BACKUP_DRIVE_NOT_FOUND", NULL, MB_OK, (UINT)-1);
-    }
+    // A disc backup's recorder: found, selected and its medium released; deselected at the end.
+    BackupStartMedium medium(*jobHost);
+    const BOOL disc = target.kind == CDestinationClass::kOpticalDisc;
+    if (disc)
+        abandon = medium.FindRecorder();
+    else if (target.kind != CDestinationClass::kHardDisk)
+        abandon = kPendingCancelled;
     // A set whose destination changed since its last backup starts again as a new set.
     if (abandon == 0 && doc.openedFromFile && doc.destination != NULL &&
         (doc.destination->kind != target.kind ||
          (target.kind == CDestinationClass::kHardDisk && !IsSamePath(doc.destination->hardDiskPath, target.hardDiskPath))))
         resetToNewSet();
 
-    while (abandon == 0 && doc.openedFromFile) {
+    while (abandon == 0 && doc.openedFromFile && disc) {
+        const int outcome = medium.FindSet(doc.header.setId, doc.header.backupNumber, doc.fileName);
+        if (outcome == BackupStartMedium::kNewSet)
+            resetToNewSet();
+        else if (outcome != BackupStartMedium::kSetFound)
+            abandon = outcome;
+        break;
+    }
+    while (abandon == 0 && doc.openedFromFile && !disc) {
         const CString found = FindBackupDocumentInFolder(TRUE, doc.header.setId, target.hardDiskPath, doc.fileName,
                                                          doc.header.backupNumber);
         if (!found.IsEmpty())
@@ -122,11 +132,15 @@ void CMainBackupPage::OnStartBackup()
         resetToNewSet();
     }
 
+    CStringArray names;
     if (abandon == 0 && !doc.openedFromFile) {
-        CStringArray names;
         const CString extension = DocumentExtension(&doc);
-        if (!target.hardDiskPath.IsEmpty())
+        if (disc)
+            abandon = medium.CollectNames(extension, names);
+        else if (!target.hardDiskPath.IsEmpty())
             CollectDestinationNames(target.hardDiskPath, extension, names);
+    }
+    if (abandon == 0 && !doc.openedFromFile) {
         CString proposed = doc.GetTitle();
         const int dot = proposed.ReverseFind('.');
         if (dot > 0)
@@ -173,10 +187,14 @@ void CMainBackupPage::OnStartBackup()
         m_job.jobResult = kJobCancelled;
     } else {
         m_job.jobResult = kJobRunning;
+        m_job.testWriteOnly = FALSE;
+        if (disc)
+            medium.LockMedium();
         host->runJob(BackupThreadProc, &m_job);
     }
 
-    if (m_job.jobResult == kJobSucceeded && abandon == 0) {
+    // A test write puts nothing on the disc: the set stays as it was.
+    if (m_job.jobResult == kJobSucceeded && abandon == 0 && !m_job.testWriteOnly) {
         if (doc.destination != NULL)
             *doc.destination = target;
     } else {
