@@ -25,6 +25,10 @@ int main(int argc, char** argv)
     const char* strings = getenv("FC_APP_STRINGS");
     if (strings != NULL && *strings != 0)
         LoadStringMapFile(strings, context->m_stringMap);
+    // Status lines the engine's progress texts fill.
+    context->m_stringMap.SetAt("IDS_STATUS_MESSAGE_WHO_REPLACE_STRING", "--REPLACE WHO--");
+    context->m_stringMap.SetAt("IDS_STATUS_MESSAGE_WHAT_REPLACE_STRING", "--REPLACE WHAT--");
+    context->m_stringMap.SetAt("IDS_STATUS_MESSAGE_WHERE_REPLACE_STRING", "--REPLACE WHERE--");
     context->m_stringMap.SetAt("IDR_MAINFRAME", "App\nSet\nSet\nSets (*.kfb)\n.kfb\nApp.Set\nApp Set");
     const int result = RUN_ALL_TESTS();
     SingletonClass::DestroyInstance();
