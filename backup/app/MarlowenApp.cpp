@@ -123,6 +123,11 @@ public:
         return m_app.m_pDriveInfo->m_pName->GetString();
     }
     virtual BOOL IsSelectedDriveTestWrite() { return m_app.m_pDriveInfo != NULL && m_app.m_pDriveInfo->m_nTestWrite == 2; }
+    virtual CString GetProfileString(const char* section, const char* key, const char* defaultValue)
+    {
+        return m_app.GetProfileString(section, key, defaultValue);
+    }
+    virtual DriveInfoClass* GetSelectedDriveInfo() { return m_app.m_pDriveInfo; }
 
 private:
     CMarlowenApp& m_app;
