@@ -1,0 +1,388 @@
+// Disc backups end to end: the backup worker behind the status dialog records on the virtual
+// recorder while a scripted person answers the questions and changes the media.
+#include <afxwin.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "BackupHistoryArrayClass.h"
+#include "BackupInfoClass.h"
+#include "DiscBackupSupport.h"
+#include "DocumentFileReaders.h"
+#include "DocumentHeaderClass.h"
+#include "FilePath.h"
+#include "FileSystem.h"
+#include "OvEngineClass.h"
+
+namespace
+{
+const int kPassThroughCompression = 1000;
+const int kPassThroughEncryption = 2000;
+const int kZlib = 1001;
+const int kBlowfish = 2001;
+const int kYes = IDYES;
+const int kNo = IDNO;
+
+const char kSucceeded[] = "completed successfully";
+const char kInsertNextBlank[] = "Insert a blank disc into";
+const char kShortOfSpace[] = "free space";   // the custom box when the disc is smaller than the backup
+
+// The copy flag and backup number of a document file.
+struct HeaderFacts
+{
+    BOOL isBackupCopy = -1;
+    int backupNumber = -1;
+};
+HeaderFacts HeaderOf(const CString& path)
+{
+    HeaderFacts facts;
+    DocumentHeaderClass header;
+    CFile file;
+    if (file.Open(path, CFile::modeRead | CFile::shareDenyWrite) && ReadDocumentHeader(file, header) == 0)
+    {
+        facts.isBackupCopy = header.isBackupCopy;
+        facts.backupNumber = header.backupNumber;
+    }
+    return facts;
+}
+
+std::vector<std::string> Catalogs(const CString& dataFolder)
+{
+    return ListCatalogs(dataFolder);
+}
+
+bool Has(const std::vector<std::string>& list, const std::string& item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+std::string Stamp(const std::string& catalog)
+{
+    return catalog.substr(0, 14);
+}
+
+// The unexpected dialogs the answerer met, for a failure message.
+std::string Unexpected(const BackupRun& run)
+{
+    std::string texts;
+    for (const std::string& text : run.seen)
+    {
+        if (text.compare(0, 11, "UNEXPECTED:") == 0)
+            texts += "\n" + text;
+    }
+    return texts;
+}
+
+// A small tree: one file larger than the room of a small first disc.
+void SmallTree(const CString& root)
+{
+    WriteBytes(CombinePath(root, "video.bin", 0), 6 * 1024 * 1024 + 77, 11, false);
+    WriteBytes(CombinePath(root, "docs\\letter.doc", 0), 150000, 12, true);
+    WriteText(CombinePath(root, "docs\\note.txt", 0), "note");
+}
+
+// A first disc that takes the document, the history, the README and about 3 MiB of volumes.
+const char kSmallCd[] = "insert CD-R 9728";
+const char kLargeCd[] = "insert CD-R 51200";
+}
+
+class DiscBackup : public DiscTest
+{
+};
+
+TEST_F(DiscBackup, GeneratedTreeSpansTwoBlankCdRwMedia)
+{
+    TempFolder source("disc-span-src");
+    GenerateTree(source.Path());
+    // The first disc holds about 14 MiB of volumes, the second the rest and the closing files.
+    ASSERT_TRUE(Medium(m_driveFolder, "insert CD-RW 15360"));
+    const std::string spare = SpareMedium("spare", "insert CD-RW 51200");
+    CMarlowenDocData document;
+    MakeDiscDocument(document, {source.Path()}, kPassThroughCompression, kPassThroughEncryption, NULL);
+
+    const BackupRun run = Run(document, {
+        {kShortOfSpace, 611, nullptr},
+        {kInsertNextBlank, 0, [&] { SwapIn(spare); }},
+        {kSucceeded, 610, nullptr},
+    });
+    ASSERT_EQ(0, run.jobResult) << Join(run.seen);
+    EXPECT_EQ(0, m_host.pending);
+    EXPECT_EQ("", Unexpected(run));
+    EXPECT_TRUE(SawText(run.seen, "for disc 2 of the backup set Test Set"));
+    EXPECT_EQ(1, document.header.backupNumber) << "the set counts its second disc";
+    ASSERT_EQ(1, document.history->GetCount());
+
+    // The second disc closes the backup: document, catalog, history, README, log and volumes.
+    TempFolder second("disc-span-second");
+    const std::vector<std::string> onSecond = CopyDisc(0, second.Path());
+    EXPECT_EQ(1, MediumValue("Sessions", 0));
+    const CString data2 = second.Path("Test Set Data");
+    const std::vector<std::string> catalogs = Catalogs(data2);
+    ASSERT_EQ(1u, catalogs.size()) << Join(onSecond);
+    const std::string stamp = Stamp(catalogs[0]);
+    EXPECT_TRUE(Has(onSecond, "Test Set.fcd"));
+    EXPECT_TRUE(Has(onSecond, "Test Set Data\\Test Set.fcr"));
+    EXPECT_TRUE(Has(onSecond, "Test Set Data\\README.TXT"));
+    EXPECT_TRUE(Has(onSecond, "Test Set Data\\" + stamp + "\\BUP00001.DAT"));
+    EXPECT_TRUE(Has(onSecond, "Test Set Data\\" + stamp + "\\Log " + stamp + ".txt"));
+    const HeaderFacts last = HeaderOf(second.Path("Test Set.fcd"));
+    EXPECT_EQ(FALSE, last.isBackupCopy);
+    EXPECT_EQ(1, last.backupNumber);
+
+    // The first disc holds the copy of the document marked as a copy, and the first volumes.
+    SwapIn(spare);
+    TempFolder first("disc-span-first");
+    const std::vector<std::string> onFirst = CopyDisc(0, first.Path());
+    EXPECT_TRUE(Has(onFirst, "Test Set.fcd")) << Join(onFirst);
+    EXPECT_TRUE(Has(onFirst, "Test Set Data\\Test Set.fcr"));
+    EXPECT_TRUE(Has(onFirst, "Test Set Data\\README.TXT"));
+    EXPECT_TRUE(Has(onFirst, "Test Set Data\\" + stamp + "\\BUP00001.DAT"));
+    EXPECT_TRUE(Catalogs(first.Path("Test Set Data")).empty()) << "the catalog lies on the last disc only";
+    const HeaderFacts copy = HeaderOf(first.Path("Test Set.fcd"));
+    EXPECT_EQ(TRUE, copy.isBackupCopy);
+    EXPECT_EQ(0, copy.backupNumber);
+
+    // Every file of the tree is put together from the pieces on both discs.
+    const std::map<std::string, std::string> tree = ReadTree(source.Path());
+    const std::map<std::string, std::string> joined =
+        JoinPieces(CombinePath(data2, catalogs[0].c_str(), 0), {{0, first.Path("Test Set Data")}, {1, data2}});
+    ASSERT_EQ(tree.size(), joined.size());
+    for (const auto& file : tree)
+    {
+        auto found = joined.find(file.first);
+        ASSERT_TRUE(found != joined.end()) << file.first;
+        EXPECT_TRUE(found->second == file.second) << file.first << " does not join from the discs";
+    }
+}
+
+TEST_F(DiscBackup, IncrementalBackupAppendsASessionToTheDvdPlusR)
+{
+    TempFolder source("disc-append-src");
+    WriteBytes(source.Path("docs\\report.doc"), 300000, 1, true);
+    WriteText(source.Path("docs\\notes.txt"), "first notes");
+    WriteBytes(source.Path("pictures\\photo.jpg"), 200000, 2, false);
+    ASSERT_TRUE(Medium(m_driveFolder, "insert DVD+R"));
+    CMarlowenDocData document;
+    MakeDiscDocument(document, {source.Path()}, kZlib, kBlowfish, "disc secret");
+    m_host.backupMode = 0;
+
+    const BackupRun full = Run(document, {{kSucceeded, 610, nullptr}}, "disc secret");
+    ASSERT_EQ(0, full.jobResult) << Join(full.seen);
+    EXPECT_EQ(1, MediumValue("Sessions", 0));
+    const std::map<std::string, std::string> firstTree = ReadTree(source.Path());
+
+    ::Sleep(1100);
+    WriteText(source.Path("docs\\notes.txt"), "rewritten notes");
+    SetWriteTime(source.Path("docs\\notes.txt"), 2024, 6, 1, 9);
+    WriteText(source.Path("docs\\added.txt"), "added");
+    m_host.backupMode = 1;
+    ASSERT_TRUE(Medium(m_driveFolder, "close"));
+    const BackupRun incremental = Run(document, {{kSucceeded, 610, nullptr}}, "disc secret");
+    ASSERT_EQ(0, incremental.jobResult) << Join(incremental.seen);
+    EXPECT_EQ("", Unexpected(incremental));
+    EXPECT_EQ(0, m_host.pending);
+    EXPECT_EQ(2, MediumValue("Sessions", 0)) << "the incremental backup is a second session";
+    EXPECT_EQ(0, document.header.backupNumber) << "still the first disc";
+    EXPECT_EQ(2, document.history->GetCount());
+
+    // The newest session carries both backups; its catalog describes the changed tree.
+    TempFolder newest("disc-append-newest");
+    const std::vector<std::string> copied = CopyDisc(0, newest.Path());
+    const std::vector<std::string> catalogs = Catalogs(newest.Path("Test Set Data"));
+    ASSERT_EQ(2u, catalogs.size()) << Join(copied);
+    const CatalogContents catalog = ReadNewestCatalog(newest.Path("Test Set Data"), source.Path(), "disc secret");
+    const std::map<std::string, std::string> tree = ReadTree(source.Path());
+    ASSERT_EQ(tree.size(), catalog.files.size());
+    for (const auto& file : tree)
+    {
+        auto found = catalog.files.find(file.first);
+        ASSERT_TRUE(found != catalog.files.end()) << file.first;
+        EXPECT_TRUE(found->second.data == file.second) << file.first;
+    }
+
+    // The earlier session still reads as the first backup alone.
+    TempFolder earlier("disc-append-earlier");
+    CopyDisc(1, earlier.Path());
+    const std::vector<std::string> firstCatalogs = Catalogs(earlier.Path("Test Set Data"));
+    ASSERT_EQ(1u, firstCatalogs.size());
+    EXPECT_EQ(catalogs[0], firstCatalogs[0]);
+    const CatalogContents before = ReadNewestCatalog(earlier.Path("Test Set Data"), source.Path(), "disc secret");
+    EXPECT_EQ(firstTree.size(), before.files.size());
+    EXPECT_EQ(firstTree.at("docs\\notes.txt"), before.files.at("docs\\notes.txt").data);
+}
+
+// How a disc backup ends when the disc or the recorder is not as it should be. Every case starts
+// from a CD-R that already holds one backup of the set, which must stay readable.
+TEST_F(DiscBackup, EndingsKeepTheEarlierSessionReadable)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(DiscTest&, DiscJobHost&, const std::string&)> arrange;
+        std::vector<DiscAnswer> answers;
+        int jobResult;
+        int pending;
+        const char* message;   // a text the person must have seen
+        int sessions;          // sessions on the disc afterwards
+        bool historyGrows;
+    };
+    const std::vector<Case> cases = {
+        {"test write",
+         [](DiscTest&, DiscJobHost& host, const std::string&) { host.drive.m_nTestWrite = 2; },
+         {{kSucceeded, 610, nullptr}}, 0, 0, kSucceeded, 1, false},
+        {"verified write",
+         [](DiscTest&, DiscJobHost& host, const std::string&) { host.verifyData = 1; },
+         {{kSucceeded, 610, nullptr}}, 0, 0, kSucceeded, 2, true},
+        {"recorder fails while writing",
+         [](DiscTest&, DiscJobHost&, const std::string& ini) {
+             ::WritePrivateProfileStringA("Faults", "Pass", "1", ini.c_str());
+         },
+         {{"recorder reported an error", 610, nullptr}, {"log was saved", 610, nullptr}},
+         1, 1, "log was saved", 1, false},
+        {"verification finds a difference",
+         [](DiscTest&, DiscJobHost& host, const std::string& ini) {
+             host.verifyData = 1;
+             ::WritePrivateProfileStringA("Faults", "Verify", "1", ini.c_str());
+         },
+         {{"recorder reported an error", 610, nullptr}, {"log was saved", 610, nullptr}},
+         1, 1, "log was saved", -1, false},
+        {"full medium, no other disc",
+         [](DiscTest&, DiscJobHost&, const std::string& ini) {
+             ::WritePrivateProfileStringA("Faults", "Full", "1", ini.c_str());
+         },
+         {{"The disc has no free space", kNo, nullptr}}, 2, 2, "The disc has no free space", 1, false},
+        {"closed medium",
+         [](DiscTest&, DiscJobHost&, const std::string& ini) {
+             ::WritePrivateProfileStringA("Medium", "State", "Closed", ini.c_str());
+         },
+         {{"cannot be written", IDCANCEL, nullptr}}, 2, 2, "cannot be written", 1, false},
+    };
+    TempFolder source("disc-endings-src");
+    SmallTree(source.Path());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_host.pending = 0;
+        m_host.verifyData = 0;
+        m_host.drive.m_nTestWrite = 1;
+        ASSERT_TRUE(Medium(m_driveFolder, "insert CD-R"));
+        ::WritePrivateProfileStringA("Faults", NULL, NULL, (m_driveFolder + "\\Medium.ini").c_str());
+        CMarlowenDocData document;
+        MakeDiscDocument(document, {source.Path()}, kZlib, kPassThroughEncryption, NULL);
+        m_host.backupMode = 0;
+        const BackupRun first = Run(document, {{kSucceeded, 610, nullptr}});
+        ASSERT_EQ(0, first.jobResult) << Join(first.seen);
+        ASSERT_TRUE(Medium(m_driveFolder, "close"));
+        const int numberBefore = document.header.backupNumber;
+        const DateInfoClass dateBefore = document.backupInfo->date;
+
+        ::Sleep(1100);
+        WriteText(source.Path("docs\\note.txt"), c.name);
+        m_host.backupMode = 1;
+        c.arrange(*this, m_host, m_driveFolder + "\\Medium.ini");
+        const BackupRun run = Run(document, c.answers);
+        ::WritePrivateProfileStringA("Faults", NULL, NULL, (m_driveFolder + "\\Medium.ini").c_str());
+        ::WritePrivateProfileStringA("Medium", "State", MediumValue("Sessions", 0) > 0 ? "Appendable" : "Blank",
+                                     (m_driveFolder + "\\Medium.ini").c_str());
+
+        EXPECT_EQ(c.jobResult, run.jobResult) << Join(run.seen);
+        EXPECT_EQ(c.pending, m_host.pending);
+        EXPECT_TRUE(SawText(run.seen, c.message)) << Join(run.seen);
+        if (c.sessions >= 0)
+            EXPECT_EQ(c.sessions, MediumValue("Sessions", 0));
+        EXPECT_EQ(c.historyGrows ? 2 : 1, document.history->GetCount());
+        if (!c.historyGrows)
+        {
+            // Nothing the next backup would build on: the set's number and date are as before.
+            EXPECT_EQ(numberBefore, document.header.backupNumber);
+            EXPECT_EQ(0, CompareDates(dateBefore, document.backupInfo->date));
+        }
+
+        // The first backup's session still reads back whole.
+        TempFolder copy("disc-endings-copy");
+        const int session = c.historyGrows ? 0 : 1;
+        CopyDisc(session, copy.Path());
+        const std::vector<std::string> catalogs = Catalogs(copy.Path("Test Set Data"));
+        ASSERT_FALSE(catalogs.empty());
+        const CatalogContents catalog = ReadNewestCatalog(copy.Path("Test Set Data"), source.Path(), NULL);
+        EXPECT_EQ(3u, catalog.files.size());
+        EXPECT_EQ(ReadAll(source.Path("video.bin")), catalog.files.at("video.bin").data);
+        ASSERT_TRUE(Medium(m_driveFolder, "remove"));
+    }
+}
+
+// At the change of disc the person first puts back the disc just written, then a blank one.
+TEST_F(DiscBackup, AWrongDiscAtTheChangeIsRefusedAndTheNextOneTaken)
+{
+    TempFolder source("disc-wrong-src");
+    SmallTree(source.Path());
+    ASSERT_TRUE(Medium(m_driveFolder, kSmallCd));
+    const std::string spare = SpareMedium("spare", kLargeCd);
+    CMarlowenDocData document;
+    MakeDiscDocument(document, {source.Path()}, kPassThroughCompression, kPassThroughEncryption, NULL);
+    int prompts = 0;
+    const BackupRun run = Run(document, {
+        {kShortOfSpace, 611, nullptr},
+        {kInsertNextBlank, 0,
+         [&] {
+             if (prompts++ == 0)
+                 Medium(m_driveFolder, "close");
+             else
+                 SwapIn(spare);
+         }},
+        {"already holds the backup set", IDOK, nullptr},
+        {kSucceeded, 610, nullptr},
+    });
+    ASSERT_EQ(0, run.jobResult) << Join(run.seen);
+    EXPECT_EQ("", Unexpected(run));
+    EXPECT_EQ(2, prompts);
+    EXPECT_TRUE(SawText(run.seen, "already holds the backup set Test Set"));
+    EXPECT_EQ(1, document.header.backupNumber);
+}
+
+// A disc that cannot be read at the change of disc fails the job; it is not the user's cancel.
+TEST_F(DiscBackup, AnUnreadableDiscAtTheChangeFailsTheJob)
+{
+    TempFolder source("disc-unreadable-src");
+    SmallTree(source.Path());
+    ASSERT_TRUE(Medium(m_driveFolder, kSmallCd));
+    // A spare disc with a session whose sectors hold no file system.
+    const std::string spare = SpareMedium("spare", kLargeCd);
+    const std::string ini = spare + "\\Medium.ini";
+    ::WritePrivateProfileStringA("Medium", "State", "Appendable", ini.c_str());
+    ::WritePrivateProfileStringA("Medium", "Sessions", "1", ini.c_str());
+    ::WritePrivateProfileStringA("Session1", "Start", "0", ini.c_str());
+    ::WritePrivateProfileStringA("Session1", "Length", "400", ini.c_str());
+    WriteFileText(spare + "\\Disc.img", std::string(400 * 2048, 'x'));
+    CMarlowenDocData document;
+    MakeDiscDocument(document, {source.Path()}, kPassThroughCompression, kPassThroughEncryption, NULL);
+    const BackupRun run = Run(document, {
+        {kShortOfSpace, 611, nullptr},
+        {kInsertNextBlank, 0, [&] { SwapIn(spare); }},
+        {"cannot be read", IDOK, nullptr},
+        {"log was saved", 610, nullptr},
+    });
+    EXPECT_EQ(1, run.jobResult) << Join(run.seen);
+    EXPECT_EQ(13, m_host.pending) << "a failure in the recording engine, not a cancel";
+    EXPECT_TRUE(SawText(run.seen, "cannot be read"));
+}
+
+TEST_F(DiscBackup, VolumeLabelOfThePreferencesIsFittedIntoTheDisc)
+{
+    TempFolder source("disc-label-src");
+    WriteText(source.Path("a.txt"), "label");
+    ASSERT_TRUE(Medium(m_driveFolder, "insert CD-R"));
+    m_host.volumeName = "Weekly backup of the accounts: 2024/25 and more";
+    CMarlowenDocData document;
+    MakeDiscDocument(document, {source.Path()}, kZlib, kPassThroughEncryption, NULL);
+    const BackupRun run = Run(document, {{kSucceeded, 610, nullptr}});
+    ASSERT_EQ(0, run.jobResult) << Join(run.seen);
+    ASSERT_TRUE(Medium(m_driveFolder, "close"));
+    uint32_t descriptor[8] = {};
+    uint32_t value1 = 0, value2 = 0;
+    char identifier[64] = {};
+    ASSERT_NE(0, OV_ENGINE(IsofGetPVDParam)(Handle(), 0, descriptor, &value1, &value2, identifier));
+    CString label = identifier;
+    label.TrimRight();
+    EXPECT_STREQ("WEEKLY_BACKUP_OF_THE_ACCOUNTS__2", label);
+}
