@@ -1,0 +1,4 @@
+// The launcher program's one application object.
+#include "LauncherApp.h"
+
+CLauncherApp theApp;
