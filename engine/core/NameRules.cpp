@@ -311,3 +311,24 @@ int OVAPI CdTextTextStripExt(char* name)
 }
 
 } // extern "C"
+
+extern "C" {
+
+int OVAPI Iso9660CheckPvdID(const char* text, int charClass)
+{
+    if (!text)
+        return 1;
+    for (const char* p = text; *p; ++p) {
+        char c = *p;
+        bool ok = IsDCharacter(c) || c == ' ';
+        if (charClass == 0)
+            ok = ok || strchr("!\"%&'()*+,-./:;<=>?", c) != nullptr;
+        else if (charClass == 2)
+            ok = ok || c == '.' || c == ';';
+        if (!ok)
+            return 1;
+    }
+    return 0;
+}
+
+} // extern "C"

@@ -88,6 +88,8 @@ int OVAPI IsoCheckNameJoliet(const char* name);
 int OVAPI IsoCheckNameIsoChar(const char* name, int upperOnly, int reserved);
 int OVAPI IsoCheckNameDosChar(const char* name);
 int OVAPI IsoChangeIsoErrChar(char* name);
+// Descriptor text check: class 1 d-characters, 0 a-characters, 2 file identifiers; 0 when valid.
+int OVAPI Iso9660CheckPvdID(const char* text, int charClass);
 int OVAPI IsoChangeDosErrChar(char* name);
 
 // Short-name converter.

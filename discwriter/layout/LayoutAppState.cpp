@@ -1,0 +1,102 @@
+#include <afx.h>
+
+#include "LayoutAppState.h"
+
+#include "OvLayout.h"
+
+namespace {
+
+const int kBlankCapacity = 333000;
+const int kLongCapacity = 666000;
+const size_t kDiscHeaderWriteMode = 228;
+
+} // namespace
+
+CLayoutAppState::CLayoutAppState()
+    : m_nProjectType(kProjectNone), m_nFileSystemType(kFsJoliet), m_nLayoutTrackKind(-1),
+      m_nListMode(-1), m_nViewMode(32782), m_strDefaultVolumeId(_T("MYDATA")), m_bWindowsNaming31(0),
+      m_nMaxFolderDepth(8), m_bTooDeep(0), m_nFilterType(0), m_nLayoutSectors(0), m_nDataSectors(0),
+      m_nAudioSectors(0), m_nImageSectors(0), m_nCapacitySectors(kBlankCapacity), m_nAlarm(1),
+      m_nCheckName(0), m_nRecordingPanel(1), m_nTestWrite(0), m_nWriteSpeed(0), m_nDiscTypeOption(1),
+      m_nCueSheet(0), m_nVerifyMode(0), m_nOnTheFly(1), m_nMultiSession1(0), m_nMultiSession2(0),
+      m_nDataCopyPermitted(0), m_nDataIsoSpecial(0), m_nDataMaxDepth(8), m_nDataMode2(0),
+      m_nAudioCopyPermitted(0), m_nAudioPreEmphasis(0), m_nImageMode(0), m_nWriteMode(0),
+      m_nWriteCdText(0), m_nCdTextFlag1(1), m_nCdTextFlag2(0), m_nRecorder(OV_NO_RECORDER),
+      m_bVirtualRecorder(FALSE), m_nCdTextCap(0), m_nMediumProfile(0), m_nTrackInfoCount(0),
+      m_nDiscKind(-1), m_nDiscTrackCount(0), m_bDiscTracksPresent(FALSE), m_bMediumLoaded(FALSE),
+      m_bImportedSession(0), m_nImportSector(0), m_bBusy(FALSE), m_bRecording(FALSE),
+      m_bReplaceAll(FALSE), m_bLabelEditing(FALSE)
+{
+    lstrcpynA(m_szVolumeLabel, "MYDATA", kVolumeLabelSize);
+    memset(m_layoutCounters, 0, sizeof(m_layoutCounters));
+    memset(m_imageControl, 0, sizeof(m_imageControl));
+    m_importableSession[0] = m_importableSession[1] = 0;
+    ResetDiscInfo();
+    ClearTrackInfo();
+}
+
+LPCTSTR CLayoutAppState::GetFileSystemName(int nType)
+{
+    static const LPCTSTR kNames[] = {_T("ISO9660 Level1"), _T("ISO9660 Level2"), _T("MS-DOS (Windows3.1)"),
+                                     _T("Windows NT 3.5x"), _T("Windows"), _T("Joliet"), _T("UDF")};
+    return nType >= 0 && nType < 7 ? kNames[nType] : NULL;
+}
+
+int CLayoutAppState::GetBlockSize(int nKind)
+{
+    switch (nKind) {
+    case 1:
+        return 2352;
+    case 2:
+        return 2336;
+    default:
+        return 2048;
+    }
+}
+
+void CLayoutAppState::SetWriteMode(int nMode, OvDiscLayout hLayout)
+{
+    if (nMode == m_nWriteMode)
+        return;
+    m_nWriteMode = nMode;
+    BYTE header[OV_DISC_HEADER_SIZE];
+    DWORD dwMode = (DWORD)nMode;
+    if (hLayout != NULL && DiscMgrGetDiscHeader(hLayout, header)) {
+        memcpy(header + kDiscHeaderWriteMode, &dwMode, 4);
+        DiscMgrSetDiscHeader(hLayout, header);
+    }
+    if (DiscMgrGetDefaultDiscHdr(header)) {
+        memcpy(header + kDiscHeaderWriteMode, &dwMode, 4);
+        DiscMgrSetDefaultDiscHdr(header);
+    }
+}
+
+void CLayoutAppState::ResetDiscInfo()
+{
+    memset(&m_discInfo, 0, sizeof(m_discInfo));
+    m_discInfo.dwDiscState = OV_DISC_BLANK;
+    m_discInfo.dwCapacity = kBlankCapacity;
+    m_discInfo.dwFirstTrack = 0xFFFFFFFFu;
+    m_discInfo.dwLastTrack = 0xFFFFFFFFu;
+    m_discInfo.dwFirstTrackOfLastSession = 0xFFFFFFFFu;
+    m_savedDiscInfo = m_discInfo;
+    m_projectedDiscInfo = m_discInfo;
+}
+
+void CLayoutAppState::ResetMediumState()
+{
+    m_nCapacitySectors = kBlankCapacity;
+    (void)kLongCapacity;
+    m_bMediumLoaded = FALSE;
+    m_bImportedSession = 0;
+    m_importableSession[0] = m_importableSession[1] = 0;
+    m_nDiscKind = -1;
+    DiscMgrSetAppendMode(1);
+}
+
+void CLayoutAppState::ClearTrackInfo()
+{
+    memset(m_trackInfo, 0, sizeof(m_trackInfo));
+    memset(m_savedTrackInfo, 0, sizeof(m_savedTrackInfo));
+    m_nTrackInfoCount = 0;
+}

@@ -1,0 +1,145 @@
+// The application values that the layout document reads and sets: project and file-system
+// types, the medium and its track records, the sector counters, the option values stored in
+// a project file, and the job flags. The application object owns one; tests make their own.
+#pragma once
+
+#include <afx.h>
+
+#include "OvEngine.h"
+
+// Project types.
+enum PlenarProjectType {
+    kProjectNone = 0,
+    kProjectData = 1,
+    kProjectAudio = 2,
+    kProjectMixed = 3,
+    kProjectCdExtra = 4,
+    kProjectVideoCd = 5,
+    kProjectTrackImage = 6
+};
+
+// File-system (naming) types.
+enum PlenarFileSystemType {
+    kFsIsoLevel1 = 0,
+    kFsIsoLevel2 = 1,
+    kFsMsDos = 2,
+    kFsWinNt35 = 3,
+    kFsWindows = 4,
+    kFsJoliet = 5,
+    kFsUdf = 6
+};
+
+const int kTrackRecordCount = 512;
+const int kVolumeLabelSize = 33;
+
+// Minutes, seconds and frames as the option values keep them.
+struct CLayoutMsf {
+    BYTE nMinutes = 0;
+    BYTE nSeconds = 0;
+    BYTE nFrames = 0;
+};
+
+class CLayoutAppState
+{
+public:
+    CLayoutAppState();
+
+    int GetProjectType() const { return m_nProjectType; }
+    void SetProjectType(int nType) { m_nProjectType = nType; }
+    int GetFileSystemType() const { return m_nFileSystemType; }
+    void SetFileSystemType(int nType) { m_nFileSystemType = nType; }
+    // Display name of a file-system type; NULL for other values.
+    static LPCTSTR GetFileSystemName(int nType);
+    // Bytes per sector of kind 0, 1, 2: 2048, 2352, 2336 (others 2048).
+    static int GetBlockSize(int nKind);
+    // Stores the write mode and puts it into the layout's and the engine's default disc header.
+    void SetWriteMode(int nMode, OvDiscLayout hLayout);
+    BOOL IsMediumLoaded() const { return m_bMediumLoaded; }
+    int GetLayoutSectors() const { return m_nLayoutSectors; }
+    // Disc information of a blank disc (status 2, capacity 333000 sectors) in both copies.
+    void ResetDiscInfo();
+    // Forgets the medium (capacities, flags, disc kind).
+    void ResetMediumState();
+    // Zeroes both track tables, their count and the session record.
+    void ClearTrackInfo();
+    // Status of the inserted disc's information.
+    int GetDiscStatus() const { return (int)m_discInfo.dwDiscState; }
+    int GetLastDiscTrack() const { return (int)m_discInfo.dwLastTrack; }
+
+    // Layout values.
+    int m_nProjectType;
+    int m_nFileSystemType;
+    int m_nLayoutTrackKind;        // 0 data, 1 audio, 2 track image, 3 video, -1 none / two tracks
+    int m_nListMode;
+    int m_nViewMode;               // 32779-32782
+    char m_szVolumeLabel[kVolumeLabelSize];
+    CString m_strDefaultVolumeId;  // "DefVolumID"
+    int m_bWindowsNaming31;        // 31-character names for Windows NT 3.5x and Windows
+    int m_nMaxFolderDepth;
+    int m_bTooDeep;
+    int m_nFilterType;             // 1 exclude, 2 include
+    CStringArray m_filterExtensions;
+    int m_layoutCounters[6];
+
+    // Sector counters.
+    int m_nLayoutSectors;
+    int m_nDataSectors;
+    int m_nAudioSectors;
+    int m_nImageSectors;           // track images and video
+    int m_nCapacitySectors;
+
+    // Option values kept in a project file (#16 to #53).
+    int m_nAlarm;
+    int m_nCheckName;
+    int m_nRecordingPanel;
+    int m_nTestWrite;
+    int m_nWriteSpeed;
+    int m_nDiscTypeOption;
+    int m_nCueSheet;
+    int m_nVerifyMode;
+    int m_nOnTheFly;
+    int m_nMultiSession1;
+    int m_nMultiSession2;
+    int m_nDataCopyPermitted;
+    int m_nDataIsoSpecial;
+    int m_nDataMaxDepth;
+    int m_nDataMode2;
+    CLayoutMsf m_dataTime;
+    int m_nAudioCopyPermitted;
+    int m_nAudioPreEmphasis;
+    CLayoutMsf m_audioTime1;
+    CLayoutMsf m_audioTime2;
+    int m_nImageMode;
+    int m_imageControl[4];         // control bits 3, 2, 1, 0
+    CLayoutMsf m_imageTime1;
+    CLayoutMsf m_imageTime2;
+    int m_nWriteMode;
+    int m_nWriteCdText;
+    int m_nCdTextFlag1;
+    int m_nCdTextFlag2;
+
+    // Medium state.
+    int m_nRecorder;               // engine recorder handle
+    BOOL m_bVirtualRecorder;
+    int m_nCdTextCap;              // 1 when the recorder writes CD-TEXT
+    int m_nMediumProfile;
+    _tagCdrDiscInfo m_discInfo;
+    _tagCdrDiscInfo m_savedDiscInfo;
+    _tagCdrDiscInfo m_projectedDiscInfo;
+    _tagCdrTrackInfo m_trackInfo[kTrackRecordCount];
+    _tagCdrTrackInfo m_savedTrackInfo[kTrackRecordCount];
+    int m_nTrackInfoCount;
+    int m_nDiscKind;               // project type of the inserted disc, -1 none
+    int m_nDiscTrackCount;         // the inserted disc's audio tracks shown in the layout
+    BOOL m_bDiscTracksPresent;
+    BOOL m_bMediumLoaded;
+    int m_bImportedSession;
+    int m_importableSession[2];
+    int m_nImportSector;
+
+    // Job state.
+    BOOL m_bBusy;
+    BOOL m_bRecording;
+    BOOL m_bReplaceAll;
+    BOOL m_bLabelEditing;
+};

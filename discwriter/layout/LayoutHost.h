@@ -1,0 +1,46 @@
+// What the layout document needs of the program around it: texts of the resource library,
+// messages and questions, the frame's displays and the recording side's services. The
+// application gives the document its host; tests give a scripted one.
+#pragma once
+
+#include <afx.h>
+
+#include "OvEngine.h"
+
+class CListData;
+
+class CLayoutHost
+{
+public:
+    virtual ~CLayoutHost() {}
+
+    // A string of the resource library by number.
+    virtual CString LoadText(UINT nId);
+    // Shows the string nId with the text pszExtra appended; returns the pressed button.
+    virtual int ShowMessage(UINT nId, UINT nType, LPCTSTR pszExtra = NULL);
+    // Replace-file question: 1 replace, 7 skip this one, 2 cancel, 1021 replace all.
+    virtual int AskReplaceFile(const CListData& existing, const CListData& incoming);
+    // Folder-overwrite question: 1 yes, 1021 yes to all, 2 cancel.
+    virtual int AskFolderOverwrite(LPCTSTR pszFolderName);
+
+    // Busy dialog of long insertions and name passes.
+    virtual void ShowBusy(UINT nTextId) { (void)nTextId; }
+    virtual void SetBusyName(LPCTSTR pszName) { (void)pszName; }
+    virtual void CloseBusy() {}
+
+    // Main frame.
+    virtual BOOL HasFrame() { return FALSE; }
+    virtual void OnProjectTypeChanged(int nProjectType) { (void)nProjectType; }
+    virtual void UpdateDiscUsage(int nUsedSectors, int nCapacitySectors)
+    {
+        (void)nUsedSectors;
+        (void)nCapacitySectors;
+    }
+    // Posts a command to the main window (32775 volume information, 57665 exit).
+    virtual void PostFrameCommand(UINT nCommand) { (void)nCommand; }
+
+    // Recording side.
+    virtual void SetDiscMgrHandle(OvDiscLayout hLayout) { (void)hLayout; }
+    // Largest track number a medium of the MMC profile allows.
+    virtual int GetMediumMaxTrackNo(int nProfile);
+};

@@ -1,0 +1,218 @@
+// The disc-writing application's document: the disc layout as a tree of nodes holding their
+// entries, kept in step with the recording engine's element chain behind m_hLayout, and its
+// project file. Views are told of changes through update hints (see LayoutHint).
+#pragma once
+
+#include <afxwin.h>
+
+#include "LayoutAppState.h"
+#include "LayoutHost.h"
+#include "ListData.h"
+#include "OvLayout.h"
+#include "TreeData.h"
+
+// Update hints of the layout document.
+enum LayoutHint {
+    kHintNone = 0,
+    kHintNewLayout = 100,
+    kHintClear = 101,
+    kHintNodeAdded = 103,
+    kHintEntryAdded = 104,
+    kHintRefreshList = 105,
+    kHintSelectNode = 106,
+    kHintNamesConverted = 107,
+    kHintProjectTypeChanged = 111,
+    kHintFolderRenamed = 112,
+    kHintRemoveNode = 113,
+    kHintBuildPath = 116,
+    kHintAskViews = 117,
+    kHintRelabelNode = 119,
+    kHintFolderRefused = 120,
+    kHintTrackData = 121
+};
+
+// Insertion kinds of InsertDropIcon.
+enum LayoutInsertKind {
+    kInsertData = 225,
+    kInsertAudio = 108,
+    kInsertTrackImage = 233,
+    kInsertVideo = 500
+};
+
+// Clash modes of the sorted insertion: 7 asks; others keep the newer source.
+const int kClashAsk = 7;
+const int kAnswerReplaceAll = 1021;
+
+typedef CList<CTreeData*, CTreeData*> CTreeDataList;
+
+class CPlenarDoc : public CDocument
+{
+    DECLARE_DYNCREATE(CPlenarDoc)
+public:
+    // The application's state and host for documents made by the document template.
+    static void SetAppContext(CLayoutAppState* pState, CLayoutHost* pHost);
+    CPlenarDoc();
+    CPlenarDoc(CLayoutAppState* pState, CLayoutHost* pHost);
+    virtual ~CPlenarDoc();
+
+    virtual void Serialize(CArchive& ar) override;
+    virtual void DeleteContents() override;
+    virtual BOOL OnNewDocument() override;
+    virtual BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    virtual BOOL SaveModified() override { return TRUE; }
+
+    CLayoutAppState& State() { return *m_pState; }
+    CLayoutHost& Host() { return *m_pHost; }
+    OvDiscLayout GetLayout() const { return m_hLayout; }
+    void ResetMediumInfo();
+
+    // Nodes and entries.
+    BOOL ResetLayoutForLoad();
+    int CreateRootNode();
+    CTreeData* AddTrackNode(int nParentId, int nId, int nKind);
+    CListData* AddEntry(int nNodeId, int nPosition, const WIN32_FIND_DATAA* pFindData, int nKind,
+                        LPCSTR pszSourcePath, DWORD dwDiscSector, LPCSTR pszLocalPath);
+    void SwapEntrySectors(CListData* pOld, CListData* pNew);
+    void DeleteEntry(CListData* pEntry);
+    void DeleteNodeEntries(CTreeData* pNode);
+    int EntryNameExists(CTreeData* pNode, LPCSTR pszName, int* pKindOut);
+    int NewFolder(CTreeData* pParent);
+    int CreateFolder(CTreeData* pParent, LPCSTR pszName, BOOL bSelectExisting);
+    int CheckFolderNameClash(CTreeData* pNode, LPCSTR pszName, CListData* pSkip, CListData** ppClash);
+    int ResortEntry(CTreeData* pNode, CListData* pEntry);
+    void RenumberEntries(CTreeData* pNode);
+    CTreeData* FindNode(int nId) const;
+    POSITION FindNodePos(int nId) const;
+    CListData* FindEntryByName(CTreeData* pNode, LPCSTR pszName) const;
+    CTreeData* FindNodeByDiscLocation(DWORD dwSector) const;
+    int GetTargetNodeKind() const;
+    int CountDataEntries() const;
+    int GetMaxFolderDepth() const;
+    BOOL HasLayoutChanges() const { return m_bDiscEntryRemoved || m_nAddedEntries > 0; }
+    // Element of a track entry at a position of its node, NULL when the layout has none.
+    OvElement FindTrackElement(int nKind, int nPosition) const;
+    int GetElementIndex(int nKind, int nPosition) const;
+
+    // Insertion.
+    int OnDropFiles(const CStringArray& paths);
+    int InsertDropIcon(int nKind, LPCSTR pszPath);
+    int InsertDroppedItem(CTreeData* pTarget, int nSequence, const WIN32_FIND_DATAA& findData, LPCSTR pszPath);
+    int AddFolderFromDisk(int nNodeId, LPCSTR pszPath, const WIN32_FIND_DATAA& findData, CListData** ppEntry);
+    int InsertFolderTree(LPCSTR pszPattern, int nNodeId, int nMode);
+    int InsertEntrySorted(CTreeData* pNode, CListData* pEntry, int nMode);
+    int ReplaceClashingEntry(CListData* pExisting, CListData* pNew, int nMode);
+    static int GetTrackImageFormat(ULONGLONG nSize);
+    int ChooseProjectTypeForDrop(const CStringArray& paths);
+    CTreeData* GetDropTargetNode(const CStringArray& paths);
+    BOOL IsExtensionAllowed(LPCSTR pszPath) const;
+    int AdaptProjectTypeForKind(int nKind);
+    int PrepareLayoutForKind(int nKind);
+
+    // Project type and names.
+    int ChangeProjectType(int nNewType);
+    CTreeData* AddAudioNode(BOOL bAfterRoot);
+    CTreeData* AddDataNode(BOOL bAfterRoot);
+    void RemoveTrackNode(int& nNodeId);
+    int ConvertShortNames();
+    int MakeUniqueEntryName(int nFlag, CListData* pEntry);
+    BOOL CheckEntryNames();
+    BOOL CollectNameErrors();
+    int ClearNameCheckResults();
+    // The entries of the last name check or conversion that stayed invalid.
+    const CPtrArray& GetInvalidEntries() const { return m_invalidEntries; }
+
+    // Labels and services.
+    void SetDataVolumeLabel(LPCSTR pszLabel);
+    void SetVideoCdVolumeLabel(LPCSTR pszLabel);
+    BOOL IsValidVolumeLabel(LPCSTR pszLabel) const;
+    BOOL AreDescriptorTextsValid(const BYTE* pTexts) const;
+    int ValidateVolumeLabel();
+    void NormalizeVolumeLabel();
+    int MakeJolietShortNames();
+    int ReportLongPaths(BOOL bUseShortNames, CStringArray* pReported = NULL);
+    CString GetNodePath(const CTreeData* pNode, BOOL bUseShortNames) const;
+    int ConfirmDiscardLayout(BOOL bAsk, BOOL bSkip);
+    void ResetToNew();
+    void ResetIfEmpty();
+    void SaveSelection() { m_nSavedSelNodeId = m_nSelNodeId; }
+    void RestoreSelection();
+
+    // Engine chain and track information.
+    int GetFirstNodeIndex(int nType);
+    int GetNextNodeIndex(int nType);
+    int CountTracks() const;
+    int GetMaxTrackCount() const;
+    void AddIsoElement(LPCSTR pszDataNodeLabel);
+    int RecreateDataTrack();
+    int RecreateDataSession();
+    int AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int nImageFormat);
+    int GetAudioFileSectors(LPCSTR pszPath, int* pSectors);
+    void UpdateTrackInfo();
+    int UpdateDiscUsage();
+    CString FormatLayoutDump() const;
+
+    // State (see the layout document's description).
+    OvDiscLayout m_hLayout;
+    int m_nImportDirSectors;
+    int m_bPasting;
+    int m_bLayoutBuilt;
+    int m_bDataAdded, m_bAudioAdded, m_bImageAdded, m_bVideoAdded;
+    int m_nDataNodeId, m_nAudioNodeId, m_nImageNodeId, m_nVideoNodeId;
+    HWND m_hTreeWnd;
+    HWND m_hListWnd;
+    int m_nLastNodeId;
+    int m_nSelNodeId;
+    int m_nDropNodeId;
+    CTreeDataList m_nodeList;
+    int m_nDropEffect;
+    int m_nSavedSelNodeId;
+    CListData* m_pClashEntry;
+    int m_nClashAnswer;
+    OvDmNode* m_pWalkElement;
+    int m_nWalkIndex;
+    int m_bDiscEntryRemoved;
+    int m_nAddedEntries;
+    // Folder ids of folder entries the last project file could not put back (sources gone).
+    CArray<int, int> m_droppedFolderIds;
+
+protected:
+    // State of the layout tree view: 0 none, 1 without root item, 2 with a root item.
+    virtual int GetTreeViewState();
+    void SendHint(LPARAM lHint, CObject* pHint = NULL);
+    void SendHintValue(LPARAM lHint, INT_PTR nValue);
+    void FreeAllNodes();
+    void BuildNewLayout();
+    CString MakeTrackLabel(LPCSTR pszVolumeLabel) const;
+    int EntrySectors(const CListData* pEntry, int nBlockKind) const;
+    void CountEntry(const CListData* pEntry, int nSign, int nBlockKindOf);
+    void PutEntryIntoNode(CTreeData* pNode, CListData* pEntry, int nMode, BOOL bAppendTracks);
+    void ApplyConverterSettings(BOOL bSingleEntry);
+    void RenameEntriesOfNode(CTreeData* pNode);
+    void MakeEntryUnique(CTreeData* pNode, CListData* pEntry);
+    BOOL IsTrackNode(int nId) const
+    {
+        return nId != -1 && (nId == m_nAudioNodeId || nId == m_nImageNodeId || nId == m_nVideoNodeId);
+    }
+    CTreeData* CreateFolderNode(CTreeData* pParent, const WIN32_FIND_DATAA& findData);
+    int EndInsertion(CTreeData* pTarget);
+
+    // Project file.
+    void WriteProjectFile(CArchive& ar);
+    void ReadProjectFile(CArchive& ar);
+    int ReadSettingsBlock(CArchive& ar, BOOL bOldVersion);
+    void ReadLayoutTree(CArchive& ar, const BYTE* pIsoHeader, int* pSelection);
+    void WriteNodeRecord(CArchive& ar, CTreeData* pNode, int nEntryCount);
+    void WriteEntryRecord(CArchive& ar, CTreeData* pNode, CListData* pEntry, int nPosition);
+    BOOL InsertReadEntry(CTreeData* pNode, CListData& record, CListData** ppEntry);
+    int ReadElementBody(CArchive& ar, int nKind, int nPosition, LPCSTR pszSourcePath, int nImageFormat,
+                        BOOL bApply);
+
+    CLayoutAppState* m_pState;
+    CLayoutHost* m_pHost;
+    CPtrArray m_invalidEntries;
+
+private:
+    void Construct();
+    static CLayoutAppState* s_pDefaultState;
+    static CLayoutHost* s_pDefaultHost;
+};

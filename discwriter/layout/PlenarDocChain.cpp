@@ -1,0 +1,401 @@
+// Layout document: the engine's element chain (ISO 9660 element, track elements, walking) and
+// the track information table and projected disc information computed from it.
+#include <afxwin.h>
+
+#include "PlenarDoc.h"
+
+#include <algorithm>
+
+namespace {
+
+// ISO 9660 header offsets the layout sets.
+const size_t kIsoHeaderKind = 0;
+const size_t kIsoHeaderLevel = 2348;
+const size_t kIsoHeaderNaming = 2392;
+const size_t kIsoHeaderSectorForm = 2428;
+const size_t kIsoHeaderMode = 2432;
+const size_t kIsoElementFileSystem = 528;
+// Track header offsets.
+const size_t kTrackControl = 8;
+const size_t kTrackPregap = 24;
+const size_t kTrackValue = 28;
+const size_t kCdTextTitle = 48;
+const size_t kCdTextTitleWide = 370;
+// Track-image element record: kind, source folder and name, byte count.
+const size_t kImageKind = 0;
+const size_t kImageDir = 4;
+const size_t kImageName = 268;
+const size_t kImageBytes = 532;
+
+void PutInt(BYTE* pRecord, size_t nOffset, int nValue) { memcpy(pRecord + nOffset, &nValue, 4); }
+
+int GetInt(const BYTE* pRecord, size_t nOffset)
+{
+    int nValue;
+    memcpy(&nValue, pRecord + nOffset, 4);
+    return nValue;
+}
+
+// Folder (with its backslash) and file name of a path into 264-byte fields.
+void PutSourceNames(BYTE* pRecord, size_t nDir, size_t nName, LPCSTR pszPath)
+{
+    const char* pSlash = strrchr(pszPath, '\\');
+    size_t nFolder = pSlash != NULL ? (size_t)(pSlash - pszPath + 1) : 0;
+    if (nFolder > 263)
+        nFolder = 263;
+    memcpy(pRecord + nDir, pszPath, nFolder);
+    pRecord[nDir + nFolder] = 0;
+    lstrcpynA((char*)pRecord + nName, pszPath + (pSlash != NULL ? pSlash - pszPath + 1 : 0), 264);
+}
+
+int IntOf(DWORD dwValue) { return (int)dwValue; }
+
+} // namespace
+
+int CPlenarDoc::GetFirstNodeIndex(int nType)
+{
+    m_pWalkElement = NULL;
+    m_nWalkIndex = -1;
+    int nIndex = 0;
+    for (OvDmNode* pNode = DiscMgrGetFirstNode(m_hLayout); pNode != NULL; pNode = pNode->pNext, ++nIndex) {
+        if (pNode->nType == nType) {
+            m_pWalkElement = pNode;
+            m_nWalkIndex = nIndex;
+            return nIndex;
+        }
+    }
+    return -1;
+}
+
+int CPlenarDoc::GetNextNodeIndex(int nType)
+{
+    if (m_pWalkElement == NULL)
+        return -1;
+    int nIndex = m_nWalkIndex + 1;
+    for (OvDmNode* pNode = m_pWalkElement->pNext; pNode != NULL; pNode = pNode->pNext, ++nIndex) {
+        if (pNode->nType == nType) {
+            m_pWalkElement = pNode;
+            m_nWalkIndex = nIndex;
+            return nIndex;
+        }
+    }
+    return -1;
+}
+
+int CPlenarDoc::CountTracks() const
+{
+    int nCount = std::max(0, m_pState->GetLastDiscTrack());
+    for (OvDmNode* pNode = DiscMgrGetFirstNode(m_hLayout); pNode != NULL; pNode = pNode->pNext) {
+        if (pNode->nType == DMNODE_ISO9660 || pNode->nType == DMNODE_AUDIO || pNode->nType == DMNODE_TRACKIMG ||
+            pNode->nType == DMNODE_VIDEO)
+            ++nCount;
+    }
+    return nCount;
+}
+
+int CPlenarDoc::GetMaxTrackCount() const
+{
+    return m_pHost->GetMediumMaxTrackNo(m_pState->m_nMediumProfile & 0xFFFF);
+}
+
+void CPlenarDoc::AddIsoElement(LPCSTR pszDataNodeLabel)
+{
+    CLayoutAppState& app = *m_pState;
+    CString strLabel = pszDataNodeLabel;
+    int nOpen = strLabel.Find('[');
+    int nClose = strLabel.ReverseFind(']');
+    if (nOpen >= 0 && nClose > nOpen)
+        strLabel = strLabel.Mid(nOpen + 1, nClose - nOpen - 1);
+
+    OvElement pElement = NULL;
+    const BOOL bHasAudio = DiscMgrGetNthFirst(m_hLayout, DMNODE_AUDIO) != -1;
+    if (app.GetProjectType() == kProjectMixed && bHasAudio) {
+        pElement = DiscMgrInsertElement(m_hLayout, 0, DMNODE_ISO9660);
+    } else {
+        if (app.GetProjectType() == kProjectCdExtra && bHasAudio)
+            DiscMgrAppendNode(DiscMgrGetLastNode(m_hLayout), DMNODE_SESSIONHDR);
+        pElement = DiscMgrAddElement(m_hLayout, DMNODE_ISO9660);
+    }
+    if (pElement == NULL)
+        return;
+    BYTE record[OV_ELEMENT_SIZE];
+    if (Iso9660GetElement(pElement, record)) {
+        PutInt(record, kIsoElementFileSystem, 3);
+        Iso9660SetElement(pElement, record);
+    }
+    BYTE header[OV_ISO_HEADER_SIZE];
+    if (!Iso9660GetHeader(pElement, header))
+        return;
+    PutInt(header, kIsoHeaderKind, 3);
+    static const int kNaming[] = {0, 0, 4, 2, 1, 1, 1};
+    int nFs = app.GetFileSystemType();
+    PutInt(header, kIsoHeaderNaming, nFs >= 0 && nFs <= 6 ? kNaming[nFs] : 1);
+    if (nFs == kFsIsoLevel1 || nFs == kFsIsoLevel2)
+        PutInt(header, kIsoHeaderLevel, nFs == kFsIsoLevel1 ? 1 : 2);
+    char szLabel[kVolumeLabelSize];
+    lstrcpynA(szLabel, strLabel, kVolumeLabelSize);
+    memset(header + OV_ISO_HEADER_LABEL, 0, kVolumeLabelSize - 1);
+    LibStrcpy((char*)header + OV_ISO_HEADER_LABEL, szLabel);
+    const BOOL bMode2 = app.m_nDataMode2 != 0;
+    PutInt(header, kIsoHeaderMode, bMode2 ? 2 : 1);
+    PutInt(header, kIsoHeaderSectorForm, bMode2 ? 35 : 17);
+    IsoSetExtention(OV_ISO_EXTENSION_MODE2, bMode2 ? 1 : 0);
+    IsoSetSpecial(2, bMode2 ? 1 : 0);
+    Iso9660SetHeader(pElement, header);
+}
+
+int CPlenarDoc::RecreateDataTrack()
+{
+    int nIso = DiscMgrGetNthFirst(m_hLayout, DMNODE_ISO9660);
+    if (nIso != -1)
+        DiscMgrDeleteElement(m_hLayout, nIso);
+    CTreeData* pData = FindNode(m_nDataNodeId);
+    AddIsoElement(pData != NULL ? pData->m_szName : m_pState->m_szVolumeLabel);
+    UpdateTrackInfo();
+    return 0;
+}
+
+int CPlenarDoc::RecreateDataSession()
+{
+    int nIso = DiscMgrGetNthFirst(m_hLayout, DMNODE_ISO9660);
+    if (nIso != -1) {
+        if (DiscMgrGetNthFirst(m_hLayout, DMNODE_AUDIO) != -1) {
+            for (OvDmNode* pNode = DiscMgrGetLastNode(m_hLayout); pNode != NULL; pNode = pNode->pPrev) {
+                if (pNode->nType == DMNODE_SESSIONHDR) {
+                    DiscMgrDeleteNode(m_hLayout, pNode);
+                    break;
+                }
+            }
+        }
+        DiscMgrDeleteElement(m_hLayout, DiscMgrGetNthFirst(m_hLayout, DMNODE_ISO9660));
+    }
+    CTreeData* pData = FindNode(m_nDataNodeId);
+    AddIsoElement(pData != NULL ? pData->m_szName : m_pState->m_szVolumeLabel);
+    UpdateTrackInfo();
+    return 0;
+}
+
+int CPlenarDoc::GetAudioFileSectors(LPCSTR pszPath, int* pSectors)
+{
+    BYTE record[OV_AUDIO_ELEMENT_SIZE] = {};
+    PutSourceNames(record, OV_AUDIO_DIR, OV_AUDIO_NAME, pszPath);
+    BYTE analysis[64] = {};
+    if (AudioUpdate(m_pState->m_nRecorder, record, analysis) < 0)
+        return 0;
+    DWORD dwBytes;
+    memcpy(&dwBytes, record + OV_AUDIO_BYTES, 4);
+    DWORD dwSectors = dwBytes / 2352;
+    if (dwBytes % 2352 != 0 && dwSectors != 0)
+        ++dwSectors;
+    if (pSectors != NULL)
+        *pSectors = (int)dwSectors;
+    return 1;
+}
+
+int CPlenarDoc::AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int nImageFormat)
+{
+    (void)nIndex;
+    CLayoutAppState& app = *m_pState;
+    OvElement pElement = NULL;
+    if (nType == DMNODE_AUDIO && app.GetProjectType() == kProjectCdExtra &&
+        DiscMgrGetNthFirst(m_hLayout, DMNODE_ISO9660) != -1) {
+        // The audio stays in the first session, in front of the data session.
+        OvDmNode* pPlace = NULL;
+        int nLast = DiscMgrGetNthFirst(m_hLayout, DMNODE_AUDIO);
+        if (nLast == -1) {
+            pPlace = DiscMgrAppendNode(m_hLayout, DMNODE_SESSIONHDR);
+        } else {
+            for (int n = nLast; n != -1; n = DiscMgrGetNthNext(m_hLayout, DMNODE_AUDIO, n))
+                nLast = n;
+            OvElement pLast = DiscMgrGetNthElement(m_hLayout, nLast);
+            for (OvDmNode* pNode = DiscMgrGetFirstNode(m_hLayout); pNode != NULL; pNode = pNode->pNext) {
+                if (pNode->nType == DMNODE_AUDIO && pNode->pRecord == pLast)
+                    pPlace = pNode;
+            }
+        }
+        OvDmNode* pTrack = pPlace != NULL ? DiscMgrAppendNode(pPlace, DMNODE_TRACKHDR) : NULL;
+        OvDmNode* pNode = pTrack != NULL ? DiscMgrAppendNode(pTrack, DMNODE_AUDIO) : NULL;
+        pElement = pNode != NULL ? pNode->pRecord : NULL;
+    } else {
+        pElement = DiscMgrAddElement(m_hLayout, nType);
+    }
+    if (pElement == NULL)
+        return -1;
+    int nElementIndex = -1;
+    for (int n = DiscMgrGetNthFirst(m_hLayout, nType); n != -1; n = DiscMgrGetNthNext(m_hLayout, nType, n)) {
+        if (DiscMgrGetNthElement(m_hLayout, n) == pElement)
+            nElementIndex = n;
+    }
+
+    BYTE header[OV_TRACK_HEADER_SIZE];
+    DiscMgrGetElementTrackHdr(pElement, header);
+    if (nType == DMNODE_AUDIO) {
+        BYTE record[OV_AUDIO_ELEMENT_SIZE] = {};
+        PutSourceNames(record, OV_AUDIO_DIR, OV_AUDIO_NAME, pszSourcePath);
+        if (app.m_nCdTextCap == 1) {
+            char szTitle[161];
+            lstrcpynA(szTitle, (const char*)record + OV_AUDIO_NAME, sizeof(szTitle));
+            CdTextTextStripExt(szTitle);
+            memset(header + kCdTextTitle, 0, 644);
+            lstrcpynA((char*)header + kCdTextTitle, szTitle, 161);
+            lstrcpynA((char*)header + kCdTextTitleWide, szTitle, 161);
+            DiscMgrSetElementTrackHdr(pElement, header);
+        }
+        BYTE analysis[64] = {};
+        if (AudioUpdate(app.m_nRecorder, record, analysis) < 0)
+            return -1;
+        AudioSetElement(pElement, record);
+    } else if (nType == DMNODE_TRACKIMG) {
+        BYTE record[OV_TRACKIMG_ELEMENT_SIZE] = {};
+        PutSourceNames(record, kImageDir, kImageName, pszSourcePath);
+        BYTE audio[OV_AUDIO_ELEMENT_SIZE] = {};
+        PutSourceNames(audio, OV_AUDIO_DIR, OV_AUDIO_NAME, pszSourcePath);
+        BYTE analysis[64] = {};
+        int nKind = nImageFormat;
+        if (AudioUpdate(app.m_nRecorder, audio, analysis) >= 0) {
+            nKind = 1;
+            memcpy(record + kImageBytes, audio + OV_AUDIO_BYTES, 4);
+        } else {
+            WIN32_FILE_ATTRIBUTE_DATA data;
+            if (GetFileAttributesExA(pszSourcePath, GetFileExInfoStandard, &data))
+                PutInt(record, kImageBytes, (int)data.nFileSizeLow);
+        }
+        PutInt(record, kImageKind, nKind);
+        TrackImgSetElement(pElement, record);
+        header[kTrackControl] = nKind == 1 ? (BYTE)(header[kTrackControl] & ~4) : (BYTE)(header[kTrackControl] | 4);
+        DiscMgrSetElementTrackHdr(pElement, header);
+    } else if (nType == DMNODE_VIDEO) {
+        BYTE record[OV_VIDEO_ELEMENT_SIZE] = {};
+        PutSourceNames(record, OV_AUDIO_DIR, OV_AUDIO_NAME, pszSourcePath);
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExA(pszSourcePath, GetFileExInfoStandard, &data))
+            PutInt(record, OV_AUDIO_BYTES, (int)data.nFileSizeLow);
+        VideoSetElement(pElement, record);
+    }
+    return nElementIndex;
+}
+
+void CPlenarDoc::UpdateTrackInfo()
+{
+    CLayoutAppState& app = *m_pState;
+    const _tagCdrDiscInfo& disc = app.m_discInfo;
+    int nFirst = std::max(0, IntOf(disc.dwFirstTrack));
+    int nLast = std::max(nFirst, IntOf(disc.dwLastTrack));
+    int t = std::max(0, IntOf(disc.dwLastTrack));
+    int s = std::max(1, IntOf(disc.reserved56[1]));
+    const int nStartTrack = nLast;
+    BOOL bSkipSession = disc.dwDiscState == OV_DISC_BLANK || disc.dwDiscState == OV_DISC_OPEN;
+    _tagCdrDiscInfo& projected = app.m_projectedDiscInfo;
+    projected = disc;
+    projected.dwFirstTrack = (DWORD)nFirst;
+    projected.dwLastTrack = (DWORD)nLast;
+
+    auto fill = [&](int nRecord, int nMode, int nPregap, int nLength, const BYTE* pHeader) {
+        if (nRecord < 0 || nRecord >= kTrackRecordCount)
+            return;
+        BYTE* p = reinterpret_cast<BYTE*>(&app.m_trackInfo[nRecord]);
+        PutInt(p, 4, nMode);
+        p[16] = pHeader != NULL ? pHeader[kTrackControl] : 0;
+        PutInt(p, 32, s);
+        PutInt(p, 36, nRecord + 1);
+        PutInt(p, 40, nPregap);
+        PutInt(p, 48, nLength);
+        PutInt(p, 52, pHeader != NULL ? GetInt(pHeader, kTrackValue) : 0);
+    };
+
+    for (OvDmNode* pNode = DiscMgrGetFirstNode(m_hLayout); pNode != NULL; pNode = pNode->pNext) {
+        BYTE header[OV_TRACK_HEADER_SIZE] = {};
+        switch (pNode->nType) {
+        case DMNODE_SESSIONHDR:
+            if (bSkipSession) {
+                bSkipSession = FALSE;
+            } else {
+                ++s;
+                PutInt(reinterpret_cast<BYTE*>(&projected), 60, s);
+            }
+            break;
+        case DMNODE_ISO9660:
+            DiscMgrGetElementTrackHdr(pNode->pRecord, header);
+            fill(t, app.m_nDataMode2 ? 2 : 1, 150, app.m_nDataSectors, header);
+            projected.dwLastTrack = (DWORD)(++t);
+            break;
+        case DMNODE_AUDIO: {
+            DiscMgrGetElementTrackHdr(pNode->pRecord, header);
+            BYTE record[OV_AUDIO_ELEMENT_SIZE] = {};
+            AudioGetElement(pNode->pRecord, record);
+            DWORD dwBytes;
+            memcpy(&dwBytes, record + OV_AUDIO_BYTES, 4);
+            fill(t, -1, GetInt(header, kTrackPregap), (int)((dwBytes + 2351) / 2352), header);
+            projected.dwLastTrack = (DWORD)(++t);
+            break;
+        }
+        case DMNODE_TRACKIMG: {
+            DiscMgrGetElementTrackHdr(pNode->pRecord, header);
+            BYTE record[OV_TRACKIMG_ELEMENT_SIZE] = {};
+            TrackImgGetElement(pNode->pRecord, record);
+            int nKind = GetInt(record, kImageKind);
+            int nMode = nKind == 0 ? 1 : (nKind == 1 ? -1 : 2);
+            DWORD dwBlock = nKind == 0 ? 2048 : (nKind == 1 ? 2352 : 2336);
+            DWORD dwBytes = (DWORD)GetInt(record, kImageBytes);
+            fill(t, nMode, GetInt(header, kTrackPregap), (int)((dwBytes + dwBlock - 1) / dwBlock), header);
+            projected.dwLastTrack = (DWORD)(++t);
+            break;
+        }
+        case DMNODE_VIDEO: {
+            BYTE record[OV_VIDEO_ELEMENT_SIZE] = {};
+            VideoGetElement(pNode->pRecord, record);
+            DWORD dwBytes = (DWORD)GetInt(record, OV_AUDIO_BYTES);
+            if (VideoGetVCDMode()) {
+                if (t == 0) {
+                    fill(0, 2, 150, 300, NULL);
+                    t = 1;
+                }
+                fill(t, 2, 150, (int)((dwBytes + 2323) / 2324), NULL);
+                projected.dwLastTrack = (DWORD)(++t);
+            } else {
+                fill(0, 2, 150, app.m_nImageSectors + 300, NULL);
+                projected.dwLastTrack = (DWORD)(t + 1);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    projected.dwDiscState = t == nStartTrack ? disc.dwDiscState : (DWORD)OV_DISC_OPEN;
+    app.m_nTrackInfoCount = std::min(t, kTrackRecordCount);
+}
+
+int CPlenarDoc::UpdateDiscUsage()
+{
+    if (!m_pHost->HasFrame())
+        return 0;
+    m_pHost->UpdateDiscUsage(m_pState->m_nLayoutSectors, m_pState->m_nCapacitySectors);
+    return 1;
+}
+
+CString CPlenarDoc::FormatLayoutDump() const
+{
+    static const char* const kNames[] = {"DMNODE_DISCHDR", "DMNODE_SESSIONHDR", "DMNODE_TRACKHDR",
+                                         "DMNODE_ISO9660HDR", "DMNODE_ISO9660"};
+    CString strDump, strLine;
+    int i = 0;
+    for (OvDmNode* pNode = DiscMgrGetFirstNode(m_hLayout); pNode != NULL; pNode = pNode->pNext, ++i) {
+        if (pNode->nType >= 0 && pNode->nType <= 4) {
+            strLine.Format("i=%-2d %s\n", i, kNames[pNode->nType]);
+        } else if (pNode->nType == DMNODE_AUDIO || pNode->nType == DMNODE_TRACKIMG) {
+            BYTE record[OV_AUDIO_ELEMENT_SIZE] = {};
+            BOOL bAudio = pNode->nType == DMNODE_AUDIO;
+            if (bAudio)
+                AudioGetElement(pNode->pRecord, record);
+            else
+                TrackImgGetElement(pNode->pRecord, record);
+            const char* pszName = (const char*)record + (bAudio ? OV_AUDIO_NAME : kImageName);
+            strLine.Format(bAudio ? "i=%-2d DMNODE_AUDIO <%s>\n" : "i=%-2d DMNODE_TRACKIMG <%s>\n", i, pszName);
+        } else {
+            strLine.Format("i=%-2d DMNODE_%d\n", i, pNode->nType);
+        }
+        strDump += strLine;
+    }
+    return strDump;
+}
