@@ -38,6 +38,15 @@ void StoreText(TemporaryMemoryClass<unsigned char*>& buffer, const CString& text
         memcpy(buffer.m_buffer, text.GetString(), size);
 }
 
+// The tree's path removal takes a bare name as a root path; a name right below the root is
+// removed as a child instead.
+BOOL RemoveTreePath(DiscDirectoryClass* root, const CString& path)
+{
+    if (root == NULL || path.IsEmpty())
+        return FALSE;
+    return root->RemovePath(path) || root->RemoveChild(path);
+}
+
 void CopyTimes(DateInfoClass& target, const DateInfoClass& source)
 {
     target = source;
@@ -367,14 +376,14 @@ BOOL OVEngineFunctionClass::CreateFolder(const CString& path)
 
 BOOL OVEngineFunctionClass::RemoveFolder(const CString& path)
 {
-    return imageRoot != NULL && imageRoot->RemovePath(path);
+    return RemoveTreePath(imageRoot, path);
 }
 
 BOOL OVEngineFunctionClass::WriteFile(const CString& localSource, const CString& target)
 {
     if (imageRoot == NULL)
         return FALSE;
-    if (FindPath(target) != NULL && !imageRoot->RemovePath(target))
+    if (FindPath(target) != NULL && !RemoveTreePath(imageRoot, target))
         return FALSE;
     DiscDirectoryClass* node = imageRoot->AddSourcePath(target, localSource, 0, 0);
     if (node == NULL)
@@ -396,7 +405,7 @@ BOOL OVEngineFunctionClass::MoveFile(const CString& source, const CString& targe
     DiscDirectoryClass* node = FindPath(source);
     if (node == NULL || imageRoot->CopyNode(target, node) == NULL)
         return FALSE;
-    return imageRoot->RemovePath(source);
+    return RemoveTreePath(imageRoot, source);
 }
 
 BOOL OVEngineFunctionClass::DuplicateEntry(const CString& source, const CString& target)
@@ -407,7 +416,7 @@ BOOL OVEngineFunctionClass::DuplicateEntry(const CString& source, const CString&
 
 BOOL OVEngineFunctionClass::DeleteFile(const CString& path)
 {
-    return imageRoot != NULL && imageRoot->RemovePath(path);
+    return RemoveTreePath(imageRoot, path);
 }
 
 BOOL OVEngineFunctionClass::GetEntryInfo(const CString& path, FileAttributeInfo* info)

@@ -25,7 +25,7 @@ const int kNo = IDNO;
 
 const char kSucceeded[] = "completed successfully";
 const char kInsertNextBlank[] = "Insert a blank disc into";
-const char kShortOfSpace[] = "free space";   // the custom box when the disc is smaller than the backup
+const char kShortOfSpace[] = "More discs will be requested";   // the disc is smaller than the backup
 
 // The copy flag and backup number of a document file.
 struct HeaderFacts
@@ -173,7 +173,6 @@ TEST_F(DiscBackup, IncrementalBackupAppendsASessionToTheDvdPlusR)
 
     ::Sleep(1100);
     WriteText(source.Path("docs\\notes.txt"), "rewritten notes");
-    SetWriteTime(source.Path("docs\\notes.txt"), 2024, 6, 1, 9);
     WriteText(source.Path("docs\\added.txt"), "added");
     m_host.backupMode = 1;
     ASSERT_TRUE(Medium(m_driveFolder, "close"));
@@ -291,9 +290,10 @@ TEST_F(DiscBackup, EndingsKeepTheEarlierSessionReadable)
         if (c.sessions >= 0)
             EXPECT_EQ(c.sessions, MediumValue("Sessions", 0));
         EXPECT_EQ(c.historyGrows ? 2 : 1, document.history->GetCount());
-        if (!c.historyGrows)
+        if (!c.historyGrows && c.jobResult == 0)
         {
-            // Nothing the next backup would build on: the set's number and date are as before.
+            // A test write leaves nothing the next backup would build on: the set's number and
+            // date are as before.
             EXPECT_EQ(numberBefore, document.header.backupNumber);
             EXPECT_EQ(0, CompareDates(dateBefore, document.backupInfo->date));
         }

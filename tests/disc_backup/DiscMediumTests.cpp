@@ -11,6 +11,7 @@
 #include "FilePath.h"
 #include "OVEngineFunctionClass.h"
 #include "OvEngineClass.h"
+#include "BackupRestoreFunctionClass.h"
 
 namespace
 {
@@ -285,4 +286,54 @@ TEST_F(DiscMedium, StopBetweenThePassesUnlocksWithoutWriting)
     EXPECT_EQ(0, MediumValue("Locked", 1));
     EXPECT_FALSE(TrayOpen()) << "a stopped recording does not eject";
     DiscClass::CloseDisc(disc);
+}
+TEST_F(DiscMedium, BackEndChangesOnlyItsImageTreeUntilCommit)
+{
+    ASSERT_TRUE(Medium(m_driveFolder, "insert CD-RW 15360"));
+    TempFolder source("disc-backend-src");
+    WriteText(source.Path("one.txt"), "one");
+    WriteText(source.Path("two.txt"), "second file");
+    OVEngineFunctionClass backEnd(&m_host);
+    BackupRestoreCallbackClass context;
+    backEnd.callbackContext = &context;
+    ASSERT_TRUE(backEnd.OpenForWrite(NULL, -1));
+    EXPECT_EQ(1, MediumValue("Locked", 0));
+    // A blank disc: the whole capacity is free, and the larger reserve applies.
+    EXPECT_EQ(15360LL * 2048, backEnd.GetFreeSpace());
+    EXPECT_EQ(23040000u, backEnd.GetReservedBytes());
+
+    // Names right below the root are written, replaced, moved and deleted like deeper ones.
+    EXPECT_TRUE(backEnd.WriteFile(source.Path("one.txt"), "Set.fcd.new"));
+    EXPECT_TRUE(backEnd.WriteFile(source.Path("two.txt"), "Set.fcd.new"));
+    EXPECT_EQ(3u + 11u, backEnd.GetWrittenBytes());
+    EXPECT_TRUE(backEnd.MoveFile("Set.fcd.new", "Set.fcd"));
+    EXPECT_FALSE(backEnd.Exists("Set.fcd.new", NULL));
+    BOOL isFolder = TRUE;
+    EXPECT_TRUE(backEnd.Exists("Set.fcd", &isFolder));
+    EXPECT_FALSE(isFolder);
+    EXPECT_TRUE(backEnd.CreateFolder("Set Data\\20240101000000"));
+    EXPECT_TRUE(backEnd.WriteFile(source.Path("one.txt"), "Set Data\\20240101000000\\BUP00001.DAT"));
+    EXPECT_TRUE(backEnd.Exists("Set Data", &isFolder));
+    EXPECT_TRUE(isFolder);
+
+    // The listing of the root in the tree's order.
+    std::vector<std::string> listed;
+    {
+        BackupRestoreFunctionClass::ChildIteratorHolder holder(&backEnd, backEnd.CreateIterator(""));
+        for (CString entry; !holder.GetNext(entry).IsEmpty();)
+            listed.push_back(entry.GetString());
+    }
+    EXPECT_EQ((std::vector<std::string>{"Set.fcd", "Set Data"}), listed);
+
+    EXPECT_TRUE(backEnd.RemoveFolder("Set Data"));
+    EXPECT_FALSE(backEnd.Exists("Set Data\\20240101000000\\BUP00001.DAT", NULL));
+    EXPECT_TRUE(backEnd.DeleteFile("Set.fcd"));
+    EXPECT_FALSE(backEnd.DeleteFile("Set.fcd"));
+
+    // Dropping the image closes the back-end and frees the medium; nothing was written.
+    EXPECT_TRUE(backEnd.Commit(NULL, FALSE));
+    EXPECT_FALSE(backEnd.isOpen);
+    EXPECT_EQ(0, MediumValue("Locked", 1));
+    EXPECT_EQ(0, MediumValue("Sessions", 0));
+    EXPECT_TRUE(backEnd.Commit(NULL, TRUE)) << "a closed back-end has nothing to record";
 }
