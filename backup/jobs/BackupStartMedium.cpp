@@ -28,7 +28,7 @@ BOOL ReadHeader(const CString& path, DocumentHeaderClass& header)
         CFile file;
         if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
             return FALSE;
-        return ReadDocumentHeader(file, header) == 0;
+        return ReadDocumentHeader(file, header) != 0;
     }
     catch (CException* e)
     {

@@ -32,7 +32,8 @@ int CheckFolderDocument(const CString& documentPath, int setId, int backupNumber
         if (!file.Open(documentPath, CFile::modeRead | CFile::shareDenyWrite))
             return kNoDocument;
         DocumentHeaderClass header;
-        if (ReadDocumentHeader(file, header) != 0)
+        // The reader gives the signature's version, 0 when the file is no document.
+        if (ReadDocumentHeader(file, header) == 0)
             return kNoDocument;
         if (header.setId != setId)
             return kOtherSet;

@@ -38,7 +38,7 @@ HeaderFacts HeaderOf(const CString& path)
     HeaderFacts facts;
     DocumentHeaderClass header;
     CFile file;
-    if (file.Open(path, CFile::modeRead | CFile::shareDenyWrite) && ReadDocumentHeader(file, header) == 0)
+    if (file.Open(path, CFile::modeRead | CFile::shareDenyWrite) && ReadDocumentHeader(file, header) != 0)
     {
         facts.isBackupCopy = header.isBackupCopy;
         facts.backupNumber = header.backupNumber;
@@ -234,10 +234,16 @@ TEST_F(DiscBackup, EndingsKeepTheEarlierSessionReadable)
          {{kSucceeded, 610, nullptr}}, 0, 0, kSucceeded, 2, true},
         {"recorder fails while writing",
          [](DiscTest&, DiscJobHost&, const std::string& ini) {
-             ::WritePrivateProfileStringA("Faults", "Pass", "1", ini.c_str());
+             // The write breaks off a little way into the new session.
+             const UINT used = ::GetPrivateProfileIntA("Session1", "Start", 0, ini.c_str())
+                               + ::GetPrivateProfileIntA("Session1", "Length", 0, ini.c_str());
+             char sector[16];
+             sprintf(sector, "%u", ((used + 15) & ~15u) + 18);
+             ::WritePrivateProfileStringA("Faults", "FailAtSector", sector, ini.c_str());
          },
          {{"recorder reported an error", 610, nullptr}, {"log was saved", 610, nullptr}},
-         1, 1, "log was saved", 1, false},
+         // The broken-off session stays on the disc, unfinished.
+         1, 1, "recorder reported an error", 2, false},
         {"verification finds a difference",
          [](DiscTest&, DiscJobHost& host, const std::string& ini) {
              host.verifyData = 1;
