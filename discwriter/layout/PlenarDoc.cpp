@@ -543,15 +543,9 @@ void CPlenarDoc::DeleteEntry(CListData* pEntry)
     // The counters are kept with or without a frame; only the display needs one.
     if (pEntry->m_dwDiscSector != 0) {
         m_bDiscEntryRemoved = 1;
-        // An entry from a disc counts one sector when it goes.
-        CLayoutAppState& app = *m_pState;
-        app.m_nLayoutSectors -= 1;
-        if (pEntry->m_nKind == kEntryFile)
-            app.m_nDataSectors -= 1;
-        else if (pEntry->m_nKind == kEntryAudio)
-            app.m_nAudioSectors -= 1;
-        else if (pEntry->m_nKind == kEntryTrackImage || pEntry->m_nKind == kEntryVideo)
-            app.m_nImageSectors -= 1;
+        // An entry from a disc counts one sector off the total when it goes; it never
+        // added to the counter of its kind.
+        m_pState->m_nLayoutSectors -= 1;
     } else {
         --m_nAddedEntries;
         CountEntry(pEntry, -1, pEntry->m_nKind);

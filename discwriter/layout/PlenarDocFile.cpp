@@ -107,8 +107,7 @@ void WriteFindData(CArchive& ar, const WIN32_FIND_DATAA& fd)
     PutU32(buffer + 24, fd.ftLastWriteTime.dwHighDateTime);
     PutU32(buffer + 28, fd.nFileSizeHigh);
     PutU32(buffer + 32, fd.nFileSizeLow);
-    PutU32(buffer + 36, fd.dwReserved0);
-    PutU32(buffer + 40, fd.dwReserved1);
+    // The two reserved words stay zero: the system leaves them undefined.
     lstrcpynA((char*)buffer + 44, fd.cFileName, MAX_PATH);
     lstrcpynA((char*)buffer + 304, fd.cAlternateFileName, 14);
     ar.Write(buffer, kFindDataSize);
@@ -502,7 +501,7 @@ void CPlenarDoc::ReadProjectFile(CArchive& ar)
 void CPlenarDoc::ReadLayoutTree(CArchive& ar, const BYTE* pIsoHeader, int* pSelection)
 {
     m_droppedFolderIds.RemoveAll();
-    int nMaxId = m_nLastNodeId;
+    int nMaxId = 1;
     auto damaged = [&]() {
         m_pHost->ShowMessage(kTxtOpenRefused, MB_ICONSTOP);
         Refuse();
@@ -567,7 +566,7 @@ void CPlenarDoc::ReadLayoutTree(CArchive& ar, const BYTE* pIsoHeader, int* pSele
             lstrcpynA(pNode->m_szName, szName, kNodeNameSize);
             m_nodeList.AddTail(pNode);
             ++m_nLastNodeId;
-            ++pParent->m_nChildCount;
+            // The parent's stored child count already counts this node.
             SendHint(kHintNodeAdded);
             for (POSITION pos = pParent->m_entries.GetHeadPosition(); pos != NULL;) {
                 CListData* pEntry = pParent->m_entries.GetNext(pos);
@@ -611,7 +610,7 @@ void CPlenarDoc::ReadLayoutTree(CArchive& ar, const BYTE* pIsoHeader, int* pSele
                                 bInserted);
         }
     }
-    m_nLastNodeId = std::max(m_nLastNodeId, nMaxId);
+    m_nLastNodeId = nMaxId;
 }
 
 BOOL CPlenarDoc::InsertReadEntry(CTreeData* pNode, CListData& record, CListData** ppEntry)

@@ -196,12 +196,18 @@ int CPlenarDoc::ChangeProjectType(int nNewType)
         } else if (nNewType == kProjectAudio) {
             RemoveTrackNode(m_nDataNodeId);
             if (DiscMgrGetNthFirst(m_hLayout, DMNODE_ISO9660) != -1) {
-                for (OvDmNode* pNode = DiscMgrGetLastNode(m_hLayout); pNode != NULL; pNode = pNode->pPrev) {
+                // The data session's header goes; the first session's stays.
+                OvDmNode* pFirstSession = NULL;
+                OvDmNode* pLastSession = NULL;
+                for (OvDmNode* pNode = DiscMgrGetFirstNode(m_hLayout); pNode != NULL; pNode = pNode->pNext) {
                     if (pNode->nType == DMNODE_SESSIONHDR) {
-                        DiscMgrDeleteNode(m_hLayout, pNode);
-                        break;
+                        if (pFirstSession == NULL)
+                            pFirstSession = pNode;
+                        pLastSession = pNode;
                     }
                 }
+                if (pLastSession != NULL && pLastSession != pFirstSession)
+                    DiscMgrDeleteNode(m_hLayout, pLastSession);
                 deleteIso();
             }
             m_nSelNodeId = m_nAudioNodeId;

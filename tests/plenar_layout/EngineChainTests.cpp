@@ -1,0 +1,151 @@
+// The engine's element chain as the layout builds it, and the track information computed
+// from it.
+#include "LayoutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EngineChainTest : public ::testing::Test
+{
+protected:
+    void NewLayout(int nType)
+    {
+        m_state.SetFileSystemType(kFsJoliet);
+        m_state.SetProjectType(nType);
+        m_pDoc.reset(new CTestDoc(&m_state, &m_host));
+        ASSERT_TRUE(m_pDoc->OnNewDocument());
+    }
+    void InsertAudio(const char* pszName, size_t nBytes)
+    {
+        ASSERT_EQ(0, m_pDoc->InsertDropIcon(kInsertAudio, m_tree.Wave(pszName, nBytes).c_str()));
+    }
+    std::vector<std::string> DumpLines() const
+    {
+        std::vector<std::string> lines;
+        CString dump = m_pDoc->FormatLayoutDump();
+        std::string text = (LPCTSTR)dump;
+        size_t start = 0, end;
+        while ((end = text.find('\n', start)) != std::string::npos) {
+            lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return lines;
+    }
+    // Fields of a track record: mode, session, track number, pregap, length.
+    std::vector<int> Track(int n) const
+    {
+        const BYTE* p = reinterpret_cast<const BYTE*>(&m_state.m_trackInfo[n]);
+        return {IntAt(std::vector<BYTE>(p, p + 96), 4), IntAt(std::vector<BYTE>(p, p + 96), 32),
+                IntAt(std::vector<BYTE>(p, p + 96), 36), IntAt(std::vector<BYTE>(p, p + 96), 40),
+                IntAt(std::vector<BYTE>(p, p + 96), 48)};
+    }
+
+    CLayoutAppState m_state;
+    CScriptedHost m_host;
+    std::unique_ptr<CTestDoc> m_pDoc;
+    CTempTree m_tree;
+};
+
+TEST_F(EngineChainTest, MixedModeOnABlankDiscNumbersDataThenAudio)
+{
+    NewLayout(kProjectMixed);
+    m_pDoc->m_nSelNodeId = m_pDoc->m_nDataNodeId;
+    ASSERT_EQ(0, m_pDoc->InsertDropIcon(kInsertData, m_tree.File("d.bin", 2048 * 30).c_str()));
+    InsertAudio("one.wav", 2352 * 100);
+    InsertAudio("two.wav", 2352 * 50 + 7);
+    m_pDoc->UpdateTrackInfo();
+    EXPECT_EQ(std::vector<int>({1, 1, 1, 150, 30}), Track(0));
+    EXPECT_EQ(-1, Track(1)[0]);
+    EXPECT_EQ(std::vector<int>({1, 2, 100}), std::vector<int>({Track(1)[1], Track(1)[2], Track(1)[4]}));
+    EXPECT_EQ(std::vector<int>({1, 3, 51}), std::vector<int>({Track(2)[1], Track(2)[2], Track(2)[4]}));
+    EXPECT_EQ(3, (int)m_state.m_projectedDiscInfo.dwLastTrack);
+    EXPECT_EQ((DWORD)OV_DISC_OPEN, m_state.m_projectedDiscInfo.dwDiscState);
+    EXPECT_EQ(3, m_pDoc->CountTracks());
+}
+
+TEST_F(EngineChainTest, DataJoiningAnAudioLayoutComesFirstInMixedMode)
+{
+    NewLayout(kProjectAudio);
+    InsertAudio("one.wav", 2352);
+    ASSERT_EQ(0, m_pDoc->ChangeProjectType(kProjectMixed));
+    EXPECT_EQ(0, DiscMgrGetNthFirst(m_pDoc->GetLayout(), DMNODE_ISO9660));
+    EXPECT_EQ(1, DiscMgrGetNthFirst(m_pDoc->GetLayout(), DMNODE_AUDIO));
+}
+
+TEST_F(EngineChainTest, CdExtraKeepsAudioInTheFirstSessionAndDataInTheSecond)
+{
+    NewLayout(kProjectCdExtra);
+    InsertAudio("one.wav", 2352 * 10);
+    InsertAudio("two.wav", 2352 * 20);
+    const std::vector<std::string> expected = {
+        "i=0  DMNODE_DISCHDR",    "i=1  DMNODE_SESSIONHDR", "i=2  DMNODE_TRACKHDR", "i=3  DMNODE_AUDIO <one.wav>",
+        "i=4  DMNODE_TRACKHDR",   "i=5  DMNODE_AUDIO <two.wav>", "i=6  DMNODE_SESSIONHDR", "i=7  DMNODE_TRACKHDR",
+        "i=8  DMNODE_ISO9660HDR", "i=9  DMNODE_ISO9660"};
+    EXPECT_EQ(expected, DumpLines());
+    EXPECT_EQ(expected, DumpLines()) << "the listing changes nothing";
+    m_pDoc->UpdateTrackInfo();
+    EXPECT_EQ(std::vector<int>({1, 1}), std::vector<int>({Track(0)[1], Track(0)[2]}));
+    EXPECT_EQ(std::vector<int>({1, 2}), std::vector<int>({Track(1)[1], Track(1)[2]}));
+    EXPECT_EQ(std::vector<int>({2, 3}), std::vector<int>({Track(2)[1], Track(2)[2]}));
+
+    // Back to audio only: the data session's header and element go, the audio stays.
+    ASSERT_EQ(0, m_pDoc->ChangeProjectType(kProjectAudio));
+    const std::vector<std::string> audioOnly = {"i=0  DMNODE_DISCHDR", "i=1  DMNODE_SESSIONHDR",
+                                                "i=2  DMNODE_TRACKHDR", "i=3  DMNODE_AUDIO <one.wav>",
+                                                "i=4  DMNODE_TRACKHDR", "i=5  DMNODE_AUDIO <two.wav>"};
+    EXPECT_EQ(audioOnly, DumpLines());
+}
+
+TEST_F(EngineChainTest, AudioLayoutTakingDataBecomesCdExtraWithASecondSession)
+{
+    NewLayout(kProjectAudio);
+    InsertAudio("one.wav", 2352);
+    ASSERT_EQ(0, m_pDoc->InsertDropIcon(kInsertData, m_tree.File("d.txt", 10).c_str()));
+    EXPECT_EQ(kProjectCdExtra, m_state.GetProjectType());
+    std::vector<std::string> lines = DumpLines();
+    ASSERT_EQ(8u, lines.size());
+    EXPECT_EQ("i=3  DMNODE_AUDIO <one.wav>", lines[3]);
+    EXPECT_EQ("i=4  DMNODE_SESSIONHDR", lines[4]);
+    EXPECT_EQ("i=7  DMNODE_ISO9660", lines[7]);
+}
+
+TEST_F(EngineChainTest, AppendableDiscSkipsTheOpenSessionHeaderOnce)
+{
+    NewLayout(kProjectData);
+    m_state.m_discInfo.dwDiscState = OV_DISC_OPEN;
+    m_state.m_discInfo.dwFirstTrack = 1;
+    m_state.m_discInfo.dwLastTrack = 2;
+    m_state.m_discInfo.reserved56[1] = 2;   // last session number
+    m_pDoc->UpdateTrackInfo();
+    EXPECT_EQ(std::vector<int>({2, 3}), std::vector<int>({Track(2)[1], Track(2)[2]}));
+    EXPECT_EQ(3, (int)m_state.m_projectedDiscInfo.dwLastTrack);
+}
+
+TEST_F(EngineChainTest, VideoCdOnABlankDiscGetsItsDataTrackFirst)
+{
+    m_state.SetProjectType(kProjectNone);
+    m_pDoc.reset(new CTestDoc(&m_state, &m_host));
+    ASSERT_EQ(0, m_pDoc->InsertDropIcon(kInsertVideo, m_tree.File("clip.mpg", 2324 * 40).c_str()));
+    EXPECT_EQ(kProjectVideoCd, m_state.GetProjectType());
+    m_pDoc->UpdateTrackInfo();
+    EXPECT_EQ(std::vector<int>({2, 1, 1, 150, 300}), Track(0));
+    EXPECT_EQ(std::vector<int>({2, 1, 2, 150, 40}), Track(1));
+}
+
+TEST_F(EngineChainTest, TrackEntriesFindTheirElementsPastTheDiscTracks)
+{
+    NewLayout(kProjectMixed);
+    InsertAudio("one.wav", 2352);
+    InsertAudio("two.wav", 2352);
+    ASSERT_EQ(1, DiscMgrGetNthFirst(m_pDoc->GetLayout(), DMNODE_AUDIO));
+    m_state.m_nDiscTrackCount = 2;
+    EXPECT_EQ(2, m_pDoc->GetElementIndex(kEntryAudio, 3));
+    m_state.m_nDiscTrackCount = 0;
+    m_pDoc->DeleteNodeEntries(m_pDoc->FindNode(m_pDoc->m_nAudioNodeId));
+    EXPECT_EQ(-1, DiscMgrGetNthFirst(m_pDoc->GetLayout(), DMNODE_AUDIO));
+    EXPECT_EQ(0, DiscMgrGetNthFirst(m_pDoc->GetLayout(), DMNODE_ISO9660));
+    EXPECT_EQ(0, m_state.m_nAudioSectors);
+}
+
+} // namespace
