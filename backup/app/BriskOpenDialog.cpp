@@ -5,9 +5,12 @@
 #include "DocumentFilePathConverter.h"
 #include "DocumentFileReaders.h"
 #include "DocumentHeaderClass.h"
+#include "DriveClass.h"
 #include "EraseAroundChildren.h"
 #include "FilePath.h"
 #include "FileSystem.h"
+#include "MediumBackupListClass.h"
+#include "OvEngineClass.h"
 #include "UIString.h"
 #include "resource.h"
 
@@ -15,6 +18,32 @@ namespace
 {
 const int kCancelButton = 610;
 const int kOkButton = 611;
+const UINT_PTR kMediumTimer = 100;
+const int kFirstPoll = 10;
+const int kPollPeriod = 1000;
+
+CBriskOpenDialog::CurrentRecorderSource g_currentRecorderSource = NULL;
+
+// The list order of CompareBriskOpenEntries over the dialog's entries (paths compared).
+BOOL SortsBefore(const CBriskOpenDialog::Entry& a, const CBriskOpenListInfoClass& b)
+{
+    CBriskOpenListInfoClass left;
+    left.driveLetter = a.driveLetter;
+    left.documentPath = a.documentPath;
+    return CompareBriskOpenEntries(left, b, TRUE) < 0;
+}
+
+// The small system icon of a path, else the icon of a folder.
+int SmallIconOf(const CString& path)
+{
+    SHFILEINFOA info = {};
+    if (::SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON) != 0)
+        return info.iIcon;
+    info = SHFILEINFOA();
+    ::SHGetFileInfoA("folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
+                     SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+    return info.iIcon;
+}
 
 BOOL IsFolder(const CString& path)
 {
@@ -55,21 +84,53 @@ BEGIN_MESSAGE_MAP(CBriskOpenDialog, CAutosizingDialog)
     ON_NOTIFY(NM_DBLCLK, IDC_BO_LIST, OnListDblClk)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_BO_LIST, OnListItemChanged)
     ON_BN_CLICKED(IDC_BO_DELETE, OnDelete)
+    ON_BN_CLICKED(IDC_BO_EJECT, OnEject)
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
+void CBriskOpenDialog::SetCurrentRecorderSource(CurrentRecorderSource source)
+{
+    g_currentRecorderSource = source;
+}
+
 CBriskOpenDialog::CBriskOpenDialog(int mode, const CStringArray& openedFiles, CWnd* parent)
-    : CAutosizingDialog(IDD_BRISK_OPEN_DIALOG, parent, IDR_MAINFRAME, TRUE, "BriskOpenDialog"), m_mode(mode)
+    : CAutosizingDialog(IDD_BRISK_OPEN_DIALOG, parent, IDR_MAINFRAME, TRUE, "BriskOpenDialog"), m_mode(mode),
+      m_timerPeriod(kFirstPoll), m_recorderId(-1), m_mediumRead(FALSE)
 {
     m_openedFiles.Append(openedFiles);
+    SetRecorder(g_currentRecorderSource != NULL ? g_currentRecorderSource() : -1);
 }
 
 CBriskOpenDialog::~CBriskOpenDialog()
 {
+    if (DriveClass* drive = FindRecorder())
+        drive->DeselectRecorder();
+}
+
+void CBriskOpenDialog::SetRecorder(int driveNumber)
+{
+    if (DriveClass* previous = FindRecorder())
+        previous->DeselectRecorder();
+    m_recorderId = -1;
+    DriveClass* drive = driveNumber >= 0 ? DriveClass::FindDriveById(driveNumber) : NULL;
+    if (drive != NULL && drive->SelectRecorder())
+        m_recorderId = driveNumber;
+}
+
+DriveClass* CBriskOpenDialog::FindRecorder() const
+{
+    return m_recorderId >= 0 ? DriveClass::FindDriveById(m_recorderId) : NULL;
+}
+
+BOOL CBriskOpenDialog::DestroyWindow()
+{
+    KillTimer(kMediumTimer);
+    return CAutosizingDialog::DestroyWindow();
 }
 
 CBriskOpenDialog::Entry CBriskOpenDialog::ReadHardDiskEntry(const CString& path)
 {
-    Entry entry = {path, CString(), TRUE, FALSE};
+    Entry entry = {path, CString(), TRUE, FALSE, 0, CString()};
     DocumentHeaderClass header;
     CDocumentFilePathConverter paths(path);
     CString history;
@@ -148,9 +209,17 @@ void CBriskOpenDialog::InitializeTexts()
     else
         SetItemTextWithToolTip(this, IDC_BO_DELETE, LoadMapString("IDS_BO_DIALOG_DELETE_BUTTON"));
     SetItemTextWithToolTip(this, IDC_BO_EJECT, LoadMapString("IDS_BO_DIALOG_EJECT_BUTTON"));
-    SetItemTextWithToolTip(this, IDC_BO_LIST_TITLE,
-                           LoadMapString(schedule ? "IDS_BO_DIALOG_SCHEDULE_FILE_LISTBOX_TITLE_NO_RECORDER"
-                                                  : "IDS_BO_DIALOG_FILE_LISTBOX_TITLE_NO_RECORDER"));
+    CString listTitle;
+    if (DriveClass* drive = FindRecorder()) {
+        CString name;
+        drive->GetDisplayName(name);
+        listTitle = LoadMapString(schedule ? "IDS_BO_DIALOG_SCHEDULE_FILE_LISTBOX_TITLE" : "IDS_BO_DIALOG_FILE_LISTBOX_TITLE");
+        ReplacePlaceholder(listTitle, "--RECORDER NAME--", name, FALSE);
+    } else {
+        listTitle = LoadMapString(schedule ? "IDS_BO_DIALOG_SCHEDULE_FILE_LISTBOX_TITLE_NO_RECORDER"
+                                           : "IDS_BO_DIALOG_FILE_LISTBOX_TITLE_NO_RECORDER");
+    }
+    SetItemTextWithToolTip(this, IDC_BO_LIST_TITLE, listTitle);
     SetItemTextWithToolTip(this, IDC_BO_LIST, LoadMapString("IDS_BO_DIALOG_FILE_LISTBOX"));
     SetItemTextWithToolTip(this, IDC_BO_COMMENT_TITLE, LoadMapString("IDS_BO_DIALOG_COMMENT_TITLE"));
     SetItemTextWithToolTip(this, IDC_BO_COMMENT, LoadMapString("IDS_BO_DIALOG_COMMENT_EDIT"));
@@ -200,9 +269,12 @@ void CBriskOpenDialog::InitializeControls()
         m_list.InsertItem(m_list.GetItemCount(), text, icon);
         m_list.SetColumnWidth(0, LVSCW_AUTOSIZE);
     }
-    // Disc entries come from the current recorder, which this dialog does not poll yet.
-    GetDlgItem(IDC_BO_EJECT)->EnableWindow(FALSE);
-    GetDlgItem(IDC_BO_EJECT)->ShowWindow(SW_HIDE);
+    if (FindRecorder() == NULL) {
+        GetDlgItem(IDC_BO_EJECT)->EnableWindow(FALSE);
+        GetDlgItem(IDC_BO_EJECT)->ShowWindow(SW_HIDE);
+    } else {
+        SetTimer(kMediumTimer, m_timerPeriod);
+    }
     UpdateControls();
 }
 
@@ -248,7 +320,8 @@ void CBriskOpenDialog::OnOK()
     CollectSelected(selected);
     if (selected.GetSize() != 1)
         return;
-    m_selectedPath = m_entries[selected[0]].documentPath;
+    const Entry& entry = m_entries[selected[0]];
+    m_selectedPath = entry.localDocumentCopy.IsEmpty() ? entry.documentPath : entry.localDocumentCopy;
     EndDialog(IDOK);
 }
 
@@ -306,4 +379,89 @@ BOOL CBriskOpenDialog::OnEraseBkgnd(CDC* pDC)
 {
     CExcludeClipForChildClass clip(this, pDC);
     return CAutosizingDialog::OnEraseBkgnd(pDC);
+}
+
+void CBriskOpenDialog::OnTimer(UINT_PTR id)
+{
+    if (id == kMediumTimer) {
+        KillTimer(kMediumTimer);
+        RefreshMediumEntries();
+        if (IsWindowVisible())
+            m_timerPeriod = kPollPeriod;
+        if (GetSafeHwnd() != NULL)
+            SetTimer(kMediumTimer, m_timerPeriod);
+    }
+    CAutosizingDialog::OnTimer(id);
+}
+
+void CBriskOpenDialog::RefreshMediumEntries()
+{
+    DriveClass* drive = FindRecorder();
+    if (drive == NULL)
+        return;
+    MediumBackupListClass reader;
+    reader.m_pDrive = drive;
+    reader.m_strWorkingFolder = m_workingFolder.GetPath();
+    reader.m_nDocumentCopyMode = 2;
+    reader.m_nHistoryMode = 2;
+    const BOOL before = m_mediumRead;
+    reader.ReadFromMedium(m_mediumRead);
+    if (reader.m_bCancelled || m_mediumRead == before)
+        return;
+    for (int i = (int)m_entries.GetSize() - 1; i >= 0; --i) {
+        if (m_entries[i].deletable)
+            continue;
+        m_list.DeleteItem(i);
+        m_entries.RemoveAt(i);
+        m_list.SetColumnWidth(0, LVSCW_AUTOSIZE);
+    }
+    for (int i = 0; i < reader.m_entries.GetCount(); ++i)
+        InsertMediumEntry(*reader.m_entries.GetAt(i), *drive);
+    UpdateControls();
+}
+
+void CBriskOpenDialog::InsertMediumEntry(const CBriskOpenListInfoClass& found, DriveClass& drive)
+{
+    Entry entry = {found.documentPath, found.comment, found.deletable, found.unreadable, found.driveLetter,
+                   found.localDocumentCopy};
+    if (found.newerDiscMark)
+        entry.comment = LoadMapString("IDS_MESSAGEBOX_BO_HAS_NEWER_BACKUP_DISC") + "\r\n\r\n" + found.comment;
+    int index = 0;
+    while (index < m_entries.GetSize() && SortsBefore(m_entries[index], found))
+        ++index;
+    m_entries.InsertAt(index, entry);
+    CString name;
+    drive.GetDisplayName(name);
+    CString text = LoadMapString("IDS_BO_DIALOG_LIST_ITEM_MEDIUM");
+    ReplacePlaceholder(text, "--FILE NAME--", GetFileBaseName(found.documentPath), TRUE);
+    ReplacePlaceholder(text, "--DRIVE LETTER--", CString(found.driveLetter), TRUE);
+    ReplacePlaceholder(text, "--RECORDER NAME--", name, TRUE);
+    ApplyPlaceholderTable(text);
+    CString root;
+    root.Format("%c:\\", found.driveLetter);
+    m_list.InsertItem(index, text, SmallIconOf(root));
+    m_list.SetColumnWidth(0, LVSCW_AUTOSIZE);
+}
+
+void CBriskOpenDialog::OnEject()
+{
+    DriveClass* drive = FindRecorder();
+    if (drive == NULL)
+        return;
+    const int wasLocked = drive->m_bMediumLocked;
+    const BOOL hadHandle = drive->IsSelected();
+    if (!drive->SelectRecorder())
+        return;
+    const int handle = drive->m_hRecorder;
+    if (OV_ENGINE(CdrIsTrayOpen)(handle)) {
+        OV_ENGINE(CdrLoadEject)(handle, 1);
+        drive->PreventMediumRemoval(1, 0);
+    } else {
+        drive->PreventMediumRemoval(0, 0);
+        OvEngineClass::LoadEject(handle, 0);
+    }
+    if (OV_ENGINE(CdrPreventAllow)(handle, wasLocked, 0) != 0)
+        drive->m_bMediumLocked = wasLocked;
+    if (!hadHandle)
+        drive->DeselectRecorder();
 }

@@ -3,6 +3,7 @@
 #include "AppFunctions.h"
 #include "AutosizingDialog.h"
 #include "BackupInfoClass.h"
+#include "BriskOpenDialog.h"
 #include "ControlHelpers.h"
 #include "DestinationClass.h"
 #include "DriveInfoClass.h"
@@ -98,6 +99,17 @@ void SetIdleOnApp(BOOL idle)
         app->m_idle = idle;
 }
 
+// The open-backup dialog lists the disc of the selected recorder while the main window shows a set.
+int CurrentRecorderOfApp()
+{
+    CMarlowenApp* app = CMarlowenApp::Get();
+    CMainFrame* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (app == NULL || app->m_pDriveInfo == NULL || frame == NULL ||
+        dynamic_cast<CMarlowenDoc*>(frame->GetActiveDocument()) == NULL)
+        return -1;
+    return app->m_pDriveInfo->m_nDriveNumber;
+}
+
 const PageHost kPageHost = {RunJobOnApp, JobHostOfApp, ScheduledJobPendingOnApp, SelectedDriveOfApp, SetIdleOnApp};
 
 BOOL UsableFile(const CString& path)
@@ -157,6 +169,7 @@ CMarlowenView::CMarlowenView()
     ::SetRectEmpty(&m_pageRect);
     CMarlowenDoc::SetViewHooks(&kViewHooks);
     SetPageHost(&kPageHost);
+    CBriskOpenDialog::SetCurrentRecorderSource(CurrentRecorderOfApp);
 }
 
 CMarlowenView::~CMarlowenView()
