@@ -392,3 +392,43 @@ TEST_F(DiscBackup, VolumeLabelOfThePreferencesIsFittedIntoTheDisc)
     label.TrimRight();
     EXPECT_STREQ("WEEKLY_BACKUP_OF_THE_ACCOUNTS__2", label);
 }
+
+// The data fits on the first disc but the closing files do not: that disc is recorded with a
+// copy of the document, and the catalog, history and document go to the next one.
+TEST_F(DiscBackup, ClosingFilesGoToTheNextDiscWhenTheFirstHasNoRoomLeft)
+{
+    TempFolder source("disc-closing-src");
+    SmallTree(source.Path());
+    ASSERT_TRUE(Medium(m_driveFolder, "insert CD-R 15360"));
+    const std::string spare = SpareMedium("spare", kLargeCd);
+    CMarlowenDocData document;
+    MakeDiscDocument(document, {source.Path()}, kPassThroughCompression, kPassThroughEncryption, NULL);
+    const BackupRun run = Run(document, {
+        {kShortOfSpace, 611, nullptr},
+        {kInsertNextBlank, 0, [&] { SwapIn(spare); }},
+        {kSucceeded, 610, nullptr},
+    });
+    ASSERT_EQ(0, run.jobResult) << Join(run.seen);
+    EXPECT_EQ("", Unexpected(run));
+    EXPECT_EQ(1, document.header.backupNumber);
+
+    TempFolder second("disc-closing-second");
+    const std::vector<std::string> onSecond = CopyDisc(0, second.Path());
+    const std::vector<std::string> catalogs = Catalogs(second.Path("Test Set Data"));
+    ASSERT_EQ(1u, catalogs.size()) << Join(onSecond);
+    const std::string stamp = Stamp(catalogs[0]);
+    EXPECT_TRUE(Has(onSecond, "Test Set Data\\README.TXT"));
+    EXPECT_TRUE(Has(onSecond, "Test Set Data\\Test Set.fcr"));
+    EXPECT_TRUE(Has(onSecond, "Test Set Data\\" + stamp + "\\Log " + stamp + ".txt"));
+    EXPECT_FALSE(Has(onSecond, "Test Set Data\\" + stamp + "\\BUP00001.DAT")) << "the volumes stay on the first disc";
+    EXPECT_EQ(1, HeaderOf(second.Path("Test Set.fcd")).backupNumber);
+
+    SwapIn(spare);
+    TempFolder first("disc-closing-first");
+    const std::vector<std::string> onFirst = CopyDisc(0, first.Path());
+    EXPECT_TRUE(Catalogs(first.Path("Test Set Data")).empty()) << Join(onFirst);
+    EXPECT_EQ(TRUE, HeaderOf(first.Path("Test Set.fcd")).isBackupCopy);
+    const std::map<std::string, std::string> joined = JoinPieces(
+        CombinePath(second.Path("Test Set Data"), catalogs[0].c_str(), 0), {{0, first.Path("Test Set Data")}});
+    EXPECT_TRUE(joined == ReadTree(source.Path()));
+}
