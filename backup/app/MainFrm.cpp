@@ -4,12 +4,14 @@
 #include "BackupInfoClass.h"
 #include "DestinationClass.h"
 #include "DriveInfoClass.h"
+#include "EditExtensionDialog.h"
 #include "FilePath.h"
 #include "FileSystem.h"
 #include "MarlowenApp.h"
 #include "MarlowenDoc.h"
 #include "MarlowenView.h"
 #include "ScheduleListDialog.h"
+#include "ScheduledBackupRun.h"
 #include "StringFunctions.h"
 #include "UIString.h"
 #include "resource.h"
@@ -98,7 +100,8 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
     : m_splash(NULL), m_enableStartJob(TRUE), m_enableSaveOnly(TRUE), m_enableBackupTab(TRUE),
-      m_enableEraseTab(TRUE), m_enableSelectDrive(TRUE), m_enableDestination(TRUE), m_minimumSizeSet(FALSE)
+      m_enableEraseTab(TRUE), m_enableSelectDrive(TRUE), m_enableDestination(TRUE), m_minimumSizeSet(FALSE),
+      m_scheduledRunDeferred(FALSE)
 {
     ::SetRectEmpty(&m_minimumRect);
 }
@@ -299,7 +302,10 @@ BOOL CMainFrame::OnHelpInfo(HELPINFO* info)
 
 void CMainFrame::OnEditExtensionList()
 {
-    // The extension list editor arrives with the preference dialogs.
+    if (ScheduledJobPending())
+        return;
+    CEditExtensionDialog dialog(NULL);
+    dialog.DoModal();
 }
 
 void CMainFrame::OnAddEditSchedule()
@@ -315,8 +321,31 @@ void CMainFrame::OnAddEditSchedule()
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
-    // The scheduled run of a handed-over job is started from here once it is built.
-    CFrameWnd::OnTimer(nIDEvent);
+    if (nIDEvent != kTimerId) {
+        CFrameWnd::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(kTimerId);
+    CMarlowenApp* app = CMarlowenApp::Get();
+    if (app == NULL || app->m_scheduledJob == 0) {
+        m_scheduledRunDeferred = FALSE;
+        SetTimer(kTimerId, kTimerPeriod, NULL);
+        CFrameWnd::OnTimer(nIDEvent);
+        return;
+    }
+    // A job handed to a running application waits until the user's work is done: no job, no
+    // modal window, and no unsaved changes the user wants to keep. The timer stays off while
+    // the question is up, so a tick cannot ask twice.
+    const int readiness = ScheduledBackupRun::CheckReadiness(*this, *app, !m_scheduledRunDeferred);
+    if (readiness != kRunReady) {
+        if (readiness == kRunWaitUnsavedChanges)
+            m_scheduledRunDeferred = TRUE;
+        SetTimer(kTimerId, kTimerPeriod, NULL);
+        return;
+    }
+    m_scheduledRunDeferred = FALSE;
+    ScheduledBackupRun run(*this, *app);
+    run.Run();
 }
 
 void CMainFrame::OnSize(UINT nType, int cx, int cy)

@@ -44,6 +44,8 @@ public:
     BOOL m_minimumSizeSet;
     RECT m_minimumRect;
     CStatusBar m_statusBar;
+    // The user kept unsaved changes when a scheduled job came: the job waits for them.
+    BOOL m_scheduledRunDeferred;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

@@ -20,6 +20,7 @@
 #include "MarlowenDocTemplate.h"
 #include "MarlowenView.h"
 #include "ScheduleStore.h"
+#include "SchedulePasswordProtection.h"
 #include "SingletonClass.h"
 #include "StatusDialog.h"
 #include "StringMapFile.h"
@@ -55,6 +56,45 @@ void ShowResourceString(UINT id)
     CString text;
     text.LoadString(id);
     AfxMessageBox(text, MB_OK | MB_ICONSTOP, (UINT)-1);
+}
+
+// The string-map texts of the framework's own messages.
+struct FrameworkMessage
+{
+    UINT id;
+    const char* key;
+};
+const FrameworkMessage kFrameworkMessages[] = {
+    {AFX_IDP_FAILED_TO_OPEN_DOC, "IDS_MESSAGEBOX_FRAMEWORK_FAILED_TO_OPEN_DOCUMENT"},
+    {AFX_IDP_FAILED_TO_SAVE_DOC, "IDS_MESSAGEBOX_FRAMEWORK_FAILED_TO_SAVE_DOCUMENT"},
+    {AFX_IDP_FAILED_TO_CREATE_DOC, "IDS_MESSAGEBOX_FRAMEWORK_FAILED_TO_CREATE_DOCUMENT"},
+    {AFX_IDP_INTERNAL_FAILURE, "IDS_MESSAGEBOX_FRAMEWORK_INTERNAL_FAILURE"},
+    {AFX_IDP_COMMAND_FAILURE, "IDS_MESSAGEBOX_FRAMEWORK_INTERNAL_FAILURE"},
+};
+
+const char* FindFrameworkMessageKey(UINT id)
+{
+    for (const FrameworkMessage& message : kFrameworkMessages)
+        if (message.id == id)
+            return message.key;
+    return NULL;
+}
+
+// The answer of a box that is not shown: the one that changes nothing.
+int SilentAnswer(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    default:
+        return IDOK;
+    }
 }
 
 BOOL IsOnCdRomDrive(const CString& path)
@@ -128,6 +168,12 @@ public:
         return m_app.GetProfileString(section, key, defaultValue);
     }
     virtual DriveInfoClass* GetSelectedDriveInfo() { return m_app.m_pDriveInfo; }
+    virtual TemporaryMemoryClass<char*> GetScheduledKeyMaterial()
+    {
+        if (m_app.m_scheduledJob == 0)
+            return TemporaryMemoryClass<char*>();
+        return GetScheduleKeyMaterial(m_app.m_handOver.m_schedule);
+    }
 
 private:
     CMarlowenApp& m_app;
@@ -542,6 +588,18 @@ void CMarlowenApp::SetDocManagerAndAddTemplate(CDocTemplate* pTemplate)
     if (m_pDocManager == NULL)
         m_pDocManager = new CMarlowenDocManager;
     AddDocTemplate(pTemplate);
+}
+
+int CMarlowenApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt)
+{
+    const char* key = FindFrameworkMessageKey(nIDPrompt);
+    if (key == NULL)
+        return CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
+    // A scheduled run that shows no messages must not stop at one of the framework's.
+    if (!m_showMessages)
+        return SilentAnswer(nType);
+    const CString text = LoadMapString(key);
+    return CWinApp::DoMessageBox(text, nType, nIDPrompt);
 }
 
 CDocument* CMarlowenApp::RefuseDocument(const char* key, const char* placeholder, const CString& value)

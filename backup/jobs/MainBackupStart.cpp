@@ -2,8 +2,10 @@
 
 #include "BackupInfoClass.h"
 #include "BackupStartMedium.h"
+#include "BrowseForFolderClass.h"
 #include "CatalogFiles.h"
 #include "ConvertChainFunctions.h"
+#include "CustomMessageBox.h"
 #include "DestinationClass.h"
 #include "FileFindEx.h"
 #include "FilePath.h"
@@ -41,6 +43,87 @@ void CollectDestinationNames(const CString& folder, const CString& extension, CS
                  name.Right(suffix.GetLength()).CompareNoCase(suffix) == 0)
             AddUniqueToStringArray(names, name.Left(name.GetLength() - suffix.GetLength()) + "." + extension, TRUE);
     }
+}
+
+// Pending job results of the start itself.
+const int kPendingDestinationNotFound = 8;
+const int kPendingIllegalPassword = 15;
+const int kPasswordTries = 3;
+
+// Buttons of the box that asks where the earlier backups went.
+const int kCustomButtonCancel = 610;
+const int kCustomButtonChooseFolder = 611;
+const int kCustomButtonNewSet = 612;
+
+int AskForEarlierBackupFolder(const CString& folder)
+{
+    CustomMessageBoxParamClass box;
+    box.m_messageKey = "IDS_MESSAGEBOX_BACKUP_ASK_USER_TO_CHOOSE_BACKUP_DESTINATION_FOLDER_OR_NEW_DOCUMENT";
+    box.m_placeholders.SetAt("--FOLDER NAME--", folder);
+    box.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_CANCEL_BUTTON";
+    box.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_OK_BUTTON";
+    box.m_button3Key = "IDS_CUSTOM_MESSAGEBOX_NEW_BACKUP_BUTTON";
+    box.m_systemIconId = (int)(INT_PTR)IDI_WARNING;
+    box.m_enterButtonId = kCustomButtonChooseFolder;
+    box.m_escapeButtonId = kCustomButtonCancel;
+    return ShowCustomMessageBox(box).m_button;
+}
+
+void CopyCheck(const TemporaryMemoryClass<unsigned char*>& from, TemporaryMemoryClass<char*>& to)
+{
+    if (from.m_size != 0 && to.Resize(from.m_size) != NULL)
+        memcpy(to.m_buffer, from.m_buffer, from.m_size);
+}
+
+BOOL KeyFitsSet(const CMarlowenDocData& doc, const TemporaryMemoryClass<char*>& key)
+{
+    TemporaryMemoryClass<char*> block, value;
+    CopyCheck(doc.header.passwordCheck, block);
+    CopyCheck(doc.header.passwordCheckInfo, value);
+    return key.m_size != 0 && CheckConvertPassword(key, doc.header.encryptionKind, block, value);
+}
+
+void WipeKey(TemporaryMemoryClass<char*>& key)
+{
+    key.ZeroFill();
+    key.Resize(0);
+}
+
+// The key material of an existing encrypted set: the schedule's saved key in a scheduled run,
+// else the password asked up to three times. 0, or the pending job result that ends the start.
+int SettleKeyMaterial(CWnd* parent, const CMarlowenDocData& doc, BackupJobHost& host,
+                      TemporaryMemoryClass<char*>& key)
+{
+    if (host.IsScheduledJob()) {
+        key = host.GetScheduledKeyMaterial();
+        if (key.m_size != 0) {
+            // A saved password that no longer fits the set fails here with its own reason,
+            // before the worker would report it as a failed backup.
+            if (KeyFitsSet(doc, key))
+                return 0;
+            WipeKey(key);
+            if (host.ShowsMessages())
+                MessageBoxByKey("IDS_MESSAGEBOX_CONVERT_DLL_BACKUP_ILLEGAL_PASSWORD_ERROR", NULL, MB_OK, (UINT)-1);
+            return kPendingIllegalPassword;
+        }
+    }
+    for (int attempt = 1; attempt <= kPasswordTries; ++attempt) {
+        CRestorePasswordDialog dialog(doc.header.passwordHint, parent);
+        if (dialog.DoModal() != IDOK)
+            return kPendingCancelled;
+        CString password = dialog.GetPassword();
+        TemporaryMemoryClass<char*> utf8 = AnsiToUtf8(password);
+        CompletelyEraseCString(password);
+        key = DeriveConvertKey(utf8.m_buffer, SafeStrLen(utf8.m_buffer), 0, FALSE);
+        WipeKey(utf8);
+        if (KeyFitsSet(doc, key))
+            return 0;
+        WipeKey(key);
+        MessageBoxByKey(attempt < kPasswordTries ? "IDS_MESSAGEBOX_SCHEDULE_WIZARD_ILLEGAL_PASSWORD_ERROR"
+                                                 : "IDS_MESSAGEBOX_CONVERT_DLL_BACKUP_ILLEGAL_PASSWORD_ERROR",
+                        NULL, MB_OK, (UINT)-1);
+    }
+    return kPendingIllegalPassword;
 }
 
 CString DocumentExtension(CDocument* document)
@@ -120,16 +203,23 @@ void CMainBackupPage::OnStartBackup()
         if (!found.IsEmpty())
             break;
         if (!jobHost->ShowsMessages()) {
-            abandon = 8;
+            abandon = kPendingDestinationNotFound;
             break;
         }
-        if (MessageBoxByKeyReplace("IDS_MESSAGEBOX_BACKUP_ASK_USER_TO_CHOOSE_BACKUP_DESTINATION_FOLDER_OR_NEW_DOCUMENT",
-                                   "--FOLDER NAME--", target.hardDiskPath, MB_OKCANCEL | MB_ICONWARNING,
-                                   (UINT)-1) != IDOK) {
+        const int answer = AskForEarlierBackupFolder(target.hardDiskPath);
+        if (answer == kCustomButtonChooseFolder) {
+            CBrowseForFolderClass browser(this, LoadMapString("IDS_BU_DST_DIALOG_HDD_FILEDIALOG_PROMPT"),
+                                          target.hardDiskPath, 0);
+            if (browser.Browse() != 1) {
+                abandon = kPendingCancelled;
+                break;
+            }
+            target.hardDiskPath = browser.m_selectedPath.GetString();
+        } else if (answer == kCustomButtonNewSet) {
+            resetToNewSet();
+        } else {
             abandon = kPendingCancelled;
-            break;
         }
-        resetToNewSet();
     }
 
     CStringArray names;
@@ -159,7 +249,7 @@ void CMainBackupPage::OnStartBackup()
             if (dialog.m_encryptionKind != kNoEncryption) {
                 TemporaryMemoryClass<char*> utf8 = AnsiToUtf8(dialog.m_password);
                 m_job.keyMaterial = DeriveConvertKey(utf8.m_buffer, SafeStrLen(utf8.m_buffer), 0, FALSE);
-                utf8.Resize(0);
+                WipeKey(utf8);
                 doc.header.passwordHint = dialog.m_hint;
             }
             CompletelyEraseCString(dialog.m_password);
@@ -171,15 +261,7 @@ void CMainBackupPage::OnStartBackup()
             doc.SetTitle(title);
         }
     } else if (abandon == 0 && doc.header.encryptionKind != kNoEncryption) {
-        // The worker checks the key against the set's check block before it writes anything.
-        CRestorePasswordDialog dialog(doc.header.passwordHint, this);
-        if (dialog.DoModal() != IDOK) {
-            abandon = kPendingCancelled;
-        } else {
-            TemporaryMemoryClass<char*> utf8 = AnsiToUtf8(dialog.GetPassword());
-            m_job.keyMaterial = DeriveConvertKey(utf8.m_buffer, SafeStrLen(utf8.m_buffer), 0, FALSE);
-            utf8.Resize(0);
-        }
+        abandon = SettleKeyMaterial(this, doc, *jobHost, m_job.keyMaterial);
     }
 
     if (abandon != 0) {
@@ -208,7 +290,7 @@ void CMainBackupPage::OnStartBackup()
         doc.header.compressionKind = savedCompression;
         doc.header.encryptionKind = savedEncryption;
     }
-    m_job.keyMaterial.Resize(0);
+    WipeKey(m_job.keyMaterial);
     m_job.settingsOnly = FALSE;
     UpdateButtons();
 }

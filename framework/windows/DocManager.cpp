@@ -181,7 +181,8 @@ CDocument* CDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
         return pOpenDocument;
     }
     if (pBestTemplate == NULL) {
-        AfxMessageBox(AfxFrameworkText(AFX_IDP_FAILED_TO_OPEN_DOC, _T("Failed to open document.")));
+        AfxMessageBox(AfxFrameworkText(AFX_IDP_FAILED_TO_OPEN_DOC, _T("Failed to open document.")), MB_OK,
+                      AFX_IDP_FAILED_TO_OPEN_DOC);
         return NULL;
     }
     return pBestTemplate->OpenDocumentFile(szPath);
@@ -210,7 +211,8 @@ void CDocManager::CloseAllDocuments(BOOL bEndSession)
 void CDocManager::OnFileNew()
 {
     if (m_templateList.IsEmpty()) {
-        AfxMessageBox(AfxFrameworkText(AFX_IDP_FAILED_TO_CREATE_DOC, _T("Failed to create empty document.")));
+        AfxMessageBox(AfxFrameworkText(AFX_IDP_FAILED_TO_CREATE_DOC, _T("Failed to create empty document.")), MB_OK,
+                      AFX_IDP_FAILED_TO_CREATE_DOC);
         return;
     }
     CDocTemplate* pTemplate = (CDocTemplate*)m_templateList.GetHead();

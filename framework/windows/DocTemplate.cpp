@@ -240,7 +240,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
         bCreated = TRUE;
     }
     if (pDocument == NULL) {
-        AfxMessageBox(AfxFrameworkText(AFX_IDP_FAILED_TO_CREATE_DOC, _T("Failed to create empty document.")));
+        AfxMessageBox(AfxFrameworkText(AFX_IDP_FAILED_TO_CREATE_DOC, _T("Failed to create empty document.")), MB_OK,
+                      AFX_IDP_FAILED_TO_CREATE_DOC);
         return NULL;
     }
 
@@ -250,7 +251,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
         pFrame = CreateNewFrame(pDocument, NULL);
         pDocument->m_bAutoDelete = bAutoDelete;
         if (pFrame == NULL) {
-            AfxMessageBox(AfxFrameworkText(AFX_IDP_FAILED_TO_CREATE_DOC, _T("Failed to create empty document.")));
+            AfxMessageBox(AfxFrameworkText(AFX_IDP_FAILED_TO_CREATE_DOC, _T("Failed to create empty document.")), MB_OK,
+                      AFX_IDP_FAILED_TO_CREATE_DOC);
             if (bCreated)
                 delete pDocument;
             return NULL;

@@ -9,6 +9,7 @@ extern CWinApp* g_afxCurrentWinApp;
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
     ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
     ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()
@@ -185,7 +186,7 @@ LRESULT CWinApp::ProcessWndProcException(CException* e, const MSG* pMsg)
         if (!e->GetErrorMessage(szMessage, sizeof(szMessage)) || szMessage[0] == 0)
             lstrcpynA(szMessage, AfxFrameworkText(AFX_IDP_INTERNAL_FAILURE, _T("An unexpected error occurred.")),
                       sizeof(szMessage));
-        AfxMessageBox(szMessage, MB_ICONSTOP);
+        AfxMessageBox(szMessage, MB_ICONSTOP, AFX_IDP_INTERNAL_FAILURE);
     }
     if (pMsg != NULL) {
         if (pMsg->message == WM_CREATE)

@@ -1,0 +1,483 @@
+// Scheduled backups end to end: the daemon hands a due schedule to the backup application (a
+// copy of the staged programs), which backs the set up and writes the result back for the
+// daemon's log. The first backup of each set is made in this process.
+#include <gtest/gtest.h>
+
+#include <afxwin.h>
+#include <string>
+#include <vector>
+
+#include "BackupJobTestSupport.h"
+#include "CConvertDataInstanceEntryClass.h"
+#include "DateInfoClass.h"
+#include "ConvertChainFunctions.h"
+#include "DaemonFileMappingClass.h"
+#include "DocumentFileReaders.h"
+#include "DocumentHeaderClass.h"
+#include "FilePath.h"
+#include "FileSystem.h"
+#include "HandOverMapping.h"
+#include "ScheduleArrayClass.h"
+#include "ScheduleHolderClass.h"
+#include "ScheduleInfoClass.h"
+#include "ScheduleStore.h"
+#include "ScheduledBackupRun.h"
+
+namespace
+{
+const char kScheduleKey[] = "Software\\Orven\\Kelto Ferncastle\\Schedule";
+const char kApplicationMutex[] = "marlowen application create mutex unique name";
+const char kSetName[] = "Nightly Set";
+const char kPassword[] = "Secret-42";
+const DWORD kRunLimit = 60000;
+
+CString StageFolder()
+{
+    return CombinePath(GetParentFolder(GetModuleFolder()), "stage", kTrailingRemove);
+}
+
+std::string ReadFileText(const CString& path)
+{
+    std::string text;
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(file, buffer, sizeof(buffer), &got, NULL) && got > 0)
+        text.append(buffer, got);
+    ::CloseHandle(file);
+    return text;
+}
+
+CString LogPath()
+{
+    return CombinePath(GetMyDocumentsFolderPath(), "Kelto Ferncastle Daemon Log\\ScheduleLog.txt", 0);
+}
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A started program; ended by the destructor when it still runs.
+struct Process
+{
+    PROCESS_INFORMATION info = {};
+    ~Process()
+    {
+        if (info.hProcess != NULL) {
+            if (::WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT)
+                ::TerminateProcess(info.hProcess, 99);
+            ::CloseHandle(info.hProcess);
+            ::CloseHandle(info.hThread);
+        }
+    }
+    BOOL Start(const CString& program, const CString& arguments)
+    {
+        CString command = "\"" + program + "\"";
+        if (!arguments.IsEmpty())
+            command += " " + arguments;
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        return ::CreateProcessA(NULL, command.GetBuffer(0), NULL, NULL, FALSE, 0, NULL, GetParentFolder(program),
+                                &startup, &info);
+    }
+    BOOL WaitForExit(DWORD ms) { return ::WaitForSingleObject(info.hProcess, ms) == WAIT_OBJECT_0; }
+};
+
+struct WindowSearch
+{
+    DWORD pid;
+    BOOL mainWindow;
+    HWND found;
+};
+
+BOOL CALLBACK FindWindowOfProcess(HWND wnd, LPARAM param)
+{
+    WindowSearch* search = reinterpret_cast<WindowSearch*>(param);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(wnd, &pid);
+    if (pid != search->pid || !::IsWindowVisible(wnd))
+        return TRUE;
+    char className[64] = "";
+    ::GetClassNameA(wnd, className, sizeof(className));
+    // The splash window (picture control 1344) is no dialog of the user's.
+    const BOOL isDialog = strcmp(className, "#32770") == 0 && ::GetDlgItem(wnd, 1344) == NULL;
+    const BOOL isMain = ::GetPropA(wnd, "marlowen application setprop unique name") != NULL;
+    if (search->mainWindow ? isMain : isDialog) {
+        search->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForWindow(Process& process, BOOL mainWindow, DWORD ms)
+{
+    for (DWORD waited = 0; waited < ms; waited += 100) {
+        WindowSearch search = {process.info.dwProcessId, mainWindow, NULL};
+        ::EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+        if (search.found != NULL)
+            return search.found;
+        ::Sleep(100);
+    }
+    return NULL;
+}
+
+BOOL CALLBACK CollectText(HWND wnd, LPARAM param)
+{
+    char text[512] = "";
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000,
+                          &copied);
+    if (text[0] != 0)
+        *reinterpret_cast<std::string*>(param) += std::string(text) + " | ";
+    return TRUE;
+}
+
+BOOL CALLBACK CollectVisibleWindow(HWND wnd, LPARAM param)
+{
+    if (::IsWindowVisible(wnd)) {
+        CollectText(wnd, param);
+        ::EnumChildWindows(wnd, CollectText, param);
+        *reinterpret_cast<std::string*>(param) += "\n";
+    }
+    return TRUE;
+}
+
+// The texts of every visible window, for a run that does not end.
+std::string VisibleWindows()
+{
+    std::string texts;
+    ::EnumWindows(CollectVisibleWindow, reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+// The hand-over record as the daemon's block holds it now; FALSE when there is no block.
+BOOL ReadHandOverRecord(CDaemonFileMappingClass& record)
+{
+    HANDLE mapping = OpenHandOverMapping(kHandOverMappingName);
+    if (mapping == NULL)
+        return FALSE;
+    void* view = ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    const BOOL read = view != NULL && record.ReadFromView(view) != 0;
+    if (view != NULL)
+        ::UnmapViewOfFile(view);
+    ::CloseHandle(mapping);
+    return read;
+}
+
+class ScheduledRun : public testing::Test
+{
+protected:
+    ScheduledRun() : m_program(UniqueName("sr-program")), m_destination(UniqueName("sr-destination")) {}
+
+    // A program that is still ending keeps its folder: every test has folders of its own.
+    static const char* UniqueName(const char* stem)
+    {
+        static int counter = 0;
+        static char name[64];
+        sprintf(name, "%s-%d", stem, ++counter);
+        return name;
+    }
+
+    void SetUp() override
+    {
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, kScheduleKey);
+        const CString stage = StageFolder();
+        const char* files[] = {"Kelto Ferncastle.exe",
+                               "Kelto Ferncastle Daemon.exe",
+                               "OVDEVICE.dll",
+                               "OVENGINE.dll",
+                               "KeyProtection.ini",
+                               "ResourceFiles\\ENU\\Kelto Ferncastle.txt",
+                               "ResourceFiles\\ENU\\Kelto Ferncastle Daemon.txt"};
+        CreateDirectoryTree(m_program.Path("ResourceFiles\\ENU"));
+        for (const char* file : files)
+            ASSERT_TRUE(::CopyFileA(CombinePath(stage, file, 0), m_program.Path(file), FALSE)) << file;
+        CreateDirectoryTree(m_program.Path("Medium1"));
+        WriteText(m_program.Path("VirtualRecorders.ini"),
+                  "[Recorders]\r\nCount=1\r\n[Recorder1]\r\nId=1\r\nDriveNumber=1\r\nVendor=TEST\r\n"
+                  "Product=Virtual Recorder\r\nRevision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW\r\n"
+                  "WriteModes=Incremental, DiscAtOnce\r\nBufferUnderrun=1\r\nSelectable=1\r\n"
+                  "CD-R Speeds=4, 8, 16\r\nCD-RW Speeds=4\r\nMediumFolder=Medium1\r\n");
+        ASSERT_TRUE(WriteProgramPathsToRegistry(kScheduleKey, m_program.Path("Kelto Ferncastle.exe"),
+                                                m_program.Path("Kelto Ferncastle Daemon.exe")));
+        // The sources lie outside the temporary folder, which is the working folder of both programs.
+        char temp[MAX_PATH] = "";
+        ::GetTempPathA(MAX_PATH, temp);
+        CString tempFolder(temp);
+        tempFolder.TrimRight('\\');
+        m_source.Format("%s\\sr-source-%lu", (LPCTSTR)GetParentFolder(tempFolder), ::GetCurrentProcessId());
+        RemoveDirectoryTree(m_source);
+        WriteText(CombinePath(m_source, "notes.txt", 0), "first notes");
+        WriteBytes(CombinePath(m_source, "data\\block.bin", 0), 300000, 7, true);
+    }
+
+    void TearDown() override
+    {
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, kScheduleKey);
+        RemoveDirectoryTree(m_source);
+    }
+
+    // The first backup of the set, made here; the set's identifier and backup number after it.
+    void BackUpSetOnce(int encryptionKind)
+    {
+        CMarlowenDocData document;
+        const char* password = encryptionKind == kConvertKindNoEncryption ? NULL : kPassword;
+        if (m_destinationFolder.IsEmpty())
+            m_destinationFolder = m_destination.Path();
+        CreateDirectoryTree(m_destinationFolder);
+        MakeDocument(document, m_destinationFolder, {m_source}, kConvertKindZlib, encryptionKind, password);
+        document.fileName = CString(kSetName) + ".kfb";
+        TestJobHost host;
+        BackupRun run = RunBackup(document, host, {{"completed successfully", 610, false}}, password);
+        ASSERT_EQ(0, run.jobResult) << (run.seen.empty() ? std::string() : run.seen.back()) << " pending "
+                                    << host.pending;
+        ReadStoredHeader(m_setId, m_backupNumber);
+        ASSERT_NE(0, m_setId);
+    }
+
+    void ReadStoredHeader(int& setId, int& backupNumber)
+    {
+        setId = backupNumber = -1;
+        CFile file;
+        if (!file.Open(CombinePath(m_destinationFolder, CString(kSetName) + ".kfb", 0), CFile::modeRead))
+            return;
+        DocumentHeaderClass header;
+        if (ReadDocumentHeader(file, header) != 0) {
+            setId = header.setId;
+            backupNumber = header.backupNumber;
+        }
+    }
+
+    // The backups of the set: one folder per run in its data folder.
+    int BackupCount()
+    {
+        int count = 0;
+        WIN32_FIND_DATAA entry;
+        HANDLE find = ::FindFirstFileA(CombinePath(m_destinationFolder, CString(kSetName) + " Data\\*", 0), &entry);
+        if (find == INVALID_HANDLE_VALUE)
+            return 0;
+        do {
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && entry.cFileName[0] != '.')
+                ++count;
+        } while (::FindNextFileA(find, &entry));
+        ::FindClose(find);
+        return count;
+    }
+
+    int StoredBackupNumber()
+    {
+        ScheduleHolderClass holder;
+        holder.LoadSchedulesFromRegistry(kScheduleKey);
+        return holder.m_schedules.GetSize() > 0 ? holder.m_schedules.GetAt(0)->m_backupSetSerialNumber : -1;
+    }
+
+    // A run-once schedule of the set, due a few seconds from now; messages off unless asked.
+    ScheduleInfoClass* MakeSchedule(DWORD id, const char* name, int secondsAhead)
+    {
+        SYSTEMTIME now;
+        ::GetLocalTime(&now);
+        ScheduleInfoClass* schedule = new ScheduleInfoClass;
+        schedule->m_name = name;
+        schedule->m_backupName = kSetName;
+        schedule->m_scheduleId = id;
+        schedule->m_enabled = TRUE;
+        schedule->m_kind = SCHEDULE_KIND_ONLY_ONCE;
+        schedule->m_startDate = AddDateTimeSpan(MakeDateInfoFromSystemTime(now), 0, 0, 0, 0, 0, secondsAhead);
+        schedule->m_skipPolicy = 1;
+        schedule->m_removeAfterLastRun = FALSE;
+        schedule->m_busyPolicy = 3;   // the test decides what runs beside the daemon
+        schedule->m_errorPolicy = 1;
+        schedule->m_backupSetUniqueId = m_setId;
+        schedule->m_backupSetSerialNumber = m_backupNumber;
+        schedule->m_hardDiskPath = m_destinationFolder;
+        return schedule;
+    }
+
+    void Store(const std::vector<ScheduleInfoClass*>& schedules)
+    {
+        ScheduleHolderClass holder;
+        for (ScheduleInfoClass* schedule : schedules)
+            holder.m_schedules.Add(schedule);
+        ASSERT_TRUE(holder.SaveSchedulesToRegistry(kScheduleKey));
+    }
+
+    BOOL StartDaemon(Process& daemon)
+    {
+        m_logBefore = ReadFileText(LogPath());
+        return daemon.Start(m_program.Path("Kelto Ferncastle Daemon.exe"),
+                            CString("/r \"") + kScheduleKey + "\"");
+    }
+
+    // The log lines the daemon added since StartDaemon.
+    std::string AddedLog()
+    {
+        const std::string after = ReadFileText(LogPath());
+        if (after.size() < m_logBefore.size() || after.compare(0, m_logBefore.size(), m_logBefore) != 0)
+            return after;
+        return after.substr(m_logBefore.size());
+    }
+
+    // Starts the daemon and waits until it quits after its last run; the lines it logged.
+    std::string RunDaemon()
+    {
+        Process daemon;
+        EXPECT_TRUE(StartDaemon(daemon));
+        EXPECT_TRUE(daemon.WaitForExit(kRunLimit)) << "the daemon did not quit after its runs; windows:\n"
+                                                   << VisibleWindows();
+        return AddedLog();
+    }
+
+    TempFolder m_program;
+    CString m_source;
+    TempFolder m_destination;
+    CString m_destinationFolder;   // the set's destination: the destination folder or one below it
+    int m_setId = 0;
+    int m_backupNumber = 0;
+    std::string m_logBefore;
+};
+}
+
+TEST(ScheduledRunResults, BackupPageResultsBecomeRunCodes)
+{
+    const struct
+    {
+        int jobResult;
+        int code;
+    } cases[] = {{0, 0}, {1, 11}, {2, 2}, {-1, 11}, {5, 11}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.code, MapBackupJobResult(c.jobResult)) << c.jobResult;
+}
+
+TEST(ScheduledRunResults, OnlySchedulesOfTheSetTakeTheNewBackupNumber)
+{
+    ScheduleArrayClass schedules;
+    const int setIds[] = {7, 9, 7};
+    for (int setId : setIds) {
+        ScheduleInfoClass* schedule = new ScheduleInfoClass;
+        schedule->m_backupSetUniqueId = setId;
+        schedule->m_backupSetSerialNumber = 3;
+        schedules.Add(schedule);
+    }
+    EXPECT_TRUE(SetScheduledBackupNumber(schedules, 7, 4));
+    EXPECT_EQ(4, schedules.GetAt(0)->m_backupSetSerialNumber);
+    EXPECT_EQ(3, schedules.GetAt(1)->m_backupSetSerialNumber);
+    EXPECT_EQ(4, schedules.GetAt(2)->m_backupSetSerialNumber);
+    // Nothing to change: nothing to save.
+    EXPECT_FALSE(SetScheduledBackupNumber(schedules, 7, 4));
+    EXPECT_FALSE(SetScheduledBackupNumber(schedules, 11, 4));
+}
+
+TEST_F(ScheduledRun, DueScheduleBacksTheSetUpAndLogsSuccess)
+{
+    ASSERT_NO_FATAL_FAILURE(BackUpSetOnce(kConvertKindNoEncryption));
+    WriteText(CombinePath(m_source, "notes.txt", 0), "changed notes");
+    Store({MakeSchedule(501, "Evening", 3)});
+
+    const std::string log = RunDaemon();
+    EXPECT_EQ(1, Count(log, "completed the backup of \"Nightly Set\" (schedule \"Evening\")")) << log;
+    EXPECT_EQ(2, BackupCount()) << "no new backup in the destination";
+    int setId = 0, number = 0;
+    ReadStoredHeader(setId, number);
+    EXPECT_EQ(m_setId, setId);
+    EXPECT_EQ(number, StoredBackupNumber());
+}
+
+TEST_F(ScheduledRun, FailuresEndWithTheirCodeAndLogLine)
+{
+    const struct
+    {
+        const char* what;
+        int encryptionKind;
+        const char* backupName;
+        const char* savedPassword;
+        BOOL holdApplicationMutex;
+        const char* reason;
+    } cases[] = {
+        {"missing document", kConvertKindNoEncryption, "Missing Set", NULL, FALSE,
+         "The backup set could not be found."},
+        {"wrong saved password", kConvertKindBlowfish, kSetName, "Wrong-43", FALSE,
+         "The password of the backup set is not correct."},
+        {"busy application", kConvertKindNoEncryption, kSetName, NULL, TRUE,
+         "The backup application was already running."},
+    };
+    char keyText[256] = "";
+    ::GetPrivateProfileStringA("KeyProtection", "Text", "", keyText, sizeof(keyText),
+                               m_program.Path("KeyProtection.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_destinationFolder = m_destination.Path(c.what);
+        ASSERT_NO_FATAL_FAILURE(BackUpSetOnce(c.encryptionKind));
+        ScheduleInfoClass* schedule = MakeSchedule(600, c.what, 3);
+        schedule->m_backupName = c.backupName;
+        if (c.savedPassword != NULL) {
+            TemporaryMemoryClass<char*> key =
+                DeriveConvertKey(c.savedPassword, (int)strlen(c.savedPassword), 0, FALSE);
+            schedule->m_savePassword = 1;
+            schedule->m_password = EncodeWithKeyText(key, (DWORD)m_setId, keyText, (int)strlen(keyText));
+            ASSERT_NE(0u, schedule->m_password.m_size);
+        }
+        Store({schedule});
+        HANDLE mutex = c.holdApplicationMutex ? ::CreateMutexA(NULL, TRUE, kApplicationMutex) : NULL;
+        const std::string log = RunDaemon();
+        if (mutex != NULL)
+            ::CloseHandle(mutex);
+        EXPECT_EQ(1, Count(log, std::string("could not complete the backup of \"") + c.backupName + "\"")) << log;
+        EXPECT_EQ(1, Count(log, c.reason)) << log;
+        EXPECT_EQ(1, BackupCount()) << "a failed run made a backup";
+    }
+}
+
+TEST_F(ScheduledRun, TwoDueSchedulesRunOneAfterTheOther)
+{
+    ASSERT_NO_FATAL_FAILURE(BackUpSetOnce(kConvertKindNoEncryption));
+    Store({MakeSchedule(701, "First", 3), MakeSchedule(702, "Second", 5)});
+
+    const std::string log = RunDaemon();
+    const size_t first = log.find("completed the backup of \"Nightly Set\" (schedule \"First\")");
+    const size_t second = log.find("completed the backup of \"Nightly Set\" (schedule \"Second\")");
+    EXPECT_NE(std::string::npos, first) << log;
+    EXPECT_NE(std::string::npos, second) << log;
+    EXPECT_LT(first, second) << log;
+    EXPECT_EQ(3, BackupCount());
+}
+
+TEST_F(ScheduledRun, HandOverWaitsWhileAModalDialogIsOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(BackUpSetOnce(kConvertKindNoEncryption));
+    Process application;
+    ASSERT_TRUE(application.Start(m_program.Path("Kelto Ferncastle.exe"), ""));
+    HWND mainWindow = WaitForWindow(application, TRUE, 30000);
+    ASSERT_TRUE(mainWindow != NULL);
+    ::PostMessageA(mainWindow, WM_COMMAND, ID_APP_ABOUT, 0);
+    HWND about = WaitForWindow(application, FALSE, 10000);
+    ASSERT_TRUE(about != NULL);
+
+    Store({MakeSchedule(801, "While busy", 2)});
+    Process daemon;
+    ASSERT_TRUE(StartDaemon(daemon));
+    // The job is handed over, but the open dialog keeps it waiting.
+    CDaemonFileMappingClass record;
+    BOOL handedOver = FALSE;
+    for (int i = 0; i < 150 && !handedOver; ++i) {
+        ::Sleep(100);
+        handedOver = AddedLog().find("Started the backup") != std::string::npos && ReadHandOverRecord(record);
+    }
+    ASSERT_TRUE(handedOver) << AddedLog();
+    ::Sleep(5000);
+    ASSERT_TRUE(ReadHandOverRecord(record));
+    EXPECT_FALSE(record.m_taken);
+    EXPECT_EQ(std::string::npos, AddedLog().find("completed")) << AddedLog();
+    EXPECT_TRUE(::IsWindow(about));
+
+    ::PostMessageA(about, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(daemon.WaitForExit(kRunLimit)) << "the daemon did not quit after the run";
+    EXPECT_TRUE(application.WaitForExit(20000)) << "the application did not end after the scheduled run";
+    EXPECT_EQ(1, Count(AddedLog(), "completed the backup of \"Nightly Set\" (schedule \"While busy\")")) << AddedLog();
+    EXPECT_EQ(2, BackupCount());
+}
