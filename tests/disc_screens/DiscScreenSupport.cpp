@@ -6,6 +6,9 @@
 #include "OvEngineClass.h"
 #include "PageHost.h"
 #include "StatusDialog.h"
+#include "UIString.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -57,6 +60,18 @@ BOOL CALLBACK FindQuestion(HWND window, LPARAM argument)
         return TRUE;   // the status dialog itself
     reinterpret_cast<DialogSearch*>(argument)->found = window;
     return FALSE;
+}
+
+// With a string map the dialogs show texts, not keys: the text of a key up to its first
+// placeholder or line break.
+std::string MapTextStart(const std::string& key)
+{
+    if (key.compare(0, 4, "IDS_") != 0)
+        return key;
+    std::string text = (LPCTSTR)LoadMapString(key.c_str());
+    const size_t end = std::min(text.find("--"), text.find('\n'));
+    text = text.substr(0, end);
+    return text.size() >= 8 ? text : key;
 }
 
 BOOL CALLBACK CollectText(HWND window, LPARAM argument)
@@ -195,7 +210,7 @@ void Person::Loop()
         ::EnumChildWindows(search.found, CollectText, reinterpret_cast<LPARAM>(&text));
         const Answer* chosen = NULL;
         for (const Answer& answer : m_table) {
-            if (text.find(answer.text) != std::string::npos) {
+            if (text.find(answer.text) != std::string::npos || text.find(MapTextStart(answer.text)) != std::string::npos) {
                 chosen = &answer;
                 break;
             }

@@ -86,6 +86,21 @@ HWND StatusDialogOf(DWORD thread)
     return found;
 }
 
+// A picture of the status dialog with the box that ends the job moved aside.
+void ShootStatusBesideBox(DWORD thread)
+{
+    HWND status = StatusDialogOf(thread);
+    HWND box = ::GetForegroundWindow();
+    if (status == NULL)
+        return;
+    RECT rect;
+    ::GetWindowRect(status, &rect);
+    if (box != NULL && box != status)
+        ::SetWindowPos(box, NULL, rect.right + 10, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::Sleep(300);
+    Shot(status, "EraseStatusDialog");
+}
+
 void ReadStatus(DWORD thread, StatusSeen& seen)
 {
     HWND status = StatusDialogOf(thread);
@@ -159,7 +174,7 @@ TEST(EraseJob, MinimumAndFullBlankingEmptyTheDiscWithProgressAndOpenTheTray)
                                 [&] {
                                     ReadStatus(ui, status);
                                     if (mode == IDC_ERASE_FULL_BUTTON)
-                                        Shot(StatusDialogOf(ui), "EraseStatusDialog");
+                                        ShootStatusBesideBox(ui);
                                 },
                                 false}});
             host.Command(ID_ERASE_PAGE_START);
