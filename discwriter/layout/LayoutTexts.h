@@ -3,6 +3,7 @@
 
 enum LayoutTextId : unsigned {
     kTxtBusyInserting = 138,
+    kTxtMoveBeforeDiscTracks = 236,
     kTxtOpenRefused = 184,            // not a project file of a known version, or damaged
     kTxtConfirmDiscard = 200,
     kTxtImageSizeUnusable = 240,

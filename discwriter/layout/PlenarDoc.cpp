@@ -69,6 +69,7 @@ CPlenarDoc::CPlenarDoc(CLayoutAppState* pState, CLayoutHost* pHost) : m_nodeList
 
 void CPlenarDoc::Construct()
 {
+    GetItemClipboardFormat();
     CListData::SetNamingState(m_pState);
     CTreeData::SetNamingState(m_pState);
     m_nImportDirSectors = 0;
@@ -685,6 +686,29 @@ void CPlenarDoc::PutEntryIntoNode(CTreeData* pNode, CListData* pEntry, int nMode
     }
 }
 
+void CPlenarDoc::LinkFolderEntry(CTreeData* pNode, CListData* pEntry)
+{
+    pEntry->m_nFolderId = pNode->m_nId;
+    if (pNode->m_szName[0] == 0)
+        lstrcpynA(pNode->m_szName, pEntry->m_szName, kEntryNameSize);
+}
+
+UINT CPlenarDoc::GetItemClipboardFormat()
+{
+    static UINT s_nFormat = ::RegisterClipboardFormatA("CDR Item Data");
+    return s_nFormat;
+}
+
+void CPlenarDoc::ClearItemClipboard(HWND hMainWnd)
+{
+    if (!::IsClipboardFormatAvailable(GetItemClipboardFormat()))
+        return;
+    if (::OpenClipboard(hMainWnd)) {
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+}
+
 CTreeData* CPlenarDoc::CreateFolderNode(CTreeData* pParent, const WIN32_FIND_DATAA& findData)
 {
     CTreeData* pNode = new CTreeData(pParent->m_nId, ++m_nLastNodeId, kNodeData, pParent->m_nLevel + 1, &findData);
@@ -707,7 +731,7 @@ int CPlenarDoc::NewFolder(CTreeData* pParent)
     CListData* pEntry = AddEntry(pParent->m_nId, pParent->m_nEntryCount, &fd, kEntryFolder, "", 0, "");
     if (pEntry == NULL)
         return 0;
-    pEntry->m_nFolderId = pNode->m_nId;
+    LinkFolderEntry(pNode, pEntry);
     SendHint(kHintFolderRenamed, pEntry);
     PutEntryIntoNode(pParent, pEntry, 0, FALSE);
     ++pParent->m_nEntryCount;
@@ -733,7 +757,7 @@ int CPlenarDoc::CreateFolder(CTreeData* pParent, LPCSTR pszName, BOOL bSelectExi
     CListData* pEntry = AddEntry(pParent->m_nId, pParent->m_nEntryCount, &fd, kEntryFolder, "", 0, "");
     if (pEntry == NULL)
         return -1;
-    pEntry->m_nFolderId = pNode->m_nId;
+    LinkFolderEntry(pNode, pEntry);
     SendHint(kHintFolderRenamed, pEntry);
     PutEntryIntoNode(pParent, pEntry, 0, FALSE);
     ++pParent->m_nEntryCount;

@@ -135,6 +135,10 @@ public:
     void ResetToNew();
     void ResetIfEmpty();
     void SaveSelection() { m_nSavedSelNodeId = m_nSelNodeId; }
+    // Empties the clipboard when it holds layout items.
+    void ClearItemClipboard(HWND hMainWnd);
+    // Clipboard format of layout items, registered once per process.
+    static UINT GetItemClipboardFormat();
     void RestoreSelection();
 
     // Engine chain and track information.
@@ -146,6 +150,7 @@ public:
     int RecreateDataTrack();
     int RecreateDataSession();
     int AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int nImageFormat);
+    int MoveTrackElement(int nKind, int nFrom, int nTo, int nLast);
     int GetAudioFileSectors(LPCSTR pszPath, int* pSectors);
     void UpdateTrackInfo();
     int UpdateDiscUsage();
@@ -194,6 +199,8 @@ protected:
         return nId != -1 && (nId == m_nAudioNodeId || nId == m_nImageNodeId || nId == m_nVideoNodeId);
     }
     CTreeData* CreateFolderNode(CTreeData* pParent, const WIN32_FIND_DATAA& findData);
+    // Ties a folder entry to its node; a node without a label takes the entry's name.
+    void LinkFolderEntry(CTreeData* pNode, CListData* pEntry);
     int EndInsertion(CTreeData* pTarget);
 
     // Project file.

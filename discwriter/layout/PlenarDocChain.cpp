@@ -4,6 +4,8 @@
 
 #include "PlenarDoc.h"
 
+#include "LayoutTexts.h"
+
 #include <algorithm>
 
 namespace {
@@ -273,6 +275,30 @@ int CPlenarDoc::AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int
         VideoSetElement(pElement, record);
     }
     return nElementIndex;
+}
+
+int CPlenarDoc::MoveTrackElement(int nKind, int nFrom, int nTo, int nLast)
+{
+    int nType = nKind == kEntryAudio ? DMNODE_AUDIO
+                                     : (nKind == kEntryTrackImage ? DMNODE_TRACKIMG
+                                                                  : (nKind == kEntryVideo ? DMNODE_VIDEO : -1));
+    int nFirst = nType < 0 ? 0 : DiscMgrGetNthFirst(m_hLayout, nType);
+    if (nFirst < 0)
+        return -1;
+    const int nOffset = m_pState->m_nDiscTrackCount - nFirst;
+    if (nFrom < nTo) {
+        DiscMgrMoveElementAfter(m_hLayout, nFrom - nOffset, nTo - nOffset);
+    } else if (nTo == nLast) {
+        DiscMgrMoveElementLast(m_hLayout, nFrom - nOffset);
+    } else if (nTo - nOffset < 0) {
+        // The disc's own tracks stay in front.
+        m_pHost->ShowMessage(kTxtMoveBeforeDiscTracks, MB_ICONEXCLAMATION);
+        return -1;
+    } else {
+        DiscMgrMoveElementBefore(m_hLayout, nFrom - nOffset, nTo - nOffset);
+    }
+    SetModifiedFlag();
+    return 0;
 }
 
 void CPlenarDoc::UpdateTrackInfo()

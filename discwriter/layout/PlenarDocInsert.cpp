@@ -187,7 +187,7 @@ int CPlenarDoc::AddFolderFromDisk(int nNodeId, LPCSTR pszPath, const WIN32_FIND_
         AddEntry(pParent->m_nId, pParent->m_nEntryCount, &findData, kEntryFolder, pszPath, 0, pszPath);
     if (pEntry == NULL)
         return 2;
-    pEntry->m_nFolderId = pNode->m_nId;
+    LinkFolderEntry(pNode, pEntry);
     if (!pParent->m_bHasEntries) {
         int nStatus = m_pState->GetDiscStatus();
         if (nStatus != 3 && nStatus != 5 && nStatus != 6 && DiscMgrGetNthFirst(m_hLayout, DMNODE_ISO9660) == -1) {
@@ -253,7 +253,7 @@ int CPlenarDoc::InsertFolderTree(LPCSTR pszPattern, int nNodeId, int nMode)
                 nResult = -1;
                 break;
             }
-            pEntry->m_nFolderId = pSub->m_nId;
+            LinkFolderEntry(pSub, pEntry);
             SendHint(kHintFolderRenamed, pEntry);
             if (!pNode->m_bHasEntries)
                 PutEntryIntoNode(pNode, pEntry, nMode, FALSE);
@@ -454,7 +454,7 @@ int CPlenarDoc::InsertDroppedItem(CTreeData* pTarget, int nSequence, const WIN32
             AddEntry(pTarget->m_nId, pTarget->m_nEntryCount, &findData, kEntryFolder, pszPath, 0, pszPath);
         if (pEntry == NULL)
             return -1;
-        pEntry->m_nFolderId = pSub->m_nId;
+        LinkFolderEntry(pSub, pEntry);
         SendHint(kHintFolderRenamed, pEntry);
         if (!pTarget->m_bHasEntries) {
             PutEntryIntoNode(pTarget, pEntry, kClashAsk, FALSE);

@@ -386,6 +386,61 @@ int OVAPI DiscMgrDeleteElement(OvDiscLayout layout, int index)
     return 1;
 }
 
+// Moves element from to stand right behind (bAfter) or in front of element to.
+static int MoveElement(OvDiscLayout layout, int from, int to, bool bAfter)
+{
+    EngineLock lock;
+    Chain* chain = ChainOf(layout);
+    if (!chain)
+        return 0;
+    std::vector<int> positions = ElementPositions(*chain);
+    int count = static_cast<int>(positions.size());
+    if (from < 0 || to < 0 || from >= count || to >= count)
+        return 0;
+    if (from == to)
+        return 1;
+    OvDmNode* target = chain->nodes[positions[to]];
+    OvDmNode* anchor = bAfter ? target : nullptr;
+    if (!bAfter) {
+        int start = GroupStart(*chain, positions[to]);
+        anchor = start > 0 ? chain->nodes[start - 1] : nullptr;
+    }
+    int anchorPos = anchor ? chain->IndexOf(anchor) : -1;
+    if (anchorPos >= GroupStart(*chain, positions[from]) && anchorPos <= positions[from])
+        return 1;   // already in place
+    MoveGroupBehind(*chain, positions[from], anchorPos);
+    return 1;
+}
+
+int OVAPI DiscMgrMoveElementAfter(OvDiscLayout layout, int from, int to)
+{
+    return MoveElement(layout, from, to, true);
+}
+
+int OVAPI DiscMgrMoveElementBefore(OvDiscLayout layout, int from, int to)
+{
+    return MoveElement(layout, from, to, false);
+}
+
+int OVAPI DiscMgrMoveElementLast(OvDiscLayout layout, int from)
+{
+    EngineLock lock;
+    Chain* chain = ChainOf(layout);
+    if (!chain)
+        return 0;
+    std::vector<int> positions = ElementPositions(*chain);
+    if (from < 0 || from >= static_cast<int>(positions.size()))
+        return 0;
+    // Last among the elements of its own type, so that a track stays in its session.
+    int type = chain->nodes[positions[from]]->nType;
+    int last = from;
+    for (int i = 0; i < static_cast<int>(positions.size()); ++i) {
+        if (chain->nodes[positions[i]]->nType == type)
+            last = i;
+    }
+    return MoveElement(layout, from, last, true);
+}
+
 int OVAPI DiscMgrGetElementType(OvElement element)
 {
     EngineLock lock;

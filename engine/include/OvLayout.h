@@ -52,6 +52,10 @@ OvElement OVAPI DiscMgrGetNthElement(OvDiscLayout layout, int index);
 OvElement OVAPI DiscMgrInsertElement(OvDiscLayout layout, int index, int type);
 int OVAPI DiscMgrDeleteElement(OvDiscLayout layout, int index);
 int OVAPI DiscMgrGetElementType(OvElement element);
+// Element moves: behind element to, in front of it, or behind the last element of its type.
+int OVAPI DiscMgrMoveElementAfter(OvDiscLayout layout, int from, int to);
+int OVAPI DiscMgrMoveElementBefore(OvDiscLayout layout, int from, int to);
+int OVAPI DiscMgrMoveElementLast(OvDiscLayout layout, int from);
 
 // Default records.
 int OVAPI DiscMgrGetDefaultDiscHdr(void* record);

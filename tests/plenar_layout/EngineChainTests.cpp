@@ -149,3 +149,35 @@ TEST_F(EngineChainTest, TrackEntriesFindTheirElementsPastTheDiscTracks)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EngineChainTest, TracksMoveInTheChainButNotInFrontOfTheDiscsTracks)
+{
+    NewLayout(kProjectAudio);
+    InsertAudio("a.wav", 2352);
+    InsertAudio("b.wav", 2352);
+    InsertAudio("c.wav", 2352);
+    auto order = [&]() {
+        std::vector<std::string> names;
+        for (const std::string& line : DumpLines()) {
+            size_t open = line.find('<');
+            if (open != std::string::npos)
+                names.push_back(line.substr(open + 1, line.size() - open - 2));
+        }
+        return names;
+    };
+    ASSERT_EQ(0, m_pDoc->MoveTrackElement(kEntryAudio, 0, 2, 2));
+    EXPECT_EQ(std::vector<std::string>({"b.wav", "c.wav", "a.wav"}), order());
+    ASSERT_EQ(0, m_pDoc->MoveTrackElement(kEntryAudio, 2, 0, 2));
+    EXPECT_EQ(std::vector<std::string>({"a.wav", "b.wav", "c.wav"}), order());
+    ASSERT_EQ(0, m_pDoc->MoveTrackElement(kEntryAudio, 1, 0, 2));
+    EXPECT_EQ(std::vector<std::string>({"b.wav", "a.wav", "c.wav"}), order());
+    m_state.m_nDiscTrackCount = 2;
+    EXPECT_EQ(-1, m_pDoc->MoveTrackElement(kEntryAudio, 3, 1, 4));
+    EXPECT_TRUE(m_host.Shown(kTxtMoveBeforeDiscTracks));
+    EXPECT_EQ(std::vector<std::string>({"b.wav", "a.wav", "c.wav"}), order());
+    EXPECT_EQ(-1, m_pDoc->MoveTrackElement(kEntryTrackImage, 0, 1, 1)) << "no element of the type";
+}
+
+} // namespace
