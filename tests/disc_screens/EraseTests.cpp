@@ -270,3 +270,39 @@ TEST(ErasePage, EjectToggles)
     EXPECT_EQ("0", bench.MediumValue("cd", "Locked"));
     EXPECT_FALSE(DriveClass::FindDriveById(3)->IsSelected());
 }
+
+TEST(EraseJob, VerifylessMediumAsksForTheBlankingKind)
+{
+    RecorderBench bench(kCdRecorder);
+    ASSERT_TRUE(bench.started);
+    LoadRecordedCdRw(bench);
+    // Byte 70 with its top bit: the medium counts as DVD-RAM for the minimum-blanking check.
+    WritePrivateProfileStringA("Medium", "DiscFlags", "128", (bench.MediumFolder("cd") + "\\Medium.ini").c_str());
+    ErasePageHost host;
+    Person person(::GetCurrentThreadId(), {Press("IDS_MESSAGEBOX_ERASE_JOB_ASK_USER_TO_ERASE", 611),
+                                           Press("IDS_MESSAGEBOX_ERASE_JOB_VERIFYLESS_DVDRAM", 610)});
+    host.Command(ID_ERASE_PAGE_START);
+    ASSERT_EQ(2u, person.Seen().size()) << person.SeenText();
+    EXPECT_EQ(std::string::npos, person.SeenText().find("UNEXPECTED")) << person.SeenText();
+    // Cancel in that question fails the job: the disc keeps its data, the tray opens.
+    EXPECT_EQ("Appendable", bench.MediumValue("cd", "State"));
+    EXPECT_EQ("Open", bench.MediumValue("cd", "Tray"));
+}
+
+TEST(EraseJob, ShiftHeldSkipsTheMediumQuestions)
+{
+    RecorderBench bench(kCdRecorder);
+    ASSERT_TRUE(bench.started);
+    ASSERT_TRUE(bench.Medium("cd", "insert CD-RW"));
+    WritePrivateProfileStringA("Medium", "DiscFlags", "1", (bench.MediumFolder("cd") + "\\Medium.ini").c_str());
+    ErasePageHost host;
+    Person person(::GetCurrentThreadId(),
+                  {{"IDS_MESSAGEBOX_ERASE_JOB_ASK_USER_TO_ERASE", 611, 0, [] { keybd_event(VK_SHIFT, 0, 0, 0); }, false},
+                   Press("IDS_MESSAGEBOX_ERASE_JOB_SUCCEEDED", 610)});
+    host.Command(ID_ERASE_PAGE_START);
+    keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+    // A blank medium is erased without the question whether to erase it fully.
+    ASSERT_EQ(2u, person.Seen().size()) << person.SeenText();
+    EXPECT_EQ(std::string::npos, person.SeenText().find("UNEXPECTED")) << person.SeenText();
+    EXPECT_EQ("Blank", bench.MediumValue("cd", "State"));
+}
