@@ -238,8 +238,9 @@ void LauncherWindowTest::SetUp()
 
 void LauncherWindowTest::TearDown()
 {
+    // Stand-ins that ran and may still wait are told to end.
     for (const CString& program : m_programs) {
-        if (!program.IsEmpty())
+        if (!program.IsEmpty() && !ReadStandInCommandLine(program).IsEmpty())
             EndStandIn(program);
     }
     // Give the stand-ins a moment to end before their folder goes.
