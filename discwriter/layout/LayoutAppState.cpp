@@ -24,11 +24,12 @@ CLayoutAppState::CLayoutAppState()
       m_nWriteCdText(0), m_nCdTextFlag1(1), m_nCdTextFlag2(0), m_nRecorder(OV_NO_RECORDER),
       m_bVirtualRecorder(FALSE), m_nCdTextCap(0), m_nMediumProfile(0), m_nTrackInfoCount(0),
       m_nDiscKind(-1), m_nDiscTrackCount(0), m_bDiscTracksPresent(FALSE), m_bMediumLoaded(FALSE),
-      m_bImportedSession(0), m_nImportSector(0), m_bBusy(FALSE), m_bRecording(FALSE),
+      m_bImportedSession(0), m_bDiscTakesAudio(FALSE), m_nImportSector(0), m_bBusy(FALSE), m_bRecording(FALSE),
       m_bReplaceAll(FALSE), m_bLabelEditing(FALSE)
 {
     lstrcpynA(m_szVolumeLabel, "MYDATA", kVolumeLabelSize);
     memset(m_layoutCounters, 0, sizeof(m_layoutCounters));
+    m_nNewProjectType = kProjectNone;
     memset(m_imageControl, 0, sizeof(m_imageControl));
     m_importableSession[0] = m_importableSession[1] = 0;
     ResetDiscInfo();

@@ -80,6 +80,7 @@ public:
     int m_nFilterType;             // 1 exclude, 2 include
     CStringArray m_filterExtensions;
     int m_layoutCounters[6];
+    int m_nNewProjectType;         // chosen in the new-project dialog
 
     // Sector counters.
     int m_nLayoutSectors;
@@ -134,6 +135,7 @@ public:
     BOOL m_bDiscTracksPresent;
     BOOL m_bMediumLoaded;
     int m_bImportedSession;
+    BOOL m_bDiscTakesAudio;        // the inserted disc can take audio tracks
     int m_importableSession[2];
     int m_nImportSector;
 

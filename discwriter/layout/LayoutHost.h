@@ -3,7 +3,7 @@
 // application gives the document its host; tests give a scripted one.
 #pragma once
 
-#include <afx.h>
+#include <afxwin.h>
 
 #include "OvEngine.h"
 
@@ -38,6 +38,9 @@ public:
     }
     // Posts a command to the main window (32775 volume information, 57665 exit).
     virtual void PostFrameCommand(UINT nCommand) { (void)nCommand; }
+
+    // The framework's File New for the document (without the new-project dialog).
+    virtual BOOL DoFileNew(CDocument& doc) { return doc.OnNewDocument(); }
 
     // Recording side.
     virtual void SetDiscMgrHandle(OvDiscLayout hLayout) { (void)hLayout; }

@@ -110,6 +110,9 @@ public:
 
     // Project type and names.
     int ChangeProjectType(int nNewType);
+    int ConfirmProjectTypeChange(int nNewType);
+    // Command 123: the type chosen in the new-project dialog.
+    void OnNewProjectType();
     CTreeData* AddAudioNode(BOOL bAfterRoot);
     CTreeData* AddDataNode(BOOL bAfterRoot);
     void RemoveTrackNode(int& nNodeId);

@@ -11,7 +11,6 @@
 namespace {
 
 const UINT kTxtProbeFailed = 752;
-const UINT kTxtNotForProject = 238;
 const UINT kTxtNoCdExtraWrite = 241;
 const UINT kTxtVideoIntoData = 3510;
 const UINT kTxtAudioIntoVideoCd = 3485;

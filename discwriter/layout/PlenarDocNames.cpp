@@ -706,3 +706,94 @@ void CPlenarDoc::RestoreSelection()
     SendHintValue(kHintSelectNode, nId);
     SendHint(kHintRefreshList);
 }
+
+int CPlenarDoc::ConfirmProjectTypeChange(int nNewType)
+{
+    CLayoutAppState& app = *m_pState;
+    const int nOld = app.GetProjectType();
+    if (nNewType == nOld)
+        return 0;
+    auto refuse = [&](UINT nId) {
+        m_pHost->ShowMessage(nId, MB_ICONEXCLAMATION);
+        return -1;
+    };
+    const int nStatus = app.GetDiscStatus();
+    if (app.m_bMediumLoaded && nStatus != OV_DISC_BLANK) {
+        // The layout continues the inserted disc.
+        if (nOld == kProjectVideoCd || nOld == kProjectTrackImage)
+            return refuse(kTxtNotForProject);
+        if (nOld == kProjectData && nNewType == kProjectMixed) {
+            if (!app.m_bDiscTakesAudio)
+                return refuse(kTxtNotForProject);
+        } else if (nOld == kProjectMixed && nNewType == kProjectData) {
+            if (app.m_nDiscKind != kProjectData)
+                return refuse(kTxtNotForProject);
+        } else if (nOld == kProjectAudio && nNewType == kProjectCdExtra) {
+            if (nStatus != OV_DISC_APPENDABLE)
+                return refuse(kTxtCdExtraDiscStatus);
+            if (DiscMgrGetNthFirst(m_hLayout, DMNODE_AUDIO) != -1)
+                return refuse(kTxtAudioTracksPresent);
+        } else if (!(nOld == kProjectCdExtra && nNewType == kProjectAudio && app.m_nDiscKind == kProjectAudio)) {
+            return refuse(kTxtNotForProject);
+        }
+    }
+    const BOOL bAddsTrackNode = (nOld == kProjectData || nOld == kProjectAudio) &&
+                                (nNewType == kProjectMixed || nNewType == kProjectCdExtra);
+    if (bAddsTrackNode && CountTracks() >= GetMaxTrackCount())
+        return refuse(kTxtTrackLimit);
+
+    // Changes that keep the layout have their own question; the others start a new one.
+    BOOL bKeeps = FALSE;
+    switch (nOld) {
+    case kProjectData:
+    case kProjectAudio:
+        bKeeps = nNewType == kProjectMixed || nNewType == kProjectCdExtra;
+        break;
+    case kProjectMixed:
+        bKeeps = nNewType == kProjectData || nNewType == kProjectAudio || nNewType == kProjectCdExtra;
+        break;
+    case kProjectCdExtra:
+        bKeeps = nNewType == kProjectData || nNewType == kProjectAudio || nNewType == kProjectMixed;
+        break;
+    default:
+        break;
+    }
+    UINT nQuestion = 0;
+    if ((nOld == kProjectMixed || nOld == kProjectCdExtra) && nNewType == kProjectData)
+        nQuestion = kTxtConfirmToData;
+    else if (nOld == kProjectCdExtra && nNewType == kProjectAudio)
+        nQuestion = kTxtConfirmToAudio;
+    else if ((nOld == kProjectMixed && nNewType == kProjectAudio) || !bKeeps)
+        nQuestion = kTxtConfirmNewLayout;
+    if (nQuestion != 0 && m_pHost->ShowMessage(nQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return -1;
+
+    if (app.m_nCdTextCap == 1) {
+        BOOL bOff = nNewType == kProjectMixed && (nOld == kProjectData || nOld == kProjectAudio || nOld == kProjectCdExtra);
+        BOOL bOn = (nOld == kProjectData && nNewType == kProjectCdExtra) ||
+                   (nOld == kProjectMixed && (nNewType == kProjectAudio || nNewType == kProjectCdExtra)) ||
+                   (!bKeeps && (nOld == kProjectData || nOld == kProjectMixed));
+        if (bOff || bOn) {
+            DiscMgrSetbCdText(bOn ? app.m_nWriteCdText : 0, app.m_nCdTextFlag1, app.m_nCdTextFlag2);
+            SendHint(kHintTrackData);
+        }
+    }
+    return ChangeProjectType(nNewType);
+}
+
+void CPlenarDoc::OnNewProjectType()
+{
+    CLayoutAppState& app = *m_pState;
+    const int nOld = app.GetProjectType();
+    const int nNew = app.m_nNewProjectType;
+    if (m_bLayoutBuilt) {
+        if (ConfirmProjectTypeChange(nNew) == -1) {
+            app.SetProjectType(nOld);
+            if (m_pHost->HasFrame())
+                m_pHost->OnProjectTypeChanged(nOld);
+        }
+        return;
+    }
+    app.SetProjectType(nNew);
+    m_pHost->DoFileNew(*this);
+}

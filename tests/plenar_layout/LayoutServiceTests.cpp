@@ -240,3 +240,75 @@ TEST_F(LayoutServiceTest, SelectionIsSavedAndRestored)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutServiceTest, NewProjectTypeIsConfirmedAndRefusedWhereTheDiscDoesNotFit)
+{
+    struct {
+        const char* pszWhat;
+        int nFrom, nTo;
+        int nStatus;             // 0: no medium
+        BOOL bTakesAudio;
+        int nAnswer;
+        UINT nMessage;           // 0: none
+        int nResult;
+    } cases[] = {
+        {"data to mixed", kProjectData, kProjectMixed, 0, FALSE, IDOK, 0, 0},
+        {"mixed to data, cancelled", kProjectMixed, kProjectData, 0, FALSE, IDCANCEL, kTxtConfirmToData, -1},
+        {"mixed to data", kProjectMixed, kProjectData, 0, FALSE, IDOK, kTxtConfirmToData, 0},
+        {"CD-Extra to audio", kProjectCdExtra, kProjectAudio, 0, FALSE, IDOK, kTxtConfirmToAudio, 0},
+        {"data to audio starts anew, cancelled", kProjectData, kProjectAudio, 0, FALSE, IDCANCEL,
+         kTxtConfirmNewLayout, -1},
+        {"data to audio starts anew", kProjectData, kProjectAudio, 0, FALSE, IDOK, kTxtConfirmNewLayout, 0},
+        {"open disc without audio room", kProjectData, kProjectMixed, OV_DISC_OPEN, FALSE, IDOK, kTxtNotForProject,
+         -1},
+        {"open disc with audio room", kProjectData, kProjectMixed, OV_DISC_OPEN, TRUE, IDOK, 0, 0},
+        {"CD-Extra needs an appendable disc", kProjectAudio, kProjectCdExtra, OV_DISC_OPEN, FALSE, IDOK,
+         kTxtCdExtraDiscStatus, -1},
+    };
+    for (const auto& c : cases) {
+        NewLayout(c.nFrom, kFsJoliet);
+        m_host = CScriptedHost();
+        m_host.m_nMessageAnswer = c.nAnswer;
+        m_state.m_bMediumLoaded = c.nStatus != 0;
+        m_state.m_discInfo.dwDiscState = c.nStatus != 0 ? (DWORD)c.nStatus : (DWORD)OV_DISC_BLANK;
+        m_state.m_bDiscTakesAudio = c.bTakesAudio;
+        EXPECT_EQ(c.nResult, m_pDoc->ConfirmProjectTypeChange(c.nTo)) << c.pszWhat;
+        if (c.nMessage != 0) {
+            EXPECT_EQ(std::vector<UINT>({c.nMessage}), m_host.m_messages) << c.pszWhat;
+        } else {
+            EXPECT_TRUE(m_host.m_messages.empty()) << c.pszWhat;
+        }
+        EXPECT_EQ(c.nResult == 0 ? c.nTo : c.nFrom, m_state.GetProjectType()) << c.pszWhat;
+        m_state.m_bMediumLoaded = FALSE;
+        m_state.m_discInfo.dwDiscState = OV_DISC_BLANK;
+    }
+}
+
+TEST_F(LayoutServiceTest, TrackLimitStopsAddingATrackNode)
+{
+    NewLayout(kProjectData, kFsJoliet);
+    m_host.m_nMaxTracks = 1;
+    EXPECT_EQ(-1, m_pDoc->ConfirmProjectTypeChange(kProjectMixed));
+    EXPECT_TRUE(m_host.Shown(kTxtTrackLimit));
+    EXPECT_EQ(kProjectData, m_state.GetProjectType());
+}
+
+TEST_F(LayoutServiceTest, NewProjectCommandRestoresTheOldTypeWhenDeclined)
+{
+    NewLayout(kProjectMixed, kFsJoliet);
+    m_state.m_nNewProjectType = kProjectData;
+    m_host.m_nMessageAnswer = IDCANCEL;
+    m_pDoc->OnNewProjectType();
+    EXPECT_EQ(kProjectMixed, m_state.GetProjectType());
+    EXPECT_EQ(3, m_pDoc->m_nodeList.GetCount());
+
+    CTestDoc fresh(&m_state, &m_host);
+    m_state.m_nNewProjectType = kProjectAudio;
+    fresh.OnNewProjectType();
+    EXPECT_EQ(kProjectAudio, m_state.GetProjectType());
+    EXPECT_NE(-1, fresh.m_nAudioNodeId);
+}
+
+} // namespace
