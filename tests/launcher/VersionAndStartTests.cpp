@@ -1,0 +1,120 @@
+// The version dialog, the edition words and the launcher program's single instance.
+#include <gtest/gtest.h>
+
+#include "LauncherApp.h"
+#include "LauncherDialog.h"
+#include "LauncherTestSupport.h"
+#include "VersionInfoDialog.h"
+#include "resource.h"
+
+namespace
+{
+CString StagedProgram(const char* name)
+{
+    CString library = FindResourceLibrary();
+    return library.Left(library.ReverseFind('\\') + 1) + name;
+}
+
+CString DialogItemText(HWND dialog, int id)
+{
+    char text[1024] = { 0 };
+    ::GetDlgItemTextA(dialog, id, text, sizeof(text));
+    return text;
+}
+}
+
+TEST(LauncherApp, KnowsOnlyItsTwoEditionWords)
+{
+    const struct { const char* word; int edition; } cases[] = {
+        { "Ferncastle Suite", kEditionFirst }, { "Ferncastle Suite Plus", kEditionSecond },
+        { "ferncastle suite", kEditionNone },  { "Ferncastle Suite ", kEditionNone },
+        { "", kEditionNone },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.edition, CLauncherApp::EditionFromWord(c.word)) << "\"" << c.word << "\"";
+    EXPECT_EQ(kEditionNone, CLauncherApp::EditionFromWord(NULL));
+}
+
+TEST(VersionTexts, ReadsTheFileVersionAndNotice)
+{
+    CString version, notice;
+    EXPECT_TRUE(GetFileVersionTexts(StagedProgram("launcher.exe"), version, &notice));
+    EXPECT_EQ("1.0.0.1", version);
+    EXPECT_EQ("Copyright (C) Orven. All rights reserved.", notice);
+    char self[MAX_PATH];
+    ::GetModuleFileNameA(NULL, self, sizeof(self));
+    version = "stale";
+    EXPECT_FALSE(GetFileVersionTexts(self, version, NULL));   // no version resource
+}
+
+TEST_F(LauncherWindowTest, ListsTheInstalledProgramsWithTheirVersions)
+{
+    // Item 0 is the stand-in (no version resource); item 1 is a copy of the launcher.
+    Install(0);
+    const CString folder = m_folder.Path("Program1");
+    ::CreateDirectoryA(folder, NULL);
+    ASSERT_TRUE(::CopyFileA(StagedProgram("launcher.exe"), folder + "\\PlenarLite.exe", FALSE));
+    m_keys[1].SetText("Path", folder);
+    CLauncherDialog dialog(&m_texts);
+    CString programs, line;
+    Run(dialog, {
+        Do([&] { dialog.PostMessage(WM_SYSCOMMAND, IDM_LAUNCHER_VERSION, 0); }),
+        [&] {
+            HWND version = ::FindWindowA(NULL, "About the Programs");
+            if (version == NULL)
+                return false;
+            programs = DialogItemText(version, IDC_VERSION_PROGRAMS);
+            line = DialogItemText(version, IDC_VERSION_LINE);
+            ::PostMessageA(version, WM_COMMAND, IDOK, 0);
+            return true;
+        },
+        [&] { return ::FindWindowA(NULL, "About the Programs") == NULL; },
+        Do([&] { dialog.PostMessage(WM_CLOSE); }),
+    });
+    // Display order: item 1 first. The stand-in has no version: nothing follows the tab.
+    EXPECT_EQ(CString("PlenarLite.exe                  \t1.0.0.1\r\nKelto Ferncastle.exe            \t\r\n"), programs);
+    EXPECT_EQ(0, line.Find("Kelto Ferncastle Launcher, version "));
+
+    // Items started with arguments, and items that are not installed, are not listed.
+    m_texts.Set(IDS_ITEM_ARGUMENTS_BASE + 1, "-x");
+    LaunchItemTableClass table;
+    ASSERT_TRUE(table.Build(m_texts));
+    EXPECT_EQ(CString("Kelto Ferncastle.exe            \t\r\n"), CVersionInfoDialog(&table).BuildProgramList());
+    m_keys[0].SetText("Path", m_folder.Path("Nowhere"));
+    EXPECT_EQ(CString(), CVersionInfoDialog(&table).BuildProgramList());
+}
+
+TEST(LauncherProgram, ASecondStartBringsBackTheFirstWindow)
+{
+    PROCESS_INFORMATION first = {};
+    STARTUPINFOA startup = { sizeof(startup) };
+    CString command = "\"" + StagedProgram("launcher.exe") + "\"";
+    ASSERT_TRUE(::CreateProcessA(StagedProgram("launcher.exe"), command.GetBuffer(0), NULL, NULL, FALSE, 0, NULL,
+                                 NULL, &startup, &first));
+    command.ReleaseBuffer();
+    HWND window = NULL;
+    for (int n = 0; n < 200 && window == NULL; ++n) {
+        ::Sleep(50);
+        window = ::FindWindowA(NULL, "Kelto Ferncastle Launcher");
+    }
+    ASSERT_TRUE(window != NULL);
+    ::ShowWindow(window, SW_MINIMIZE);
+    for (int n = 0; n < 100 && !::IsIconic(window); ++n)
+        ::Sleep(20);
+    ASSERT_TRUE(::IsIconic(window));
+
+    PROCESS_INFORMATION second = {};
+    ASSERT_TRUE(::CreateProcessA(StagedProgram("launcher.exe"), command.GetBuffer(0), NULL, NULL, FALSE, 0, NULL,
+                                 NULL, &startup, &second));
+    command.ReleaseBuffer();
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(second.hProcess, 10000)) << "the second launcher ends";
+    for (int n = 0; n < 100 && ::IsIconic(window); ++n)
+        ::Sleep(20);
+    EXPECT_FALSE(::IsIconic(window)) << "the first launcher's window is restored";
+    EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(first.hProcess, 0));
+
+    ::PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(first.hProcess, 10000));
+    for (HANDLE handle : { first.hProcess, first.hThread, second.hProcess, second.hThread })
+        ::CloseHandle(handle);
+}
