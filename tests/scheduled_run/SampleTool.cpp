@@ -1,0 +1,221 @@
+// Test-side tool of the main job (tools/run-main): prepares a sample backup set with a
+// schedule that is due shortly, and restores a backup set's newest backup into a folder.
+//   sample-tool prepare SOURCE DESTINATION PROGRAM DAEMON SECONDS
+//   sample-tool restore DOCUMENT TARGET
+//   sample-tool tray-menu open|close      the daemon's tray menu, for a picture of it
+//   sample-tool wait-progress SECONDS     until a progress dialog of another program shows
+// Exit code 0 on success; what went wrong is printed.
+#include <afxwin.h>
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <vector>
+
+#include "BackupHistoryArrayClass.h"
+#include "BackupJobTestSupport.h"
+#include "CConvertDataInstanceEntryClass.h"
+#include "DateInfoClass.h"
+#include "FilePath.h"
+#include "FileSystem.h"
+#include "RestoreWorker.h"
+#include "DaemonControl.h"
+#include "ScheduleHolderClass.h"
+#include "ScheduleInfoClass.h"
+#include "ScheduleStore.h"
+#include "SingletonClass.h"
+#include "StatusDialog.h"
+
+namespace
+{
+const char kSetName[] = "Sample Set";
+
+class CSampleToolApp : public CWinApp
+{
+public:
+    CSampleToolApp() : CWinApp("Sample Tool") {}
+};
+
+CSampleToolApp theSampleToolApp;
+
+void GenerateSample(const CString& source)
+{
+    WriteText(CombinePath(source, "readme.txt", 0), "Files of the sample backup set.\r\n");
+    WriteText(CombinePath(source, "letters\\to the bank.txt", 0), "Dear Sir or Madam,\r\n");
+    WriteText(CombinePath(source, "letters\\holiday plans.txt", 0), "Two weeks by the sea.\r\n");
+    WriteBytes(CombinePath(source, "pictures\\garden.raw", 0), 2500000, 11, false);
+    WriteBytes(CombinePath(source, "pictures\\notes.log", 0), 800000, 12, true);
+}
+
+int Prepare(const CString& source, const CString& destination, const CString& program, const CString& daemon,
+            int seconds)
+{
+    RemoveDirectoryTree(source);
+    RemoveDirectoryTree(destination);
+    GenerateSample(source);
+    CreateDirectoryTree(destination);
+
+    CMarlowenDocData document;
+    MakeDocument(document, destination, {source}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+    document.fileName = CString(kSetName) + ".kfb";
+    TestJobHost host;
+    const BackupRun run = RunBackup(document, host, {{"completed successfully", 610, false}});
+    if (run.jobResult != 0) {
+        printf("the first backup of the sample set failed (%d, reason %d): %s\n", run.jobResult, host.pending,
+               run.seen.empty() ? "" : run.seen.back().c_str());
+        return 1;
+    }
+    // Something new for the scheduled backup.
+    WriteText(CombinePath(source, "letters\\after the first backup.txt", 0), "Written after the first backup.\r\n");
+    WriteBytes(CombinePath(source, "pictures\\holiday.raw", 0), 60000000, 13, false);
+
+    const CString key = BuildScheduleRegistryKeyPath("Kelto Ferncastle");
+    if (!WriteProgramPathsToRegistry(key, program, daemon)) {
+        printf("the program paths could not be stored\n");
+        return 1;
+    }
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    ScheduleInfoClass* schedule = new ScheduleInfoClass;
+    schedule->m_name = "Sample schedule";
+    schedule->m_backupName = kSetName;
+    schedule->m_scheduleId = 1;
+    schedule->m_enabled = TRUE;
+    schedule->m_kind = SCHEDULE_KIND_ONLY_ONCE;
+    schedule->m_startDate = AddDateTimeSpan(MakeDateInfoFromSystemTime(now), 0, 0, 0, 0, 0, seconds);
+    schedule->m_skipPolicy = 1;
+    schedule->m_removeAfterLastRun = FALSE;
+    schedule->m_busyPolicy = 0;
+    schedule->m_errorPolicy = 1;   // nobody sits at this machine to answer a message
+    schedule->m_backupSetUniqueId = document.header.setId;
+    schedule->m_backupSetSerialNumber = document.header.backupNumber;
+    schedule->m_hardDiskPath = destination;
+    ScheduleHolderClass holder;
+    holder.m_schedules.Add(schedule);
+    if (!holder.SaveSchedulesToRegistry(key)) {
+        printf("the schedule could not be stored\n");
+        return 1;
+    }
+    printf("sample set %s in %s, schedule due in %d s\n", kSetName, (LPCTSTR)destination, seconds);
+    return 0;
+}
+
+int Restore(const CString& path, const CString& target)
+{
+    CMarlowenDocData document;
+    try {
+        CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
+        CArchive archive(&file, CArchive::load);
+        document.SerializeDocument(archive);
+        archive.Close();
+    } catch (CException* e) {
+        e->Delete();
+        printf("%s is not a readable backup set\n", (LPCTSTR)path);
+        return 1;
+    }
+    if (!document.CompleteOpen(path) || document.history == NULL || document.history->GetCount() == 0) {
+        printf("%s has no backups\n", (LPCTSTR)path);
+        return 1;
+    }
+    RemoveDirectoryTree(target);
+    CreateDirectoryTree(target);
+    TestJobHost host;
+    RestoreJobParam param;
+    param.document = &document;
+    param.host = &host;
+    param.historyIndex = document.history->GetCount() - 1;
+    param.destinationFolder = target;
+    {
+        CStatusDialog dialog(RestoreThreadProc, &param, NULL, 1);
+        ScriptedAnswerer answerer(::GetCurrentThreadId(), {{"restore", 610, false}});
+        dialog.DoModal();
+        answerer.Stop();
+    }
+    if (param.jobResult != 0) {
+        printf("the restore failed (%d)\n", param.jobResult);
+        return 1;
+    }
+    printf("restored backup %d of %d into %s\n", param.historyIndex + 1, document.history->GetCount(),
+           (LPCTSTR)target);
+    return 0;
+}
+
+// Opens the tray menu as a right click on the icon would, or closes it.
+int TrayMenu(const CString& action)
+{
+    HWND daemon = FindDaemonWindow();
+    if (daemon == NULL) {
+        printf("the daemon does not run\n");
+        return 1;
+    }
+    if (action == "open") {
+        ::PostMessageA(daemon, WM_USER + 1, 0, WM_RBUTTONUP);
+        return 0;
+    }
+    HWND menu = ::FindWindowA("#32768", NULL);
+    if (menu != NULL)
+        ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    ::PostMessageA(daemon, WM_CANCELMODE, 0, 0);
+    return 0;
+}
+
+struct ProgressSearch
+{
+    DWORD ownProcess;
+    BOOL found;
+};
+
+BOOL CALLBACK FindProgressBar(HWND child, LPARAM param)
+{
+    char name[64] = "";
+    ::GetClassNameA(child, name, sizeof(name));
+    if (strcmp(name, "msctls_progress32") == 0 && ::IsWindowVisible(child)) {
+        reinterpret_cast<ProgressSearch*>(param)->found = TRUE;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindProgressDialog(HWND wnd, LPARAM param)
+{
+    ProgressSearch* search = reinterpret_cast<ProgressSearch*>(param);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(wnd, &owner);
+    if (owner != search->ownProcess && ::IsWindowVisible(wnd))
+        ::EnumChildWindows(wnd, FindProgressBar, param);
+    return !search->found;
+}
+
+int WaitForProgress(int seconds)
+{
+    for (int waited = 0; waited < seconds * 10; ++waited) {
+        ProgressSearch search = {::GetCurrentProcessId(), FALSE};
+        ::EnumWindows(FindProgressDialog, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return 0;
+        ::Sleep(100);
+    }
+    printf("no progress dialog showed\n");
+    return 1;
+}
+}
+
+int main(int argc, char** argv)
+{
+    AfxInitCommonControls();
+    SingletonClass::GetInstance();
+    int result = 2;
+    const CString command = argc > 1 ? argv[1] : "";
+    if (command == "prepare" && argc == 7)
+        result = Prepare(argv[2], argv[3], argv[4], argv[5], atoi(argv[6]));
+    else if (command == "restore" && argc == 4)
+        result = Restore(argv[2], argv[3]);
+    else if (command == "tray-menu" && argc == 3)
+        result = TrayMenu(argv[2]);
+    else if (command == "wait-progress" && argc == 3)
+        result = WaitForProgress(atoi(argv[2]));
+    else
+        printf("usage: sample-tool prepare SOURCE DESTINATION PROGRAM DAEMON SECONDS | restore DOCUMENT TARGET"
+               " | tray-menu open|close | wait-progress SECONDS\n");
+    SingletonClass::DestroyInstance();
+    return result;
+}
