@@ -12,6 +12,7 @@
 #include "OVEngineFunctionClass.h"
 #include "OvEngineClass.h"
 #include "BackupRestoreFunctionClass.h"
+#include "BackupVolumeRequest.h"
 
 namespace
 {
@@ -336,4 +337,23 @@ TEST_F(DiscMedium, BackEndChangesOnlyItsImageTreeUntilCommit)
     EXPECT_EQ(0, MediumValue("Locked", 1));
     EXPECT_EQ(0, MediumValue("Sessions", 0));
     EXPECT_TRUE(backEnd.Commit(NULL, TRUE)) << "a closed back-end has nothing to record";
+}
+
+TEST_F(DiscMedium, TrayButtonOfTheMediumPromptTogglesTheTray)
+{
+    ASSERT_TRUE(Medium(m_driveFolder, "insert CD-R"));
+    DriveClass* recorder = Recorder();
+    ASSERT_TRUE(recorder->SelectRecorder());
+    // Another button ends the box as usual and leaves the tray alone.
+    EXPECT_EQ(0, OnRequestVolumeTrayButton(NULL, recorder, 610));
+    EXPECT_FALSE(TrayOpen());
+    // Each press of the tray button opens a closed tray and closes an open one; the box stays,
+    // and the medium is left unlocked as it was.
+    for (bool open : {true, false, true})
+    {
+        EXPECT_EQ(1, OnRequestVolumeTrayButton(NULL, recorder, 611));
+        EXPECT_EQ(open, TrayOpen());
+        EXPECT_EQ(0, recorder->m_bMediumLocked);
+        EXPECT_EQ(0, MediumValue("Locked", 1));
+    }
 }
