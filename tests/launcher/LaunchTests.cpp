@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LaunchThreads.h"
+#include "LauncherPaths.h"
 #include "LauncherDialog.h"
 #include "LauncherMessages.h"
 #include "LauncherTestSupport.h"
@@ -260,4 +261,74 @@ TEST(LaunchThreads, StartsOnlyWholeProgramPaths)
     EXPECT_EQ("\"" + program + "\" " + CString('a', 255), ReadStandInCommandLine(program));
     EndStandIn(program);
     ::Sleep(500);
+}
+
+TEST(ProcessList, FindsAProgramByItsLongAndShortPath)
+{
+    TempFolder folder("LauncherProcesses");
+    const CString longFolder = folder.Path("A Folder With A Long Name");
+    ::CreateDirectoryA(longFolder, NULL);
+    const CString program = CopyStandIn(longFolder, "StandInWithALongName.exe");
+    char shortPath[MAX_PATH] = { 0 };
+    ASSERT_GT(::GetShortPathNameA(program, shortPath, sizeof(shortPath)), 0u);
+    ASSERT_NE(program, CString(shortPath));
+    StartDirectly(program);
+    for (int n = 0; n < 200 && ReadStandInCommandLine(program).IsEmpty(); ++n)
+        ::Sleep(50);
+    for (BOOL bPsapi : { FALSE, TRUE }) {
+        ProcessListClass processes(bPsapi, FALSE);
+        for (const char* path : { (const char*)program, (const char*)shortPath }) {
+            HANDLE process = processes.FindProcess(path, SYNCHRONIZE);
+            EXPECT_TRUE(process != NULL) << path << (bPsapi ? " through PSAPI" : " through Toolhelp");
+            if (process != NULL) {
+                // The handle can be waited on: the program still runs.
+                EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(process, 0));
+                ::CloseHandle(process);
+            }
+        }
+        EXPECT_EQ(NULL, processes.FindProcess(longFolder + "\\Other.exe", 0));
+    }
+    EndStandIn(program);
+    ::Sleep(500);
+}
+
+TEST(InstallerEngine, IsWaitedForUntilItEndsOrTheWindowCloses)
+{
+    // The classes root reads the machine's classes.
+    const char kServerKey[] =
+        "Software\\Classes\\CLSID\\{AA7E2086-CB55-11D2-8094-00104B1F9838}\\InprocServer32";
+    ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kServerKey);
+    ProcessListClass processes(FALSE, TRUE);
+    // Not registered: it cannot be running, and there is nothing to wait for.
+    EXPECT_FALSE(WaitForInstallerEngine(processes, 0));
+    EXPECT_TRUE(WaitForInstallerEngineExit(processes));
+
+    TempFolder folder("LauncherEngine");
+    const CString engine = CopyStandIn(folder.m_path, "iKernel.exe");
+    const CString server = folder.Path("Engine.dll");
+    ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kServerKey, NULL, REG_SZ, (const char*)server, server.GetLength() + 1);
+    char path[kLauncherPathSize] = { 0 };
+    ASSERT_TRUE(GetInstallerEnginePath(path, sizeof(path)));
+    EXPECT_STREQ(engine, path);
+    EXPECT_FALSE(WaitForInstallerEngine(processes, 0));   // registered, not running
+
+    StartDirectly(engine);
+    for (int n = 0; n < 200 && ReadStandInCommandLine(engine).IsEmpty(); ++n)
+        ::Sleep(50);
+    EXPECT_TRUE(WaitForInstallerEngine(processes, 0));
+
+    // A close request for a window of this thread ends the wait and stays queued.
+    CWnd window;
+    window.CreateEx(0, AfxRegisterWndClass(0), "Engine wait", WS_POPUP, 0, 0, 10, 10, NULL, NULL);
+    window.PostMessage(WM_CLOSE);
+    EXPECT_FALSE(WaitForInstallerEngineExit(processes));
+    MSG msg;
+    EXPECT_TRUE(::PeekMessageA(&msg, window.m_hWnd, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    window.DestroyWindow();
+
+    // Without a close request the wait lasts until the engine ends.
+    EndStandIn(engine);
+    EXPECT_TRUE(WaitForInstallerEngineExit(processes));
+    ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kServerKey);
+    ::Sleep(300);
 }
