@@ -118,3 +118,41 @@ TEST(LauncherProgram, ASecondStartBringsBackTheFirstWindow)
     for (HANDLE handle : { first.hProcess, first.hThread, second.hProcess, second.hThread })
         ::CloseHandle(handle);
 }
+
+TEST(LauncherProgram, StartsTheBackupApplicationFromItsInstallFolder)
+{
+    // The resource library's own item: HKLM Software\Orven\Kelto Ferncastle, "InstallPath".
+    const char kInstallKey[] = "Software\\Orven\\Kelto Ferncastle";
+    TempFolder folder("LauncherInstalled");
+    const CString program = CopyStandIn(folder.m_path, "Kelto Ferncastle.exe");
+    ASSERT_EQ(ERROR_SUCCESS, ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath", REG_SZ,
+                                               (const char*)folder.m_path, folder.m_path.GetLength() + 1));
+    PROCESS_INFORMATION launcher = {};
+    STARTUPINFOA startup = { sizeof(startup) };
+    CString command = "\"" + StagedProgram("launcher.exe") + "\"";
+    ASSERT_TRUE(::CreateProcessA(StagedProgram("launcher.exe"), command.GetBuffer(0), NULL, NULL, FALSE, 0, NULL,
+                                 NULL, &startup, &launcher));
+    command.ReleaseBuffer();
+    HWND window = NULL;
+    for (int n = 0; n < 200 && window == NULL; ++n) {
+        ::Sleep(50);
+        window = ::FindWindowA(NULL, "Kelto Ferncastle Launcher");
+    }
+    ASSERT_TRUE(window != NULL);
+
+    ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_ITEM_BUTTON_BASE, BN_CLICKED), 0);
+    for (int n = 0; n < 200 && ReadStandInCommandLine(program).IsEmpty(); ++n)
+        ::Sleep(50);
+    EXPECT_EQ("\"" + program + "\"", ReadStandInCommandLine(program));
+    EXPECT_TRUE(::IsIconic(window)) << "the launcher waits minimised";
+    EndStandIn(program);
+    for (int n = 0; n < 200 && ::IsIconic(window); ++n)
+        ::Sleep(50);
+    EXPECT_FALSE(::IsIconic(window)) << "the launcher is back once the program has ended";
+
+    ::PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(launcher.hProcess, 10000));
+    ::CloseHandle(launcher.hProcess);
+    ::CloseHandle(launcher.hThread);
+    ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath");
+}
