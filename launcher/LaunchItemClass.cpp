@@ -50,11 +50,15 @@ BOOL LaunchItemClass::LoadDefinition(int i, const LauncherTextSourceClass& texts
     m_returnGroup = texts.GetResourceInt(IDS_ITEM_RETURN_GROUP_BASE + i, 0);
     m_visible = texts.GetResourceInt(IDS_ITEM_VISIBLE_BASE + i, 0);
     m_displayName = texts.LoadResourceText(IDS_ITEM_NAME_BASE + i);
+    BOOL firstRootGiven = FALSE;
     for (int k = 0; k < kItemLocationCount; ++k) {
         const UINT step = (UINT)(IDS_ITEM_LOCATION_STEP * k + i);
         char* root = texts.LoadResourceText(IDS_ITEM_ROOT_BASE + step);
         if (root == NULL)
             continue;
+        // An unknown root name still counts as given: the location is only unusable.
+        if (k == 0)
+            firstRootGiven = TRUE;
         m_root[k] = RegistryRootFromName(root);
         free(root);
         m_key[k] = texts.LoadResourceText(IDS_ITEM_KEY_BASE + step);
@@ -65,10 +69,7 @@ BOOL LaunchItemClass::LoadDefinition(int i, const LauncherTextSourceClass& texts
     m_arguments = texts.LoadResourceText(IDS_ITEM_ARGUMENTS_BASE + i);
     m_installerArguments = texts.LoadResourceText(IDS_ITEM_SETUP_ARGUMENTS_BASE + i);
     m_defined = 1;
-    // An unknown root name still counts as given: the location is only unusable.
-    CString rootText;
-    const BOOL rootGiven = texts.GetText(IDS_ITEM_ROOT_BASE + i, rootText);
-    return m_displayName != NULL && rootGiven && m_key[0] != NULL && m_value[0] != NULL && m_file[0] != NULL &&
+    return m_displayName != NULL && firstRootGiven && m_key[0] != NULL && m_value[0] != NULL && m_file[0] != NULL &&
            m_keyName != NULL;
 }
 

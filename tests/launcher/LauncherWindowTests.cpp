@@ -144,7 +144,7 @@ TEST_F(LauncherWindowTest, OpensWhereItWasLeftAndStaysOnTheDesktop)
     }
 }
 
-TEST_F(LauncherWindowTest, IgnoresEnterAndEscapeAndClosesOnlyOnAReleaseOverClose)
+TEST_F(LauncherWindowTest, IgnoresEnterAndEscapeAndAnswersItsCaptionButtons)
 {
     CLauncherDialog dialog(&m_texts);
     CPoint close;
@@ -166,6 +166,15 @@ TEST_F(LauncherWindowTest, IgnoresEnterAndEscapeAndClosesOnlyOnAReleaseOverClose
             MSG msg;
             return !::PeekMessageA(&msg, dialog.m_hWnd, WM_CLOSE, WM_CLOSE, PM_NOREMOVE);
         },
+        Do([&] {
+            // A click on the minimise button minimises the window.
+            const CPoint minimize = dialog.GetMinimizeButton()->GetRect().CenterPoint();
+            dialog.SendMessage(WM_NCLBUTTONDOWN, HTMINBUTTON, ScreenPoint(dialog, minimize.x, minimize.y));
+            dialog.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(minimize.x, minimize.y));
+        }),
+        [&] { return dialog.IsIconic() != FALSE; },
+        Do([&] { dialog.ShowWindow(SW_RESTORE); }),
+        [&] { return dialog.IsIconic() == FALSE; },
         Do([&] {
             EXPECT_TRUE(::IsWindowVisible(dialog.m_hWnd));
             dialog.SendMessage(WM_NCLBUTTONDOWN, HTCLOSE, ScreenPoint(dialog, close.x, close.y));
