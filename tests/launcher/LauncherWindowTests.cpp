@@ -287,3 +287,28 @@ TEST_F(LauncherWindowTest, EndsWithAMessageWhenTheSkinCannotBeBuilt)
         m_texts.Set(IDS_SKIN_CAPTION_KIND, "0");
     }
 }
+
+TEST_F(LauncherWindowTest, HonoursTheOrderFileOnlyInTheFirstEdition)
+{
+    char module[MAX_PATH] = { 0 };
+    ::GetModuleFileNameA(NULL, module, sizeof(module));
+    CString orderPath = module;
+    orderPath = orderPath.Left(orderPath.ReverseFind('\\') + 1) + "order.txt";
+    FILE* file = fopen(orderPath, "wb");
+    ASSERT_TRUE(file != NULL);
+    fputs("backup\r\ndiscwriter\r\n", file);
+    fclose(file);
+    const struct { int edition; int firstId; } cases[] = { { kEditionFirst, 5500 }, { kEditionSecond, 5501 } };
+    for (const auto& c : cases) {
+        GetTestApp().m_edition = c.edition;
+        CLauncherDialog dialog(&m_texts);
+        Run(dialog, {
+            Do([&] {
+                EXPECT_EQ(c.firstId, dialog.GetItemButton(0)->GetDlgCtrlID()) << "edition " << c.edition;
+                dialog.PostMessage(WM_CLOSE);
+            }),
+        });
+    }
+    GetTestApp().m_edition = kEditionFirst;
+    ::DeleteFileA(orderPath);
+}
