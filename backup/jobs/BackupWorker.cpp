@@ -43,14 +43,13 @@ void CopyCheckData(const TemporaryMemoryClass<unsigned char*>& source, Temporary
 }
 }
 
+CString GetTimeZoneText();
+
+// The job logs name the zone as the disc recording's log lines do: the daylight name whenever
+// the zone has daylight saving, whatever the date.
 CString GetCurrentTimeZoneText()
 {
-    TIME_ZONE_INFORMATION zone;
-    const DWORD mode = ::GetTimeZoneInformation(&zone);
-    const WCHAR* name = mode == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightName : zone.StandardName;
-    char buffer[128] = "";
-    ::WideCharToMultiByte(CP_ACP, 0, name, -1, buffer, sizeof(buffer), NULL, NULL);
-    return buffer;
+    return GetTimeZoneText();
 }
 
 void GetCurrentDateInfo(DateInfoClass& date)

@@ -294,7 +294,9 @@ TEST_F(DiscBackup, EndingsKeepTheEarlierSessionReadable)
         EXPECT_EQ(c.pending, m_host.pending);
         EXPECT_TRUE(SawText(run.seen, c.message)) << Join(run.seen);
         if (c.sessions >= 0)
+        {
             EXPECT_EQ(c.sessions, MediumValue("Sessions", 0));
+        }
         EXPECT_EQ(c.historyGrows ? 2 : 1, document.history->GetCount());
         if (!c.historyGrows && c.jobResult == 0)
         {
