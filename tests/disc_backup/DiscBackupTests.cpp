@@ -434,3 +434,25 @@ TEST_F(DiscBackup, ClosingFilesGoToTheNextDiscWhenTheFirstHasNoRoomLeft)
         CombinePath(second.Path("Test Set Data"), catalogs[0].c_str(), 0), {{0, first.Path("Test Set Data")}});
     EXPECT_TRUE(joined == ReadTree(source.Path()));
 }
+
+// On a DVD the recorder is asked for the verification's outcome; differences raise the engine's
+// question, and the job fails with the recording.
+TEST_F(DiscBackup, DvdVerificationDifferencesAskAndFailTheJob)
+{
+    TempFolder source("disc-dvdverify-src");
+    SmallTree(source.Path());
+    ASSERT_TRUE(Medium(m_driveFolder, "insert DVD+R"));
+    ::WritePrivateProfileStringA("Faults", "Verify", "1", (m_driveFolder + "\\Medium.ini").c_str());
+    m_host.verifyData = 1;
+    CMarlowenDocData document;
+    MakeDiscDocument(document, {source.Path()}, kZlib, kPassThroughEncryption, NULL);
+    const BackupRun run = Run(document, {
+        {"differs from the data that was written", IDOK, nullptr},
+        {"log was saved", 610, nullptr},
+    });
+    EXPECT_EQ(1, run.jobResult) << Join(run.seen);
+    EXPECT_EQ(1, m_host.pending);
+    EXPECT_EQ("", Unexpected(run));
+    EXPECT_TRUE(SawText(run.seen, "differs from the data that was written"));
+    EXPECT_EQ(0, document.history->GetCount()) << "a backup whose verification failed is not recorded as done";
+}
