@@ -43,13 +43,14 @@ void CopyCheckData(const TemporaryMemoryClass<unsigned char*>& source, Temporary
 }
 }
 
-CString GetTimeZoneText();
-
-// The job logs name the zone as the disc recording's log lines do: the daylight name whenever
-// the zone has daylight saving, whatever the date.
 CString GetCurrentTimeZoneText()
 {
-    return GetTimeZoneText();
+    TIME_ZONE_INFORMATION zone;
+    const DWORD mode = ::GetTimeZoneInformation(&zone);
+    const WCHAR* name = mode == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightName : zone.StandardName;
+    char buffer[128] = "";
+    ::WideCharToMultiByte(CP_ACP, 0, name, -1, buffer, sizeof(buffer), NULL, NULL);
+    return buffer;
 }
 
 void GetCurrentDateInfo(DateInfoClass& date)
