@@ -188,7 +188,7 @@ void DiscAnswerer::Loop()
     }
 }
 
-DiscJobHost::DiscJobHost() : verifyData(0), volumeName("BACKUP")
+DiscJobHost::DiscJobHost() : verifyData(0), volumeName("BACKUP"), scheduled(FALSE)
 {
     drive.m_nDriveNumber = kDriveNumber;
     drive.m_nWriteSpeed = kMaximumSpeedTenths;

@@ -61,10 +61,12 @@ public:
     DriveInfoClass* GetSelectedDriveInfo() override { return &drive; }
     CString GetSelectedDriveDisplayText() override { return "KELTO     VIRTUAL RW"; }
     BOOL IsSelectedDriveTestWrite() override { return drive.m_nTestWrite == 2; }
+    BOOL IsScheduledJob() override { return scheduled; }
 
     DriveInfoClass drive;
     int verifyData;
     CString volumeName;
+    BOOL scheduled;
 };
 
 // The engine from a private folder, its recorder list in the job library, and the drive's medium

@@ -456,3 +456,31 @@ TEST_F(DiscBackup, DvdVerificationDifferencesAskAndFailTheJob)
     EXPECT_TRUE(SawText(run.seen, "differs from the data that was written"));
     EXPECT_EQ(0, document.history->GetCount()) << "a backup whose verification failed is not recorded as done";
 }
+
+// An interactive backup ejects the disc it recorded; a scheduled one leaves it in the closed tray
+// and asks nothing.
+TEST_F(DiscBackup, OnlyAnInteractiveBackupEjectsTheRecordedDisc)
+{
+    TempFolder source("disc-eject-src");
+    WriteText(source.Path("a.txt"), "eject");
+    for (BOOL scheduled : {FALSE, TRUE})
+    {
+        SCOPED_TRACE(scheduled ? "scheduled" : "interactive");
+        ASSERT_TRUE(Medium(m_driveFolder, "insert CD-R"));
+        ASSERT_TRUE(Medium(m_driveFolder, "close"));
+        m_host.scheduled = scheduled;
+        m_host.showMessages = !scheduled;
+        m_host.askQuestions = !scheduled;
+        CMarlowenDocData document;
+        MakeDiscDocument(document, {source.Path()}, kZlib, kPassThroughEncryption, NULL);
+        const BackupRun run = Run(document, {{kSucceeded, 610, nullptr}});
+        EXPECT_EQ(0, run.jobResult) << Join(run.seen);
+        EXPECT_EQ(1, MediumValue("Sessions", 0));
+        char tray[16] = "";
+        ::GetPrivateProfileStringA("Medium", "Tray", "", tray, sizeof(tray), (m_driveFolder + "\\Medium.ini").c_str());
+        EXPECT_STREQ(scheduled ? "Closed" : "Open", tray);
+        EXPECT_EQ(0, MediumValue("Locked", 1));
+        EXPECT_EQ(scheduled ? 0u : 1u, run.seen.size()) << Join(run.seen);
+        ASSERT_TRUE(Medium(m_driveFolder, "remove"));
+    }
+}
