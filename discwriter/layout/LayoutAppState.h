@@ -118,9 +118,11 @@ public:
     int m_nWriteCdText;
     int m_nCdTextFlag1;
     int m_nCdTextFlag2;
+    int m_bCdTextEnglish;          // "CdTextEnglish": titles go into the single-byte block
 
     // Medium state.
     int m_nRecorder;               // engine recorder handle
+    char m_cRecorderDrive;         // drive letter of the recorder, 0 when none
     BOOL m_bVirtualRecorder;
     int m_nCdTextCap;              // 1 when the recorder writes CD-TEXT
     int m_nMediumProfile;

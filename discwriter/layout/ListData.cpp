@@ -4,6 +4,7 @@
 
 #include "LayoutAppState.h"
 #include "OvLayout.h"
+#include "PlenarDoc.h"
 
 IMPLEMENT_SERIAL(CListData, CObject, 1)
 
@@ -433,4 +434,55 @@ void CListData::StripExtraDots(char* pszName)
     }
     strcpy(pszName, szBase);
     strcat(pszName, szExt);
+}
+
+void CListData::ResolveLocalPath(const CPlenarDoc& doc)
+{
+    if (m_szLocalPath[0] != 0)
+        return;
+    const char* p = m_szSourcePath;
+    BOOL bLocal = p[0] == '\\' || (p[0] != 0 && p[1] == ':' && p[2] == '\\');
+    if (bLocal) {
+        lstrcpynA(m_szLocalPath, m_szSourcePath, MAX_PATH);
+        return;
+    }
+    const CLayoutAppState* pState = s_pState;
+    if (pState == NULL || pState->m_bVirtualRecorder || pState->m_cRecorderDrive == 0)
+        return;
+    CString strPath;
+    for (const CTreeData* pNode = doc.FindNode(m_nParentId); pNode != NULL && pNode->m_nLevel >= 2;
+         pNode = doc.FindNode(pNode->m_nParentId))
+        strPath = CString(pNode->m_szName) + "\\" + strPath;
+    strPath = CString(pState->m_cRecorderDrive) + ":\\" + strPath + m_szName;
+    lstrcpynA(m_szLocalPath, strPath, MAX_PATH);
+}
+
+BOOL CListData::ExtractFromDisc(LPCSTR pszPath, int nRecorder) const
+{
+    const DWORD kSector = 2048;
+    BOOL bDone = FALSE;
+    BOOL bCreated = FALSE;
+    try {
+        CFile file(pszPath, CFile::modeCreate | CFile::modeWrite);
+        bCreated = TRUE;
+        ULONGLONG nLeft = GetSize();
+        BYTE buffer[kSector];
+        bDone = TRUE;
+        for (DWORD dwSector = m_dwDiscSector; nLeft > 0; ++dwSector) {
+            if (!CdrRead(nRecorder, buffer, (int)dwSector, 1, 0, (int)kSector)) {
+                bDone = FALSE;
+                break;
+            }
+            UINT nPart = nLeft < kSector ? (UINT)nLeft : (UINT)kSector;
+            file.Write(buffer, nPart);
+            nLeft -= nPart;
+        }
+        file.Close();
+    } catch (CException* e) {
+        e->Delete();
+        bDone = FALSE;
+    }
+    if (!bDone && bCreated)
+        ::DeleteFileA(pszPath);
+    return bDone;
 }

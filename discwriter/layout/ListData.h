@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 class CLayoutAppState;
+class CPlenarDoc;
 
 // Entry kinds.
 enum LayoutEntryKind {
@@ -52,6 +53,13 @@ public:
     {
         return ((ULONGLONG)m_findData.nFileSizeHigh << 32) | m_findData.nFileSizeLow;
     }
+
+    // Fills m_szLocalPath when empty: the source itself when it is a local path, else the
+    // entry's place on the recorder's drive.
+    void ResolveLocalPath(const CPlenarDoc& doc);
+    // Writes the entry's data, read from the disc in the recorder, into a new file; a failed
+    // read removes the part written.
+    BOOL ExtractFromDisc(LPCSTR pszPath, int nRecorder) const;
 
     // Comma before every group of three digits from the right.
     static char* FormatWithCommas(const char* pszDigits, char* pszOut);

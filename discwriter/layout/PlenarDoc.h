@@ -155,6 +155,12 @@ public:
     int AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int nImageFormat);
     int MoveTrackElement(int nKind, int nFrom, int nTo, int nLast);
     int GetAudioFileSectors(LPCSTR pszPath, int* pSectors);
+    // The inserted disc's audio tracks as entries of the audio node (no elements).
+    int AddDiscAudioTracks();
+    // Command 32829: the inserted disc's tracks become track images of a new layout.
+    void OnDiscTracksToImages();
+    // After an audio entry was renamed: its CD-TEXT title follows the name.
+    int SetTrackTitleFromName(int nType, int nIndex, LPCSTR pszNewName, BOOL* pbChanged, CString* pName);
     void UpdateTrackInfo();
     int UpdateDiscUsage();
     CString FormatLayoutDump() const;

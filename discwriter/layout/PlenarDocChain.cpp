@@ -425,3 +425,139 @@ CString CPlenarDoc::FormatLayoutDump() const
     }
     return strDump;
 }
+
+namespace {
+
+// Bytes per sector of a track form: 1 audio, 17 mode 1, 35 mode 2.
+DWORD FormSize(int nForm)
+{
+    switch (nForm) {
+    case 1:
+        return 2352;
+    case 35:
+        return 2336;
+    default:
+        return 2048;
+    }
+}
+
+// Track records of the inserted disc: one per track up to its last track number.
+int DiscTrackCount(const CLayoutAppState& app)
+{
+    return std::min(std::max(0, (int)app.m_discInfo.dwLastTrack), kTrackRecordCount);
+}
+
+int TrackField(const _tagCdrTrackInfo& record, size_t nOffset)
+{
+    return GetInt(reinterpret_cast<const BYTE*>(&record), nOffset);
+}
+
+} // namespace
+
+int CPlenarDoc::AddDiscAudioTracks()
+{
+    CLayoutAppState& app = *m_pState;
+    CTreeData* pAudio = FindNode(m_nAudioNodeId);
+    if (pAudio == NULL)
+        return 0;
+    DeleteNodeEntries(pAudio);
+    app.m_nDiscTrackCount = 0;
+    const int nCount = DiscTrackCount(app);
+    for (int t = 0; t < nCount; ++t) {
+        const _tagCdrTrackInfo& record = app.m_savedTrackInfo[t];
+        app.m_bDiscTracksPresent = TRUE;
+        if (TrackField(record, 4) != -1)
+            continue;
+        char szName[32];
+        sprintf(szName, "<Track:%02d>", TrackField(record, 36));
+        WIN32_FIND_DATAA fd;
+        memset(&fd, 0, sizeof(fd));
+        fd.dwFileAttributes = FILE_ATTRIBUTE_READONLY;
+        lstrcpynA(fd.cFileName, szName, MAX_PATH);
+        ULONGLONG nSize = (ULONGLONG)(DWORD)TrackField(record, 48) * FormSize(1);
+        fd.nFileSizeHigh = (DWORD)(nSize >> 32);
+        fd.nFileSizeLow = (DWORD)nSize;
+        CListData* pEntry = AddEntry(pAudio->m_nId, pAudio->m_nEntryCount, &fd, kEntryAudio, szName,
+                                     (DWORD)TrackField(record, 44), NULL);
+        if (pEntry == NULL)
+            break;
+        PutEntryIntoNode(pAudio, pEntry, 0, TRUE);
+        ++pAudio->m_nEntryCount;
+        m_bAudioAdded = 1;
+        SendHint(kHintEntryAdded, pEntry);
+        SendHintValue(kHintSelectNode, pAudio->m_nId);
+        ++app.m_nDiscTrackCount;
+    }
+    return 0;
+}
+
+void CPlenarDoc::OnDiscTracksToImages()
+{
+    CLayoutAppState& app = *m_pState;
+    app.m_nDiscTrackCount = 0;
+    app.SetProjectType(kProjectTrackImage);
+    OnNewDocument();
+    ChangeProjectType(kProjectTrackImage);
+    if (m_pHost->HasFrame())
+        m_pHost->OnProjectTypeChanged(kProjectTrackImage);
+    CTreeData* pImages = FindNode(m_nImageNodeId);
+    if (pImages == NULL)
+        return;
+    const int nCount = DiscTrackCount(app);
+    app.m_nDiscTrackCount = nCount;
+    for (int t = 0; t < nCount; ++t) {
+        const _tagCdrTrackInfo& record = app.m_savedTrackInfo[t];
+        int nMode = TrackField(record, 4);
+        int nForm = nMode == -1 ? 1 : (nMode == 2 ? 35 : 17);
+        char szName[32];
+        sprintf(szName, "<Track:%02d>", TrackField(record, 36));
+        WIN32_FIND_DATAA fd;
+        memset(&fd, 0, sizeof(fd));
+        fd.dwFileAttributes = FILE_ATTRIBUTE_READONLY;
+        lstrcpynA(fd.cFileName, szName, MAX_PATH);
+        ULONGLONG nSize = (ULONGLONG)(DWORD)TrackField(record, 48) * FormSize(nForm);
+        fd.nFileSizeHigh = (DWORD)(nSize >> 32);
+        fd.nFileSizeLow = (DWORD)nSize;
+        CListData* pEntry = AddEntry(pImages->m_nId, pImages->m_nEntryCount, &fd, kEntryTrackImage, szName,
+                                     (DWORD)TrackField(record, 44), NULL);
+        if (pEntry == NULL)
+            break;
+        PutEntryIntoNode(pImages, pEntry, 0, TRUE);
+        ++pImages->m_nEntryCount;
+        m_bImageAdded = 1;
+        SendHint(kHintEntryAdded, pEntry);
+        SendHintValue(kHintSelectNode, m_nAudioNodeId);
+        app.m_bDiscTracksPresent = TRUE;
+    }
+    DiscMgrSetAppendMode(1);
+}
+
+int CPlenarDoc::SetTrackTitleFromName(int nType, int nIndex, LPCSTR pszNewName, BOOL* pbChanged, CString* pName)
+{
+    CLayoutAppState& app = *m_pState;
+    if (nType != DMNODE_AUDIO || app.m_nCdTextCap != 1)
+        return 1;
+    if (app.GetProjectType() == kProjectMixed && DiscMgrGetNthFirst(m_hLayout, DMNODE_ISO9660) != -1)
+        ++nIndex;
+    OvElement pElement = DiscMgrGetNthElement(m_hLayout, nIndex);
+    if (pElement == NULL)
+        return 1;
+    CString strTitle = pszNewName;
+    int nSlash = strTitle.ReverseFind('\\');
+    if (nSlash >= 0)
+        strTitle = strTitle.Mid(nSlash + 1);
+    char szTitle[161];
+    lstrcpynA(szTitle, strTitle, sizeof(szTitle));
+    CdTextTextStripExt(szTitle);
+    BYTE header[OV_TRACK_HEADER_SIZE];
+    DiscMgrGetElementTrackHdr(pElement, header);
+    size_t nField = app.m_bCdTextEnglish ? kCdTextTitle : kCdTextTitleWide;
+    memset(header + nField, 0, 161);
+    lstrcpynA((char*)header + nField, szTitle, 161);
+    DiscMgrSetElementTrackHdr(pElement, header);
+    if (pbChanged != NULL)
+        *pbChanged = TRUE;
+    if (pName != NULL)
+        *pName = szTitle;
+    return 1;
+}

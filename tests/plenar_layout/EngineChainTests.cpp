@@ -181,3 +181,101 @@ TEST_F(EngineChainTest, TracksMoveInTheChainButNotInFrontOfTheDiscsTracks)
 }
 
 } // namespace
+
+namespace {
+
+// Track records of an inserted disc: audio, data, audio.
+void InsertDiscWithTracks(CLayoutAppState& state)
+{
+    const int modes[] = {-1, 1, -1};
+    const int starts[] = {100, 5000, 9000};
+    const int lengths[] = {4000, 3000, 1000};
+    for (int t = 0; t < 3; ++t) {
+        BYTE* p = reinterpret_cast<BYTE*>(&state.m_savedTrackInfo[t]);
+        memcpy(p + 4, &modes[t], 4);
+        int number = t + 1;
+        memcpy(p + 36, &number, 4);
+        memcpy(p + 44, &starts[t], 4);
+        memcpy(p + 48, &lengths[t], 4);
+    }
+    state.m_discInfo.dwFirstTrack = 1;
+    state.m_discInfo.dwLastTrack = 3;
+    state.m_discInfo.dwDiscState = OV_DISC_APPENDABLE;
+    state.m_savedDiscInfo = state.m_discInfo;
+}
+
+TEST_F(EngineChainTest, DiscAudioTracksComeFirstAndNewTracksFindTheirElements)
+{
+    NewLayout(kProjectAudio);
+    InsertDiscWithTracks(m_state);
+    m_pDoc->AddDiscAudioTracks();
+    CTreeData* pAudio = m_pDoc->FindNode(m_pDoc->m_nAudioNodeId);
+    EXPECT_EQ(std::vector<std::string>({"<Track:01>", "<Track:03>"}), EntryNames(pAudio));
+    EXPECT_EQ(2, m_state.m_nDiscTrackCount);
+    CListData* pFirst = pAudio->m_entries.GetHead();
+    EXPECT_EQ(100u, pFirst->m_dwDiscSector);
+    EXPECT_EQ(4000ull * 2352, pFirst->GetSize());
+    EXPECT_EQ(0, m_state.m_nAudioSectors) << "tracks already on the disc take no room";
+
+    InsertAudio("new.wav", 2352 * 3);
+    EXPECT_EQ(std::vector<int>({0, 1, 2}), EntryIndexes(pAudio));
+    EXPECT_NE(nullptr, m_pDoc->FindTrackElement(kEntryAudio, 2));
+    EXPECT_EQ(0, m_pDoc->GetElementIndex(kEntryAudio, 2));
+}
+
+TEST_F(EngineChainTest, DiscTracksBecomeTrackImages)
+{
+    NewLayout(kProjectData);
+    InsertDiscWithTracks(m_state);
+    m_pDoc->OnDiscTracksToImages();
+    EXPECT_EQ(kProjectTrackImage, m_state.GetProjectType());
+    CTreeData* pImages = m_pDoc->FindNode(m_pDoc->m_nImageNodeId);
+    ASSERT_NE(nullptr, pImages);
+    ASSERT_EQ(std::vector<std::string>({"<Track:01>", "<Track:02>", "<Track:03>"}), EntryNames(pImages));
+    EXPECT_EQ(3000ull * 2048, pImages->m_entries.GetAt(pImages->m_entries.FindIndex(1))->GetSize());
+    EXPECT_EQ(1000ull * 2352, pImages->m_entries.GetTail()->GetSize());
+    EXPECT_EQ(3, m_state.m_nDiscTrackCount);
+}
+
+TEST_F(EngineChainTest, RenamedAudioTrackGivesItsCdTextTitle)
+{
+    m_state.m_nCdTextCap = 1;
+    NewLayout(kProjectMixed);
+    InsertAudio("one.wav", 2352);
+    OvElement pElement = m_pDoc->FindTrackElement(kEntryAudio, 0);
+    ASSERT_NE(nullptr, pElement);
+    BYTE header[OV_TRACK_HEADER_SIZE];
+    DiscMgrGetElementTrackHdr(pElement, header);
+    EXPECT_STREQ("one", reinterpret_cast<const char*>(header + 48)) << "the title is the name without extension";
+    BOOL bChanged = FALSE;
+    CString strName;
+    EXPECT_EQ(1, m_pDoc->SetTrackTitleFromName(DMNODE_AUDIO, 0, "C:\\music\\New Title.wav", &bChanged, &strName));
+    DiscMgrGetElementTrackHdr(pElement, header);
+    EXPECT_STREQ("New Title", reinterpret_cast<const char*>(header + 48));
+    EXPECT_TRUE(bChanged);
+    EXPECT_STREQ("New Title", strName);
+}
+
+TEST_F(EngineChainTest, LocalPathsOfEntries)
+{
+    NewLayout(kProjectData);
+    CTreeData* pData = m_pDoc->FindNode(m_pDoc->m_nDataNodeId);
+    ASSERT_EQ(0, m_pDoc->CreateFolder(pData, "DOCS", FALSE));
+    CTreeData* pDocs = m_pDoc->FindNode(m_pDoc->FindEntryByName(pData, "DOCS")->m_nFolderId);
+    WIN32_FIND_DATAA fd = MakeFindData("README.TXT", 3000);
+    CListData* pFromDisc = m_pDoc->AddEntry(pDocs->m_nId, 0, &fd, kEntryFile, "", 40, NULL);
+    CListData* pLocal = m_pDoc->AddEntry(pDocs->m_nId, 1, &fd, kEntryFile, "C:\\src\\README.TXT", 0, NULL);
+    m_state.m_cRecorderDrive = 'R';
+    pFromDisc->ResolveLocalPath(*m_pDoc);
+    pLocal->ResolveLocalPath(*m_pDoc);
+    EXPECT_STREQ("R:\\DOCS\\README.TXT", pFromDisc->m_szLocalPath);
+    EXPECT_STREQ("C:\\src\\README.TXT", pLocal->m_szLocalPath);
+
+    std::string target = m_tree.Path("extracted.txt");
+    EXPECT_FALSE(pFromDisc->ExtractFromDisc(target.c_str(), OV_NO_RECORDER));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(target.c_str())) << "no half-written copy stays";
+    m_pDoc->DeleteEntry(pFromDisc);
+    m_pDoc->DeleteEntry(pLocal);
+}
+
+} // namespace
