@@ -14,7 +14,7 @@ const size_t kDiscHeaderWriteMode = 228;
 
 CLayoutAppState::CLayoutAppState()
     : m_nProjectType(kProjectNone), m_nFileSystemType(kFsJoliet), m_nLayoutTrackKind(-1),
-      m_nListMode(-1), m_nViewMode(32782), m_strDefaultVolumeId(_T("MYDATA")), m_bWindowsNaming31(0),
+      m_nListMode(-1), m_nViewMode(32782), m_nShellViewMode(32782), m_strDefaultVolumeId(_T("MYDATA")), m_bWindowsNaming31(0),
       m_nMaxFolderDepth(8), m_bTooDeep(0), m_nFilterType(0), m_nLayoutSectors(0), m_nDataSectors(0),
       m_nAudioSectors(0), m_nImageSectors(0), m_nCapacitySectors(kBlankCapacity), m_nAlarm(1),
       m_nCheckName(0), m_nRecordingPanel(1), m_nTestWrite(0), m_nWriteSpeed(0), m_nDiscTypeOption(1),
@@ -23,7 +23,7 @@ CLayoutAppState::CLayoutAppState()
       m_nAudioCopyPermitted(0), m_nAudioPreEmphasis(0), m_nImageMode(0), m_nWriteMode(0),
       m_nWriteCdText(0), m_nCdTextFlag1(1), m_nCdTextFlag2(0), m_bCdTextEnglish(1), m_nRecorder(OV_NO_RECORDER), m_cRecorderDrive(0),
       m_bVirtualRecorder(FALSE), m_nCdTextCap(0), m_nMediumProfile(0), m_nTrackInfoCount(0),
-      m_nDiscKind(-1), m_nDiscTrackCount(0), m_bDiscTracksPresent(FALSE), m_bMediumLoaded(FALSE),
+      m_nDiscKind(-1), m_nDiscTrackCount(0), m_bDiscTracksPresent(FALSE), m_bDiscHasSession(FALSE), m_bMediumLoaded(FALSE),
       m_bImportedSession(0), m_bDiscTakesAudio(FALSE), m_nImportSector(0), m_bBusy(FALSE), m_bRecording(FALSE),
       m_bReplaceAll(FALSE), m_bLabelEditing(FALSE)
 {

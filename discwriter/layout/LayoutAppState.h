@@ -71,7 +71,8 @@ public:
     int m_nFileSystemType;
     int m_nLayoutTrackKind;        // 0 data, 1 audio, 2 track image, 3 video, -1 none / two tracks
     int m_nListMode;
-    int m_nViewMode;               // 32779-32782
+    int m_nViewMode;               // "WellViewMode", 32779-32782
+    int m_nShellViewMode;          // "ShellViewMode" of the file-browser pane
     char m_szVolumeLabel[kVolumeLabelSize];
     CString m_strDefaultVolumeId;  // "DefVolumID"
     int m_bWindowsNaming31;        // 31-character names for Windows NT 3.5x and Windows
@@ -135,6 +136,7 @@ public:
     int m_nDiscKind;               // project type of the inserted disc, -1 none
     int m_nDiscTrackCount;         // the inserted disc's audio tracks shown in the layout
     BOOL m_bDiscTracksPresent;
+    BOOL m_bDiscHasSession;        // the disc check found a data session or audio tracks
     BOOL m_bMediumLoaded;
     int m_bImportedSession;
     BOOL m_bDiscTakesAudio;        // the inserted disc can take audio tracks

@@ -18,6 +18,13 @@ public:
     virtual CString LoadText(UINT nId);
     // Shows the string nId with the text pszExtra appended; returns the pressed button.
     virtual int ShowMessage(UINT nId, UINT nType, LPCTSTR pszExtra = NULL);
+    // Name dialog for a name that clashes: IDOK with a new name in strName, or IDCANCEL.
+    virtual int AskNewName(CString& strName, int nKind)
+    {
+        (void)strName;
+        (void)nKind;
+        return IDCANCEL;
+    }
     // Replace-file question: 1 replace, 7 skip this one, 2 cancel, 1021 replace all.
     virtual int AskReplaceFile(const CListData& existing, const CListData& incoming);
     // Folder-overwrite question: 1 yes, 1021 yes to all, 2 cancel.
@@ -36,6 +43,9 @@ public:
         (void)nUsedSectors;
         (void)nCapacitySectors;
     }
+    // The file-browser pane: whether it is the active pane, and its view mode (32779-32782).
+    virtual BOOL IsFileBrowserPaneActive() { return FALSE; }
+    virtual void SetFileBrowserViewMode(UINT nMode) { (void)nMode; }
     // Posts a command to the main window (32775 volume information, 57665 exit).
     virtual void PostFrameCommand(UINT nCommand) { (void)nCommand; }
 

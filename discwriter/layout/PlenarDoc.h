@@ -78,6 +78,7 @@ public:
     int EntryNameExists(CTreeData* pNode, LPCSTR pszName, int* pKindOut);
     int NewFolder(CTreeData* pParent);
     int CreateFolder(CTreeData* pParent, LPCSTR pszName, BOOL bSelectExisting);
+    int AskNewNameOnClash(CTreeData* pNode, CString& strName, CListData* pRenamed);
     int CheckFolderNameClash(CTreeData* pNode, LPCSTR pszName, CListData* pSkip, CListData** ppClash);
     int ResortEntry(CTreeData* pNode, CListData* pEntry);
     void RenumberEntries(CTreeData* pNode);
@@ -164,6 +165,24 @@ public:
     void UpdateTrackInfo();
     int UpdateDiscUsage();
     CString FormatLayoutDump() const;
+
+    // Commands and their states.
+    void SetViewMode(UINT nCommand);
+    BOOL CanSaveLayout(BOOL bOnlyWhenModified);
+    BOOL CanStartLayout();
+    afx_msg void OnViewMode(UINT nCommand);
+    afx_msg void OnUpdateViewMode(CCmdUI* pCmdUI);
+    afx_msg void OnNextViewMode();
+    afx_msg void OnNewProjectTypeCommand() { OnNewProjectType(); }
+    afx_msg void OnDumpLayout() { FormatLayoutDump(); }
+    afx_msg void OnDiscTracksToImagesCommand() { OnDiscTracksToImages(); }
+    afx_msg void OnUpdateDiscTracksToImages(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateFileNew(CCmdUI* pCmdUI) { pCmdUI->Enable(CanStartLayout()); }
+    afx_msg void OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(CanSaveLayout(TRUE)); }
+    afx_msg void OnUpdateFileSaveAs(CCmdUI* pCmdUI) { pCmdUI->Enable(CanSaveLayout(FALSE)); }
+    DECLARE_MESSAGE_MAP()
+
+public:
 
     // State (see the layout document's description).
     OvDiscLayout m_hLayout;

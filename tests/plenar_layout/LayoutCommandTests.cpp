@@ -1,0 +1,136 @@
+// Commands of the layout document and their states, routed as the frame routes them.
+#include "LayoutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CRecordingCmdUI : public CCmdUI
+{
+public:
+    explicit CRecordingCmdUI(UINT nId) { m_nID = nId; }
+    void Enable(BOOL bOn = TRUE) override { m_nEnabled = bOn ? 1 : 0; }
+    void SetCheck(int nCheck = 1) override { m_nChecked = nCheck; }
+    int m_nEnabled = -1;
+    int m_nChecked = -1;
+};
+
+class CPaneHost : public CScriptedHost
+{
+public:
+    BOOL IsFileBrowserPaneActive() override { return m_bPaneActive; }
+    void SetFileBrowserViewMode(UINT nMode) override { m_nPaneMode = nMode; }
+    int AskNewName(CString& strName, int) override
+    {
+        if (m_strNewName.IsEmpty())
+            return IDCANCEL;
+        strName = m_strNewName;
+        return IDOK;
+    }
+    BOOL m_bPaneActive = FALSE;
+    UINT m_nPaneMode = 0;
+    CString m_strNewName;
+};
+
+class LayoutCommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_state.SetFileSystemType(kFsJoliet);
+        m_state.SetProjectType(kProjectData);
+        m_pDoc.reset(new CTestDoc(&m_state, &m_host));
+        ASSERT_TRUE(m_pDoc->OnNewDocument());
+    }
+    CRecordingCmdUI Update(UINT nId)
+    {
+        CRecordingCmdUI ui(nId);
+        EXPECT_TRUE(m_pDoc->OnCmdMsg(nId, CN_UPDATE_COMMAND_UI, &ui, NULL)) << nId;
+        return ui;
+    }
+    void Command(UINT nId) { EXPECT_TRUE(m_pDoc->OnCmdMsg(nId, CN_COMMAND, NULL, NULL)) << nId; }
+
+    CLayoutAppState m_state;
+    CPaneHost m_host;
+    std::unique_ptr<CTestDoc> m_pDoc;
+};
+
+TEST_F(LayoutCommandTest, ViewModesSetTheListStyleAndCycle)
+{
+    InitCommonControls();
+    HWND hList = CreateWindowExA(0, WC_LISTVIEWA, "", WS_POPUP | LVS_REPORT, 0, 0, 100, 100, NULL, NULL,
+                                 GetModuleHandleA(NULL), NULL);
+    ASSERT_NE(nullptr, hList);
+    m_pDoc->m_hListWnd = hList;
+    struct {
+        UINT nCommand;
+        DWORD dwStyle;
+    } modes[] = {{32779, LVS_ICON}, {32780, LVS_SMALLICON}, {32781, LVS_LIST}, {32782, LVS_REPORT}};
+    for (const auto& m : modes) {
+        Command(m.nCommand);
+        EXPECT_EQ(m.dwStyle, (DWORD)GetWindowLongA(hList, GWL_STYLE) & LVS_TYPEMASK) << m.nCommand;
+        for (UINT n = 32779; n <= 32782; ++n) {
+            CRecordingCmdUI ui = Update(n);
+            EXPECT_EQ(1, ui.m_nEnabled);
+            EXPECT_EQ(n == m.nCommand ? 1 : 0, ui.m_nChecked) << n;
+        }
+    }
+    Command(33303);
+    EXPECT_EQ(32779, m_state.m_nViewMode) << "report is followed by large icons";
+    Command(33303);
+    EXPECT_EQ(32780, m_state.m_nViewMode);
+
+    // With the file-browser pane active the commands are off, report is checked, and a mode
+    // chosen anyway goes to the list while the pane shows a report.
+    m_host.m_bPaneActive = TRUE;
+    for (UINT n = 32779; n <= 32782; ++n) {
+        CRecordingCmdUI ui = Update(n);
+        EXPECT_EQ(0, ui.m_nEnabled);
+        EXPECT_EQ(n == 32782 ? 1 : 0, ui.m_nChecked) << n;
+    }
+    Command(32781);
+    EXPECT_EQ(32781, m_state.m_nViewMode);
+    EXPECT_EQ(32782u, m_host.m_nPaneMode);
+    DestroyWindow(hList);
+}
+
+TEST_F(LayoutCommandTest, FileCommandStates)
+{
+    EXPECT_EQ(0, Update(ID_FILE_SAVE).m_nEnabled) << "nothing changed yet";
+    EXPECT_EQ(1, Update(ID_FILE_SAVE_AS).m_nEnabled) << "the data track's element is there";
+    EXPECT_EQ(1, Update(ID_FILE_NEW).m_nEnabled);
+    m_pDoc->SetModifiedFlag();
+    EXPECT_EQ(1, Update(ID_FILE_SAVE).m_nEnabled);
+    m_state.m_bRecording = TRUE;
+    EXPECT_EQ(0, Update(ID_FILE_SAVE).m_nEnabled);
+    EXPECT_EQ(0, Update(ID_FILE_OPEN).m_nEnabled);
+    m_state.m_bRecording = FALSE;
+
+    m_state.SetProjectType(kProjectAudio);
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+    m_pDoc->SetModifiedFlag();
+    EXPECT_EQ(0, Update(ID_FILE_SAVE_AS).m_nEnabled) << "an audio layout without tracks";
+}
+
+TEST_F(LayoutCommandTest, RenameClashAsksForAnotherName)
+{
+    CTreeData* pData = m_pDoc->FindNode(m_pDoc->m_nDataNodeId);
+    ASSERT_EQ(0, m_pDoc->CreateFolder(pData, "a", FALSE));
+    ASSERT_EQ(0, m_pDoc->CreateFolder(pData, "b", FALSE));
+    ASSERT_EQ(0, m_pDoc->CreateFolder(pData, "c", FALSE));
+    CListData* pA = m_pDoc->FindEntryByName(pData, "a");
+    // Renaming "a" to "B" clashes with "b" (names compare without case): the dialog's name is
+    // taken; Cancel puts the entry's own name back.
+    CString strName = "B";
+    m_host.m_strNewName = "d";
+    EXPECT_EQ(1, m_pDoc->AskNewNameOnClash(pData, strName, pA));
+    EXPECT_STREQ("d", strName);
+    m_host.m_strNewName.Empty();
+    strName = "c";
+    EXPECT_EQ(1, m_pDoc->AskNewNameOnClash(pData, strName, pA));
+    EXPECT_STREQ("a", strName);
+    strName = "e";
+    EXPECT_EQ(0, m_pDoc->AskNewNameOnClash(pData, strName, pA));
+}
+
+} // namespace
