@@ -7,6 +7,8 @@
 #include "DiscProgram.h"
 #include "DiscScreenSupport.h"
 #include "DocumentFilePathConverter.h"
+#include "DocumentFileReaders.h"
+#include "DocumentHeaderClass.h"
 #include "DriveClass.h"
 #include "FilePath.h"
 #include "FileSystem.h"
@@ -332,6 +334,12 @@ TEST(OpenBackupDialog, DiscEntriesFollowTheMediumAndOkGivesTheLocalCopy)
         EXPECT_TRUE(IsFile(chosen)) << chosen;
         EXPECT_STREQ("Photos.kfb", GetFileNameFromPath(chosen));
         EXPECT_NE(0, chosen.Find("E:"));
+        // The copy opens as the backup set document that was on the disc.
+        DocumentHeaderClass header;
+        CFile file(chosen, CFile::modeRead | CFile::shareDenyWrite);
+        ASSERT_NE(0, ReadDocumentHeader(file, header));
+        EXPECT_STREQ("Holiday pictures", header.comment);
+        EXPECT_EQ(31, header.setId);
     }
     // The local copy goes with the dialog, and the recorder is let go.
     EXPECT_FALSE(IsFile(chosen));
