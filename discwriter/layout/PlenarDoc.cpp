@@ -220,6 +220,7 @@ CString CPlenarDoc::MakeTrackLabel(LPCSTR pszVolumeLabel) const
 
 void CPlenarDoc::BuildNewLayout()
 {
+    UseNamingState();
     CLayoutAppState& app = *m_pState;
     m_nDataNodeId = m_nAudioNodeId = m_nImageNodeId = m_nVideoNodeId = -1;
     m_nSelNodeId = m_nDropNodeId = -1;
@@ -412,6 +413,7 @@ int CPlenarDoc::CreateRootNode()
 
 CTreeData* CPlenarDoc::AddTrackNode(int nParentId, int nId, int nKind)
 {
+    UseNamingState();
     CLayoutAppState& app = *m_pState;
     WIN32_FIND_DATAA fd;
     switch (nKind) {
@@ -488,6 +490,7 @@ void CPlenarDoc::CountEntry(const CListData* pEntry, int nSign, int nBlockKindOf
 CListData* CPlenarDoc::AddEntry(int nNodeId, int nPosition, const WIN32_FIND_DATAA* pFindData, int nKind,
                                 LPCSTR pszSourcePath, DWORD dwDiscSector, LPCSTR pszLocalPath)
 {
+    UseNamingState();
     CListData* pEntry = NULL;
     try {
         pEntry = new CListData(nNodeId, nPosition, pFindData, nKind, dwDiscSector, pszLocalPath);
@@ -711,6 +714,7 @@ void CPlenarDoc::ClearItemClipboard(HWND hMainWnd)
 
 CTreeData* CPlenarDoc::CreateFolderNode(CTreeData* pParent, const WIN32_FIND_DATAA& findData)
 {
+    UseNamingState();
     CTreeData* pNode = new CTreeData(pParent->m_nId, ++m_nLastNodeId, kNodeData, pParent->m_nLevel + 1, &findData);
     m_nodeList.AddTail(pNode);
     ++pParent->m_nChildCount;

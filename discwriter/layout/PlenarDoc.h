@@ -211,6 +211,15 @@ public:
 protected:
     // State of the layout tree view: 0 none, 1 without root item, 2 with a root item.
     virtual int GetTreeViewState();
+    // Entries and nodes take their name rules from this document's application values.
+    void UseNamingState()
+    {
+        CListData::SetNamingState(m_pState);
+        CTreeData::SetNamingState(m_pState);
+        SetConverterRules(FALSE);
+    }
+    // The engine's short-name converter set for the file-system type.
+    void SetConverterRules(BOOL bSingleEntry);
     void SendHint(LPARAM lHint, CObject* pHint = NULL);
     void SendHintValue(LPARAM lHint, INT_PTR nValue);
     void FreeAllNodes();

@@ -500,6 +500,7 @@ void CPlenarDoc::ReadProjectFile(CArchive& ar)
 
 void CPlenarDoc::ReadLayoutTree(CArchive& ar, const BYTE* pIsoHeader, int* pSelection)
 {
+    UseNamingState();
     m_droppedFolderIds.RemoveAll();
     int nMaxId = 1;
     auto damaged = [&]() {

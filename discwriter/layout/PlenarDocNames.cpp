@@ -261,6 +261,13 @@ void CPlenarDoc::ApplyConverterSettings(BOOL bSingleEntry)
             Iso9660SetHeader(pIso, header);
         }
     }
+    SetConverterRules(bSingleEntry);
+}
+
+void CPlenarDoc::SetConverterRules(BOOL bSingleEntry)
+{
+    const CLayoutAppState& app = *m_pState;
+    const int nType = app.GetFileSystemType();
     SetCvtShortMagic('~');
     CvtShortSetCharMode(0);
     IsoSetExtention(OV_ISO_EXTENSION_JOLIET, 0);
@@ -354,6 +361,7 @@ void CPlenarDoc::RenameEntriesOfNode(CTreeData* pNode)
 
 int CPlenarDoc::ConvertShortNames()
 {
+    UseNamingState();
     CLayoutAppState& app = *m_pState;
     const BOOL bBusy = !m_nodeList.IsEmpty();
     if (bBusy)
@@ -374,6 +382,7 @@ int CPlenarDoc::ConvertShortNames()
 
 int CPlenarDoc::MakeUniqueEntryName(int nFlag, CListData* pEntry)
 {
+    UseNamingState();
     (void)nFlag;
     ApplyConverterSettings(TRUE);
     CTreeData* pNode = FindNode(pEntry->m_nParentId);
@@ -388,6 +397,7 @@ int CPlenarDoc::MakeUniqueEntryName(int nFlag, CListData* pEntry)
 
 BOOL CPlenarDoc::CheckEntryNames()
 {
+    UseNamingState();
     m_pHost->ShowBusy(kTxtBusyCheckingNames);
     m_invalidEntries.RemoveAll();
     for (POSITION pos = m_nodeList.GetHeadPosition(); pos != NULL;) {
@@ -551,6 +561,7 @@ void CPlenarDoc::NormalizeVolumeLabel()
 
 int CPlenarDoc::MakeJolietShortNames()
 {
+    UseNamingState();
     CLayoutAppState& app = *m_pState;
     if (app.GetFileSystemType() != kFsJoliet)
         return 0;

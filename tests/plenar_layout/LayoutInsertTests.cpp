@@ -315,3 +315,25 @@ TEST_F(LayoutDocTest, DroppingOnTheBusyApplicationOrAClosedDiscIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LayoutDocuments, EachDocumentNamesByItsOwnApplicationValues)
+{
+    CLayoutAppState levelOne, joliet;
+    CScriptedHost host;
+    levelOne.SetFileSystemType(kFsIsoLevel1);
+    levelOne.SetProjectType(kProjectData);
+    joliet.SetFileSystemType(kFsJoliet);
+    joliet.SetProjectType(kProjectData);
+    CTestDoc first(&levelOne, &host);
+    CTestDoc second(&joliet, &host);
+    ASSERT_TRUE(first.OnNewDocument());
+    ASSERT_TRUE(second.OnNewDocument());
+    WIN32_FIND_DATAA fd = MakeFindData("notes.text", 1);
+    CListData* pEntry = first.AddEntry(first.m_nDataNodeId, 0, &fd, kEntryFile, "", 0, "");
+    EXPECT_STREQ("NOTES_1.TEX", pEntry->m_szName);
+    first.DeleteEntry(pEntry);
+}
+
+} // namespace
