@@ -136,7 +136,9 @@ public:
     int m_nDiscKind;               // project type of the inserted disc, -1 none
     int m_nDiscTrackCount;         // the inserted disc's audio tracks shown in the layout
     BOOL m_bDiscTracksPresent;
-    BOOL m_bDiscHasSession;        // the disc check found a data session or audio tracks
+    BOOL m_bDiscHasSession;
+    BOOL m_bAppendAllowed;         // the imported disc can take a further session
+    BOOL m_bJolietImport;          // the imported session has Joliet names        // the disc check found a data session or audio tracks
     BOOL m_bMediumLoaded;
     int m_bImportedSession;
     BOOL m_bDiscTakesAudio;        // the inserted disc can take audio tracks

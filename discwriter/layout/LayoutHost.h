@@ -54,6 +54,13 @@ public:
 
     // Recording side.
     virtual void SetDiscMgrHandle(OvDiscLayout hLayout) { (void)hLayout; }
+    // Whether the inserted medium can take a further session or track.
+    virtual BOOL CheckMediumWritable(int nRecorder, const _tagCdrDiscInfo& info)
+    {
+        (void)nRecorder;
+        return info.dwDiscState == OV_DISC_BLANK || info.dwDiscState == OV_DISC_OPEN ||
+               info.dwDiscState == OV_DISC_APPENDABLE;
+    }
     // Largest track number a medium of the MMC profile allows.
     virtual int GetMediumMaxTrackNo(int nProfile);
 };

@@ -156,6 +156,14 @@ public:
     int AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int nImageFormat);
     int MoveTrackElement(int nKind, int nFrom, int nTo, int nLast);
     int GetAudioFileSectors(LPCSTR pszPath, int* pSectors);
+    // Takes over the file system of the disc session starting at the address (150 before its
+    // first sector): 0 done, -1 failed.
+    int ImportSession(int nStartAddress);
+    int ImportIsoSession(int nSessionSector);
+    int ReadSessionVolumeDescriptor(int nSessionSector, DWORD* pDescriptor);
+    int ImportIsoDirectories();
+    // The primary volume descriptor's texts (the record kept at offset 533 of the ISO header).
+    BOOL ReadPvdTexts(int nSector, BYTE* pRecord);
     // The inserted disc's audio tracks as entries of the audio node (no elements).
     int AddDiscAudioTracks();
     // Command 32829: the inserted disc's tracks become track images of a new layout.

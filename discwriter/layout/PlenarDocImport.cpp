@@ -1,0 +1,325 @@
+// Layout document: taking over the ISO 9660 file system (with Joliet names) of a session of
+// the inserted disc as folders and files of the data track. Everything read from the disc is
+// checked against the sector it came from before it is used.
+#include <afxwin.h>
+
+#include "PlenarDoc.h"
+
+#include "LayoutTexts.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+const int kSectorSize = 2048;
+const int kAddressOffset = 150;
+const int kPvdSector = 16;
+const int kMaxPathRecord = 256;
+// A directory larger than this is taken for a damaged one.
+const DWORD kMaxDirectoryBytes = 64u * 1024 * 1024;
+const size_t kIsoHeaderTexts = 533;
+
+DWORD Le32(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
+WORD Le16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
+
+void TrimRight(char* pszText)
+{
+    for (int n = (int)strlen(pszText) - 1; n >= 0 && pszText[n] == ' '; --n)
+        pszText[n] = 0;
+}
+
+// A Joliet identifier (UTF-16 big-endian) in the ANSI code page.
+CString FromJoliet(const BYTE* p, int nBytes)
+{
+    WCHAR wide[130];
+    int nChars = std::min(nBytes / 2, 128);
+    for (int i = 0; i < nChars; ++i)
+        wide[i] = (WCHAR)((p[2 * i] << 8) | p[2 * i + 1]);
+    wide[nChars] = 0;
+    char szText[520];
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, szText, sizeof(szText), NULL, NULL);
+    szText[sizeof(szText) - 1] = 0;
+    TrimRight(szText);
+    return szText;
+}
+
+// The recording date of a directory record as a UTC file time, through a DOS date and time.
+FILETIME RecordTime(const BYTE* pDate)
+{
+    FILETIME ftLocal = {}, ftUtc = {};
+    int nYear = 1900 + pDate[0];
+    WORD wDate = (WORD)(((std::max(nYear, 1980) - 1980) << 9) | ((pDate[1] & 15) << 5) | (pDate[2] & 31));
+    WORD wTime = (WORD)(((pDate[3] & 31) << 11) | ((pDate[4] & 63) << 5) | ((pDate[5] & 63) / 2));
+    DosDateTimeToFileTime(wDate, wTime, &ftLocal);
+    LocalFileTimeToFileTime(&ftLocal, &ftUtc);
+    return ftUtc;
+}
+
+} // namespace
+
+int CPlenarDoc::ImportSession(int nStartAddress)
+{
+    CLayoutAppState& app = *m_pState;
+    const int nSector = nStartAddress - kAddressOffset;
+    _tagCdrDiscInfo info;
+    memset(&info, 0, sizeof(info));
+    if (nSector < 0 || !CdrGetDiscInfo(app.m_nRecorder, &info))
+        return -1;
+    // UDF sessions on DVDs are not taken over here; their ISO 9660 bridge is.
+    int nResult = ImportIsoSession(nSector);
+    if (nResult != 0)
+        app.m_bAppendAllowed = FALSE;
+    else if (app.IsMediumLoaded())
+        app.m_bAppendAllowed = m_pHost->CheckMediumWritable(app.m_nRecorder, info);
+    return nResult;
+}
+
+BOOL CPlenarDoc::ReadPvdTexts(int nSector, BYTE* pRecord)
+{
+    BYTE sector[kSectorSize];
+    if (!CdrRead(m_pState->m_nRecorder, sector, nSector, 1, 0, kSectorSize))
+        return FALSE;
+    static const struct {
+        int nRecord, nDescriptor, nLength;
+        bool bText;
+    } kFields[] = {{0, 8, 32, true},      {33, 40, 32, true},    {66, 190, 128, true},  {195, 318, 128, true},
+                   {324, 446, 128, true}, {453, 574, 128, true}, {582, 702, 37, true},  {620, 739, 37, true},
+                   {658, 776, 37, true},  {696, 813, 17, false}, {713, 830, 17, false}, {730, 847, 17, false},
+                   {747, 864, 17, false}, {764, 883, 512, true}};
+    for (const auto& f : kFields) {
+        char* pOut = reinterpret_cast<char*>(pRecord + f.nRecord);
+        if (!f.bText && sector[f.nDescriptor] == 0) {
+            memset(pOut, '0', 16);
+            pOut[16] = 0;
+            continue;
+        }
+        memcpy(pOut, sector + f.nDescriptor, f.nLength);
+        if (f.bText) {
+            pOut[f.nLength] = 0;
+            TrimRight(pOut);
+        }
+    }
+    return TRUE;
+}
+
+int CPlenarDoc::ReadSessionVolumeDescriptor(int nSessionSector, DWORD* pDescriptor)
+{
+    CLayoutAppState& app = *m_pState;
+    uint32_t descriptor[8] = {};
+    uint32_t value1 = 0, value2 = 0;
+    char identifier[33] = {};
+    CString strLabel;
+    if (IsofGetSVDParam(app.m_nRecorder, nSessionSector, descriptor, &value1, &value2, identifier)) {
+        strLabel = FromJoliet(reinterpret_cast<const BYTE*>(identifier), 32);
+        app.m_bJolietImport = TRUE;
+        if (!app.m_discInfo.bDvd) {
+            app.SetFileSystemType(kFsJoliet);
+            IsoSetExtention(OV_ISO_EXTENSION_JOLIET, 1);
+        }
+    } else if (IsofGetPVDParam(app.m_nRecorder, nSessionSector, descriptor, &value1, &value2, identifier)) {
+        identifier[32] = 0;
+        TrimRight(identifier);
+        strLabel = identifier;
+        app.m_bJolietImport = FALSE;
+        IsoSetExtention(OV_ISO_EXTENSION_JOLIET, 0);
+    } else {
+        m_pHost->ShowMessage(kTxtDiscReadFailed, MB_ICONEXCLAMATION);
+        return -1;
+    }
+    memcpy(pDescriptor, descriptor, sizeof(descriptor));
+    SetDataVolumeLabel(strLabel);
+    const int nStatus = app.GetDiscStatus();
+    if (nStatus != 3 && nStatus != 5 && nStatus != 6) {
+        if (DiscMgrGetNthFirst(m_hLayout, DMNODE_ISO9660) == -1)
+            AddIsoElement(MakeTrackLabel(strLabel));
+        OvElement pIso = DiscMgrGetNthElement(m_hLayout, DiscMgrGetNthFirst(m_hLayout, DMNODE_ISO9660));
+        BYTE header[OV_ISO_HEADER_SIZE];
+        if (pIso != NULL && Iso9660GetHeader(pIso, header)) {
+            memset(header + 4, 0, 4);
+            memset(header + 1812, 0, 4);
+            BYTE texts[1276];
+            memcpy(texts, header + kIsoHeaderTexts, sizeof(texts));
+            if (ReadPvdTexts(nSessionSector + kPvdSector, texts))
+                memcpy(header + kIsoHeaderTexts, texts, sizeof(texts));
+            Iso9660SetHeader(pIso, header);
+        }
+    }
+    return 0;
+}
+
+int CPlenarDoc::ImportIsoSession(int nSessionSector)
+{
+    CLayoutAppState& app = *m_pState;
+    DWORD descriptor[8];
+    if (ReadSessionVolumeDescriptor(nSessionSector, descriptor) != 0)
+        return -1;
+    app.m_bReplaceAll = FALSE;
+    m_nSelNodeId = m_nDataNodeId;
+    m_nImportDirSectors = 1;
+    CTreeData* pData = FindNode(m_nDataNodeId);
+    if (pData == NULL)
+        return -1;
+
+    const DWORD dwTableSize = descriptor[3];
+    const DWORD dwTableSector = descriptor[4];
+    const BOOL bJoliet = app.m_bJolietImport;
+    auto fail = [&](UINT nId) {
+        m_pHost->ShowMessage(nId, MB_ICONEXCLAMATION);
+        return -1;
+    };
+    if (dwTableSize > kMaxDirectoryBytes)
+        return fail(kTxtPathTableDamaged);
+
+    // Directory numbers of the path table and the nodes made for them.
+    std::map<int, int> nodeOfDirectory;
+    BYTE sector[kSectorSize];
+    BYTE record[kMaxPathRecord + kSectorSize];
+    DWORD dwPos = 0;
+    int nDirectory = 0;
+    DWORD dwLoaded = (DWORD)-1;
+    auto byteAt = [&](DWORD dwOffset, BYTE& out) {
+        DWORD dwSector = dwOffset / kSectorSize;
+        if (dwSector != dwLoaded) {
+            if (!CdrRead(app.m_nRecorder, sector, (int)(dwTableSector + dwSector), 1, 0, kSectorSize))
+                return false;
+            dwLoaded = dwSector;
+        }
+        out = sector[dwOffset % kSectorSize];
+        return true;
+    };
+    while (dwPos < dwTableSize) {
+        BYTE nLength;
+        if (!byteAt(dwPos, nLength))
+            return fail(kTxtDiscReadFailed);
+        if (nLength == 0)
+            break;
+        DWORD dwRecord = 8 + nLength + (nLength & 1);
+        if (dwRecord > kMaxPathRecord || dwPos + dwRecord > dwTableSize)
+            return fail(kTxtPathTableDamaged);
+        // A record may run over a sector boundary; it is joined byte by byte.
+        for (DWORD i = 0; i < dwRecord; ++i) {
+            if (!byteAt(dwPos + i, record[i]))
+                return fail(kTxtDiscReadFailed);
+        }
+        dwPos += dwRecord;
+        ++nDirectory;
+        const DWORD dwExtent = Le32(record + 2);
+        const int nParent = Le16(record + 6);
+        if (nDirectory == 1) {
+            pData->m_dwDiscLocation = descriptor[1];
+            nodeOfDirectory[1] = pData->m_nId;
+            continue;
+        }
+        auto parent = nodeOfDirectory.find(nParent);
+        if (parent == nodeOfDirectory.end() || nParent >= nDirectory)
+            return fail(kTxtPathTableDamaged);
+        CString strName = bJoliet ? FromJoliet(record + 8, nLength) : CString((const char*)record + 8, nLength);
+        if (strName.IsEmpty() || strName.FindOneOf("\\/") >= 0)
+            return fail(kTxtPathTableDamaged);
+        m_pHost->SetBusyName(strName);
+        WIN32_FIND_DATAA fd;
+        memset(&fd, 0, sizeof(fd));
+        fd.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+        lstrcpynA(fd.cFileName, strName, MAX_PATH);
+        CListData* pEntry = NULL;
+        if (AddFolderFromDisk(parent->second, "", fd, &pEntry) != 0 || pEntry == NULL)
+            return fail(kTxtImportFolderFailed);
+        CTreeData* pNode = FindNode(pEntry->m_nFolderId);
+        pNode->m_dwDiscLocation = dwExtent;
+        pEntry->m_dwDiscSector = dwExtent;
+        --m_nAddedEntries;
+        nodeOfDirectory[nDirectory] = pNode->m_nId;
+        BYTE first[kSectorSize];
+        if (!CdrRead(app.m_nRecorder, first, (int)dwExtent, 1, 0, kSectorSize))
+            return fail(kTxtDiscReadFailed);
+        m_nImportDirSectors += (int)((Le32(first + 10) + kSectorSize - 1) / kSectorSize);
+    }
+    m_bDataAdded = 1;
+    return ImportIsoDirectories();
+}
+
+int CPlenarDoc::ImportIsoDirectories()
+{
+    CLayoutAppState& app = *m_pState;
+    const BOOL bJoliet = app.m_bJolietImport;
+    POSITION pos = FindNodePos(m_nDataNodeId);
+    while (pos != NULL) {
+        CTreeData* pNode = m_nodeList.GetNext(pos);
+        if (pNode->m_nKind != kNodeData || pNode->m_dwDiscLocation == 0)
+            continue;
+        BYTE sector[kSectorSize];
+        if (!CdrRead(app.m_nRecorder, sector, (int)pNode->m_dwDiscLocation, 1, 0, kSectorSize)) {
+            m_pHost->ShowMessage(kTxtDiscReadFailed, MB_ICONEXCLAMATION);
+            return -1;
+        }
+        DWORD dwSize = sector[0] >= 34 ? Le32(sector + 10) : kSectorSize;
+        if (dwSize > kMaxDirectoryBytes) {
+            m_pHost->ShowMessage(kTxtPathTableDamaged, MB_ICONEXCLAMATION);
+            return -1;
+        }
+        const DWORD dwSectors = std::max<DWORD>(1, (dwSize + kSectorSize - 1) / kSectorSize);
+        for (DWORD s = 0; s < dwSectors; ++s) {
+            if (s > 0 && !CdrRead(app.m_nRecorder, sector, (int)(pNode->m_dwDiscLocation + s), 1, 0, kSectorSize)) {
+                m_pHost->ShowMessage(kTxtDiscReadFailed, MB_ICONEXCLAMATION);
+                return -1;
+            }
+            for (int at = 0; at < kSectorSize;) {
+                const BYTE* p = sector + at;
+                int nLength = p[0];
+                if (nLength == 0 || nLength < 34 || at + nLength > kSectorSize)
+                    break;
+                int nIdLength = p[32];
+                if (nIdLength == 0 || 33 + nIdLength > nLength)
+                    break;
+                at += nLength;
+                const BYTE bFlags = p[25];
+                if (nIdLength == 1 && (p[33] == 0 || p[33] == 1))
+                    continue;   // the directory itself and its parent
+                CString strName = bJoliet ? FromJoliet(p + 33, nIdLength) : CString((const char*)p + 33, nIdLength);
+                int nVersion = strName.Find(';');
+                if (nVersion >= 0)
+                    strName = strName.Left(nVersion);
+                if (strName.IsEmpty() || strName.FindOneOf("\\/") >= 0)
+                    continue;
+                WIN32_FIND_DATAA fd;
+                memset(&fd, 0, sizeof(fd));
+                if (bFlags & 1)
+                    fd.dwFileAttributes |= FILE_ATTRIBUTE_HIDDEN;
+                if (bFlags & 2)
+                    fd.dwFileAttributes |= FILE_ATTRIBUTE_DIRECTORY;
+                fd.nFileSizeLow = Le32(p + 10);
+                fd.ftCreationTime = fd.ftLastAccessTime = fd.ftLastWriteTime = RecordTime(p + 18);
+                lstrcpynA(fd.cFileName, strName, MAX_PATH);
+                if (!(bFlags & 2)) {
+                    m_pHost->SetBusyName(strName);
+                    CListData* pEntry = AddEntry(pNode->m_nId, pNode->m_nEntryCount, &fd, kEntryFile, "", Le32(p + 2), NULL);
+                    if (pEntry == NULL)
+                        return -1;
+                    if (!pNode->m_bHasEntries) {
+                        PutEntryIntoNode(pNode, pEntry, 1, FALSE);
+                        ++pNode->m_nEntryCount;
+                    } else if (InsertEntrySorted(pNode, pEntry, 1) >= 0) {
+                        ++pNode->m_nEntryCount;
+                    }
+                    continue;
+                }
+                // A sub-folder: its entry and node, made from the path table, take the record's data.
+                CListData* pFolder = NULL;
+                for (POSITION e = pNode->m_entries.GetHeadPosition(); e != NULL;) {
+                    CListData* pEntry = pNode->m_entries.GetNext(e);
+                    if (pEntry->m_nKind == kEntryFolder && Libmbsicmp(pEntry->m_findData.cFileName, strName) == 0)
+                        pFolder = pEntry;
+                }
+                CTreeData* pSub = pFolder != NULL ? FindNode(pFolder->m_nFolderId) : NULL;
+                if (pSub == NULL) {
+                    m_pHost->ShowMessage(kTxtImportFolderLost, MB_ICONEXCLAMATION);
+                    return -1;
+                }
+                pFolder->m_findData = fd;
+                pSub->m_findData = fd;
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,263 @@
+// Taking over an ISO 9660 session of the disc in a virtual recorder: folders from the path
+// table, files from the directories, Joliet names, and damaged path tables refused.
+#include "LayoutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const int kSector = 2048;
+const int kImageSectors = 40;
+
+void PutLe32(std::vector<BYTE>& image, size_t at, DWORD value)
+{
+    for (int i = 0; i < 4; ++i)
+        image[at + i] = (BYTE)(value >> (8 * i));
+}
+
+void PutBoth32(std::vector<BYTE>& image, size_t at, DWORD value)
+{
+    PutLe32(image, at, value);
+    for (int i = 0; i < 4; ++i)
+        image[at + 4 + i] = (BYTE)(value >> (8 * (3 - i)));
+}
+
+// An identifier as the descriptors store it: ASCII, or UTF-16 big-endian for Joliet.
+std::vector<BYTE> Identifier(const std::string& name, bool joliet)
+{
+    std::vector<BYTE> bytes;
+    for (char c : name) {
+        if (joliet)
+            bytes.push_back(0);
+        bytes.push_back((BYTE)c);
+    }
+    return bytes;
+}
+
+// A directory record; id 0 and 1 are the directory itself and its parent.
+std::vector<BYTE> DirRecord(const std::vector<BYTE>& id, DWORD extent, DWORD size, BYTE flags)
+{
+    size_t length = 33 + id.size();
+    length += length & 1;
+    std::vector<BYTE> record(length, 0);
+    record[0] = (BYTE)length;
+    PutBoth32(record, 2, extent);
+    PutBoth32(record, 10, size);
+    const BYTE date[7] = {120, 1, 2, 12, 30, 0, 0};
+    memcpy(&record[18], date, 7);
+    record[25] = flags;
+    record[32] = (BYTE)id.size();
+    memcpy(&record[33], id.data(), id.size());
+    return record;
+}
+
+void PutDirectory(std::vector<BYTE>& image, DWORD sector, const std::vector<std::vector<BYTE>>& records)
+{
+    size_t at = (size_t)sector * kSector;
+    for (const auto& record : records) {
+        memcpy(&image[at], record.data(), record.size());
+        at += record.size();
+    }
+}
+
+// The tree \DOCS\SUB with README.TXT, DOCS\A.TXT and DOCS\SUB\B.TXT; path table at base,
+// directories at base + 1 to base + 3. Returns the path table's size.
+DWORD PutTree(std::vector<BYTE>& image, DWORD base, bool joliet)
+{
+    const DWORD root = base + 1, docs = base + 2, sub = base + 3;
+    const std::vector<BYTE> self = {0}, parent = {1};
+    auto name = [&](const char* ascii, const char* jolietName) { return Identifier(joliet ? jolietName : ascii, joliet); };
+    PutDirectory(image, root,
+                 {DirRecord(self, root, kSector, 2), DirRecord(parent, root, kSector, 2),
+                  DirRecord(name("DOCS", "Docs"), docs, kSector, 2),
+                  DirRecord(name("README.TXT;1", "readme.txt;1"), 30, 5000, 0)});
+    PutDirectory(image, docs,
+                 {DirRecord(self, docs, kSector, 2), DirRecord(parent, root, kSector, 2),
+                  DirRecord(name("A.TXT;1", "a.txt;1"), 33, 10, 1), DirRecord(name("SUB", "Sub"), sub, kSector, 2)});
+    PutDirectory(image, sub,
+                 {DirRecord(self, sub, kSector, 2), DirRecord(parent, docs, kSector, 2),
+                  DirRecord(name("B.TXT;1", "b.txt;1"), 34, 3000, 0)});
+    // Path table: root, DOCS (parent 1), SUB (parent 2).
+    size_t at = (size_t)base * kSector;
+    auto pathRecord = [&](const std::vector<BYTE>& id, DWORD extent, WORD parentNumber) {
+        image[at] = (BYTE)id.size();
+        PutLe32(image, at + 2, extent);
+        image[at + 6] = (BYTE)parentNumber;
+        memcpy(&image[at + 8], id.data(), id.size());
+        at += 8 + id.size() + (id.size() & 1);
+    };
+    pathRecord(self, root, 1);
+    pathRecord(name("DOCS", "Docs"), docs, 1);
+    pathRecord(name("SUB", "Sub"), sub, 2);
+    return (DWORD)(at - (size_t)base * kSector);
+}
+
+void PutDescriptor(std::vector<BYTE>& image, DWORD sector, BYTE type, bool joliet, DWORD tableSize, DWORD table)
+{
+    size_t at = (size_t)sector * kSector;
+    image[at] = type;
+    memcpy(&image[at + 1], "CD001", 5);
+    image[at + 6] = 1;
+    if (type == 255)
+        return;
+    memset(&image[at + 8], ' ', 64);
+    std::vector<BYTE> label = Identifier("BACKUP", joliet);
+    if (joliet) {
+        for (int i = 0; i < 32; i += 2) {
+            image[at + 40 + i] = 0;
+            image[at + 41 + i] = ' ';
+        }
+        image[at + 88] = '%';
+        image[at + 89] = '/';
+        image[at + 90] = 'E';
+    }
+    memcpy(&image[at + 40], label.data(), label.size());
+    PutBoth32(image, at + 80, kImageSectors);
+    image[at + 128] = 0;
+    image[at + 129] = 8;
+    PutBoth32(image, at + 132, tableSize);
+    PutLe32(image, at + 140, table);
+    std::vector<BYTE> root = DirRecord({0}, table + 1, kSector, 2);
+    memcpy(&image[at + 156], root.data(), 34);
+    memset(&image[at + 190], ' ', 623);
+    memcpy(&image[at + 813], "2020010212300000", 16);
+}
+
+class SessionImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char szPath[MAX_PATH];
+        GetModuleFileNameA(GetModuleHandleA("OVENGINE.dll"), szPath, MAX_PATH);
+        m_engineFolder = szPath;
+        m_engineFolder.erase(m_engineFolder.rfind('\\') + 1);
+        m_mediumFolder = m_engineFolder + "media\\import";
+        CreateDirectoryA((m_engineFolder + "media").c_str(), NULL);
+        CreateDirectoryA(m_mediumFolder.c_str(), NULL);
+        m_image.assign((size_t)kImageSectors * kSector, 0);
+    }
+    void TearDown() override
+    {
+        m_pDoc.reset();
+        if (m_nRecorder != OV_NO_RECORDER)
+            OveDeselectRecorder(m_nRecorder);
+        OveEnd();
+        DeleteFileA((m_engineFolder + "VirtualRecorders.ini").c_str());
+        DeleteFileA((m_mediumFolder + "\\Medium.ini").c_str());
+        DeleteFileA((m_mediumFolder + "\\Disc.img").c_str());
+        RemoveDirectoryA(m_mediumFolder.c_str());
+        RemoveDirectoryA((m_engineFolder + "media").c_str());
+        OveInit();
+    }
+
+    // Puts the image on the recorder's medium and opens a data layout on it.
+    void Insert()
+    {
+        WriteBytes(m_mediumFolder + "\\Disc.img", m_image);
+        WriteFileText(m_mediumFolder + "\\Medium.ini",
+                      "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Appendable\r\nSessions=1\r\n"
+                      "[Session1]\r\nStart=0\r\nLength=40\r\nComplete=1\r\n");
+        WriteFileText(m_engineFolder + "VirtualRecorders.ini",
+                      "[Recorders]\r\nCount=1\r\n[Recorder1]\r\nId=17\r\nDriveNumber=4\r\nVendor=KELTO\r\n"
+                      "Product=VIRTUAL CD-RW\r\nRevision=1.00\r\nDriveLetter=r\r\nMedia=CD-R, CD-RW\r\n"
+                      "MediumFolder=media\\import\r\n");
+        OveEnd();
+        ASSERT_EQ(0, OveInit());
+        int nCount = 0;
+        _tagOVERECORDERINFO records[OV_MAX_RECORDERS];
+        ASSERT_NE(0, OveSearchRecorder(&nCount, records, 0, 0));
+        ASSERT_EQ(1, nCount);
+        m_nRecorder = OveSelectRecorder(&records[0]);
+        ASSERT_NE(OV_NO_RECORDER, m_nRecorder);
+        m_state.m_nRecorder = m_nRecorder;
+        m_state.m_bMediumLoaded = TRUE;
+        m_state.m_discInfo.dwDiscState = OV_DISC_APPENDABLE;
+        m_state.m_savedDiscInfo = m_state.m_discInfo;
+        m_state.SetFileSystemType(kFsIsoLevel2);
+        m_state.SetProjectType(kProjectData);
+        m_pDoc.reset(new CTestDoc(&m_state, &m_host));
+        ASSERT_TRUE(m_pDoc->OnNewDocument());
+    }
+    static void WriteFileText(const std::string& path, const std::string& text)
+    {
+        WriteBytes(path, std::vector<BYTE>(text.begin(), text.end()));
+    }
+    CTreeData* Folder(CTreeData* pParent, const char* pszName)
+    {
+        CListData* pEntry = m_pDoc->FindEntryByName(pParent, pszName);
+        return pEntry != NULL ? m_pDoc->FindNode(pEntry->m_nFolderId) : NULL;
+    }
+
+    std::string m_engineFolder;
+    std::string m_mediumFolder;
+    std::vector<BYTE> m_image;
+    int m_nRecorder = OV_NO_RECORDER;
+    CLayoutAppState m_state;
+    CScriptedHost m_host;
+    std::unique_ptr<CTestDoc> m_pDoc;
+};
+
+TEST_F(SessionImportTest, IsoSessionBecomesFoldersAndFilesFromTheDisc)
+{
+    DWORD tableSize = PutTree(m_image, 18, false);
+    PutDescriptor(m_image, 16, 1, false, tableSize, 18);
+    PutDescriptor(m_image, 17, 255, false, 0, 0);
+    Insert();
+    ASSERT_EQ(0, m_pDoc->ImportSession(150));
+    EXPECT_TRUE(m_host.m_messages.empty());
+    CTreeData* pData = m_pDoc->FindNode(m_pDoc->m_nDataNodeId);
+    EXPECT_STREQ("Data [BACKUP]", pData->m_szName);
+    EXPECT_EQ(19u, pData->m_dwDiscLocation);
+    EXPECT_EQ(std::vector<std::string>({"DOCS", "README.TXT"}), EntryNames(pData));
+    CListData* pReadme = m_pDoc->FindEntryByName(pData, "README.TXT");
+    EXPECT_EQ(30u, pReadme->m_dwDiscSector);
+    EXPECT_EQ(5000ull, pReadme->GetSize());
+    CTreeData* pDocs = Folder(pData, "DOCS");
+    ASSERT_NE(nullptr, pDocs);
+    EXPECT_EQ(20u, pDocs->m_dwDiscLocation);
+    EXPECT_EQ(std::vector<std::string>({"A.TXT", "SUB"}), EntryNames(pDocs));
+    EXPECT_NE(0u, m_pDoc->FindEntryByName(pDocs, "A.TXT")->m_findData.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN);
+    CTreeData* pSub = Folder(pDocs, "SUB");
+    ASSERT_NE(nullptr, pSub);
+    EXPECT_EQ(3, pSub->m_nLevel);
+    EXPECT_EQ(std::vector<std::string>({"B.TXT"}), EntryNames(pSub));
+    EXPECT_EQ(0, m_pDoc->m_nAddedEntries) << "everything comes from the disc";
+    EXPECT_EQ(0, m_state.m_nDataSectors);
+    EXPECT_EQ(3, m_pDoc->m_nImportDirSectors);
+    EXPECT_TRUE(m_state.m_bAppendAllowed);
+}
+
+TEST_F(SessionImportTest, JolietNamesArePreferred)
+{
+    // Descriptors at 16 (primary), 17 (Joliet) and 18 (end); the two trees from 19 and 23.
+    DWORD tableSize = PutTree(m_image, 19, false);
+    DWORD jolietSize = PutTree(m_image, 23, true);
+    PutDescriptor(m_image, 16, 1, false, tableSize, 19);
+    PutDescriptor(m_image, 17, 2, true, jolietSize, 23);
+    PutDescriptor(m_image, 18, 255, false, 0, 0);
+    Insert();
+    ASSERT_EQ(0, m_pDoc->ImportSession(150));
+    EXPECT_TRUE(m_host.m_messages.empty());
+    EXPECT_EQ(kFsJoliet, m_state.GetFileSystemType());
+    CTreeData* pData = m_pDoc->FindNode(m_pDoc->m_nDataNodeId);
+    EXPECT_STREQ("Data [BACKUP]", pData->m_szName);
+    EXPECT_EQ(std::vector<std::string>({"Docs", "readme.txt"}), EntryNames(pData));
+    CTreeData* pDocs = Folder(pData, "Docs");
+    ASSERT_NE(nullptr, pDocs);
+    EXPECT_EQ(std::vector<std::string>({"Sub", "a.txt"}), EntryNames(pDocs));
+}
+
+TEST_F(SessionImportTest, DamagedPathTableIsRefused)
+{
+    DWORD tableSize = PutTree(m_image, 18, false);
+    PutDescriptor(m_image, 16, 1, false, tableSize, 18);
+    PutDescriptor(m_image, 17, 255, false, 0, 0);
+    m_image[18 * kSector + 10 + 6] = 9;   // DOCS names a parent directory that does not exist
+    Insert();
+    EXPECT_EQ(-1, m_pDoc->ImportSession(150));
+    EXPECT_TRUE(m_host.Shown(kTxtPathTableDamaged));
+    EXPECT_FALSE(m_state.m_bAppendAllowed);
+}
+
+} // namespace
