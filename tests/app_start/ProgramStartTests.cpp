@@ -250,22 +250,22 @@ TEST(ProgramStart, SecondInstanceHandsItsDocumentOverAndEnds)
         EXPECT_NE(-1, second.WaitForExit());
         EXPECT_TRUE(WaitForWindow(second, TRUE, 0) == NULL);
     }
-    // A mapping name makes the first instance run a scheduled job: documents handed over
-    // after that are ignored.
+    // A mapping name hands the first instance a scheduled job: it takes the job, writes the
+    // result back and ends, as every scheduled run does.
     {
         TestHandOver handOver;
+        CDaemonFileMappingClass job;
+        job.m_schedule.m_errorPolicy = 1;   // no message waits for a person
+        handOver.Write(job);
         Process second;
         ASSERT_TRUE(second.Start(folder.m_path, "/fm \"" + handOver.m_name + "\""));
         EXPECT_NE(-1, second.WaitForExit());
-        EXPECT_EQ(0, handOver.ReadResult());
-        Process third;
-        ASSERT_TRUE(third.Start(folder.m_path, "\"C:\\nowhere\\notes.txt\""));
-        EXPECT_NE(-1, third.WaitForExit());
-        EXPECT_TRUE(WaitForWindow(first, FALSE, 1000) == NULL);
+        EXPECT_NE(-1, first.WaitForExit());
+        CDaemonFileMappingClass record;
+        ASSERT_TRUE(handOver.ReadRecord(record));
+        EXPECT_TRUE(record.m_taken);
+        EXPECT_TRUE(record.m_finished);
     }
-    EXPECT_TRUE(first.Running());
-    CloseProgram(first, mainWindow);
-    EXPECT_NE(-1, first.WaitForExit(0));
 }
 
 TEST(ProgramStart, LicenceAgreementIsShownUntilAccepted)
