@@ -35,6 +35,7 @@ namespace
 {
 const DWORD kCompressedBit = FILE_ATTRIBUTE_COMPRESSED;
 const int kCacheSlots = 4;
+const DWORD kDecodePollMs = 10;
 
 // An entry that failed: the Win32 error to show.
 struct EntryFailure
@@ -92,7 +93,7 @@ public:
                       CBackupHistoryInfoClass* history, CDocumentFilePathConverter* localConverter,
                       CDocumentFilePathConverter* mediumConverter, CString& basePath)
         : m_thread(thread), m_serial(serialNumber), m_backEnd(backEnd), m_history(history),
-          m_local(localConverter), m_medium(mediumConverter), m_basePath(basePath)
+          m_local(localConverter), m_medium(mediumConverter), m_basePath(basePath), m_lastPoll(::GetTickCount())
     {
     }
 
@@ -123,6 +124,7 @@ private:
     CConvertDataInstanceArrayClass m_chain;
     TemporaryMemoryClass<unsigned char*> m_buffer;
     CacheHolderArrayClass<RestoredFileCacheEntryClass> m_cache;
+    DWORD m_lastPoll;   // tick count of the decode loop's last look at the status protocol
 };
 
 void RestoreListRunner::Run(const CString& workingFolder, CRestoreCopyFileInfoClass* list)
@@ -599,7 +601,13 @@ void RestoreListRunner::DecodeInto(const CFileInfoClass* record, CFileEx& target
         }
         for (;;)
         {
-            WaitWhileHeld();
+            // A look at the queue can cost a round trip to another process: one per poll interval.
+            const DWORD now = ::GetTickCount();
+            if (now - m_lastPoll >= kDecodePollMs)
+            {
+                m_lastPoll = now;
+                WaitWhileHeld();
+            }
             const int upper = m_thread->GetProgress2Upper();
             const int tenths = ClampTenths(done) < upper ? ClampTenths(done) : upper;
             m_thread->SetProgress2Pos(tenths, tenths == 0 || tenths == upper);

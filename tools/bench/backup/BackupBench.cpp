@@ -57,6 +57,18 @@ public:
     int pending = 0;
 };
 
+// User and kernel time of the whole process so far, in seconds: the part of a run that was work
+// rather than waiting.
+double ProcessCpuSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0.0;
+    const ULONGLONG k = (static_cast<ULONGLONG>(kernel.dwHighDateTime) << 32) | kernel.dwLowDateTime;
+    const ULONGLONG u = (static_cast<ULONGLONG>(user.dwHighDateTime) << 32) | user.dwLowDateTime;
+    return (k + u) / 1e7;
+}
+
 ULONGLONG FolderBytes(const CString& folder, ULONGLONG& files)
 {
     ULONGLONG total = 0;
@@ -127,18 +139,21 @@ int main(int argc, char** argv)
 
     ULONGLONG files = 0;
     const ULONGLONG bytes = FolderBytes(argv[1], files);
+    const double cpuStart = ProcessCpuSeconds();
     const DWORD start = ::GetTickCount();
     {
         CStatusDialog dialog(BackupThreadProc, &param, NULL, 0);
         dialog.DoModal();
     }
     const DWORD elapsed = ::GetTickCount() - start;
+    const double cpu = ProcessCpuSeconds() - cpuStart;
     PROCESS_MEMORY_COUNTERS memory = {};
     memory.cb = sizeof(memory);
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof(memory));
-    printf("%-16s files %8I64u  bytes %12I64u  seconds %7.2f  %8.1f MB/s  result %d/%d  peak working set %6.1f MiB\n",
-           zlib ? (blowfish ? "zlib+blowfish" : "zlib") : (blowfish ? "blowfish" : "none"), files, bytes,
-           elapsed / 1000.0, elapsed > 0 ? bytes / 1e6 / (elapsed / 1000.0) : 0.0, param.jobResult, host.pending,
+    printf("%-16s files %8llu  bytes %12llu  seconds %7.2f  cpu %7.2f  %8.1f MB/s  result %d/%d  peak working set %6.1f MiB\n",
+           zlib ? (blowfish ? "zlib+blowfish" : "zlib") : (blowfish ? "blowfish" : "none"),
+           static_cast<unsigned long long>(files), static_cast<unsigned long long>(bytes), elapsed / 1000.0, cpu,
+           elapsed > 0 ? bytes / 1e6 / (elapsed / 1000.0) : 0.0, param.jobResult, host.pending,
            memory.PeakWorkingSetSize / 1048576.0);
     SingletonClass::DestroyInstance();
     return param.jobResult == 0 ? 0 : 1;

@@ -61,6 +61,18 @@ public:
     int pending = 0;
 };
 
+// User and kernel time of the whole process so far, in seconds: the part of a run that was work
+// rather than waiting.
+double ProcessCpuSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0.0;
+    const ULONGLONG k = (static_cast<ULONGLONG>(kernel.dwHighDateTime) << 32) | kernel.dwLowDateTime;
+    const ULONGLONG u = (static_cast<ULONGLONG>(user.dwHighDateTime) << 32) | user.dwLowDateTime;
+    return (k + u) / 1e7;
+}
+
 ULONGLONG FolderBytes(const CString& folder, ULONGLONG& files)
 {
     ULONGLONG total = 0;
@@ -148,15 +160,18 @@ int main(int argc, char** argv)
     restore.keyMaterial = key;
     ULONGLONG files = 0;
     const ULONGLONG bytes = FolderBytes(argv[1], files);
+    const double cpuStart = ProcessCpuSeconds();
     const DWORD start = ::GetTickCount();
     {
         CStatusDialog dialog(RestoreThreadProc, &restore, NULL, 0);
         dialog.DoModal();
     }
     const DWORD elapsed = ::GetTickCount() - start;
-    printf("%-16s files %8I64u  bytes %12I64u  seconds %7.2f  %8.1f MB/s  result %d\n",
-           zlib ? (blowfish ? "zlib+blowfish" : "zlib") : (blowfish ? "blowfish" : "none"), files, bytes,
-           elapsed / 1000.0, elapsed > 0 ? bytes / 1e6 / (elapsed / 1000.0) : 0.0, restore.jobResult);
+    const double cpu = ProcessCpuSeconds() - cpuStart;
+    printf("%-16s files %8llu  bytes %12llu  seconds %7.2f  cpu %7.2f  %8.1f MB/s  result %d\n",
+           zlib ? (blowfish ? "zlib+blowfish" : "zlib") : (blowfish ? "blowfish" : "none"),
+           static_cast<unsigned long long>(files), static_cast<unsigned long long>(bytes), elapsed / 1000.0, cpu,
+           elapsed > 0 ? bytes / 1e6 / (elapsed / 1000.0) : 0.0, restore.jobResult);
     SingletonClass::DestroyInstance();
     return restore.jobResult == 0 ? 0 : 1;
 }
