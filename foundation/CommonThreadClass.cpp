@@ -136,7 +136,8 @@ BOOL CommonThreadClass::WaitForEitherAnswer(UINT code1, UINT code2, UINT* outCod
         }
         if (stopEndsWait && m_stop)
             return FALSE;
-        ::Sleep(kPollMs);
+        // Waits at most one poll interval, but wakes as soon as the answer is posted.
+        ::MsgWaitForMultipleObjectsEx(0, NULL, kPollMs, QS_ALLPOSTMESSAGE, MWMO_INPUTAVAILABLE);
     }
 }
 
