@@ -110,25 +110,43 @@ ScheduledBackupRun::~ScheduledBackupRun()
         ::CloseHandle(m_mapping);
 }
 
+int DecideReadiness(BOOL idle, BOOL jobRunning, BOOL frameEnabled, BOOL changesPending, BOOL mayAsk,
+                    DropChangesQuestion askQuestion, void* context)
+{
+    if (!idle || jobRunning || !frameEnabled)
+        return kRunWaitBusy;
+    if (!changesPending)
+        return kRunReady;
+    if (!mayAsk || askQuestion == NULL || !askQuestion(context))
+        return kRunWaitUnsavedChanges;
+    return kRunReady;
+}
+
+namespace
+{
+BOOL AskToDropChanges(void* context)
+{
+    CMarlowenDoc* document = static_cast<CMarlowenDoc*>(context);
+    return MessageBoxByKeyReplace("IDS_MESSAGEBOX_SCHEDULED_RUN_ASK_DISCARD_CHANGES", "--BACKUP NAME--",
+                                  document->GetTitle(), MB_YESNO | MB_ICONQUESTION, (UINT)-1) == IDYES;
+}
+}
+
 int ScheduledBackupRun::CheckReadiness(CMainFrame& frame, CMarlowenApp& app, BOOL askAboutChanges)
 {
     // A modal dialog or message box disables the frame; a job keeps the idle flag clear.
-    if (!app.m_idle || app.m_pStatusDialog != NULL || !frame.IsWindowEnabled())
-        return kRunWaitBusy;
     CMarlowenDoc* document = ActiveDocument(frame);
-    if (document == NULL || !document->changesPending)
-        return kRunReady;
-    if (!askAboutChanges)
-        return kRunWaitUnsavedChanges;
-    CString name = document->GetTitle();
-    if (MessageBoxByKeyReplace("IDS_MESSAGEBOX_SCHEDULED_RUN_ASK_DISCARD_CHANGES", "--BACKUP NAME--", name,
-                               MB_YESNO | MB_ICONQUESTION, (UINT)-1) != IDYES)
-        return kRunWaitUnsavedChanges;
-    // The user may have saved or opened another set while the question was up.
-    document = ActiveDocument(frame);
-    if (document != NULL)
-        document->changesPending = FALSE;
-    return kRunReady;
+    const int readiness =
+        DecideReadiness(app.m_idle, app.m_pStatusDialog != NULL, frame.IsWindowEnabled(),
+                        document != NULL && document->changesPending, askAboutChanges, AskToDropChanges, document);
+    if (readiness == kRunReady) {
+        // The user agreed to drop the changes; the document's own question stays silent when
+        // the run opens another set. (The set may have changed while the question was up.)
+        document = ActiveDocument(frame);
+        if (document != NULL)
+            document->changesPending = FALSE;
+    }
+    return readiness;
 }
 
 void ScheduledBackupRun::Run()
@@ -144,10 +162,6 @@ void ScheduledBackupRun::Run()
 
 void ScheduledBackupRun::Execute()
 {
-    // The user agreed to drop pending changes (CheckReadiness); the document's own question
-    // stays silent when another set is opened now.
-    if (CMarlowenDoc* document = ActiveDocument(m_frame))
-        document->changesPending = FALSE;
     m_frame.SetForegroundWindow();
     if (!TakeRecord())
         return;

@@ -28,6 +28,13 @@ enum ScheduledRunReadiness
     kRunWaitUnsavedChanges = 2   // the open backup set has changes the user chose to keep
 };
 
+// What a pending job waits for, from the application's state: busy while a job runs or is
+// being started or a modal window is open; with unsaved changes the question is asked once
+// (askQuestion, TRUE when the user agrees to drop them) and the job waits after a No.
+typedef BOOL (*DropChangesQuestion)(void* context);
+int DecideReadiness(BOOL idle, BOOL jobRunning, BOOL frameEnabled, BOOL changesPending, BOOL mayAsk,
+                    DropChangesQuestion askQuestion, void* context);
+
 // The run code of the backup page's last job result: 0 done, 2 cancelled, else failed.
 int MapBackupJobResult(int jobResult);
 

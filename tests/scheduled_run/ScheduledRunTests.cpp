@@ -354,6 +354,49 @@ TEST(ScheduledRunResults, BackupPageResultsBecomeRunCodes)
         EXPECT_EQ(c.code, MapBackupJobResult(c.jobResult)) << c.jobResult;
 }
 
+namespace
+{
+struct Question
+{
+    int asked;
+    BOOL answer;
+};
+
+BOOL Answer(void* context)
+{
+    Question* question = static_cast<Question*>(context);
+    ++question->asked;
+    return question->answer;
+}
+}
+
+TEST(ScheduledRunReadiness, TheJobWaitsForTheUsersWorkAndNeverDropsChangesUnasked)
+{
+    const struct
+    {
+        const char* what;
+        BOOL idle, jobRunning, frameEnabled, changesPending, mayAsk, answer;
+        int readiness;
+        int asked;
+    } cases[] = {
+        {"nothing going on", TRUE, FALSE, TRUE, FALSE, TRUE, FALSE, kRunReady, 0},
+        {"a job is being started", FALSE, FALSE, TRUE, FALSE, TRUE, FALSE, kRunWaitBusy, 0},
+        {"a job runs", TRUE, TRUE, TRUE, FALSE, TRUE, FALSE, kRunWaitBusy, 0},
+        {"a modal window is open", TRUE, FALSE, FALSE, TRUE, TRUE, TRUE, kRunWaitBusy, 0},
+        {"changes the user drops", TRUE, FALSE, TRUE, TRUE, TRUE, TRUE, kRunReady, 1},
+        {"changes the user keeps", TRUE, FALSE, TRUE, TRUE, TRUE, FALSE, kRunWaitUnsavedChanges, 1},
+        {"changes kept earlier", TRUE, FALSE, TRUE, TRUE, FALSE, TRUE, kRunWaitUnsavedChanges, 0},
+        {"changes saved since", TRUE, FALSE, TRUE, FALSE, FALSE, FALSE, kRunReady, 0},
+    };
+    for (const auto& c : cases) {
+        Question question = {0, c.answer};
+        EXPECT_EQ(c.readiness, DecideReadiness(c.idle, c.jobRunning, c.frameEnabled, c.changesPending, c.mayAsk,
+                                               Answer, &question))
+            << c.what;
+        EXPECT_EQ(c.asked, question.asked) << c.what;
+    }
+}
+
 TEST(ScheduledRunResults, OnlySchedulesOfTheSetTakeTheNewBackupNumber)
 {
     ScheduleArrayClass schedules;
