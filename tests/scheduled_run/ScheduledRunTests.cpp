@@ -156,6 +156,44 @@ std::string VisibleWindows()
     return texts;
 }
 
+struct DialogSearch
+{
+    int controlId;   // the dialog holds a control with this id; 0: a message box (no such control)
+    HWND found;
+};
+
+BOOL CALLBACK FindDialog(HWND wnd, LPARAM param)
+{
+    DialogSearch* search = reinterpret_cast<DialogSearch*>(param);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(wnd, &pid);
+    char className[64] = "";
+    ::GetClassNameA(wnd, className, sizeof(className));
+    if (pid == ::GetCurrentProcessId() || !::IsWindowVisible(wnd) || strcmp(className, "#32770") != 0 ||
+        ::GetDlgItem(wnd, 1344) != NULL)
+        return TRUE;
+    const BOOL holds = ::GetDlgItem(wnd, search->controlId) != NULL;
+    // A message box has its text in a static control with id 0xFFFF.
+    if (search->controlId != 0 ? holds : ::GetDlgItem(wnd, 0xFFFF) != NULL) {
+        search->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible dialog of another process: one holding the control, or a message box.
+HWND WaitForDialog(int controlId, DWORD ms)
+{
+    for (DWORD waited = 0; waited < ms; waited += 100) {
+        DialogSearch search = {controlId, NULL};
+        ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
+        if (search.found != NULL)
+            return search.found;
+        ::Sleep(100);
+    }
+    return NULL;
+}
+
 // The hand-over record as the daemon's block holds it now; FALSE when there is no block.
 BOOL ReadHandOverRecord(CDaemonFileMappingClass& record)
 {
@@ -523,4 +561,37 @@ TEST_F(ScheduledRun, HandOverWaitsWhileAModalDialogIsOpen)
     EXPECT_TRUE(application.WaitForExit(20000)) << "the application did not end after the scheduled run";
     EXPECT_EQ(1, Count(AddedLog(), "completed the backup of \"Nightly Set\" (schedule \"While busy\")")) << AddedLog();
     EXPECT_EQ(2, BackupCount());
+}
+
+TEST_F(ScheduledRun, WithoutASavedPasswordThePasswordIsAskedThreeTimes)
+{
+    const int kPasswordEdit = 1312;
+    ASSERT_NO_FATAL_FAILURE(BackUpSetOnce(kConvertKindBlowfish));
+    Store({MakeSchedule(901, "Asks", 2)});
+    Process daemon;
+    ASSERT_TRUE(StartDaemon(daemon));
+    std::vector<std::string> messages;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        HWND dialog = WaitForDialog(kPasswordEdit, attempt == 0 ? 60000 : 10000);
+        ASSERT_TRUE(dialog != NULL) << "no password dialog for attempt " << attempt + 1;
+        DWORD_PTR result = 0;
+        ::SendMessageTimeoutA(::GetDlgItem(dialog, kPasswordEdit), WM_SETTEXT, 0,
+                              reinterpret_cast<LPARAM>("Wrong-43"), SMTO_ABORTIFHUNG, 2000, &result);
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        HWND box = WaitForDialog(0, 10000);
+        ASSERT_TRUE(box != NULL) << "no message after attempt " << attempt + 1;
+        std::string text;
+        ::EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&text));
+        messages.push_back(text);
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+    EXPECT_TRUE(daemon.WaitForExit(kRunLimit)) << "the daemon did not quit; windows:\n" << VisibleWindows();
+    // The first two failures ask again, the third ends the start.
+    EXPECT_NE(std::string::npos, messages[0].find("Enter it again")) << messages[0];
+    EXPECT_NE(std::string::npos, messages[1].find("Enter it again")) << messages[1];
+    EXPECT_NE(std::string::npos, messages[2].find("The backup was not started")) << messages[2];
+    const std::string log = AddedLog();
+    EXPECT_EQ(1, Count(log, "could not complete the backup of \"Nightly Set\" (schedule \"Asks\")")) << log;
+    EXPECT_EQ(1, Count(log, "The password of the backup set is not correct.")) << log;
+    EXPECT_EQ(1, BackupCount());
 }
