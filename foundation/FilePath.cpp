@@ -50,7 +50,8 @@ BOOL IsPathSeparatorAt(const char* text, int index)
 
 CString GetFileNameFromPath(const CString& path)
 {
-    if (IsRootPath(path))
+    // A bare name has no root of its own: it is its file name.
+    if (IsRootPath(path) && FindLastSeparator(path, path.GetLength(), TRUE) >= 0)
         return CString();
     CString name = LastComponent(path);
     if (name.IsEmpty() && EndsWithSeparator(path)) {

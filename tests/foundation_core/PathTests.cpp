@@ -79,6 +79,8 @@ TEST(Paths, NamesRootsAndParents)
 {
     EXPECT_EQ(CString("b"), GetFileNameFromPath("C:\\a\\b\\"));
     EXPECT_EQ(CString(""), GetFileNameFromPath("C:\\"));
+    EXPECT_EQ(CString("Set.fcd"), GetFileNameFromPath("Set.fcd"));
+    EXPECT_EQ(CString(""), GetFileNameFromPath("C:"));
     EXPECT_EQ(CString("f.txt"), GetFileNameFromPath("C:/a/f.txt"));
     EXPECT_EQ(CString("txt"), GetFileExtension("C:\\a.b\\f.txt"));
     EXPECT_EQ(CString(""), GetFileExtension("C:\\a.b\\f"));
