@@ -154,8 +154,9 @@ BOOL BackupStartMedium::ReadDocuments(const CString& extension, int setId, int b
             BOOL isFolder = FALSE;
             if (!backEnd.Exists(entry, &isFolder) || isFolder || GetFileExtension(entry).CompareNoCase(extension) != 0)
                 continue;
-            names.Add(GetFileNameFromPath(entry));
-            const CString copy = CombinePath(folder.GetPath(), GetFileNameFromPath(entry), 0);
+            // Entries of the root listing are bare names.
+            names.Add(entry);
+            const CString copy = CombinePath(folder.GetPath(), entry, 0);
             DocumentHeaderClass header;
             if (!folder.GetPath().IsEmpty() && backEnd.ReadFile(entry, copy) && ReadHeader(copy, header)
                 && header.setId == setId && header.backupNumber == backupNumber)

@@ -127,13 +127,18 @@ int CheckMediumDocument(OVEngineFunctionClass* backEnd, int setId, int backupNum
     if (iterator == NULL)
         return kNoDocument;
     BackupRestoreFunctionClass::ChildIteratorHolder holder(backEnd, iterator);
+    // The document among the root's entries (bare names); the disc lists its data folder, whose
+    // name sorts first, before it.
     CString entry;
-    holder.GetNext(entry);
-    if (entry.IsEmpty())
-        return kNoDocument;
-    if (RemoveFileExtension(GetFileNameFromPath(entry)).CompareNoCase(RemoveFileExtension(documentName)) != 0
-        || GetFileExtension(entry).CompareNoCase(GetFileExtension(documentName)) != 0)
-        return kNoDocument;
+    for (;;)
+    {
+        holder.GetNext(entry);
+        if (entry.IsEmpty())
+            return kNoDocument;
+        if (RemoveFileExtension(entry).CompareNoCase(RemoveFileExtension(documentName)) == 0
+            && GetFileExtension(entry).CompareNoCase(GetFileExtension(documentName)) == 0)
+            break;
+    }
     BOOL isFolder = FALSE;
     if (!backEnd->Exists(entry, &isFolder) || isFolder)
         return kNoDocument;
@@ -148,7 +153,7 @@ int CheckMediumDocument(OVEngineFunctionClass* backEnd, int setId, int backupNum
     const CString folderPath = folder.GetPath();
     if (folderPath.IsEmpty())
         return kNoDocument;
-    const CString localCopy = CombinePath(folderPath, GetFileNameFromPath(entry), 0);
+    const CString localCopy = CombinePath(folderPath, entry, 0);
     if (!backEnd->ReadFile(entry, localCopy))
         return kNoDocument;
     return CheckFolderDocument(localCopy, setId, backupNumber);

@@ -180,7 +180,7 @@ void DiscAnswerer::Loop()
         ::LeaveCriticalSection(&m_lock);
         if (answer != NULL && answer->action)
             answer->action();
-        const int command = answer != NULL ? answer->command : IDCANCEL;
+        const int command = answer == NULL ? IDCANCEL : (answer->choose ? answer->choose() : answer->command);
         if (command != 0)
             ::PostMessageA(found, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
         for (int i = 0; i < 1000 && ::IsWindow(found) && ::IsWindowVisible(found); ++i)

@@ -26,6 +26,7 @@ struct DiscAnswer
     std::string text;
     int command;
     std::function<void()> action;
+    std::function<int()> choose;   // when given, picks the command each time instead
 };
 
 // Closes every dialog of the UI thread except the status dialog by the first matching answer and

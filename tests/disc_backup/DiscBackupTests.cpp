@@ -7,6 +7,12 @@
 
 #include "BackupHistoryArrayClass.h"
 #include "BackupInfoClass.h"
+#include "BackupStartMedium.h"
+#include "BackupVolumeRequest.h"
+#include "CommonThreadClass.h"
+#include "OVEngineFunctionClass.h"
+#include "StatusDialog.h"
+#include "DriveClass.h"
 #include "DiscBackupSupport.h"
 #include "DocumentFileReaders.h"
 #include "DocumentHeaderClass.h"
@@ -482,5 +488,146 @@ TEST_F(DiscBackup, OnlyAnInteractiveBackupEjectsTheRecordedDisc)
         EXPECT_EQ(0, MediumValue("Locked", 1));
         EXPECT_EQ(scheduled ? 0u : 1u, run.seen.size()) << Join(run.seen);
         ASSERT_TRUE(Medium(m_driveFolder, "remove"));
+    }
+}
+
+// What the backup start settles before the job: the recorder, the set's documents on the disc,
+// and the medium locked for the job; the recorder is given back afterwards.
+TEST_F(DiscBackup, BackupStartFindsTheRecorderAndTheSetOnTheDisc)
+{
+    m_host.showMessages = FALSE;
+    m_host.drive.m_nDriveNumber = 99;
+    {
+        BackupStartMedium missing(m_host);
+        EXPECT_EQ(7, missing.FindRecorder());
+    }
+    m_host.drive.m_nDriveNumber = kDriveNumber;
+
+    TempFolder source("disc-start-src");
+    WriteText(source.Path("a.txt"), "start");
+    ASSERT_TRUE(Medium(m_driveFolder, "insert CD-R"));
+    CMarlowenDocData document;
+    MakeDiscDocument(document, {source.Path()}, kZlib, kPassThroughEncryption, NULL);
+    m_host.showMessages = TRUE;
+    ASSERT_EQ(0, Run(document, {{kSucceeded, 610, nullptr}}).jobResult);
+    ASSERT_TRUE(Medium(m_driveFolder, "close"));
+    Recorder()->DeselectRecorder();
+
+    {
+        BackupStartMedium start(m_host);
+        ASSERT_EQ(0, start.FindRecorder());
+        ASSERT_TRUE(start.recorder != NULL);
+        EXPECT_TRUE(start.recorder->IsSelected());
+        struct Case
+        {
+            int setId;
+            int backupNumber;
+            BOOL found;
+        };
+        const Case cases[] = {
+            {document.header.setId, document.header.backupNumber, TRUE},
+            {document.header.setId + 1, document.header.backupNumber, FALSE},
+            {document.header.setId, document.header.backupNumber + 1, FALSE},
+        };
+        for (const Case& c : cases)
+        {
+            CStringArray names;
+            BOOL found = -1;
+            EXPECT_TRUE(start.ReadDocuments("fcd", c.setId, c.backupNumber, names, found));
+            ASSERT_EQ(c.found, found);
+            ASSERT_EQ(1, names.GetSize());
+            EXPECT_STREQ("Test Set.fcd", names[0]);
+        }
+        // Found on the disc: no box is shown.
+        ASSERT_EQ(BackupStartMedium::kSetFound,
+                  start.FindSet(document.header.setId, document.header.backupNumber, document.fileName));
+        start.LockMedium();
+        EXPECT_EQ(1, MediumValue("Locked", 0));
+        EXPECT_EQ(0, start.recorder->m_bMediumLocked) << "the disc back-end takes the medium over";
+    }
+    EXPECT_FALSE(Recorder()->IsSelected());
+}
+
+namespace
+{
+struct VolumeRequest
+{
+    CMarlowenDocData* document;
+    DiscJobHost* host;
+    int setId;
+    int backupNumber;
+    int outcome;
+};
+
+UINT RequestSpecifiedDisc(LPVOID argument)
+{
+    StatusThreadRecord* record = static_cast<StatusThreadRecord*>(argument);
+    VolumeRequest* request = static_cast<VolumeRequest*>(record->parameter);
+    CommonThreadClass thread(record);
+    OVEngineFunctionClass backEnd(request->host);
+    BackupRestoreCallbackClass context;
+    context.thread = &thread;
+    backEnd.callbackContext = &context;
+    request->outcome = RequestBackupVolumeEx(thread, TRUE, request->document, &backEnd,
+                                             &request->document->backupInfo->destination, request->setId,
+                                             request->backupNumber, request->document->fileName);
+    return 0;
+}
+}
+
+// A restore asks for the disc that holds a given backup: the right one is taken as soon as it is
+// in the drive; a disc of another set or another number is named and the prompt comes back.
+TEST_F(DiscBackup, SpecifiedDiscIsCheckedForTheSetAndItsNumber)
+{
+    TempFolder source("disc-specified-src");
+    WriteText(source.Path("a.txt"), "specified");
+    ASSERT_TRUE(Medium(m_driveFolder, "insert CD-R"));
+    CMarlowenDocData document;
+    MakeDiscDocument(document, {source.Path()}, kZlib, kPassThroughEncryption, NULL);
+    ASSERT_EQ(0, Run(document, {{kSucceeded, 610, nullptr}}).jobResult);
+    ASSERT_TRUE(Medium(m_driveFolder, "close"));
+
+    struct Case
+    {
+        const char* name;
+        int setIdOffset;
+        int numberOffset;
+        const char* message;
+        int outcome;
+    };
+    const Case cases[] = {
+        {"the right disc", 0, 0, NULL, kVolumeReady},
+        {"another set", 1, 0, "holds another backup set named Test Set", kVolumeCancelled},
+        {"another disc of the set", 0, 1, "holds another disc of the backup set Test Set", kVolumeCancelled},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Medium(m_driveFolder, "close"));
+        VolumeRequest request = {&document, &m_host, document.header.setId + c.setIdOffset,
+                                 document.header.backupNumber + c.numberOffset, -1};
+        int prompts = 0;
+        std::vector<std::string> seen;
+        {
+            CStatusDialog dialog(RequestSpecifiedDisc, &request, NULL, 1);
+            // The prompt ends by itself while a disc is in the drive; the second time the person
+            // gives up.
+            DiscAnswerer answerer(::GetCurrentThreadId(), {
+                {"Insert disc", 0, [&] {
+                     if (++prompts == 1)
+                         Medium(m_driveFolder, "close");
+                 }, [&] { return prompts == 1 ? 0 : 610; }},
+                {"cancel the running job", 611, nullptr},
+                {"Insert", IDOK, nullptr},
+                {"Test Set", IDOK, nullptr},
+            });
+            dialog.DoModal();
+            answerer.Stop();
+            seen = answerer.Seen();
+        }
+        EXPECT_EQ(c.outcome, request.outcome) << Join(seen);
+        if (c.message != NULL)
+            EXPECT_TRUE(SawText(seen, c.message)) << Join(seen);
+        EXPECT_EQ(0, Recorder()->m_bMediumLocked);
     }
 }
