@@ -194,6 +194,34 @@ HWND WaitForDialog(int controlId, DWORD ms)
     return NULL;
 }
 
+void CopyTree(const CString& from, const CString& to)
+{
+    CreateDirectoryTree(to);
+    WIN32_FIND_DATAA entry;
+    HANDLE find = ::FindFirstFileA(CombinePath(from, "*", 0), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (entry.cFileName[0] == '.')
+            continue;
+        const CString source = CombinePath(from, entry.cFileName, 0), target = CombinePath(to, entry.cFileName, 0);
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            CopyTree(source, target);
+        else
+            ::CopyFileA(source, target, FALSE);
+    } while (::FindNextFileA(find, &entry));
+    ::FindClose(find);
+}
+
+std::string ControlText(HWND dialog, int id)
+{
+    char text[256] = "";
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutA(::GetDlgItem(dialog, id), WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text),
+                          SMTO_ABORTIFHUNG, 2000, &copied);
+    return text;
+}
+
 // The hand-over record as the daemon's block holds it now; FALSE when there is no block.
 BOOL ReadHandOverRecord(CDaemonFileMappingClass& record)
 {
@@ -594,4 +622,45 @@ TEST_F(ScheduledRun, WithoutASavedPasswordThePasswordIsAskedThreeTimes)
     EXPECT_EQ(1, Count(log, "could not complete the backup of \"Nightly Set\" (schedule \"Asks\")")) << log;
     EXPECT_EQ(1, Count(log, "The password of the backup set is not correct.")) << log;
     EXPECT_EQ(1, BackupCount());
+}
+
+TEST_F(ScheduledRun, MissingEarlierBackupsOfferFolderNewSetOrCancel)
+{
+    ASSERT_NO_FATAL_FAILURE(BackUpSetOnce(kConvertKindNoEncryption));
+    // The set, opened from a copy, still names the first folder, which no longer holds it.
+    const CString first = m_destinationFolder;
+    m_destinationFolder = m_destination.Path("moved");
+    CopyTree(first, m_destinationFolder);
+    ::DeleteFileA(CombinePath(first, CString(kSetName) + ".kfb", 0));
+    RemoveDirectoryTree(CombinePath(first, CString(kSetName) + " Data", 0));
+
+    Process application;
+    ASSERT_TRUE(application.Start(m_program.Path("Kelto Ferncastle.exe"),
+                                  "\"" + CombinePath(m_destinationFolder, CString(kSetName) + ".kfb", 0) + "\""));
+    HWND mainWindow = WaitForWindow(application, TRUE, 30000);
+    ASSERT_TRUE(mainWindow != NULL);
+    ::PostMessageA(mainWindow, WM_COMMAND, 902, 0);
+    ::PostMessageA(mainWindow, WM_COMMAND, 906, 0);
+    HWND question = WaitForDialog(0, 10000);
+    ASSERT_TRUE(question != NULL) << VisibleWindows();
+    ::PostMessageA(question, WM_COMMAND, IDYES, 0);
+
+    HWND box = WaitForDialog(612, 10000);
+    ASSERT_TRUE(box != NULL) << VisibleWindows();
+    EXPECT_EQ("Cancel", ControlText(box, 610));
+    EXPECT_EQ("OK", ControlText(box, 611));
+    EXPECT_EQ("New Backup Set", ControlText(box, 612));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(box, 613)));
+    std::string text;
+    ::EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&text));
+    EXPECT_NE(std::string::npos, text.find(std::string(first))) << text;
+    ::PostMessageA(box, WM_COMMAND, 610, 0);
+
+    // Cancel leaves everything as it was: no backup, the set unchanged.
+    ::Sleep(1000);
+    EXPECT_TRUE(WaitForDialog(0, 500) == NULL) << VisibleWindows();
+    ::PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(application.WaitForExit(20000)) << VisibleWindows();
+    EXPECT_EQ(1, BackupCount());
+    EXPECT_FALSE(PathExists(CombinePath(first, CString(kSetName) + ".kfb", 0), NULL));
 }
