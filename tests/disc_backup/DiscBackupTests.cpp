@@ -627,7 +627,9 @@ TEST_F(DiscBackup, SpecifiedDiscIsCheckedForTheSetAndItsNumber)
         }
         EXPECT_EQ(c.outcome, request.outcome) << Join(seen);
         if (c.message != NULL)
+        {
             EXPECT_TRUE(SawText(seen, c.message)) << Join(seen);
+        }
         EXPECT_EQ(0, Recorder()->m_bMediumLocked);
     }
 }
