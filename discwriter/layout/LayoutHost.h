@@ -46,6 +46,19 @@ public:
     // The file-browser pane: whether it is the active pane, and its view mode (32779-32782).
     virtual BOOL IsFileBrowserPaneActive() { return FALSE; }
     virtual void SetFileBrowserViewMode(UINT nMode) { (void)nMode; }
+    // Button pane, medium-polling timer and media buttons of the main frame.
+    virtual void EnableButtons(BOOL bEnable) { (void)bEnable; }
+    virtual void StopUpdateTimer() {}
+    virtual void StartUpdateTimer(int nSpeed) { (void)nSpeed; }
+    virtual void UpdateMediaButtons(BOOL bFlag) { (void)bFlag; }
+    // Sends a command to the main window (33342 after a session import changed the medium).
+    virtual void SendFrameCommand(UINT nCommand) { (void)nCommand; }
+    // Session selection: IDOK with the chosen session's first track number, or IDCANCEL.
+    virtual int AskSession(int& nFirstTrack)
+    {
+        (void)nFirstTrack;
+        return IDCANCEL;
+    }
     // Posts a command to the main window (32775 volume information, 57665 exit).
     virtual void PostFrameCommand(UINT nCommand) { (void)nCommand; }
 

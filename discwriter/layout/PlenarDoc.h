@@ -174,6 +174,10 @@ public:
     int UpdateDiscUsage();
     CString FormatLayoutDump() const;
 
+    // Medium commands: eject (32796) and session import (32802, 32825).
+    afx_msg void OnEject();
+    afx_msg void OnImportSessionCommand();
+
     // Commands and their states.
     void SetViewMode(UINT nCommand);
     BOOL CanSaveLayout(BOOL bOnlyWhenModified);

@@ -18,6 +18,9 @@ const UINT kCmdNextViewMode = 33303;
 const UINT kCmdNewProjectType = 123;
 const UINT kCmdDumpLayout = 32824;
 const UINT kCmdDiscTracksToImages = 32829;
+const UINT kCmdEject = 32796;
+const UINT kCmdImportSession = 32802;
+const UINT kCmdImportSessionMenu = 32825;
 
 DWORD ListStyleOf(UINT nCommand)
 {
@@ -43,6 +46,9 @@ BEGIN_MESSAGE_MAP(CPlenarDoc, CDocument)
     ON_COMMAND(kCmdDumpLayout, OnDumpLayout)
     ON_COMMAND(kCmdDiscTracksToImages, OnDiscTracksToImagesCommand)
     ON_UPDATE_COMMAND_UI(kCmdDiscTracksToImages, OnUpdateDiscTracksToImages)
+    ON_COMMAND(kCmdEject, OnEject)
+    ON_COMMAND(kCmdImportSession, OnImportSessionCommand)
+    ON_COMMAND(kCmdImportSessionMenu, OnImportSessionCommand)
     ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateFileNew)
     ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateFileNew)
     ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)

@@ -123,6 +123,22 @@ void PutDescriptor(std::vector<BYTE>& image, DWORD sector, BYTE type, bool jolie
     memcpy(&image[at + 813], "2020010212300000", 16);
 }
 
+// Answers the session question and records the button pane's state.
+class CMediumHost : public CScriptedHost
+{
+public:
+    int AskSession(int& nFirstTrack) override
+    {
+        ++m_nSessionQuestions;
+        nFirstTrack = 1;
+        return m_nSessionAnswer;
+    }
+    void EnableButtons(BOOL bEnable) override { m_buttons.push_back(bEnable != FALSE); }
+    int m_nSessionAnswer = IDOK;
+    int m_nSessionQuestions = 0;
+    std::vector<bool> m_buttons;
+};
+
 class SessionImportTest : public ::testing::Test
 {
 protected:
@@ -194,7 +210,7 @@ protected:
     std::vector<BYTE> m_image;
     int m_nRecorder = OV_NO_RECORDER;
     CLayoutAppState m_state;
-    CScriptedHost m_host;
+    CMediumHost m_host;
     std::unique_ptr<CTestDoc> m_pDoc;
 };
 
@@ -258,6 +274,50 @@ TEST_F(SessionImportTest, DamagedPathTableIsRefused)
     EXPECT_EQ(-1, m_pDoc->ImportSession(150));
     EXPECT_TRUE(m_host.Shown(kTxtPathTableDamaged));
     EXPECT_FALSE(m_state.m_bAppendAllowed);
+}
+
+TEST_F(SessionImportTest, ImportCommandBuildsTheLayoutOfTheChosenSession)
+{
+    DWORD tableSize = PutTree(m_image, 18, false);
+    PutDescriptor(m_image, 16, 1, false, tableSize, 18);
+    PutDescriptor(m_image, 17, 255, false, 0, 0);
+    Insert();
+    m_state.m_importableSession[0] = 1;
+    m_state.m_nDiscKind = kProjectData;
+    EXPECT_TRUE(m_pDoc->OnCmdMsg(32825, CN_COMMAND, NULL, NULL));
+    EXPECT_EQ(1, m_host.m_nSessionQuestions);
+    EXPECT_TRUE(m_host.m_messages.empty()) << m_host.m_messages.front();
+    EXPECT_EQ(1, m_state.m_bImportedSession);
+    EXPECT_EQ(kFsIsoLevel2, m_state.GetFileSystemType()) << "the layout's own file-system type comes back";
+    CTreeData* pData = m_pDoc->FindNode(m_pDoc->m_nDataNodeId);
+    ASSERT_NE(nullptr, pData);
+    EXPECT_EQ(std::vector<std::string>({"DOCS", "README.TXT"}), EntryNames(pData));
+
+    // Without an importable session the command only says so.
+    m_state.m_importableSession[0] = 0;
+    m_pDoc->OnImportSessionCommand();
+    EXPECT_TRUE(m_host.Shown(kTxtNoSessionToImport));
+    EXPECT_EQ(1, m_host.m_nSessionQuestions);
+}
+
+TEST_F(SessionImportTest, EjectOpensTheTrayAndForgetsTheMedium)
+{
+    PutDescriptor(m_image, 16, 255, false, 0, 0);
+    Insert();
+    m_state.m_bVirtualRecorder = TRUE;
+    m_pDoc->OnEject();
+    EXPECT_EQ(0, CdrIsTrayOpen(m_nRecorder)) << "the engine's virtual recorder has no tray";
+    m_state.m_bVirtualRecorder = FALSE;
+    m_host.m_buttons.clear();
+    m_pDoc->OnEject();
+    EXPECT_EQ(1, CdrIsTrayOpen(m_nRecorder));
+    EXPECT_FALSE(m_state.m_bMediumLoaded);
+    ASSERT_FALSE(m_host.m_buttons.empty());
+    EXPECT_FALSE(m_host.m_buttons.front());
+    EXPECT_TRUE(m_host.m_buttons.back()) << "the buttons end enabled";
+    EXPECT_EQ(kProjectNone, m_state.GetProjectType()) << "an empty layout is cleared";
+    m_pDoc->OnEject();
+    EXPECT_EQ(0, CdrIsTrayOpen(m_nRecorder)) << "an open tray is closed";
 }
 
 } // namespace
