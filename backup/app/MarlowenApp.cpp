@@ -19,6 +19,9 @@
 #include "MarlowenDoc.h"
 #include "MarlowenDocTemplate.h"
 #include "MarlowenView.h"
+#include "PrefCommonPage.h"
+#include "PrefDrivePage.h"
+#include "PrefPropertySheet.h"
 #include "ScheduleStore.h"
 #include "SchedulePasswordProtection.h"
 #include "SingletonClass.h"
@@ -656,7 +659,17 @@ void CMarlowenApp::OnPreferences()
 {
     if (m_scheduledJob != 0)
         return;
-    // The preferences sheet comes with its own pages.
+    CPrefPropertySheet sheet(LoadMapString("IDS_PREF_WINDOW_TITLE"), NULL, 0);
+    CPrefCommonPage common(&sheet);
+    CPrefDrivePage drive(&sheet);
+    common.m_psp.dwFlags &= ~PSP_HASHELP;
+    drive.m_psp.dwFlags &= ~PSP_HASHELP;
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet.m_psh.dwFlags &= ~PSH_HASHELP;
+    sheet.AddPage(&common);
+    sheet.AddPage(&drive);
+    // The pages store their values themselves.
+    sheet.DoModal();
 }
 
 void CMarlowenApp::OnFileNew()

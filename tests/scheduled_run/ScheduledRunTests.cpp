@@ -664,3 +664,27 @@ TEST_F(ScheduledRun, MissingEarlierBackupsOfferFolderNewSetOrCancel)
     EXPECT_EQ(1, BackupCount());
     EXPECT_FALSE(PathExists(CombinePath(first, CString(kSetName) + ".kfb", 0), NULL));
 }
+
+TEST_F(ScheduledRun, PreferencesAndExtensionListOpenFromTheMenu)
+{
+    Process application;
+    ASSERT_TRUE(application.Start(m_program.Path("Kelto Ferncastle.exe"), ""));
+    HWND mainWindow = WaitForWindow(application, TRUE, 30000);
+    ASSERT_TRUE(mainWindow != NULL);
+    const struct
+    {
+        UINT command;
+        int control;   // a control of the dialog the command opens
+    } cases[] = {{900, 1218}, {908, 1228}};
+    for (const auto& c : cases) {
+        ::PostMessageA(mainWindow, WM_COMMAND, c.command, 0);
+        HWND dialog = WaitForDialog(c.control, 10000);
+        ASSERT_TRUE(dialog != NULL) << c.command << "\n" << VisibleWindows();
+        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 50 && ::IsWindow(dialog); ++i)
+            ::Sleep(100);
+        EXPECT_FALSE(::IsWindow(dialog)) << c.command;
+    }
+    ::PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(application.WaitForExit(20000)) << VisibleWindows();
+}
