@@ -140,7 +140,8 @@ public:
     BOOL m_bAppendAllowed;         // the imported disc can take a further session
     BOOL m_bJolietImport;          // the imported session has Joliet names        // the disc check found a data session or audio tracks
     BOOL m_bMediumLoaded;
-    BOOL m_bTrayFlag;              // the tray was seen open by the frame's medium check
+    BOOL m_bTrayFlag;
+    BOOL m_bMediaCheck;            // the frame's medium check runs              // the tray was seen open by the frame's medium check
     BOOL m_bPendingImport;
     BOOL m_bKeepFileSystemOnImport;
     int m_bImportedSession;

@@ -96,6 +96,8 @@ public:
 
     // Insertion.
     int OnDropFiles(const CStringArray& paths);
+    // The same for files dropped from the shell.
+    int OnDropFiles(HDROP hDrop);
     int InsertDropIcon(int nKind, LPCSTR pszPath);
     int InsertDroppedItem(CTreeData* pTarget, int nSequence, const WIN32_FIND_DATAA& findData, LPCSTR pszPath);
     int AddFolderFromDisk(int nNodeId, LPCSTR pszPath, const WIN32_FIND_DATAA& findData, CListData** ppEntry);
@@ -177,6 +179,9 @@ public:
     // Medium commands: eject (32796) and session import (32802, 32825).
     afx_msg void OnEject();
     afx_msg void OnImportSessionCommand();
+    afx_msg void OnUpdateEject(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateImportSession(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateImportSessionMenu(CCmdUI* pCmdUI);
 
     // Commands and their states.
     void SetViewMode(UINT nCommand);

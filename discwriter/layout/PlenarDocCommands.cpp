@@ -49,6 +49,9 @@ BEGIN_MESSAGE_MAP(CPlenarDoc, CDocument)
     ON_COMMAND(kCmdEject, OnEject)
     ON_COMMAND(kCmdImportSession, OnImportSessionCommand)
     ON_COMMAND(kCmdImportSessionMenu, OnImportSessionCommand)
+    ON_UPDATE_COMMAND_UI(kCmdEject, OnUpdateEject)
+    ON_UPDATE_COMMAND_UI(kCmdImportSession, OnUpdateImportSession)
+    ON_UPDATE_COMMAND_UI(kCmdImportSessionMenu, OnUpdateImportSessionMenu)
     ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateFileNew)
     ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateFileNew)
     ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
@@ -163,4 +166,28 @@ int CPlenarDoc::AskNewNameOnClash(CTreeData* pNode, CString& strName, CListData*
         pos = pNode->m_entries.GetHeadPosition();
     }
     return nClashes > 0 ? 1 : 0;
+}
+
+void CPlenarDoc::OnUpdateEject(CCmdUI* pCmdUI)
+{
+    const CLayoutAppState& app = *m_pState;
+    if (!app.m_bMediumLoaded && !app.m_bMediaCheck) {
+        if (app.m_bTrayFlag)
+            pCmdUI->Enable(TRUE);
+        else
+            pCmdUI->ContinueRouting();
+        return;
+    }
+    pCmdUI->Enable((!app.m_bBusy && !app.m_bRecording) || app.m_discInfo.bDvd);
+}
+
+void CPlenarDoc::OnUpdateImportSession(CCmdUI* pCmdUI)
+{
+    const CLayoutAppState& app = *m_pState;
+    pCmdUI->Enable(!app.m_bBusy && !app.m_bRecording && (app.m_importableSession[0] || app.m_importableSession[1]));
+}
+
+void CPlenarDoc::OnUpdateImportSessionMenu(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pState->GetProjectType() != kProjectNone);
 }

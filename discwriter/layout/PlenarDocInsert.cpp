@@ -7,6 +7,7 @@
 #include "LayoutTexts.h"
 
 #include <mbstring.h>
+#include <shellapi.h>
 
 namespace {
 
@@ -560,6 +561,18 @@ int CPlenarDoc::OnDropFiles(const CStringArray& paths)
         SendHint(kHintTrackData);
     }
     return EndInsertion(pTarget);
+}
+
+int CPlenarDoc::OnDropFiles(HDROP hDrop)
+{
+    CStringArray paths;
+    UINT nCount = ::DragQueryFileA(hDrop, 0xFFFFFFFF, NULL, 0);
+    for (UINT i = 0; i < nCount; ++i) {
+        char szPath[MAX_PATH];
+        if (::DragQueryFileA(hDrop, i, szPath, MAX_PATH) > 0)
+            paths.Add(szPath);
+    }
+    return paths.GetSize() > 0 ? OnDropFiles(paths) : -1;
 }
 
 int CPlenarDoc::PrepareLayoutForKind(int nKind)

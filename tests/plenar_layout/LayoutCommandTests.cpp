@@ -112,6 +112,31 @@ TEST_F(LayoutCommandTest, FileCommandStates)
     EXPECT_EQ(0, Update(ID_FILE_SAVE_AS).m_nEnabled) << "an audio layout without tracks";
 }
 
+TEST_F(LayoutCommandTest, MediumCommandStates)
+{
+    CRecordingCmdUI routed(32796);
+    EXPECT_FALSE(m_pDoc->OnCmdMsg(32796, CN_UPDATE_COMMAND_UI, &routed, NULL)) << "no medium: routing goes on";
+    EXPECT_EQ(-1, routed.m_nEnabled);
+    m_state.m_bTrayFlag = TRUE;
+    EXPECT_EQ(1, Update(32796).m_nEnabled);
+    m_state.m_bTrayFlag = FALSE;
+    m_state.m_bMediumLoaded = TRUE;
+    EXPECT_EQ(1, Update(32796).m_nEnabled);
+    m_state.m_bBusy = TRUE;
+    EXPECT_EQ(0, Update(32796).m_nEnabled);
+    m_state.m_discInfo.bDvd = 1;
+    EXPECT_EQ(1, Update(32796).m_nEnabled) << "DVD media can always be ejected";
+
+    EXPECT_EQ(0, Update(32802).m_nEnabled);
+    m_state.m_bBusy = FALSE;
+    EXPECT_EQ(0, Update(32802).m_nEnabled) << "nothing to import";
+    m_state.m_importableSession[1] = 1;
+    EXPECT_EQ(1, Update(32802).m_nEnabled);
+    EXPECT_EQ(1, Update(32825).m_nEnabled);
+    m_state.SetProjectType(kProjectNone);
+    EXPECT_EQ(0, Update(32825).m_nEnabled);
+}
+
 TEST_F(LayoutCommandTest, RenameClashAsksForAnotherName)
 {
     CTreeData* pData = m_pDoc->FindNode(m_pDoc->m_nDataNodeId);
