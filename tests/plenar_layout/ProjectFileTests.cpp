@@ -272,3 +272,35 @@ TEST_F(ProjectFileTest, EntriesWhoseSourcesAreGoneAreLeftOut)
 }
 
 } // namespace
+
+namespace {
+
+// Records the update hints that reach a view.
+class CHintView : public CView
+{
+public:
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM lHint, CObject*) override { m_hints.push_back((int)lHint); }
+    std::vector<int> m_hints;
+};
+
+TEST_F(ProjectFileTest, OpeningOverALayoutClearsTheViewsFirstAndTakesTheStoredLabel)
+{
+    std::vector<BYTE> bytes = m_bytes;
+    memcpy(&bytes[kIsoBlockAt + 4 + OV_ISO_HEADER_LABEL], "BACKUP   ", 10);
+    std::string path = m_tree.Path("label.pfl");
+    WriteBytes(path, bytes);
+    CHintView view;
+    m_pDoc->m_bAutoDelete = FALSE;
+    m_pDoc->AddView(&view);
+    ASSERT_TRUE(m_pDoc->OnOpenDocument(path.c_str()));
+    ASSERT_FALSE(view.m_hints.empty());
+    EXPECT_EQ(kHintClear, view.m_hints.front()) << "the views let go of the old layout first";
+    EXPECT_NE(view.m_hints.end(), std::find(view.m_hints.begin(), view.m_hints.end(), kHintNewLayout));
+    EXPECT_EQ(kHintTrackData, view.m_hints.back());
+    EXPECT_STREQ("Data [BACKUP]", m_pDoc->FindNode(m_pDoc->m_nDataNodeId)->m_szName);
+    EXPECT_STREQ("BACKUP", m_state.m_szVolumeLabel);
+    m_pDoc->RemoveView(&view);
+}
+
+} // namespace
