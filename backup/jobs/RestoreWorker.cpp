@@ -65,7 +65,7 @@ struct CatalogRecords
 class RestoreWorker
 {
 public:
-    RestoreWorker(RestoreThreadClass& thread, RestoreJobParam& param) : m_thread(thread), m_param(param) {}
+    RestoreWorker(RestoreThreadClass& thread, RestoreJobParam& param) : m_thread(thread), m_param(param), m_serial(0) {}
     ~RestoreWorker();
 
     void Run();
@@ -97,6 +97,8 @@ private:
     std::unique_ptr<CDocumentFilePathConverter> m_local;
     std::unique_ptr<CDocumentFilePathConverter> m_medium;
     CString m_basePath;
+    // The backup whose medium or folder the back-end has open; browser requests go on from it.
+    int m_serial;
     CatalogRecords m_chosen;
     std::unique_ptr<CBackupParseInfoClass> m_tree;
 };
@@ -325,6 +327,7 @@ void RestoreWorker::Run()
     if (history == NULL || m_param.historyIndex < 0 || m_param.historyIndex >= history->GetCount())
         THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
     m_entry = *history->GetAt(m_param.historyIndex);
+    m_serial = m_entry.backupNumber;
     CheckPassword();
     m_thread.SetStatusMessage("IDS_RESTORE_MESSAGE_PARSING_PREVIOUS_BACKUP", NULL, TRUE);
 
@@ -437,8 +440,7 @@ void RestoreWorker::Run()
 
     if (m_param.scope == 0)
     {
-        int serial = m_entry.backupNumber;
-        RestoreFileList(&m_thread, serial, m_backEnd.get(), &m_entry, m_workingFolder, m_local.get(), m_medium.get(),
+        RestoreFileList(&m_thread, m_serial, m_backEnd.get(), &m_entry, m_workingFolder, m_local.get(), m_medium.get(),
                         m_basePath, &list);
     }
     else
@@ -489,8 +491,7 @@ void RestoreWorker::Browse(CRestoreCopyFileInfoClass& list)
         }
         try
         {
-            int serial = m_entry.backupNumber;
-            RestoreFileList(&m_thread, serial, m_backEnd.get(), &m_entry, m_workingFolder, m_local.get(),
+            RestoreFileList(&m_thread, m_serial, m_backEnd.get(), &m_entry, m_workingFolder, m_local.get(),
                             m_medium.get(), m_basePath, request->GetRestoreList<CRestoreCopyFileInfoClass>());
             m_thread.WriteLogRaw("\r\n");
         }

@@ -25,11 +25,13 @@
 #include "FileSystem.h"
 #include "OVEngineFunctionClass.h"
 #include "OvEngineClass.h"
+#include "RestoreCopyFileInfoClass.h"
 #include "RestoreWorker.h"
 #include "SingletonClass.h"
 #include "StatusDialog.h"
 #include "StringMapFile.h"
 #include "TemporaryFolders.h"
+#include "ThreadMessageClasses.h"
 
 namespace
 {
@@ -289,9 +291,10 @@ protected:
     }
 
     RestoreRun Restore(CMarlowenDocData& document, int index, const CString& target,
-                       const std::vector<ScriptedAnswer>& table, const std::vector<std::string>& discs)
+                       const std::vector<ScriptedAnswer>& table, const std::vector<std::string>& discs, int scope = 0)
     {
         RestoreJobParam param;
+        param.scope = scope;
         param.document = &document;
         param.host = &m_host;
         param.historyIndex = index;
@@ -344,6 +347,59 @@ protected:
 };
 
 const std::vector<ScriptedAnswer> kFinish = {{"completed successfully", 610, false}, {"log was saved", 610, false}};
+
+// The restore browser as the user works it: one request per name, each with the job's entries whose
+// path ends with that name, sent one after the other; the disc prompts of each are answered while
+// it waits.
+std::vector<std::string> g_browsePicks;
+
+void PumpFor(DWORD milliseconds)
+{
+    const DWORD start = ::GetTickCount();
+    do
+    {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        ::Sleep(10);
+    } while (::GetTickCount() - start < milliseconds);
+}
+
+int g_browseFailures = 0;
+
+void BrowseRunner(CStatusDialog*, ShowRestoreBrowseParamClass* ask, CWnd*)
+{
+    const CRestoreCopyFileInfoClass* job = static_cast<const CRestoreCopyFileInfoClass*>(ask->m_first);
+    for (const std::string& name : g_browsePicks)
+    {
+        CRestoreCopyFileInfoClass* list = new CRestoreCopyFileInfoClass;
+        for (int i = 0; i < job->GetCount(); ++i)
+        {
+            const std::string path = job->GetPath(i).GetString();
+            if (!job->IsFolderEntry(i) && path.size() >= name.size() &&
+                path.compare(path.size() - name.size(), name.size(), name) == 0)
+                list->InsertFile(job->GetPath(i), job->GetObject(i), job->GetRecord(i), job->GetParseNode(i));
+        }
+        ShowRestoreBrowseRestoreFileParamClass* request = new ShowRestoreBrowseRestoreFileParamClass;
+        request->m_senderThreadId = ::GetCurrentThreadId();
+        request->m_answerWanted = TRUE;
+        request->SetRestoreList(list);
+        while (!::PostThreadMessage(ask->m_senderThreadId, WM_STATUS_ANSWER, kStatusRestoreFiles,
+                                    reinterpret_cast<LPARAM>(request)))
+            ::Sleep(10);
+        while (!request->m_done)
+            PumpFor(10);
+        if (request->m_closeBrowser)
+            ++g_browseFailures;
+        // The worker deletes the request once it sees this; the next request waits until the
+        // worker is back waiting for one, as a person at the browser would.
+        request->m_acknowledged = TRUE;
+        PumpFor(500);
+    }
+}
 
 std::string Differences(const std::map<std::string, std::string>& expected,
                         const std::map<std::string, std::string>& got)
@@ -465,3 +521,40 @@ TEST_F(DiscRestore, MissingDiscEndsTheRestoreAsCancelled)
     EXPECT_FALSE(PathExists(CombinePath(tree, "big\\data.bin", 0), NULL));
 }
 
+
+TEST_F(DiscRestore, BrowserRequestsGoOnFromTheDiscTheLastOneLeftInTheRecorder)
+{
+    TempFolder source("dr-src5");
+    TempFolder folder("dr-dest5");
+    TempFolder restored("dr-out5");
+    CMarlowenDocData document;
+    std::vector<std::map<std::string, std::string>> states;
+    TwoBackups(document, source.Path(), folder.Path(), states, restored.Path("first-folder"), true);
+    MarkAsDiscBackups(document);
+    const std::vector<std::string> first = ListCatalogs(restored.Path("first-folder\\Test Set Data"));
+    ASSERT_EQ(1u, first.size());
+    const std::string disc1 = ShelfDisc("disc1", restored.Path("first-folder"), {});
+    ASSERT_TRUE(MediumCommand(m_drive, "insert DVD+R"));
+    ASSERT_TRUE(RecordBackupFolder(m_handle, folder.Path(), {first[0].substr(0, first[0].size() - 4)}, true));
+    MediumCommand(m_drive, "close");
+
+    // Browsing restores to the original places: the two files are gone from there.
+    ASSERT_TRUE(ForceDeleteFile(CombinePath(source.Path(), "big\\data.bin", 0)));
+    ASSERT_TRUE(ForceDeleteFile(CombinePath(source.Path(), "added\\new.bin", 0)));
+    // The first request needs disc 1; the second needs disc 2 again, although the job began with it.
+    g_browsePicks = {"\\big\\data.bin", "\\added\\new.bin"};
+    g_browseFailures = 0;
+    CStatusDialog::SetRestoreBrowseRunner(BrowseRunner);
+    const std::vector<ScriptedAnswer> table = {{"Insert disc", kLeaveOpen, false},
+                                               {"completed successfully", 610, false},
+                                               {"log was saved", 610, false}};
+    const RestoreRun run = Restore(document, 1, "", table, {disc1, disc1}, 1);
+    CStatusDialog::SetRestoreBrowseRunner(NULL);
+    ASSERT_EQ(0, run.jobResult) << Join(run.seen);
+    EXPECT_EQ(0, g_browseFailures) << Join(run.seen);
+    EXPECT_EQ(2, run.swaps) << Join(run.seen);
+    EXPECT_EQ(std::string::npos, Join(run.seen).find("could not be restored")) << Join(run.seen);
+    const std::map<std::string, std::string> now = Snapshot(source.Path());
+    EXPECT_EQ(states[1].at("big\\data.bin"), now.at("big\\data.bin"));
+    EXPECT_EQ(states[1].at("added\\new.bin"), now.at("added\\new.bin"));
+}
