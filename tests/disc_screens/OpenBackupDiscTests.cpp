@@ -146,12 +146,14 @@ std::vector<CString> ListTexts(HWND dialog)
     return texts;
 }
 
-void SelectItem(HWND dialog, int index)
+// Selects the item; with 'only' every other item is deselected first.
+void SelectItem(HWND dialog, int index, bool only = true)
 {
     HWND list = ::GetDlgItem(dialog, IDC_BO_LIST);
     LVITEMA none = {};
     none.stateMask = LVIS_SELECTED;
-    ::SendMessage(list, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&none);
+    if (only)
+        ::SendMessage(list, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&none);
     LVITEMA state = {};
     state.stateMask = LVIS_SELECTED;
     state.state = LVIS_SELECTED;
@@ -315,6 +317,13 @@ TEST(OpenBackupDialog, DiscEntriesFollowTheMediumAndOkGivesTheLocalCopy)
             EXPECT_STREQ("Money matters", ItemText(w, IDC_BO_COMMENT));
             EXPECT_TRUE(IsEnabled(w, IDOK));
             EXPECT_FALSE(IsEnabled(w, IDC_BO_DELETE));   // disc entries cannot be removed
+            SelectItem(w, 0);
+            EXPECT_TRUE(IsEnabled(w, IDC_BO_DELETE));
+            // A hard-disk entry and a disc entry together: neither Delete nor OK.
+            SelectItem(w, 1, false);
+            EXPECT_FALSE(IsEnabled(w, IDC_BO_DELETE));
+            EXPECT_FALSE(IsEnabled(w, IDOK));
+            SelectItem(w, 1);
             Shot(w, "OpenBackupDialogDisc");
             PostClick(w, IDC_BO_EJECT);
             // The next poll finds no disc: its entries leave the list.
