@@ -138,7 +138,8 @@ public:
     BOOL m_bDiscTracksPresent;
     BOOL m_bDiscHasSession;
     BOOL m_bAppendAllowed;         // the imported disc can take a further session
-    BOOL m_bJolietImport;          // the imported session has Joliet names        // the disc check found a data session or audio tracks
+    BOOL m_bJolietImport;          // the imported session has Joliet names
+    int m_nIgnoreWriteApp;         // "IgnoreWriteApp": take UDF volumes of other programs        // the disc check found a data session or audio tracks
     BOOL m_bMediumLoaded;
     BOOL m_bTrayFlag;
     BOOL m_bMediaCheck;            // the frame's medium check runs              // the tray was seen open by the frame's medium check

@@ -52,6 +52,8 @@ enum LayoutTextId : unsigned {
     kTxtRootVideoCd = 3508,
     kTxtAudioTracksPresent = 3606,
     kTxtNameCompareDiffers = 4133,
+    kTxtUdfRevision = 4192,
+    kTxtUdfForeign = 4193,
     kTxtAfterInsertion = 5100,
     kTxtTrackLimit = 7000,
     kTxtFileFolderClash = 7600

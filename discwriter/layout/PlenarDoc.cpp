@@ -88,6 +88,11 @@ void CPlenarDoc::Construct()
     m_nWalkIndex = -1;
     m_bDiscEntryRemoved = 0;
     m_nAddedEntries = 0;
+    m_nImportDirSectors = 0;
+    m_nUdfItemCount = 0;
+    m_dwPartitionStart = m_dwPartitionLength = 0;
+    m_pImportEntry = NULL;
+    m_bImportAborted = m_nUdfRevision = m_bOwnUdf = m_bBootWarned = 0;
     m_hLayout = DiscMgrNew();
     if (m_pState->m_nRecorder != OV_NO_RECORDER)
         CdrLoadEject(m_pState->m_nRecorder, 1);

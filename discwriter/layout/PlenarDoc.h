@@ -162,6 +162,8 @@ public:
     // first sector): 0 done, -1 failed.
     int ImportSession(int nStartAddress);
     int ImportIsoSession(int nSessionSector);
+    // One descriptor of a UDF walk; FALSE stops the walk.
+    BOOL OnUdfDescriptor(const BYTE* pDescriptor, const BYTE* pDirectoryEntry);
     int ReadSessionVolumeDescriptor(int nSessionSector, DWORD* pDescriptor);
     int ImportIsoDirectories();
     // The primary volume descriptor's texts (the record kept at offset 533 of the ISO header).
@@ -222,6 +224,15 @@ public:
     int m_nWalkIndex;
     int m_bDiscEntryRemoved;
     int m_nAddedEntries;
+    // State of a UDF session import.
+    int m_nUdfItemCount;
+    DWORD m_dwPartitionStart;
+    DWORD m_dwPartitionLength;
+    CListData* m_pImportEntry;
+    int m_bImportAborted;
+    int m_nUdfRevision;
+    int m_bOwnUdf;
+    int m_bBootWarned;
     // Folder ids of folder entries the last project file could not put back (sources gone).
     CArray<int, int> m_droppedFolderIds;
 

@@ -12,6 +12,10 @@
 
 namespace {
 
+DWORD Le32(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
+WORD Le16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
+ULONGLONG Le64(const BYTE* p) { return (ULONGLONG)Le32(p) | ((ULONGLONG)Le32(p + 4) << 32); }
+
 const int kSectorSize = 2048;
 const int kAddressOffset = 150;
 const int kPvdSector = 16;
@@ -19,9 +23,40 @@ const int kMaxPathRecord = 256;
 // A directory larger than this is taken for a damaged one.
 const DWORD kMaxDirectoryBytes = 64u * 1024 * 1024;
 const size_t kIsoHeaderTexts = 533;
+const int kUdfBuffer = 1048576;
+const int kUdf102 = 258;
+const char kOwnImplementation[] = "*Orven UDF";
 
-DWORD Le32(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
-WORD Le16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
+// The engine calls this for each descriptor of a UDF walk, on the calling thread.
+int OVAPI UdfCallback(const void* pDescriptor, const void* pDirectoryEntry, void* pContext)
+{
+    CPlenarDoc* pDoc = static_cast<CPlenarDoc*>(pContext);
+    try {
+        return pDoc->OnUdfDescriptor(static_cast<const BYTE*>(pDescriptor), static_cast<const BYTE*>(pDirectoryEntry));
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    pDoc->m_bImportAborted = 1;
+    return FALSE;
+}
+
+// A UDF timestamp (local time of the recording) as a UTC file time.
+FILETIME UdfTime(const BYTE* p)
+{
+    SYSTEMTIME st = {};
+    st.wYear = Le16(p + 2);
+    st.wMonth = p[4];
+    st.wDay = p[5];
+    st.wHour = p[6];
+    st.wMinute = p[7];
+    st.wSecond = p[8];
+    FILETIME ftLocal = {}, ftUtc = {};
+    if (SystemTimeToFileTime(&st, &ftLocal))
+        LocalFileTimeToFileTime(&ftLocal, &ftUtc);
+    return ftUtc;
+}
+
 
 void TrimRight(char* pszText)
 {
@@ -66,11 +101,32 @@ int CPlenarDoc::ImportSession(int nStartAddress)
     memset(&info, 0, sizeof(info));
     if (nSector < 0 || !CdrGetDiscInfo(app.m_nRecorder, &info))
         return -1;
-    // UDF sessions on DVDs are not taken over here; their ISO 9660 bridge is.
-    int nResult = ImportIsoSession(nSector);
-    if (nResult != 0)
+    int nResult = 0;
+    BOOL bIsoImport = TRUE;
+    BOOL bAppend = TRUE;
+    if (info.bDvd) {
+        m_bImportAborted = 0;
+        m_nUdfRevision = 0;
+        m_bBootWarned = 0;
+        m_bOwnUdf = app.m_nIgnoreWriteApp != 0;
+        m_pImportEntry = NULL;
+        if (Udf102ParseExecEx(app.m_nRecorder, nSector, kUdfBuffer, (void*)&UdfCallback, this, -1)) {
+            bIsoImport = FALSE;
+            bAppend = m_nUdfRevision == kUdf102 && m_bOwnUdf && !m_bBootWarned;
+            m_bDataAdded = 1;
+        } else if (m_bImportAborted) {
+            bIsoImport = FALSE;
+            bAppend = FALSE;
+            nResult = -2;
+        }
+    }
+    if (bIsoImport)
+        nResult = ImportIsoSession(nSector);
+    if (nResult != 0 || !bAppend) {
         app.m_bAppendAllowed = FALSE;
-    else if (app.IsMediumLoaded())
+        return nResult;
+    }
+    if (app.IsMediumLoaded())
         app.m_bAppendAllowed = m_pHost->CheckMediumWritable(app.m_nRecorder, info);
     return nResult;
 }
@@ -322,4 +378,137 @@ int CPlenarDoc::ImportIsoDirectories()
         }
     }
     return 0;
+}
+
+BOOL CPlenarDoc::OnUdfDescriptor(const BYTE* p, const BYTE* pDirectoryEntry)
+{
+    CLayoutAppState& app = *m_pState;
+    if (p == NULL)
+        return FALSE;
+    auto stop = [&](UINT nId) {
+        m_pHost->ShowMessage(nId, MB_ICONEXCLAMATION);
+        m_bImportAborted = 1;
+        return FALSE;
+    };
+    switch (Le16(p)) {
+    case 5:
+        m_dwPartitionStart = Le32(p + 188);
+        m_dwPartitionLength = Le32(p + 192);
+        if (!m_bOwnUdf) {
+            if (memcmp(p + 196 + 1, kOwnImplementation, 10) != 0 || Le16(p + 196 + 28) != 1)
+                return stop(kTxtUdfForeign);
+            m_bOwnUdf = 1;
+        }
+        break;
+    case 6:
+        if (m_nUdfRevision != kUdf102) {
+            m_nUdfRevision = Le16(p + 240);
+            if (m_nUdfRevision != kUdf102)
+                return stop(kTxtUdfRevision);
+        }
+        break;
+    case 9:
+        m_nUdfItemCount = (int)(Le32(p + 120) + Le32(p + 124));
+        break;
+    case 256: {
+        char szLabel[260] = {};
+        utlUdfNameToSystem(p + 112, 128, szLabel, sizeof(szLabel));
+        szLabel[sizeof(szLabel) - 1] = 0;
+        TrimRight(szLabel);
+        SetDataVolumeLabel(szLabel);
+        int nIso = DiscMgrGetNthFirst(m_hLayout, DMNODE_ISO9660);
+        BYTE header[OV_ISO_HEADER_SIZE];
+        if (nIso != -1 && Iso9660GetHeader(DiscMgrGetNthElement(m_hLayout, nIso), header)) {
+            memset(header + OV_ISO_HEADER_LABEL, 0, kVolumeLabelSize - 1);
+            lstrcpynA((char*)header + OV_ISO_HEADER_LABEL, szLabel, kVolumeLabelSize);
+            Iso9660SetHeader(DiscMgrGetNthElement(m_hLayout, nIso), header);
+        }
+        m_pImportEntry = NULL;
+        break;
+    }
+    case 257: {
+        const int nNameLength = p[19];
+        const BYTE bCharacteristics = p[18];
+        if (nNameLength == 0 || (bCharacteristics & 4) || pDirectoryEntry == NULL)
+            break;   // the parent entry, a deleted one, or one outside a folder
+        char szName[520] = {};
+        utlUdfNameToSystem(p + 38 + Le16(p + 36), nNameLength, szName, sizeof(szName));
+        szName[sizeof(szName) - 1] = 0;
+        if (szName[0] == 0 || strpbrk(szName, "\\/") != NULL)
+            break;
+        m_pHost->SetBusyName(szName);
+        CTreeData* pParent = FindNodeByDiscLocation(Le32(pDirectoryEntry + 12));
+        if (pParent == NULL || pParent->m_nKind != kNodeData)
+            break;
+        const DWORD dwBlock = Le32(p + 24);
+        WIN32_FIND_DATAA fd;
+        memset(&fd, 0, sizeof(fd));
+        lstrcpynA(fd.cFileName, szName, MAX_PATH);
+        if (bCharacteristics & 1)
+            fd.dwFileAttributes |= FILE_ATTRIBUTE_HIDDEN;
+        if (bCharacteristics & 2) {
+            fd.dwFileAttributes |= FILE_ATTRIBUTE_DIRECTORY;
+            CListData* pEntry = NULL;
+            if (AddFolderFromDisk(pParent->m_nId, "", fd, &pEntry) != 0 || pEntry == NULL)
+                return stop(kTxtImportFolderFailed);
+            CTreeData* pNode = FindNode(pEntry->m_nFolderId);
+            pNode->m_dwDiscLocation = dwBlock;
+            pEntry->m_dwDiscSector = dwBlock;
+            --m_nAddedEntries;
+            m_pImportEntry = pEntry;
+            break;
+        }
+        CListData* pEntry = AddEntry(pParent->m_nId, pParent->m_nEntryCount, &fd, kEntryFile, "", dwBlock, NULL);
+        if (pEntry == NULL)
+            return stop(kTxtImportFolderFailed);
+        if (!pParent->m_bHasEntries) {
+            PutEntryIntoNode(pParent, pEntry, 1, FALSE);
+            ++pParent->m_nEntryCount;
+            m_pImportEntry = pEntry;
+        } else if (InsertEntrySorted(pParent, pEntry, 1) >= 0) {
+            ++pParent->m_nEntryCount;
+            m_pImportEntry = pEntry;
+        }
+        break;
+    }
+    case 261: {
+        const DWORD dwBlock = Le32(p + 12);
+        CTreeData* pData = FindNode(m_nDataNodeId);
+        if (pData == NULL)
+            return FALSE;
+        if (FindNodeByDiscLocation(dwBlock) == NULL && !pData->m_bHasEntries && pDirectoryEntry == NULL) {
+            pData->m_dwDiscLocation = dwBlock;   // the root folder's entry
+            break;
+        }
+        // The walk may deliver the entries after all identifiers of a folder: the entry is
+        // the one whose identifier pointed at this block.
+        CListData* pEntry = NULL;
+        CTreeData* pParent = pDirectoryEntry != NULL ? FindNodeByDiscLocation(Le32(pDirectoryEntry + 12)) : NULL;
+        if (pParent != NULL) {
+            for (POSITION pos = pParent->m_entries.GetHeadPosition(); pos != NULL && pEntry == NULL;) {
+                CListData* pCandidate = pParent->m_entries.GetNext(pos);
+                if (pCandidate->m_dwDiscSector == dwBlock)
+                    pEntry = pCandidate;
+            }
+        }
+        if (pEntry == NULL)
+            pEntry = m_pImportEntry;
+        if (pEntry == NULL)
+            break;
+        pEntry->m_findData.ftLastAccessTime = UdfTime(p + 72);
+        pEntry->m_findData.ftLastWriteTime = UdfTime(p + 84);
+        pEntry->m_findData.ftCreationTime = UdfTime(p + 96);
+        ULONGLONG nSize = Le64(p + 56);
+        pEntry->m_findData.nFileSizeHigh = (DWORD)(nSize >> 32);
+        pEntry->m_findData.nFileSizeLow = (DWORD)nSize;
+        DWORD dwExtended = Le32(p + 168);
+        if (p[27] == 5 && dwExtended <= (DWORD)(kSectorSize - 176 - 8))
+            pEntry->m_dwDiscSector = m_dwPartitionStart + Le32(p + 176 + dwExtended + 4);
+        break;
+    }
+    default:
+        break;
+    }
+    (void)app;
+    return TRUE;
 }

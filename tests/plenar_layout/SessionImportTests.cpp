@@ -171,13 +171,19 @@ protected:
     void Insert()
     {
         WriteBytes(m_mediumFolder + "\\Disc.img", m_image);
-        WriteFileText(m_mediumFolder + "\\Medium.ini",
-                      "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Appendable\r\nSessions=1\r\n"
-                      "[Session1]\r\nStart=0\r\nLength=40\r\nComplete=1\r\n");
+        StartRecorder("Kind=CD-R\r\nState=Appendable\r\nSessions=1\r\n[Session1]\r\nStart=0\r\nLength=40\r\n"
+                      "Complete=1\r\n",
+                      "CD-R, CD-RW");
+    }
+    // Writes the medium state and the recorder configuration, starts the engine afresh and
+    // opens a data layout with the recorder.
+    void StartRecorder(const std::string& medium, const std::string& media)
+    {
+        WriteFileText(m_mediumFolder + "\\Medium.ini", "[Medium]\r\nTray=Closed\r\nLoaded=1\r\n" + medium);
         WriteFileText(m_engineFolder + "VirtualRecorders.ini",
                       "[Recorders]\r\nCount=1\r\n[Recorder1]\r\nId=17\r\nDriveNumber=4\r\nVendor=KELTO\r\n"
-                      "Product=VIRTUAL CD-RW\r\nRevision=1.00\r\nDriveLetter=r\r\nMedia=CD-R, CD-RW\r\n"
-                      "MediumFolder=media\\import\r\n");
+                      "Product=VIRTUAL RECORDER\r\nRevision=1.00\r\nDriveLetter=r\r\nMedia=" + media +
+                          "\r\nMediumFolder=media\\import\r\n");
         OveEnd();
         ASSERT_EQ(0, OveInit());
         int nCount = 0;
@@ -318,6 +324,122 @@ TEST_F(SessionImportTest, EjectOpensTheTrayAndForgetsTheMedium)
     EXPECT_EQ(kProjectNone, m_state.GetProjectType()) << "an empty layout is cleared";
     m_pDoc->OnEject();
     EXPECT_EQ(0, CdrIsTrayOpen(m_nRecorder)) << "an open tray is closed";
+}
+
+// The tree that the UDF recording below enters through the engine's parse-tree callback.
+std::string g_udfSourceFolder;
+
+_tagOvStat StatOf(const std::string& path, bool folder)
+{
+    WIN32_FIND_DATAA fd;
+    memset(&fd, 0, sizeof(fd));
+    if (folder) {
+        fd.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+    } else {
+        HANDLE hFind = FindFirstFileA(path.c_str(), &fd);
+        if (hFind != INVALID_HANDLE_VALUE)
+            FindClose(hFind);
+    }
+    _tagOvStat stat;
+    LibConvertFindDataToStat(&fd, &stat);
+    return stat;
+}
+
+int OVAPI UdfParseTree(void)
+{
+    void* pList = Udf102GetFileList();
+    uint8_t buffer[264];
+    auto add = [&](void* pParent, const std::string& source, const char* pszName, bool folder) {
+        LibInvalid(buffer, 0);
+        _tagOvStat stat = StatOf(source, folder);
+        return Udf102AddElement(pParent, buffer, folder ? "" : source.c_str(), pszName, &stat, 0);
+    };
+    void* pDocs = add(pList, "", "Docs", true);
+    if (pDocs == NULL || add(pDocs, g_udfSourceFolder + "\\a.txt", "a.txt", false) == NULL ||
+        add(pList, g_udfSourceFolder + "\\readme.txt", "readme.txt", false) == NULL)
+        return 0;
+    return 1;
+}
+
+// Records the tree as a UDF session on the recorder's medium.
+bool RecordUdfSession(int nRecorder)
+{
+    OvDiscLayout hLayout = DiscMgrNew();
+    if (hLayout == NULL)
+        return false;
+    std::vector<BYTE> header(OV_DISC_HEADER_SIZE);
+    DiscMgrGetDiscHeader(hLayout, header.data());
+    DWORD one = 1, zero = 0;
+    memcpy(&header[0], &one, 4);
+    memcpy(&header[8], &zero, 4);
+    DiscMgrSetDiscHeader(hLayout, header.data());
+    OvElement pElement = DiscMgrAddElement(hLayout, 4);
+    std::vector<BYTE> record(OV_ELEMENT_SIZE);
+    Iso9660GetElement(pElement, record.data());
+    DWORD udf = OV_FS_UDF102;
+    memcpy(&record[OV_ELEMENT_FILE_SYSTEM], &udf, 4);
+    Iso9660SetElement(pElement, record.data());
+    std::vector<BYTE> iso(OV_ISO_HEADER_SIZE);
+    Iso9660GetHeader(pElement, iso.data());
+    memset(&iso[OV_ISO_HEADER_LABEL], 0, 32);
+    memcpy(&iso[OV_ISO_HEADER_LABEL], "BACKUP", 6);
+    Iso9660SetHeader(pElement, iso.data());
+    DiscMgrSetAppendMode(0);
+    OvParseTreeCallBack saved = nullptr;
+    Udf102GetParseTreeFn(&saved);
+    Udf102SetParseTreeFn(UdfParseTree);
+    _tagOvWriteOptions options;
+    memset(&options, 0, sizeof(options));
+    options.dwFlag8 = 1;
+    options.dwReadSpeed = 0xFFFF;
+    options.dwWriteSpeed = 65535;
+    bool ok = false;
+    if (DiscMgrStandBy(nRecorder, &options, hLayout)) {
+        options.dwTestWrite = 1;
+        ok = DiscMgrRecord(nRecorder, &options, hLayout) != 0;
+        DiscMgrStandDown(nRecorder, &options, hLayout);
+    }
+    Udf102SetParseTreeFn(saved);
+    DiscMgrRmIsoImg();
+    DiscMgrClose(hLayout);
+    return ok;
+}
+
+TEST_F(SessionImportTest, UdfSessionOfThisProgramIsTakenOver)
+{
+    CTempTree sources;
+    g_udfSourceFolder = sources.Root();
+    sources.File("a.txt", 10);
+    sources.File("readme.txt", 5000);
+    StartRecorder("Kind=DVD+R\r\nState=Blank\r\n", "DVD+R");
+    ASSERT_TRUE(RecordUdfSession(m_nRecorder));
+    ASSERT_NE(0, CdrGetDiscInfo(m_nRecorder, &m_state.m_discInfo));
+    ASSERT_NE(0, m_state.m_discInfo.bDvd);
+    m_state.m_savedDiscInfo = m_state.m_discInfo;
+    m_state.SetFileSystemType(kFsUdf);
+    m_pDoc.reset(new CTestDoc(&m_state, &m_host));
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+
+    ASSERT_EQ(0, m_pDoc->ImportSession(150));
+    EXPECT_TRUE(m_host.m_messages.empty());
+    EXPECT_EQ(258, m_pDoc->m_nUdfRevision);
+    EXPECT_EQ(1, m_pDoc->m_bOwnUdf);
+    CTreeData* pData = m_pDoc->FindNode(m_pDoc->m_nDataNodeId);
+    EXPECT_STREQ("Data [BACKUP]", pData->m_szName);
+    EXPECT_EQ(std::vector<std::string>({"Docs", "readme.txt"}), EntryNames(pData));
+    CListData* pReadme = m_pDoc->FindEntryByName(pData, "readme.txt");
+    EXPECT_EQ(5000ull, pReadme->GetSize());
+    EXPECT_NE(0u, pReadme->m_dwDiscSector);
+    CTreeData* pDocs = Folder(pData, "Docs");
+    ASSERT_NE(nullptr, pDocs);
+    EXPECT_EQ(std::vector<std::string>({"a.txt"}), EntryNames(pDocs));
+    EXPECT_EQ(10ull, pDocs->m_entries.GetHead()->GetSize());
+    EXPECT_EQ(0, m_pDoc->m_nAddedEntries);
+
+    // The file's data lies where the entry says.
+    std::vector<BYTE> sector(2048);
+    ASSERT_NE(0, CdrRead(m_nRecorder, sector.data(), (int)pReadme->m_dwDiscSector, 1, 0, 2048));
+    EXPECT_EQ('x', sector[0]);
 }
 
 } // namespace
