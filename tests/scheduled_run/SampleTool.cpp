@@ -57,13 +57,20 @@ int Prepare(const CString& source, const CString& destination, const CString& pr
     CMarlowenDocData document;
     MakeDocument(document, destination, {source}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
     document.fileName = CString(kSetName) + ".kfb";
-    TestJobHost host;
-    const BackupRun run = RunBackup(document, host, {{"completed successfully", 610, false}});
-    if (run.jobResult != 0) {
+    // The first job in a fresh Wine session has been seen to end as cancelled before it began,
+    // with nothing shown; it gets one more try (a second later: backups are named by the second).
+    BackupRun run;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        TestJobHost host;
+        run = RunBackup(document, host, {{"completed successfully", 610, false}});
+        if (run.jobResult == 0)
+            break;
         printf("the first backup of the sample set failed (%d, reason %d): %s\n", run.jobResult, host.pending,
                run.seen.empty() ? "" : run.seen.back().c_str());
-        return 1;
+        ::Sleep(1100);
     }
+    if (run.jobResult != 0)
+        return 1;
     // Something new for the scheduled backup.
     WriteText(CombinePath(source, "letters\\after the first backup.txt", 0), "Written after the first backup.\r\n");
     WriteBytes(CombinePath(source, "pictures\\holiday.raw", 0), 60000000, 13, false);
