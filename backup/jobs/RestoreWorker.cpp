@@ -17,6 +17,8 @@
 #include "CustomMessageBoxParamClass.h"
 #include "DirectoryInfoClass.h"
 #include "DocumentFilePathConverter.h"
+#include "DriveClass.h"
+#include "DriveInfoClass.h"
 #include "FileAttributeInfo.h"
 #include "FileInfoClass.h"
 #include "FilePath.h"
@@ -77,6 +79,7 @@ private:
     void Browse(CRestoreCopyFileInfoClass& list);
     void FindDocument();
     void FindDocumentOnDisc(const CString& documentName);
+    CString GetSelectedDriveRoot() const;
     BOOL FetchCatalogFromDisc(const DateInfoClass& date);
     void AskToContinueIncomplete();
     void CopyLogToDocuments();
@@ -179,7 +182,7 @@ void RestoreWorker::FindDocumentOnDisc(const CString& documentName)
     m_local.reset(new CDocumentFilePathConverter(localPath));
     m_medium.reset(new CDocumentFilePathConverter(documentName));
     m_thread.documentFileName = documentName;
-    m_basePath = m_param.host != NULL ? m_param.host->GetSelectedDriveBase() : CString();
+    m_basePath = GetSelectedDriveRoot();
     m_backEnd->SetBasePath(m_basePath);
     if (!m_backEnd->ReadFile(documentName, localPath))
         Stop(readFailed, "--FILE NAME--", documentName);
@@ -194,6 +197,17 @@ void RestoreWorker::FindDocumentOnDisc(const CString& documentName)
         m_medium->GetDocumentCopyPath(path, FormatDateInfoAsTimestamp(m_entry.backupInfo->date, TRUE));
         Stop(readFailed, "--FILE NAME--", path);
     }
+}
+
+// The root of the selected recorder's drive letter ("E:\\"), "-:\\" when it has none.
+CString RestoreWorker::GetSelectedDriveRoot() const
+{
+    DriveInfoClass* settings = m_param.host != NULL ? m_param.host->GetSelectedDriveInfo() : NULL;
+    const DriveClass* drive = settings != NULL ? DriveClass::FindDriveById(settings->m_nDriveNumber) : NULL;
+    const char letter = drive != NULL ? drive->m_recorderInfo.cDriveLetter : 0;
+    CString root;
+    root.Format("%c:\\", letter >= 'A' && letter <= 'Z' ? letter : '-');
+    return root;
 }
 
 // Copies the per-backup document copy of a date from the disc beside the local document.

@@ -39,7 +39,7 @@ const char kPassword[] = "Disc-Restore-3";
 const int kDriveNumber = 3;
 const char kRecorders[] =
     "[Recorders]\r\nCount=1\r\n"
-    "[Recorder1]\r\nId=1\r\nDriveNumber=3\r\nVendor=KELTO\r\nProduct=VIRTUAL DVD\r\n"
+    "[Recorder1]\r\nId=1\r\nDriveNumber=3\r\nDriveLetter=R\r\nVendor=KELTO\r\nProduct=VIRTUAL DVD\r\n"
     "Media=CD-R, DVD-R, DVD+R\r\nDVD+R Speeds=4,8\r\nMediumFolder=media\\dvd\r\n";
 // Answer to the insert-disc prompt that presses nothing: the person at the drive changes the disc.
 const int kLeaveOpen = 0x5F5F;
@@ -64,7 +64,6 @@ public:
             return new OVEngineFunctionClass(this);
         return TestJobHost::CreateBackEnd(kind);
     }
-    CString GetSelectedDriveBase() override { return "D:\\"; }
     DriveInfoClass* GetSelectedDriveInfo() override { return &drive; }
 
     DriveInfoClass drive;
@@ -448,6 +447,11 @@ TEST_F(DiscRestore, LatestAndEarlierBackupComeBackFromAMultiSessionDisc)
         const CString tree = CombinePath(target, ToStoredPath(source.Path()), 0);
         EXPECT_EQ("", Differences(states[index], Snapshot(tree))) << "backup " << index;
     }
+
+    // The disc's files are named from the recorder's drive root: a folder on that drive overlaps.
+    const RestoreRun onDisc = Restore(document, 1, "R:\\Restored", {{"overlaps", IDOK, false}}, {});
+    EXPECT_EQ(2, onDisc.jobResult) << Join(onDisc.seen);
+    EXPECT_NE(std::string::npos, Join(onDisc.seen).find("overlaps the backup folder \"R:\\\"")) << Join(onDisc.seen);
 }
 
 TEST_F(DiscRestore, BackupOnTwoDiscsAsksForEachDiscAndRefusesAWrongOne)
