@@ -18,6 +18,24 @@ public:
     virtual CString LoadText(UINT nId);
     // Shows the string nId with the text pszExtra appended; returns the pressed button.
     virtual int ShowMessage(UINT nId, UINT nType, LPCTSTR pszExtra = NULL);
+    // File-system naming dialog: IDOK with the chosen type and Windows naming option.
+    virtual int AskNaming(int& nFileSystemType, int& bWindowsNaming31)
+    {
+        (void)nFileSystemType;
+        (void)bWindowsNaming31;
+        return IDCANCEL;
+    }
+    // Pauses (FALSE) or resumes (TRUE) the frame's medium-polling timer around a dialog.
+    virtual void ResumeUpdateTimer(BOOL bResume) { (void)bResume; }
+    // Ejects with force when the tray is still closed (after an erase).
+    virtual void EjectDiscIfNotOpened(int nRecorder, BOOL bForce)
+    {
+        (void)bForce;
+        if (nRecorder != OV_NO_RECORDER && !CdrIsTrayOpen(nRecorder)) {
+            CdrPreventAllow(nRecorder, 0, 0);
+            CdrLoadEject(nRecorder, 0);
+        }
+    }
     // Name dialog for a name that clashes: IDOK with a new name in strName, or IDCANCEL.
     virtual int AskNewName(CString& strName, int nKind)
     {

@@ -180,6 +180,11 @@ public:
 
     // Medium commands: eject (32796) and session import (32802, 32825).
     afx_msg void OnEject();
+    afx_msg void OnNamingDialog();
+    // After a disc was erased: a new layout and the medium forgotten.
+    void AfterEraseDisc();
+    // Opens a file with its default program; the shell's result.
+    static BOOL OpenWithShell(LPCSTR pszPath);
     afx_msg void OnImportSessionCommand();
     afx_msg void OnUpdateEject(CCmdUI* pCmdUI);
     afx_msg void OnUpdateImportSession(CCmdUI* pCmdUI);

@@ -19,6 +19,7 @@ const UINT kCmdNewProjectType = 123;
 const UINT kCmdDumpLayout = 32824;
 const UINT kCmdDiscTracksToImages = 32829;
 const UINT kCmdEject = 32796;
+const UINT kCmdNaming = 32774;
 const UINT kCmdImportSession = 32802;
 const UINT kCmdImportSessionMenu = 32825;
 
@@ -47,6 +48,7 @@ BEGIN_MESSAGE_MAP(CPlenarDoc, CDocument)
     ON_COMMAND(kCmdDiscTracksToImages, OnDiscTracksToImagesCommand)
     ON_UPDATE_COMMAND_UI(kCmdDiscTracksToImages, OnUpdateDiscTracksToImages)
     ON_COMMAND(kCmdEject, OnEject)
+    ON_COMMAND(kCmdNaming, OnNamingDialog)
     ON_COMMAND(kCmdImportSession, OnImportSessionCommand)
     ON_COMMAND(kCmdImportSessionMenu, OnImportSessionCommand)
     ON_UPDATE_COMMAND_UI(kCmdEject, OnUpdateEject)

@@ -6,6 +6,8 @@
 
 #include "LayoutTexts.h"
 
+#include <shellapi.h>
+
 namespace {
 
 const UINT kCmdMediumChanged = 33342;
@@ -129,4 +131,49 @@ void CPlenarDoc::OnImportSessionCommand()
     app.m_bPendingImport = FALSE;
     UpdateTrackInfo();
     UpdateDiscUsage();
+}
+
+void CPlenarDoc::OnNamingDialog()
+{
+    CLayoutAppState& app = *m_pState;
+    m_pHost->ResumeUpdateTimer(FALSE);
+    int nType = app.GetFileSystemType();
+    int bWindows31 = app.m_bWindowsNaming31;
+    if (m_pHost->AskNaming(nType, bWindows31) == IDOK && nType >= kFsIsoLevel1 && nType <= kFsUdf) {
+        app.SetFileSystemType(nType);
+        app.m_bWindowsNaming31 = bWindows31 ? 1 : 0;
+        ConvertShortNames();
+        NormalizeVolumeLabel();
+        ValidateVolumeLabel();
+    }
+    m_pHost->ResumeUpdateTimer(TRUE);
+}
+
+void CPlenarDoc::AfterEraseDisc()
+{
+    CLayoutAppState& app = *m_pState;
+    if (app.m_bVirtualRecorder)
+        return;
+    m_pHost->EnableButtons(FALSE);
+    m_pHost->StopUpdateTimer();
+    ResetToNew();
+    m_pHost->EjectDiscIfNotOpened(app.m_nRecorder, TRUE);
+    m_pHost->StartUpdateTimer(0);
+    app.m_bMediumLoaded = FALSE;
+    app.m_nMediumProfile = 0;
+    m_pHost->UpdateMediaButtons(TRUE);
+    ResetMediumInfo();
+    app.m_bRecording = FALSE;
+    m_pHost->EnableButtons(TRUE);
+}
+
+BOOL CPlenarDoc::OpenWithShell(LPCSTR pszPath)
+{
+    SHELLEXECUTEINFOA info;
+    memset(&info, 0, sizeof(info));
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.lpFile = pszPath;
+    info.nShow = SW_SHOWNORMAL;
+    return ::ShellExecuteExA(&info);
 }

@@ -159,3 +159,57 @@ TEST_F(LayoutCommandTest, RenameClashAsksForAnotherName)
 }
 
 } // namespace
+
+namespace {
+
+class CNamingHost : public CScriptedHost
+{
+public:
+    int AskNaming(int& nType, int& bWindows31) override
+    {
+        nType = m_nChosen;
+        bWindows31 = 0;
+        return m_nAnswer;
+    }
+    void ResumeUpdateTimer(BOOL bResume) override { m_timer.push_back(bResume != FALSE); }
+    int m_nChosen = kFsIsoLevel1;
+    int m_nAnswer = IDOK;
+    std::vector<bool> m_timer;
+};
+
+TEST(LayoutNamingCommand, ChosenFileSystemRenamesTheLayoutAndFixesTheLabel)
+{
+    CLayoutAppState state;
+    CNamingHost host;
+    state.SetFileSystemType(kFsJoliet);
+    state.SetProjectType(kProjectData);
+    CTestDoc doc(&state, &host);
+    ASSERT_TRUE(doc.OnNewDocument());
+    CTreeData* pData = doc.FindNode(doc.m_nDataNodeId);
+    WIN32_FIND_DATAA fd = MakeFindData("my notes.txt", 10);
+    CListData* pEntry = doc.AddEntry(pData->m_nId, 0, &fd, kEntryFile, "", 0, "");
+    pData->m_entries.AddHead(pEntry);
+    pData->m_bHasEntries = 1;
+    pData->m_nEntryCount = 1;
+    doc.SetDataVolumeLabel("backup");
+    OvElement pIso = DiscMgrGetNthElement(doc.GetLayout(), DiscMgrGetNthFirst(doc.GetLayout(), DMNODE_ISO9660));
+    BYTE header[OV_ISO_HEADER_SIZE];
+    ASSERT_NE(0, Iso9660GetHeader(pIso, header));
+    memset(header + OV_ISO_HEADER_LABEL, 0, 32);
+    memcpy(header + OV_ISO_HEADER_LABEL, "backup", 6);
+    Iso9660SetHeader(pIso, header);
+
+    host.m_nAnswer = IDCANCEL;
+    EXPECT_TRUE(doc.OnCmdMsg(32774, CN_COMMAND, NULL, NULL));
+    EXPECT_EQ(kFsJoliet, state.GetFileSystemType());
+    EXPECT_STREQ("my notes.txt", pEntry->m_szName);
+
+    host.m_nAnswer = IDOK;
+    EXPECT_TRUE(doc.OnCmdMsg(32774, CN_COMMAND, NULL, NULL));
+    EXPECT_EQ(kFsIsoLevel1, state.GetFileSystemType());
+    EXPECT_STREQ("MY_NOTES.TXT", pEntry->m_szName);
+    EXPECT_STREQ("BACKUP", state.m_szVolumeLabel) << "the label is upper-cased for ISO 9660";
+    EXPECT_EQ(std::vector<bool>({false, true, false, true}), host.m_timer);
+}
+
+} // namespace
