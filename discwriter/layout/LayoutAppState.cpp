@@ -16,7 +16,7 @@ CLayoutAppState::CLayoutAppState()
     : m_nProjectType(kProjectNone), m_nFileSystemType(kFsJoliet), m_nLayoutTrackKind(-1),
       m_nListMode(-1), m_nViewMode(32782), m_nShellViewMode(32782), m_strDefaultVolumeId(_T("MYDATA")), m_bWindowsNaming31(0),
       m_nMaxFolderDepth(8), m_bTooDeep(0), m_nFilterType(0), m_nLayoutSectors(0), m_nDataSectors(0),
-      m_nAudioSectors(0), m_nImageSectors(0), m_nCapacitySectors(kBlankCapacity), m_nAlarm(1),
+      m_nAudioSectors(0), m_nImageSectors(0), m_nCapacitySectors(kBlankCapacity), m_nLongCapacitySectors(kLongCapacity), m_nAlarm(1),
       m_nCheckName(0), m_nRecordingPanel(1), m_nTestWrite(0), m_nWriteSpeed(0), m_nDiscTypeOption(1),
       m_nCueSheet(0), m_nVerifyMode(0), m_nOnTheFly(1), m_nMultiSession1(0), m_nMultiSession2(0),
       m_nDataCopyPermitted(0), m_nDataIsoSpecial(0), m_nDataMaxDepth(8), m_nDataMode2(0),
@@ -88,7 +88,7 @@ void CLayoutAppState::ResetDiscInfo()
 void CLayoutAppState::ResetMediumState()
 {
     m_nCapacitySectors = kBlankCapacity;
-    (void)kLongCapacity;
+    m_nLongCapacitySectors = kLongCapacity;
     m_bMediumLoaded = FALSE;
     m_bImportedSession = 0;
     m_importableSession[0] = m_importableSession[1] = 0;

@@ -89,6 +89,7 @@ public:
     int m_nAudioSectors;
     int m_nImageSectors;           // track images and video
     int m_nCapacitySectors;
+    int m_nLongCapacitySectors;    // the second capacity of a reset medium state
 
     // Option values kept in a project file (#16 to #53).
     int m_nAlarm;

@@ -382,7 +382,6 @@ int CPlenarDoc::ImportIsoDirectories()
 
 BOOL CPlenarDoc::OnUdfDescriptor(const BYTE* p, const BYTE* pDirectoryEntry)
 {
-    CLayoutAppState& app = *m_pState;
     if (p == NULL)
         return FALSE;
     auto stop = [&](UINT nId) {
@@ -509,6 +508,5 @@ BOOL CPlenarDoc::OnUdfDescriptor(const BYTE* p, const BYTE* pDirectoryEntry)
     default:
         break;
     }
-    (void)app;
     return TRUE;
 }

@@ -362,7 +362,6 @@ void CPlenarDoc::RenameEntriesOfNode(CTreeData* pNode)
 int CPlenarDoc::ConvertShortNames()
 {
     UseNamingState();
-    CLayoutAppState& app = *m_pState;
     const BOOL bBusy = !m_nodeList.IsEmpty();
     if (bBusy)
         m_pHost->ShowBusy(kTxtBusyConvertingNames);
@@ -373,7 +372,6 @@ int CPlenarDoc::ConvertShortNames()
         if (pNode->m_bHasEntries && !IsTrackNode(pNode->m_nId))
             RenameEntriesOfNode(pNode);
     }
-    (void)app;
     SendHint(kHintNamesConverted);
     if (bBusy)
         m_pHost->CloseBusy();
