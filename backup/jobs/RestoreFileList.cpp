@@ -112,6 +112,8 @@ private:
     void ChangeSource(int serialNumber);
     void WaitWhileHeld();
     void ReportFailure(const CString& path, DWORD error, BOOL noRetry);
+    // The entry's status lines, again after a disc read or a change of source wrote its own.
+    void ShowEntryTexts(BOOL forced);
 
     RestoreThreadClass* m_thread;
     int& m_serial;
@@ -121,6 +123,7 @@ private:
     CDocumentFilePathConverter* m_medium;
     CString& m_basePath;
     CString m_restoreFolder;
+    CString m_entryPath;
     CConvertDataInstanceArrayClass m_chain;
     TemporaryMemoryClass<unsigned char*> m_buffer;
     CacheHolderArrayClass<RestoredFileCacheEntryClass> m_cache;
@@ -163,9 +166,9 @@ void RestoreListRunner::WaitWhileHeld()
 void RestoreListRunner::RestoreEntry(CRestoreCopyFileInfoClass* list, int index)
 {
     const CString path = list->GetPath(index);
+    m_entryPath = path;
     m_thread->SetProgress1Pos(index, FALSE);
-    m_thread->SetStatusTexts("IDS_RESTORE_MESSAGE_RESTORING_FILE", NULL, "IDS_RESTORE_MESSAGE_RESTORING_DST_FILE",
-                             NULL, path, FALSE);
+    ShowEntryTexts(FALSE);
     WaitWhileHeld();
 
     // Catalog names are outside input: a path that leaves the chosen folder is never written.
@@ -197,6 +200,12 @@ void RestoreListRunner::RestoreEntry(CRestoreCopyFileInfoClass* list, int index)
         return;
     }
     m_thread->WriteLog(written ? m_thread->restoredText : m_thread->skippedText, path);
+}
+
+void RestoreListRunner::ShowEntryTexts(BOOL forced)
+{
+    m_thread->SetStatusTexts("IDS_RESTORE_MESSAGE_RESTORING_FILE", NULL, "IDS_RESTORE_MESSAGE_RESTORING_DST_FILE",
+                             NULL, m_entryPath, forced);
 }
 
 void RestoreListRunner::ReportFailure(const CString& path, DWORD error, BOOL noRetry)
@@ -465,6 +474,7 @@ void RestoreListRunner::ChangeSource(int serialNumber)
         m_backEnd->SetBasePath(m_basePath);
         m_serial = serialNumber;
         m_thread->SetUpdateAll(TRUE);
+        ShowEntryTexts(TRUE);
         m_thread->SetProgress1Range(lower1, upper1);
         m_thread->SetProgress1Pos(pos1, TRUE);
         m_thread->SetProgress2Range(lower2, upper2);
@@ -492,6 +502,7 @@ void RestoreListRunner::ChangeSource(int serialNumber)
     m_backEnd->SetBasePath(m_basePath);
     m_serial = serialNumber;
     m_thread->SetUpdateAll(TRUE);
+    ShowEntryTexts(TRUE);
     m_thread->SetProgress1Range(lower1, upper1);
     m_thread->SetProgress1Pos(pos1, TRUE);
     m_thread->SetProgress2Range(lower2, upper2);
@@ -545,6 +556,7 @@ CFileEx* RestoreListRunner::GetVolume(const CDataBlockInfoClass& block)
     const int pos1 = m_thread->GetProgress1Pos(), pos2 = m_thread->GetProgress2Pos();
     if (!m_backEnd->ReadFile(relative, localPath))
         FailPlain();
+    ShowEntryTexts(TRUE);
     m_thread->SetProgress1Pos(pos1, TRUE);
     m_thread->SetProgress2Pos(pos2, TRUE);
     CFileEx* file = new CFileEx;
