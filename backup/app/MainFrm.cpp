@@ -101,7 +101,7 @@ END_MESSAGE_MAP()
 CMainFrame::CMainFrame()
     : m_splash(NULL), m_enableStartJob(TRUE), m_enableSaveOnly(TRUE), m_enableBackupTab(TRUE),
       m_enableEraseTab(TRUE), m_enableSelectDrive(TRUE), m_enableDestination(TRUE), m_minimumSizeSet(FALSE),
-      m_scheduledRunDeferred(FALSE)
+      m_scheduledRunAskDelay(0)
 {
     ::SetRectEmpty(&m_minimumRect);
 }
@@ -328,22 +328,24 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
     KillTimer(kTimerId);
     CMarlowenApp* app = CMarlowenApp::Get();
     if (app == NULL || app->m_scheduledJob == 0) {
-        m_scheduledRunDeferred = FALSE;
+        m_scheduledRunAskDelay = 0;
         SetTimer(kTimerId, kTimerPeriod, NULL);
         CFrameWnd::OnTimer(nIDEvent);
         return;
     }
     // A job handed to a running application waits until the user's work is done: no job, no
     // modal window, and no unsaved changes the user wants to keep. The timer stays off while
-    // the question is up, so a tick cannot ask twice.
-    const int readiness = ScheduledBackupRun::CheckReadiness(*this, *app, !m_scheduledRunDeferred);
+    // the question is up, so a tick cannot ask twice; a user who keeps the changes is asked
+    // again a few minutes later.
+    const BOOL mayAsk = m_scheduledRunAskDelay == 0;
+    const int readiness = ScheduledBackupRun::CheckReadiness(*this, *app, mayAsk);
     if (readiness != kRunReady) {
         if (readiness == kRunWaitUnsavedChanges)
-            m_scheduledRunDeferred = TRUE;
+            m_scheduledRunAskDelay = mayAsk ? kAskAgainTicks : m_scheduledRunAskDelay - 1;
         SetTimer(kTimerId, kTimerPeriod, NULL);
         return;
     }
-    m_scheduledRunDeferred = FALSE;
+    m_scheduledRunAskDelay = 0;
     ScheduledBackupRun run(*this, *app);
     run.Run();
 }

@@ -20,7 +20,7 @@ class CMainFrame : public CFrameWnd
 {
     DECLARE_DYNCREATE(CMainFrame)
 public:
-    enum { kTimerId = 100, kTimerPeriod = 1000 };
+    enum { kTimerId = 100, kTimerPeriod = 1000, kAskAgainTicks = 300 };
 
     CMainFrame();
     virtual ~CMainFrame();
@@ -44,8 +44,8 @@ public:
     BOOL m_minimumSizeSet;
     RECT m_minimumRect;
     CStatusBar m_statusBar;
-    // The user kept unsaved changes when a scheduled job came: the job waits for them.
-    BOOL m_scheduledRunDeferred;
+    // Timer ticks until a scheduled job that waits for unsaved changes asks the user again.
+    int m_scheduledRunAskDelay;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

@@ -64,7 +64,7 @@ public:
     ~ScheduledBackupRun();
 
     // Whether the pending job may start now. With unsaved changes in the open backup set the
-    // user is asked once (askAboutChanges) whether to drop them; nothing is dropped silently.
+    // user is asked (when askAboutChanges) whether to drop them; nothing is dropped silently.
     static int CheckReadiness(CMainFrame& frame, CMarlowenApp& app, BOOL askAboutChanges);
 
     void Run();
