@@ -1,0 +1,106 @@
+// Application object of the disc writer: start-up and shut-down, the resource library, the
+// settings, the shared state the layout document and the windows read, and the hand-over of
+// a second start to the running instance.
+#pragma once
+
+#include <afxwin.h>
+
+#include "LayoutAppState.h"
+#include "LayoutHost.h"
+#include "PlenarCommandLineInfo.h"
+#include "PlenarSettings.h"
+
+// Language identifiers of the resource libraries and manuals, in the order they are tried.
+const int kLanguageCount = 11;
+extern const int kLanguageIds[kLanguageCount];
+
+// Title of the product ("Plenar Lite" with a Japanese resource library).
+LPCTSTR GetProductTitle();
+
+class CPlenarApp : public CWinApp
+{
+public:
+    CPlenarApp();
+    virtual ~CPlenarApp();
+
+    virtual BOOL InitInstance() override;
+    virtual BOOL OnIdle(LONG lCount) override;
+    virtual int ExitInstance() override;
+
+    // Resource library and texts.
+    BOOL LoadResourceLibrary();
+    // Loads "ResOpal.dll" from the folder, else the first language library in table order.
+    static HINSTANCE FindResourceLibrary(const CString& strFolder);
+    BOOL IsJapanese();
+    static CString FormatLanguageName(LPCTSTR pszFormat, int nIndex);
+    CString GetProgramFolder();
+    BOOL GetVersionStrings(CString& strVersion, CString& strLegal);
+    void SetAppName(LPCTSTR pszName);
+
+    // Settings (read once at start-up, written once at a complete exit).
+    void LoadSettings();
+    void SaveSettings();
+    BOOL IsEjectAfterWriteAllowed() const { return m_settings.m_nProhibitEjectionAfterWrite == 0; }
+
+    // Command line.
+    BOOL ProcessStartCommand();
+    // Dispatches every message already queued; keeps a WM_QUIT for the main loop.
+    int PumpPendingMessages();
+
+    // Shared state.
+    int GetProjectType() const { return m_state.GetProjectType(); }
+    void SetProjectType(int nType) { m_state.SetProjectType(nType); }
+    int GetFileSystemType() const { return m_state.GetFileSystemType(); }
+    void SetFileSystemType(int nType) { m_state.SetFileSystemType(nType); }
+    static LPCTSTR GetFileSystemName(int nType) { return CLayoutAppState::GetFileSystemName(nType); }
+    static int GetBlockSize(int nKind) { return CLayoutAppState::GetBlockSize(nKind); }
+    BOOL IsRecording() const { return m_state.m_bRecording; }
+    void SetRecording(BOOL bRecording) { m_state.m_bRecording = bRecording; }
+    int GetJobKind() const { return m_nJobKind; }
+    int SetJobKind(int nKind);
+    BOOL IsDialogActive() const { return m_bDialogActive; }
+    void SetDialogActive(BOOL bActive) { m_bDialogActive = bActive; }
+    BOOL IsMediumLoaded() const { return m_state.IsMediumLoaded(); }
+    int GetLayoutSectors() const { return m_state.GetLayoutSectors(); }
+    // Decimal text with "," between groups of three digits.
+    static LPTSTR FormatThousands(int nNumber, LPTSTR pszBuffer);
+    // Picks the recorder at start: the saved one, else the first that can be selected.
+    BOOL SelectRecorderAtStart();
+
+    CLayoutAppState m_state;
+    CLayoutHost m_host;
+    CPlenarSettings m_settings;
+    CPlenarCommandLineInfo m_cmdInfo;
+    BOOL m_bStartupIncomplete;
+    BOOL m_bBackupMode;
+    BOOL m_bUpdateTimersStarted;
+    CString m_strRecorderVendor;
+    CString m_strRecorderProduct;
+    CString m_strRecorderRevision;
+    CString m_strHighSpeedRoot;
+    CString m_strWorkRoot;
+
+protected:
+    // Shows string nId of the resource library as a message box.
+    virtual int ShowMessage(UINT nId, UINT nType);
+    // Step 13 and 14 of start-up: FALSE ends it (another instance took the request).
+    BOOL CheckInstances(int nPlatform);
+    BOOL CreateAuthoringToolSemaphore(int nPlatform);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int m_nJapanese;               // -1 unknown
+    CString m_strProgramFolder;
+    CString m_strVersion;
+    CString m_strLegal;
+    int m_nJobKind;
+    BOOL m_bDialogActive;
+    BOOL m_bComInitialised;
+    BOOL m_bEngineStarted;
+    BOOL m_bRecorderChosen;
+    int m_nFoundRecorders;
+    HANDLE m_hInstanceMutex;
+    HANDLE m_hEditionMutex;
+    HANDLE m_hAuthoringSemaphore;
+};

@@ -1,0 +1,4 @@
+// The one application object of the disc writer.
+#include "PlenarApp.h"
+
+CPlenarApp theApp;

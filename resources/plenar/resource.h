@@ -1,0 +1,31 @@
+// Resource ids of the disc writer's program file and its resource library ResOpal.dll.
+#pragma once
+
+// Menus, icons and the document template.
+#define IDR_MAINFRAME 128
+
+// Version resource of the program file.
+#define VS_VERSION_INFO_ID 1
+
+// Strings of the application shell.
+#define IDS_LANGUAGE_NAME 10
+#define IDS_OLE_INIT_FAILED 100
+#define IDS_PLATFORM_UNSUPPORTED 167
+#define IDS_ENGINE_START_NO_DEVICE 168
+#define IDS_ENGINE_START_NO_ASPI 169
+#define IDS_ENGINE_START_FAILED 170
+#define IDS_ENGINE_START_NO_RIGHTS 171
+#define IDS_NO_RECORDER 235
+#define IDS_REGISTRY_KEY 320
+#define IDS_BACKUP_NO_FIRST_NAME 321
+#define IDS_BACKUP_NO_SECOND_NAME 322
+#define IDS_NO_SELECTABLE_RECORDER 762
+#define IDS_ENGINE_VERSION_MISMATCH 763
+#define IDS_VIRTUAL_RECORDER_VENDOR 4016
+#define IDS_BUSY_WINDOW_TITLE 4155
+#define IDS_ENGINE_START_OTHER 4190
+#define IDS_AUTHORING_TOOL_RUNNING 5150
+#define IDS_AUTHORING_TOOL_RUNNING_GLOBAL 5151
+#define IDS_INSTANCE_MUTEX_FAILED 5152
+#define IDS_OTHER_ENGINE_USER 61464
+
