@@ -523,6 +523,12 @@ int OVAPI DiscMgrSetAppendMode(int mode)
     return 1;
 }
 
+int OVAPI DiscMgrGetAppendMode(void)
+{
+    EngineLock lock;
+    return g_appendMode;
+}
+
 // Checks the recorder and the medium and prepares the session behind the recorded ones.
 int OVAPI DiscMgrStandBy(int handle, _tagOvWriteOptions* options, OvDiscLayout handleLayout)
 {

@@ -753,4 +753,37 @@ int OVAPI DBFileSetOwner(int dir, int file, uint32_t, uint32_t)
     return (ValidDir(dir) && file >= 0 && static_cast<size_t>(file) < Dirs()[dir].entries.size()) ? 1 : 0;
 }
 
+// 1 when the directory already holds an entry of that name (case-insensitive), else 0.
+int OVAPI DBFileExist(int dir, const char* name)
+{
+    EngineLock lock;
+    if (!ValidDir(dir) || !name)
+        return 0;
+    for (const DbEntry& entry : Dirs()[dir].entries) {
+        if (_stricmp(entry.name.c_str(), name) == 0)
+            return 1;
+    }
+    return 0;
+}
+
+// A path problem of the program's tree: 2205 (a name that exists on the disc already) refuses
+// the tree, other codes are reported only.
+int OVAPI IsofErrorFile(int code, int, const char* path)
+{
+    EngineLock lock;
+    if (code == 2205)
+        ++g_badNames;
+    char line[64];
+    sprintf(line, "Error %d: ", code);
+    Report(std::string(line) + (path ? path : "") + "\n");
+    return 1;
+}
+
+int OVAPI TooDeepPath(int, const char* relativePath)
+{
+    EngineLock lock;
+    Report(std::string("The folder lies too deep and is left out: ") + (relativePath ? relativePath : "") + "\n");
+    return 1;
+}
+
 } // extern "C"
