@@ -1,0 +1,513 @@
+#include <afxcview.h>
+#include <afxwin.h>
+
+#include "CdrListView.h"
+
+#include <algorithm>
+#include <mbstring.h>
+#include <shellapi.h>
+#include <stdio.h>
+
+#include "LayoutViewMessages.h"
+#include "LayoutViewTexts.h"
+
+namespace {
+
+struct ColumnDef {
+    UINT nText;
+    int nWidth;
+    int nFormat;
+};
+
+const ColumnDef kDataColumns[] = {{201, 220, LVCFMT_LEFT}, {202, 112, LVCFMT_LEFT}, {203, 112, LVCFMT_RIGHT}};
+const ColumnDef kAudioColumns[] = {{364, 40, LVCFMT_CENTER}, {363, 200, LVCFMT_LEFT}, {268, 97, LVCFMT_CENTER},
+                                   {365, 85, LVCFMT_CENTER}, {366, 85, LVCFMT_CENTER}};
+const ColumnDef kImageColumns[] = {{201, 256, LVCFMT_LEFT}, {202, 112, LVCFMT_LEFT}, {203, 112, LVCFMT_RIGHT}};
+const ColumnDef kVideoColumns[] = {{201, 200, LVCFMT_LEFT}, {364, 45, LVCFMT_CENTER}, {365, 64, LVCFMT_CENTER},
+                                   {372, 112, LVCFMT_CENTER}, {366, 64, LVCFMT_CENTER}, {371, 64, LVCFMT_CENTER}};
+const int kMaxColumns = 11;
+const int kFirstDataColumnWidth = 256;
+
+// Sector counts as minutes, seconds and frames.
+CString FormatSectors(DWORD dwSectors)
+{
+    CString str;
+    str.Format("%02d:%02d:%02d", (int)(dwSectors / 4500), (int)(dwSectors / 75 % 60), (int)(dwSectors % 75));
+    return str;
+}
+
+CString FormatWriteTime(const FILETIME& ft)
+{
+    FILETIME local;
+    SYSTEMTIME st;
+    if ((ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0) || !FileTimeToLocalFileTime(&ft, &local) ||
+        !FileTimeToSystemTime(&local, &st))
+        return CString();
+    char szDate[64] = "", szTime[64] = "";
+    GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, NULL, szDate, sizeof(szDate));
+    GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &st, NULL, szTime, sizeof(szTime));
+    return CString(szDate) + " " + szTime;
+}
+
+CString FormatSize(ULONGLONG nSize)
+{
+    char szDigits[32], szOut[48];
+    _ui64toa(nSize, szDigits, 10);
+    return CListData::FormatWithCommas(szDigits, szOut);
+}
+
+int CALLBACK CompareRows(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort)
+{
+    if (lParamSort != kListData)
+        return 0;
+    const CListData* p1 = reinterpret_cast<const CListData*>(lParam1);
+    const CListData* p2 = reinterpret_cast<const CListData*>(lParam2);
+    if (p1->m_nKind != p2->m_nKind)
+        return p1->m_nKind < p2->m_nKind ? -1 : 1;
+    return _mbscmp((const unsigned char*)p1->m_szName, (const unsigned char*)p2->m_szName);
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CCdrListView, CListView)
+
+BEGIN_MESSAGE_MAP(CCdrListView, CListView)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_SIZE()
+    ON_WM_SETFOCUS()
+    ON_WM_KEYUP()
+    ON_WM_CHAR()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_DROPFILES()
+    ON_NOTIFY_REFLECT(LVN_BEGINLABELEDIT, OnBeginLabelEdit)
+    ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
+    ON_COMMAND(kCmdDelete, OnDelete)
+    ON_COMMAND(kCmdToggleSort, OnToggleSort)
+    ON_COMMAND(kCmdRename, OnRename)
+    ON_MESSAGE(WM_LIST_SELECT_ENTRY, OnSelectEntry)
+    ON_MESSAGE(WM_EDIT_ENTRY_NAME, OnEditEntryName)
+    ON_MESSAGE(WM_LIST_RENAME_ENTRY, OnRenameEntry)
+    ON_MESSAGE(WM_LIST_SET_PENDING_NAME, OnSetPendingName)
+END_MESSAGE_MAP()
+
+CCdrListView::CCdrListView() : m_nDropRow(-1), m_bSort(TRUE), m_pSelection(NULL), m_hRenameAsker(NULL)
+{
+    m_szRenameBuffer[0] = 0;
+}
+
+CCdrListView::~CCdrListView()
+{
+    delete[] m_pSelection;
+}
+
+BOOL CCdrListView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                          CWnd* pParentWnd, UINT nID, CCreateContext* pContext)
+{
+    int nViewMode = 0;
+    if (pContext != NULL && pContext->m_pCurrentDoc != NULL)
+        nViewMode = static_cast<CPlenarDoc*>(pContext->m_pCurrentDoc)->State().m_nViewMode;
+    switch (nViewMode) {
+    case kCmdViewIcons:
+        dwStyle |= LVS_ICON;
+        break;
+    case kCmdViewIcons + 1:
+        dwStyle |= LVS_SMALLICON;
+        break;
+    case kCmdViewIcons + 2:
+        dwStyle |= LVS_LIST;
+        break;
+    default:
+        dwStyle |= LVS_REPORT;
+        break;
+    }
+    dwStyle |= LVS_NOSORTHEADER | LVS_EDITLABELS | LVS_AUTOARRANGE | LVS_SHAREIMAGELISTS;
+    return CListView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext);
+}
+
+// Pictures by entry kind: folder, file, audio track, track image, video track.
+void CCdrListView::BuildImageLists()
+{
+    static const char* const kSamples[] = {"folder", "file.txt", "track.wav", "image.iso", "video.mpg"};
+    m_largeImages.DeleteImageList();
+    m_smallImages.DeleteImageList();
+    m_largeImages.Create(32, 32, ILC_COLOR32 | ILC_MASK, 5, 8);
+    m_smallImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 5, 8);
+    for (int i = 0; i < 5; ++i) {
+        for (int nSize = 0; nSize < 2; ++nSize) {
+            SHFILEINFOA info = {};
+            UINT nFlags = SHGFI_ICON | SHGFI_USEFILEATTRIBUTES | (nSize == 0 ? SHGFI_LARGEICON : SHGFI_SMALLICON);
+            DWORD dwAttributes = i == 0 ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+            HICON hIcon = NULL;
+            if (::SHGetFileInfoA(kSamples[i], dwAttributes, &info, sizeof(info), nFlags) != 0)
+                hIcon = info.hIcon;
+            if (hIcon == NULL)
+                hIcon = ::LoadIcon(NULL, IDI_APPLICATION);
+            (nSize == 0 ? m_largeImages : m_smallImages).Add(hIcon);
+            ::DestroyIcon(hIcon);
+        }
+    }
+    GetListCtrl().SetImageList(&m_largeImages, LVSIL_NORMAL);
+    GetListCtrl().SetImageList(&m_smallImages, LVSIL_SMALL);
+}
+
+int CCdrListView::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CListView::OnCreate(lpcs) == -1)
+        return -1;
+    DragAcceptFiles(TRUE);
+    InsertColumns(kListData, kFirstDataColumnWidth);
+    BuildImageLists();
+    if (GetDocument() != NULL)
+        GetDocument()->m_hListWnd = m_hWnd;
+    return 0;
+}
+
+void CCdrListView::OnDestroy()
+{
+    CPlenarDoc* pDoc = GetDocument();
+    if (pDoc != NULL && pDoc->m_hListWnd == m_hWnd)
+        pDoc->m_hListWnd = NULL;
+    CListView::OnDestroy();
+}
+
+void CCdrListView::OnDraw(CDC* pDC)
+{
+    CRect rect;
+    GetClientRect(&rect);
+    CString strText = GetDocument()->Host().LoadText(kVtxEmptyLayout);
+    pDC->TextOut(rect.Width() / 4, rect.Height() / 4, strText);
+}
+
+void CCdrListView::DeleteColumns()
+{
+    for (int i = 0; i < kMaxColumns; ++i)
+        GetListCtrl().DeleteColumn(0);
+}
+
+void CCdrListView::InsertColumns(int nMode, int nFirstWidth)
+{
+    const ColumnDef* pColumns = kDataColumns;
+    int nCount = 3;
+    switch (nMode) {
+    case kListAudio:
+        pColumns = kAudioColumns;
+        nCount = 5;
+        break;
+    case kListTrackImages:
+        pColumns = kImageColumns;
+        break;
+    case kListVideo:
+        pColumns = kVideoColumns;
+        nCount = 6;
+        break;
+    default:
+        break;
+    }
+    for (int i = 0; i < nCount; ++i) {
+        int nWidth = (i == 0 && nFirstWidth > 0) ? nFirstWidth : pColumns[i].nWidth;
+        GetListCtrl().InsertColumn(i, GetDocument()->Host().LoadText(pColumns[i].nText), pColumns[i].nFormat,
+                                   nWidth, i);
+    }
+}
+
+int CCdrListView::GetListMode() const
+{
+    return GetDocument()->State().m_nListMode;
+}
+
+void CCdrListView::SetListMode(int nMode)
+{
+    GetDocument()->State().m_nListMode = nMode;
+    DeleteColumns();
+    if (nMode == kListAudio) {
+        ModifyStyle(LVS_EDITLABELS, 0);
+        GetListCtrl().SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    } else {
+        ModifyStyle(0, LVS_EDITLABELS);
+        GetListCtrl().SetExtendedStyle(0);
+    }
+    InsertColumns(nMode, 0);
+}
+
+CTreeData* CCdrListView::GetShownNode() const
+{
+    return GetDocument()->FindNode(GetDocument()->m_nSelNodeId);
+}
+
+CListData* CCdrListView::GetRowEntry(int nRow) const
+{
+    if (nRow < 0 || nRow >= GetListCtrl().GetItemCount())
+        return NULL;
+    return reinterpret_cast<CListData*>(GetListCtrl().GetItemData(nRow));
+}
+
+int CCdrListView::FindEntryRow(const CListData* pEntry) const
+{
+    LVFINDINFOA find = {};
+    find.flags = LVFI_PARAM;
+    find.lParam = (LPARAM)pEntry;
+    return GetListCtrl().FindItem(&find);
+}
+
+int CCdrListView::GetEntryImage(const CListData* pEntry) const
+{
+    return pEntry->m_nKind >= kEntryFolder && pEntry->m_nKind <= kEntryVideo ? pEntry->m_nKind : kEntryFile;
+}
+
+int CCdrListView::AddEntryRow(CListData* pEntry)
+{
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    item.iItem = std::max(0, pEntry->m_nIndex);
+    item.pszText = pEntry->m_szName;
+    item.iImage = GetEntryImage(pEntry);
+    item.lParam = (LPARAM)pEntry;
+    int nRow = GetListCtrl().InsertItem(&item);
+    if (nRow < 0)
+        return -1;
+    pEntry->m_nListItem = nRow;
+    RefreshRow(nRow);
+    return nRow;
+}
+
+void CCdrListView::RefreshRow(int nRow)
+{
+    CListData* pEntry = GetRowEntry(nRow);
+    if (pEntry == NULL)
+        return;
+    CListCtrl& list = GetListCtrl();
+    const CLayoutAppState& app = GetDocument()->State();
+    CString str;
+    switch (GetListMode()) {
+    case kListAudio: {
+        str.Format("%2d", pEntry->m_nIndex + 1);
+        list.SetItemText(nRow, 0, str);
+        list.SetItemText(nRow, 1, pEntry->m_szName);
+        // The (index + 1)-th record of a track of the layout.
+        int nSeen = 0;
+        for (int i = 0; i < app.m_nTrackInfoCount && i < kTrackRecordCount; ++i) {
+            const _tagCdrTrackInfo& rec = app.m_trackInfo[i];
+            if (rec.dwDataMode != 0xFFFFFFFF || nSeen++ != pEntry->m_nIndex)
+                continue;
+            list.SetItemText(nRow, 2, FormatSectors(rec.dwTrackSize));
+            list.SetItemText(nRow, 3, FormatSectors(rec.dwCopy));
+            list.SetItemText(nRow, 4, FormatSectors(rec.dwFreeSectors));
+            break;
+        }
+        break;
+    }
+    case kListVideo: {
+        list.SetItemText(nRow, 0, pEntry->m_szName);
+        str.Format("%d", pEntry->m_nIndex + 1);
+        list.SetItemText(nRow, 1, str);
+        int nRecord = pEntry->m_nIndex + 1;
+        if (nRecord >= 0 && nRecord < kTrackRecordCount) {
+            const _tagCdrTrackInfo& rec = app.m_trackInfo[nRecord];
+            list.SetItemText(nRow, 2, FormatSectors(rec.dwCopy));
+            list.SetItemText(nRow, 3, FormatSectors(rec.dwTrackSize));
+            list.SetItemText(nRow, 4, FormatSectors(rec.dwFreeSectors));
+            list.SetItemText(nRow, 5, (rec.dwFlags & 0x2) ? "Yes" : "No");
+        }
+        break;
+    }
+    default: {
+        list.SetItemText(nRow, 0, pEntry->m_szName);
+        list.SetItemText(nRow, 1, FormatWriteTime(pEntry->m_findData.ftLastWriteTime));
+        if (pEntry->IsFolder())
+            str.Empty();
+        else if (GetListMode() == kListTrackImages)
+            str = FormatSize(pEntry->m_findData.nFileSizeLow);
+        else
+            str = FormatSize(pEntry->GetSize());
+        list.SetItemText(nRow, 2, str);
+        break;
+    }
+    }
+}
+
+void CCdrListView::SortRows()
+{
+    CListCtrl& list = GetListCtrl();
+    list.SortItems(CompareRows, (DWORD_PTR)GetListMode());
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        CListData* pEntry = GetRowEntry(i);
+        if (pEntry != NULL)
+            pEntry->m_nListItem = i;
+    }
+}
+
+void CCdrListView::FillFromNode(CTreeData* pNode)
+{
+    CListCtrl& list = GetListCtrl();
+    list.DeleteAllItems();
+    list.SetItemCount(pNode->m_nEntryCount);
+    SetRedraw(FALSE);
+    for (POSITION pos = pNode->m_entries.GetHeadPosition(); pos != NULL;)
+        AddEntryRow(pNode->m_entries.GetNext(pos));
+    SetRedraw(TRUE);
+}
+
+void CCdrListView::SelectRow(int nRow)
+{
+    CListCtrl& list = GetListCtrl();
+    if (nRow < 0 || nRow >= list.GetItemCount())
+        return;
+    list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.EnsureVisible(nRow, FALSE);
+}
+
+void CCdrListView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
+{
+    CPlenarDoc* pDoc = GetDocument();
+    if (pDoc == NULL || m_hWnd == NULL)
+        return;
+    CWaitCursor wait;
+    CListCtrl& list = GetListCtrl();
+    switch (lHint) {
+    case kHintNewLayout:
+    case kHintClear:
+        list.DeleteAllItems();
+        Invalidate();
+        UpdateWindow();
+        break;
+    case kHintEntryAdded: {
+        CListData* pEntry = reinterpret_cast<CListData*>(pHint);
+        CTreeData* pShown = GetShownNode();
+        // Only entries of the node shown get a row, and only once.
+        if (pEntry == NULL || pShown == NULL || pShown->m_entries.Find(pEntry) == NULL ||
+            FindEntryRow(pEntry) >= 0)
+            break;
+        AddEntryRow(pEntry);
+        if (pShown->m_nId != pDoc->m_nAudioNodeId && pShown->m_nId != pDoc->m_nImageNodeId && m_bSort)
+            SortRows();
+        break;
+    }
+    case kHintTrackData: {
+        CTreeData* pShown = GetShownNode();
+        if (pShown != NULL && pShown->m_nId == pDoc->m_nAudioNodeId)
+            FillFromNode(pShown);
+        break;
+    }
+    case kHintRefreshList: {
+        CTreeData* pNode = GetShownNode();
+        if (!pDoc->m_bLayoutBuilt || pNode == NULL)
+            break;
+        int nMode = kListData;
+        if (pNode->m_nId == pDoc->m_nAudioNodeId)
+            nMode = kListAudio;
+        else if (pNode->m_nId == pDoc->m_nImageNodeId)
+            nMode = kListTrackImages;
+        else if (pNode->m_nId == pDoc->m_nVideoNodeId)
+            nMode = kListVideo;
+        SetListMode(nMode);
+        FillFromNode(pNode);
+        if (nMode == kListData)
+            SortRows();
+        break;
+    }
+    case kHintNamesConverted: {
+        CTreeData* pNode = GetShownNode();
+        if (!pDoc->m_bLayoutBuilt || pNode == NULL || GetListMode() != kListData)
+            break;
+        FillFromNode(pNode);
+        if (m_bSort)
+            SortRows();
+        break;
+    }
+    case 109:
+        SelectRow((int)(INT_PTR)pHint);
+        break;
+    default:
+        break;
+    }
+    if (pDoc->m_hTreeWnd != NULL)
+        ::InvalidateRect(pDoc->m_hTreeWnd, NULL, TRUE);
+    Invalidate();
+}
+
+BOOL CCdrListView::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    CListCtrl& list = GetListCtrl();
+    switch (LOWORD(wParam)) {
+    case kCmdArrangeIcons:
+        list.Arrange(1);
+        list.Arrange(2);
+        return TRUE;
+    case kCmdRemoveListEntry:
+        RemoveEntry(reinterpret_cast<CListData*>(lParam));
+        return TRUE;
+    case kCmdRecomputeTracks:
+        RecomputeTracks();
+        return TRUE;
+    case kCmdSelectListRow:
+        SelectRow((int)lParam);
+        return TRUE;
+    case kCmdSetEditState: {
+        BOOL bAny = FALSE, bDiscTrack = FALSE;
+        for (int nRow = list.GetNextItem(-1, LVNI_SELECTED); nRow >= 0; nRow = list.GetNextItem(nRow, LVNI_SELECTED)) {
+            const CListData* pEntry = GetRowEntry(nRow);
+            bAny = TRUE;
+            if (pEntry != NULL && (pEntry->m_nKind == kEntryAudio || pEntry->m_nKind == kEntryTrackImage) &&
+                pEntry->m_dwDiscSector != 0)
+                bDiscTrack = TRUE;
+        }
+        CLayoutViewShared::s_bHasSelection = bAny && !bDiscTrack;
+        return TRUE;
+    }
+    default:
+        return CListView::OnCommand(wParam, lParam);
+    }
+}
+
+void CCdrListView::RecomputeTracks()
+{
+    GetDocument()->UpdateTrackInfo();
+    GetDocument()->UpdateDiscUsage();
+}
+
+void CCdrListView::OnSize(UINT nType, int cx, int cy)
+{
+    CListView::OnSize(nType, cx, cy);
+    Invalidate();
+}
+
+void CCdrListView::OnSetFocus(CWnd* pOldWnd)
+{
+    CListView::OnSetFocus(pOldWnd);
+    CListCtrl& list = GetListCtrl();
+    if (list.GetItemCount() > 0 && list.GetNextItem(-1, LVNI_FOCUSED) < 0)
+        list.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+}
+
+void CCdrListView::OpenSelectedFolder()
+{
+    const CListData* pEntry = GetRowEntry(GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
+    if (pEntry == NULL || !pEntry->IsFolder())
+        return;
+    CWaitCursor wait;
+    GetDocument()->UpdateAllViews(NULL, 114, reinterpret_cast<CObject*>(const_cast<char*>(pEntry->m_szName)));
+}
+
+void CCdrListView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (nChar == VK_TAB) {
+        if (GetKeyState(VK_SHIFT) < 0 && GetDocument()->m_hTreeWnd != NULL)
+            ::SetFocus(GetDocument()->m_hTreeWnd);
+    } else if (nChar == VK_RETURN) {
+        OpenSelectedFolder();
+    }
+    CListView::OnChar(nChar, nRepCnt, nFlags);
+}
+
+void CCdrListView::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    OpenSelectedFolder();
+    CListView::OnLButtonDblClk(nFlags, point);
+}
+
+void CCdrListView::OnDropFiles(HDROP hDropInfo)
+{
+    GetDocument()->OnDropFiles(hDropInfo);
+    ::DragFinish(hDropInfo);
+}

@@ -1,0 +1,99 @@
+// The entries of the node selected in the layout tree: the files and folders of a data
+// folder, or the tracks of the audio, track-image or video node, each with its own columns.
+// Rows follow the document's update hints; names are edited in place.
+#pragma once
+
+#include <afxcview.h>
+#include <afxwin.h>
+
+#include "PlenarDoc.h"
+
+// List modes by the node shown.
+enum LayoutListMode {
+    kListData = 0,
+    kListAudio = 1,
+    kListTrackImages = 2,
+    kListVideo = 3
+};
+
+const int kRenameBufferSize = 204;
+
+class CCdrListView : public CListView
+{
+    DECLARE_DYNCREATE(CCdrListView)
+public:
+    CCdrListView();
+    virtual ~CCdrListView();
+
+    CPlenarDoc* GetDocument() const { return static_cast<CPlenarDoc*>(m_pDocument); }
+
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, UINT nID, CCreateContext* pContext = NULL) override;
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    virtual void OnDraw(CDC* pDC) override;
+
+    // Columns and list style for a list mode.
+    void SetListMode(int nMode);
+    int GetListMode() const;
+    // Adds the entry's row at its index; the row number.
+    int AddEntryRow(CListData* pEntry);
+    // Rewrites the cells of a row from its entry.
+    void RefreshRow(int nRow);
+    void SortRows();
+    CListData* GetRowEntry(int nRow) const;
+    int FindEntryRow(const CListData* pEntry) const;
+
+    // Editing.
+    // Rows of the selection (element 0 the count); NULL when refused. The caller frees it.
+    int* BuildSelectionArray();
+    void DeleteSelection();
+    void RemoveEntry(CListData* pEntry);
+    void RenameEntry(CListData* pEntry, int nRow, LPCSTR pszName);
+    // What a typed name becomes before it is tried: blanks cut by the file-system type.
+    static CString TrimTypedName(LPCSTR pszText, int nFileSystemType);
+
+    int m_nDropRow;
+    BOOL m_bSort;
+    int* m_pSelection;
+    char m_szRenameBuffer[kRenameBufferSize];
+    HWND m_hRenameAsker;
+
+protected:
+    void InsertColumns(int nMode, int nFirstWidth);
+    void DeleteColumns();
+    void FillFromNode(CTreeData* pNode);
+    CTreeData* GetShownNode() const;
+    BOOL IsUsable() const;
+    BOOL IsDiscTrack(const CListData* pEntry) const
+    {
+        return pEntry->m_nKind >= kEntryAudio && pEntry->m_dwDiscSector != 0;
+    }
+    int GetEntryImage(const CListData* pEntry) const;
+    void BuildImageLists();
+    void RecomputeTracks();
+    void OpenSelectedFolder();
+    void SelectRow(int nRow);
+
+    CImageList m_largeImages;
+    CImageList m_smallImages;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnDelete();
+    afx_msg void OnToggleSort();
+    afx_msg void OnRename();
+    afx_msg LRESULT OnSelectEntry(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEditEntryName(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRenameEntry(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetPendingName(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+};

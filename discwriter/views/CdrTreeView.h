@@ -1,0 +1,86 @@
+// The layout's node tree: the root labelled with the project type, the track nodes and the
+// folders of the data track. Selecting a folder makes it the document's current folder,
+// whose entries the list view shows; folders are created, renamed and deleted here.
+#pragma once
+
+#include <afxcview.h>
+#include <afxwin.h>
+
+#include "PlenarDoc.h"
+
+class CCdrTreeView : public CTreeView
+{
+    DECLARE_DYNCREATE(CCdrTreeView)
+public:
+    CCdrTreeView();
+    virtual ~CCdrTreeView();
+
+    CPlenarDoc* GetDocument() const { return static_cast<CPlenarDoc*>(m_pDocument); }
+
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, UINT nID, CCreateContext* pContext = NULL) override;
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    virtual void OnDraw(CDC*) override {}
+
+    // Whether the layout may be changed: no write or other job, and a writable disc status.
+    BOOL CanEditLayout() const;
+    // The node's layout path: a backslash and a name per level from 2 to the node's level.
+    CString GetNodePath(const CTreeData* pNode, BOOL bShortNames) const;
+    // Recomputes the application's too-deep flag and returns it.
+    int UpdateTooDeep();
+    // Deletes a folder item: its entry in the parent, every item below with nodes and entries.
+    void DeleteFolderItem(HTREEITEM hItem);
+    CTreeData* GetItemNode(HTREEITEM hItem) const;
+
+    CImageList m_imageList;
+    HTREEITEM m_hDropItem;
+    HTREEITEM m_hDragItem;
+    HTREEITEM m_hMenuItem;
+    int m_bAcceptDropFiles;
+    int m_bEditTitle;
+    CString m_strEditText;
+    CString m_strDiscTitle;
+    CString m_strDiscPerformer;
+
+protected:
+    void BuildImageList();
+    void GetNodeImages(const CTreeData* pNode, int& nImage, int& nSelected) const;
+    HTREEITEM InsertNode(CTreeData* pNode, HTREEITEM hParent, HTREEITEM hAfter);
+    void RebuildTree();
+    void ClearTree();
+    void LinkNodeEntries(CTreeData* pNode);
+    void SortChildren(HTREEITEM hParent);
+    void SortRecursive(HTREEITEM hItem);
+    void DeleteSubtree(HTREEITEM hItem, BOOL bDeleteEntries);
+    HTREEITEM FindChildByLabel(HTREEITEM hParent, LPCSTR pszName, BOOL bEngineCompare) const;
+    void SelectNodeItem(HTREEITEM hItem);
+    BOOL CanDeleteItem();
+    void DeleteCommand();
+    CString GetProjectTypeLabel() const;
+    void RenameFolder(CTreeData* pNode, CString strText);
+    void RenameTrackLabel(CTreeData* pNode, CString strText);
+    CListData* FindFolderEntry(const CTreeData* pParent, const CTreeData* pNode) const;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg void OnSelChanging(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnItemExpanded(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg LRESULT OnGetItemPath(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectFolder(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnFindAudioItem(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetItemText(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDelete();
+    afx_msg void OnRename();
+    afx_msg void OnNewFolder();
+    afx_msg void OnEndDrag();
+    afx_msg void OnNothing() {}
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,60 @@
+// Private messages, commands and shared values of the layout's tree view, list view and
+// invalid-name window.
+#pragma once
+
+#include <windows.h>
+
+class CTreeData;
+
+// To the invalid-name window.
+const UINT WM_INVALID_NAME_REBUILD = 1043;
+const UINT WM_INVALID_NAME_REMOVE = 1052;
+// To the tree view.
+const UINT WM_TREE_GET_ITEM_PATH = 1044;     // wParam item, lParam buffer of kTreePathSize chars
+const UINT WM_TREE_SELECT_FOLDER = 1045;     // wParam item
+const UINT WM_TREE_FIND_AUDIO_ITEM = 1050;   // result: the audio node or NULL
+const UINT WM_TREE_SET_ITEM_TEXT = 1051;     // lParam node
+const UINT WM_TREE_CAN_DROP = 1056;
+// To the list view (WM_EDIT_ENTRY_NAME also to the invalid-name window).
+const UINT WM_LIST_SELECT_ENTRY = 1046;      // lParam entry
+const UINT WM_EDIT_ENTRY_NAME = 1047;        // lParam entry
+const UINT WM_LIST_RENAME_ENTRY = 1048;      // wParam asking window, lParam entry
+const UINT WM_LIST_SET_PENDING_NAME = 1053;  // lParam text
+const UINT WM_THUMBNAIL_READY = 1073;        // wParam local path
+
+// Command ids passed between the views with WM_COMMAND (lParam carries the parameter).
+const UINT kCmdArrangeIcons = 188;
+const UINT kCmdRemoveListEntry = 189;        // lParam entry
+const UINT kCmdRecomputeTracks = 190;
+const UINT kCmdTreeRemoveFolder = 191;       // lParam folder entry
+const UINT kCmdGetDragNode = 198;            // lParam int*
+const UINT kCmdEndTreeDrag = 199;
+const UINT kCmdRemoveNodes = 200;            // lParam CArray<int, int>* of node ids
+const UINT kCmdSelectListRow = 32799;        // lParam row
+const UINT kCmdSetEditState = 32809;
+
+// Commands of the views' menus.
+const UINT kCmdViewIcons = 32779;
+const UINT kCmdViewReport = 32782;
+const UINT kCmdDelete = 32790;
+const UINT kCmdToggleSort = 32805;
+const UINT kCmdRename = 32806;
+const UINT kCmdNewFolder = 32815;
+
+const int kTreePathSize = 1024;
+
+// Record of update hint 116: the node's layout path is written into the buffer.
+struct CNodePathRequest {
+    BOOL bShortNames;
+    CTreeData* pNode;
+    char* pszBuffer;
+    int nBufferSize;
+};
+
+// Values the views share with the program's shell (written on the UI thread only).
+struct CLayoutViewShared {
+    static HWND s_hInvalidNameWnd;   // the invalid-name window, NULL when none
+    static BOOL s_bEditCommandState; // command 32809 of the tree view
+    static BOOL s_bHasSelection;     // command 32809 of the list view
+    static BOOL s_bCdTextFirstBlock; // CD-TEXT language: 1 first block, 0 second
+};

@@ -1,0 +1,418 @@
+// The layout's tree and list views in a test frame over a real document: folders in the tree,
+// entries with their columns in the list, the list following the tree's selection, renaming
+// in both views with invalid names refused, and deleting from either view.
+#include "LayoutTestSupport.h"
+
+#include <afxcview.h>
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "CdrListView.h"
+#include "CdrTreeView.h"
+#include "LayoutViewMessages.h"
+
+namespace {
+
+// Texts from the test program's copy of the resource library's string tables.
+class CViewsHost : public CScriptedHost
+{
+public:
+    CString LoadText(UINT nId) override
+    {
+        CString str;
+        if (str.LoadString(nId))
+            return str;
+        return CScriptedHost::LoadText(nId);
+    }
+};
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+class LayoutViewsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_state.SetFileSystemType(kFsJoliet);
+        m_pDoc.reset(new CPlenarDoc(&m_state, &m_host));
+        m_pDoc->m_bAutoDelete = FALSE;
+        m_pFrame = new CFrameWnd;
+        ASSERT_TRUE(m_pFrame->Create(NULL, "Layout views", WS_OVERLAPPEDWINDOW, CRect(0, 0, 820, 520)));
+        CCreateContext context;
+        context.m_pCurrentDoc = m_pDoc.get();
+        CRect client;
+        m_pFrame->GetClientRect(&client);
+        m_pTree = new CCdrTreeView;
+        ASSERT_TRUE(m_pTree->Create(NULL, NULL, WS_CHILD | WS_VISIBLE | WS_BORDER,
+                                    CRect(0, 0, 260, client.bottom), m_pFrame, 1001, &context));
+        m_pList = new CCdrListView;
+        ASSERT_TRUE(m_pList->Create(NULL, NULL, WS_CHILD | WS_VISIBLE | WS_BORDER,
+                                    CRect(260, 0, client.right, client.bottom), m_pFrame, 1002, &context));
+        m_pFrame->ShowWindow(SW_SHOW);
+        Pump();
+    }
+    void TearDown() override
+    {
+        if (m_pFrame != NULL)
+            m_pFrame->DestroyWindow();
+        Pump();
+        m_pDoc.reset();
+    }
+
+    // A data layout with a folder tree and two loose files.
+    void BuildDataLayout(int nFileSystem)
+    {
+        m_state.SetFileSystemType(nFileSystem);
+        m_state.SetProjectType(kProjectData);
+        ASSERT_TRUE(m_pDoc->OnNewDocument());
+        m_tree.File("Docs\\b.txt", 10, 3);
+        m_tree.File("Docs\\a.txt", 12345, 2);
+        m_tree.File("Docs\\Inner\\deep.txt", 1);
+        CStringArray paths;
+        paths.Add(m_tree.Path("Docs").c_str());
+        paths.Add(m_tree.File("zeta.txt", 100).c_str());
+        paths.Add(m_tree.File("alpha.txt", 2).c_str());
+        m_pDoc->OnDropFiles(paths);
+        Pump();
+    }
+
+    CTreeCtrl& Tree() { return m_pTree->GetTreeCtrl(); }
+    CListCtrl& List() { return m_pList->GetListCtrl(); }
+    CTreeData* DataNode() { return m_pDoc->FindNode(m_pDoc->m_nDataNodeId); }
+    CTreeData* ChildNode(const CTreeData* pParent, const char* pszName)
+    {
+        for (POSITION pos = m_pDoc->m_nodeList.GetHeadPosition(); pos != NULL;) {
+            CTreeData* pNode = m_pDoc->m_nodeList.GetNext(pos);
+            if (pNode->m_nParentId == pParent->m_nId && lstrcmpiA(pNode->m_szName, pszName) == 0)
+                return pNode;
+        }
+        return NULL;
+    }
+    std::vector<std::string> ChildLabels(HTREEITEM hItem)
+    {
+        std::vector<std::string> labels;
+        for (HTREEITEM h = Tree().GetChildItem(hItem); h != NULL; h = Tree().GetNextSiblingItem(h))
+            labels.push_back((LPCSTR)Tree().GetItemText(h));
+        return labels;
+    }
+    std::vector<std::string> Column(int nColumn)
+    {
+        std::vector<std::string> cells;
+        for (int i = 0; i < List().GetItemCount(); ++i)
+            cells.push_back((LPCSTR)List().GetItemText(i, nColumn));
+        return cells;
+    }
+    std::vector<std::string> Headers()
+    {
+        std::vector<std::string> headers;
+        char szText[64];
+        LVCOLUMNA column = {};
+        column.mask = LVCF_TEXT;
+        column.pszText = szText;
+        column.cchTextMax = sizeof(szText);
+        for (int i = 0; List().GetColumn(i, &column); ++i)
+            headers.push_back(szText);
+        return headers;
+    }
+    int Row(const char* pszName)
+    {
+        std::vector<std::string> names = Column(0);
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == pszName)
+                return (int)i;
+        }
+        return -1;
+    }
+    void SelectOnly(int nRow)
+    {
+        for (int i = 0; i < List().GetItemCount(); ++i)
+            List().SetItemState(i, i == nRow ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    // Types a name into the row's label editor and presses Enter.
+    void EditRow(int nRow, const char* pszText)
+    {
+        m_pList->SetFocus();
+        CEdit* pEdit = List().EditLabel(nRow);
+        ASSERT_TRUE(pEdit != NULL) << "row " << nRow;
+        HWND hEdit = pEdit->GetSafeHwnd();
+        ::SetWindowTextA(hEdit, pszText);
+        ::SendMessageA(hEdit, WM_KEYDOWN, VK_RETURN, 0);
+        Pump();
+    }
+    void EditTreeItem(HTREEITEM hItem, const char* pszText, UINT nKey = VK_RETURN)
+    {
+        m_pTree->SetFocus();
+        CEdit* pEdit = Tree().EditLabel(hItem);
+        ASSERT_TRUE(pEdit != NULL);
+        HWND hEdit = pEdit->GetSafeHwnd();
+        if (pszText != NULL)
+            ::SetWindowTextA(hEdit, pszText);
+        ::SendMessageA(hEdit, WM_KEYDOWN, nKey, 0);
+        Pump();
+    }
+    void SendCommand(CWnd* pView, UINT nId)
+    {
+        pView->SendMessage(WM_COMMAND, nId, 0);
+        Pump();
+    }
+
+    CLayoutAppState m_state;
+    CViewsHost m_host;
+    std::unique_ptr<CPlenarDoc> m_pDoc;
+    CFrameWnd* m_pFrame = NULL;
+    CCdrTreeView* m_pTree = NULL;
+    CCdrListView* m_pList = NULL;
+    CTempTree m_tree;
+};
+
+TEST_F(LayoutViewsTest, TreeShowsTheNodesAndListTheEntriesOfTheSelectedFolder)
+{
+    BuildDataLayout(kFsJoliet);
+    ASSERT_EQ(m_pTree->GetSafeHwnd(), m_pDoc->m_hTreeWnd);
+    ASSERT_EQ(m_pList->GetSafeHwnd(), m_pDoc->m_hListWnd);
+    HTREEITEM hRoot = Tree().GetRootItem();
+    EXPECT_EQ(std::string(m_host.LoadText(3447)), (LPCSTR)Tree().GetItemText(hRoot));
+    CTreeData* pData = DataNode();
+    ASSERT_TRUE(pData != NULL);
+    EXPECT_EQ(std::vector<std::string>{pData->m_szName}, ChildLabels(hRoot));
+    EXPECT_EQ(std::vector<std::string>{"Docs"}, ChildLabels(pData->m_hItem));
+    CTreeData* pDocs = ChildNode(pData, "Docs");
+    ASSERT_TRUE(pDocs != NULL);
+    EXPECT_EQ(std::vector<std::string>{"Inner"}, ChildLabels(pDocs->m_hItem));
+
+    // The data track is selected: folders first, then files by name, with their columns.
+    EXPECT_EQ(pData->m_hItem, Tree().GetSelectedItem());
+    EXPECT_EQ(pData->m_nId, m_pDoc->m_nSelNodeId);
+    EXPECT_EQ((std::vector<std::string>{"Name", "Modified", "Size"}), Headers());
+    EXPECT_EQ((std::vector<std::string>{"Docs", "alpha.txt", "zeta.txt"}), Column(0));
+    EXPECT_EQ((std::vector<std::string>{"", "2", "100"}), Column(2));
+    EXPECT_FALSE(List().GetItemText(Row("zeta.txt"), 1).IsEmpty());
+    for (int i = 0; i < List().GetItemCount(); ++i) {
+        CListData* pEntry = reinterpret_cast<CListData*>(List().GetItemData(i));
+        EXPECT_EQ(i, pEntry->m_nListItem);
+        EXPECT_EQ(pData->m_hItem, pEntry->m_hFolderItem);
+    }
+}
+
+TEST_F(LayoutViewsTest, ListFollowsTheTreeSelectionAndOpensFolders)
+{
+    BuildDataLayout(kFsJoliet);
+    CTreeData* pDocs = ChildNode(DataNode(), "Docs");
+    ASSERT_TRUE(pDocs != NULL);
+    Tree().SelectItem(pDocs->m_hItem);
+    Pump();
+    EXPECT_EQ(pDocs->m_nId, m_pDoc->m_nSelNodeId);
+    EXPECT_EQ(pDocs->m_nId, m_pDoc->m_nDropNodeId);
+    EXPECT_EQ((std::vector<std::string>{"Inner", "a.txt", "b.txt"}), Column(0));
+    EXPECT_EQ((std::vector<std::string>{"", "12,345", "10"}), Column(2));
+
+    // Enter on a folder row opens the folder in the tree, and the list follows.
+    SelectOnly(Row("Inner"));
+    m_pList->SendMessage(WM_CHAR, VK_RETURN, 0);
+    Pump();
+    CTreeData* pInner = ChildNode(pDocs, "Inner");
+    ASSERT_TRUE(pInner != NULL);
+    EXPECT_EQ(pInner->m_hItem, Tree().GetSelectedItem());
+    EXPECT_EQ(std::vector<std::string>{"deep.txt"}, Column(0));
+
+    char szPath[kTreePathSize] = "";
+    m_pTree->SendMessage(WM_TREE_GET_ITEM_PATH, (WPARAM)pInner->m_hItem, (LPARAM)szPath);
+    EXPECT_STREQ("\\Docs\\Inner", szPath);
+
+    // The root cannot be selected.
+    Tree().SelectItem(Tree().GetRootItem());
+    Pump();
+    EXPECT_EQ(pInner->m_hItem, Tree().GetSelectedItem());
+}
+
+TEST_F(LayoutViewsTest, TrackNodesHaveTheirOwnColumns)
+{
+    m_state.SetProjectType(kProjectMixed);
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+    Pump();
+    CTreeData* pAudio = m_pDoc->FindNode(m_pDoc->m_nAudioNodeId);
+    ASSERT_TRUE(pAudio != NULL && pAudio->m_hItem != NULL);
+    Tree().SelectItem(pAudio->m_hItem);
+    Pump();
+    EXPECT_EQ(kListAudio, m_state.m_nListMode);
+    EXPECT_EQ((std::vector<std::string>{"Track", "Title", "Length", "Start", "End"}), Headers());
+    EXPECT_EQ(0u, m_pList->GetStyle() & LVS_EDITLABELS);
+    EXPECT_NE(0u, List().GetExtendedStyle() & LVS_EX_FULLROWSELECT);
+
+    Tree().SelectItem(DataNode()->m_hItem);
+    Pump();
+    EXPECT_EQ(kListData, m_state.m_nListMode);
+    EXPECT_EQ((std::vector<std::string>{"Name", "Modified", "Size"}), Headers());
+    EXPECT_NE(0u, m_pList->GetStyle() & LVS_EDITLABELS);
+    EXPECT_EQ(0u, List().GetExtendedStyle() & LVS_EX_FULLROWSELECT);
+}
+
+TEST_F(LayoutViewsTest, RenamingInTheListKeepsValidNamesOnly)
+{
+    BuildDataLayout(kFsIsoLevel1);
+    ASSERT_GE(Row("ZETA.TXT"), 0);
+    CListData* pEntry = reinterpret_cast<CListData*>(List().GetItemData(Row("ZETA.TXT")));
+    struct {
+        const char* pszTyped;
+        const char* pszName;
+        UINT nMessage;
+    } cases[] = {
+        {"NEWNAME.TXT", "NEWNAME.TXT", 0},
+        {"  LEAD.TXT ", "LEAD.TXT", 0},
+        {"BAD*NAME.TXT", "LEAD.TXT", 1154},
+        {"", "LEAD.TXT", 0},
+    };
+    for (const auto& c : cases) {
+        m_host.m_messages.clear();
+        m_host.m_messageExtras.clear();
+        int nRow = List().GetItemCount() > 0 ? -1 : 0;
+        for (int i = 0; i < List().GetItemCount(); ++i) {
+            if (List().GetItemData(i) == (DWORD_PTR)pEntry)
+                nRow = i;
+        }
+        ASSERT_GE(nRow, 0) << c.pszTyped;
+        EditRow(nRow, c.pszTyped);
+        EXPECT_STREQ(c.pszName, pEntry->m_szName) << c.pszTyped;
+        EXPECT_STREQ(c.pszName, pEntry->m_findData.cFileName) << c.pszTyped;
+        EXPECT_GE(Row(c.pszName), 0) << c.pszTyped;
+        if (c.nMessage != 0) {
+            ASSERT_EQ(std::vector<UINT>{c.nMessage}, m_host.m_messages) << c.pszTyped;
+            EXPECT_EQ(std::string(" (") + c.pszTyped + ")", m_host.m_messageExtras[0]);
+        } else {
+            EXPECT_TRUE(m_host.m_messages.empty()) << c.pszTyped;
+        }
+        EXPECT_FALSE(m_state.m_bLabelEditing);
+    }
+    // Rows stay sorted: folder first, then names.
+    EXPECT_EQ((std::vector<std::string>{"DOCS", "ALPHA.TXT", "LEAD.TXT"}), Column(0));
+
+    // A folder renamed in the list renames its tree node; a pending name from the invalid-name
+    // window is taken the same way.
+    EditRow(Row("DOCS"), "PAPERS");
+    CTreeData* pPapers = ChildNode(DataNode(), "PAPERS");
+    ASSERT_TRUE(pPapers != NULL);
+    EXPECT_EQ("PAPERS", std::string((LPCSTR)Tree().GetItemText(pPapers->m_hItem)));
+
+    m_pList->SendMessage(WM_LIST_SET_PENDING_NAME, 0, (LPARAM) "OTHER.TXT");
+    CListData* pAlpha = reinterpret_cast<CListData*>(List().GetItemData(Row("ALPHA.TXT")));
+    m_pList->SendMessage(WM_LIST_RENAME_ENTRY, 0, (LPARAM)pAlpha);
+    EXPECT_STREQ("OTHER.TXT", pAlpha->m_szName);
+    EXPECT_EQ((std::vector<std::string>{"PAPERS", "LEAD.TXT", "OTHER.TXT"}), Column(0));
+}
+
+TEST_F(LayoutViewsTest, RenamingAFolderInTheTreeTrimsAndRefusesInvalidNames)
+{
+    BuildDataLayout(kFsIsoLevel1);
+    CTreeData* pDocs = ChildNode(DataNode(), "DOCS");
+    ASSERT_TRUE(pDocs != NULL);
+    EditTreeItem(pDocs->m_hItem, "  NOTES  ");
+    EXPECT_STREQ("NOTES", pDocs->m_szName);
+    EXPECT_EQ("NOTES", std::string((LPCSTR)Tree().GetItemText(pDocs->m_hItem)));
+    EXPECT_EQ((std::vector<std::string>{"NOTES", "ALPHA.TXT", "ZETA.TXT"}), Column(0));
+    EXPECT_TRUE(m_pDoc->IsModified());
+
+    EditTreeItem(pDocs->m_hItem, "A*B");
+    EXPECT_EQ(std::vector<UINT>{1154}, m_host.m_messages);
+    EXPECT_STREQ("NOTES", pDocs->m_szName);
+    EXPECT_EQ("NOTES", std::string((LPCSTR)Tree().GetItemText(pDocs->m_hItem)));
+    EXPECT_FALSE(m_state.m_bLabelEditing);
+}
+
+TEST_F(LayoutViewsTest, DeletingFromTheListAndFromTheTree)
+{
+    BuildDataLayout(kFsJoliet);
+    CTreeData* pData = DataNode();
+    const size_t nNodes = m_pDoc->m_nodeList.GetCount();
+
+    // A file row.
+    SelectOnly(Row("zeta.txt"));
+    SendCommand(m_pList, kCmdDelete);
+    EXPECT_EQ((std::vector<std::string>{"Docs", "alpha.txt"}), Column(0));
+    EXPECT_EQ((std::vector<std::string>{"Docs", "alpha.txt"}), EntryNames(pData));
+    EXPECT_EQ(2, pData->m_nEntryCount);
+
+    // A track node cannot be deleted in the tree.
+    Tree().SelectItem(pData->m_hItem);
+    SendCommand(m_pTree, kCmdDelete);
+    EXPECT_EQ(std::vector<UINT>{311}, m_host.m_messages);
+    EXPECT_EQ(nNodes, (size_t)m_pDoc->m_nodeList.GetCount());
+
+    // A folder in the tree: its nodes, its entry in the parent and its row go.
+    CTreeData* pDocs = ChildNode(pData, "Docs");
+    ASSERT_TRUE(pDocs != NULL);
+    Tree().SelectItem(pDocs->m_hItem);
+    Pump();
+    SendCommand(m_pTree, kCmdDelete);
+    EXPECT_EQ(nNodes - 2, (size_t)m_pDoc->m_nodeList.GetCount());
+    EXPECT_TRUE(ChildLabels(pData->m_hItem).empty());
+    EXPECT_EQ(pData->m_hItem, Tree().GetSelectedItem());
+    EXPECT_EQ(std::vector<std::string>{"alpha.txt"}, EntryNames(pData));
+    EXPECT_EQ(std::vector<std::string>{"alpha.txt"}, Column(0));
+}
+
+TEST_F(LayoutViewsTest, DeletingAFolderRowRemovesItsTreeBranch)
+{
+    BuildDataLayout(kFsJoliet);
+    CTreeData* pData = DataNode();
+    const size_t nNodes = m_pDoc->m_nodeList.GetCount();
+    SelectOnly(Row("Docs"));
+    m_pList->SendMessage(WM_KEYUP, VK_DELETE, 0);
+    Pump();
+    EXPECT_EQ((std::vector<std::string>{"alpha.txt", "zeta.txt"}), Column(0));
+    EXPECT_TRUE(ChildLabels(pData->m_hItem).empty());
+    EXPECT_EQ(nNodes - 2, (size_t)m_pDoc->m_nodeList.GetCount());
+    EXPECT_TRUE(ChildNode(pData, "Docs") == NULL);
+}
+
+TEST_F(LayoutViewsTest, NewFolderCommandAddsAFolderAndStartsItsLabelEditor)
+{
+    BuildDataLayout(kFsJoliet);
+    CTreeData* pData = DataNode();
+    Tree().SelectItem(pData->m_hItem);
+    SendCommand(m_pTree, kCmdNewFolder);
+    const CString strName = m_host.LoadText(3461);
+    CTreeData* pNew = ChildNode(pData, strName);
+    ASSERT_TRUE(pNew != NULL);
+    EXPECT_EQ(pNew->m_hItem, Tree().GetSelectedItem());
+    ASSERT_TRUE(Tree().GetEditControl() != NULL);
+    EXPECT_TRUE(m_state.m_bLabelEditing);
+    ::SendMessageA(Tree().GetEditControl()->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump();
+    EXPECT_FALSE(m_state.m_bLabelEditing);
+    EXPECT_EQ(std::string(strName), (LPCSTR)Tree().GetItemText(pNew->m_hItem));
+    // The new folder is shown, empty; its entry lies in the data track.
+    EXPECT_EQ(0, List().GetItemCount());
+    std::vector<std::string> names = EntryNames(pData);
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), std::string(strName)));
+}
+
+// Shows the views for a while when FC_SHOT_HOLD_MS is set, for a screenshot.
+TEST_F(LayoutViewsTest, HoldForScreenshot)
+{
+    const char* pszHold = getenv("FC_SHOT_HOLD_MS");
+    if (pszHold == NULL || atoi(pszHold) <= 0)
+        GTEST_SKIP() << "set FC_SHOT_HOLD_MS to keep the views open for a screenshot";
+    BuildDataLayout(kFsJoliet);
+    CTreeData* pDocs = ChildNode(DataNode(), "Docs");
+    ASSERT_TRUE(pDocs != NULL);
+    Tree().Expand(pDocs->m_hItem, TVE_EXPAND);
+    Tree().SelectItem(pDocs->m_hItem);
+    SelectOnly(Row("a.txt"));
+    const DWORD dwEnd = GetTickCount() + (DWORD)atoi(pszHold);
+    while ((int)(dwEnd - GetTickCount()) > 0) {
+        Pump();
+        Sleep(20);
+    }
+}
+
+} // namespace
