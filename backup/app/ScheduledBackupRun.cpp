@@ -25,28 +25,13 @@ namespace
 const UINT kAppExitCommand = 0xE141;     // ID_APP_EXIT
 const int kLockAttempts = 10;            // each waits about a second inside AcquireScheduleAccess
 
-ScheduledDiscReader g_discReader = NULL;
+ScheduledDiscReader g_discReader = ReadScheduledSetFromDisc;
 
 CMarlowenDoc* ActiveDocument(CMainFrame& frame)
 {
     return dynamic_cast<CMarlowenDoc*>(frame.GetActiveDocument());
 }
 
-// Removes a temporary working folder when the run leaves the scope.
-class TemporaryFolderHolder
-{
-public:
-    TemporaryFolderHolder() : m_id(CreateTemporaryFolder()) {}
-    ~TemporaryFolderHolder()
-    {
-        if (m_id >= 0)
-            RemoveTemporaryFolder(m_id);
-    }
-    CString GetPath() const { return m_id >= 0 ? GetTemporaryFolderPath(m_id) : CString(); }
-
-private:
-    int m_id;
-};
 }
 
 int MapBackupJobResult(int jobResult)
@@ -94,7 +79,7 @@ void UpdateStoredBackupNumbers(const CString& keyPath, int setId, int backupNumb
 
 void SetScheduledDiscReader(ScheduledDiscReader reader)
 {
-    g_discReader = reader;
+    g_discReader = reader != NULL ? reader : ReadScheduledSetFromDisc;
 }
 
 ScheduledBackupRun::ScheduledBackupRun(CMainFrame& frame, CMarlowenApp& app)
@@ -242,20 +227,16 @@ int ScheduledBackupRun::OpenDiscDocument()
         }
         m_selectedDrive = drive;
     }
-    if (g_discReader == NULL)
-        return kRunDocumentNotOpened;
-
     CString copy;
-    {
-        TemporaryFolderHolder folder;
-        const int code = g_discReader(&m_frame, drive, m_app.m_handOver.m_schedule, folder.GetPath(), copy);
-        if (code != kRunSucceeded)
-            return code;
-        // The document is read whole, so its working copy can go with the folder.
-        if (m_app.OpenDocumentFile(copy) == NULL)
-            return kRunDocumentNotOpened;
-    }
-    return kRunSucceeded;
+    int folderId = -1;
+    const int code = g_discReader(&m_frame, drive, m_app.m_handOver.m_schedule, copy, folderId);
+    // The document is read whole, so its working copy goes with the folder once it is open.
+    const BOOL opened = code == kRunSucceeded && m_app.OpenDocumentFile(copy) != NULL;
+    if (folderId >= 0)
+        RemoveTemporaryFolder(folderId);
+    if (code != kRunSucceeded)
+        return code;
+    return opened ? kRunSucceeded : kRunDocumentNotOpened;
 }
 
 void ScheduledBackupRun::StartBackup()

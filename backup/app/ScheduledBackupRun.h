@@ -46,11 +46,34 @@ BOOL SetScheduledBackupNumber(ScheduleArrayClass& schedules, int setId, int back
 // store is left as it is only when it cannot be had at all.
 void UpdateStoredBackupNumbers(const CString& keyPath, int setId, int backupNumber);
 
+class CCustomMessageBox;
+
+// What the two callbacks of an insert-medium box read: the recorder and the tray button.
+struct InsertMediumCallbackContext
+{
+    InsertMediumCallbackContext() : owner(NULL), setId(0), backupNumber(0), drive(NULL), trayButtonId(611) {}
+    CWnd* owner;
+    int setId;
+    CString documentFileName;
+    int backupNumber;
+    DriveClass* drive;
+    int trayButtonId;
+};
+
+// The tray button opens an open tray's opposite and keeps the box open (TRUE); any other
+// button ends the box.
+int OnInsertMediumTrayButton(CCustomMessageBox* box, void* context, int buttonId);
+// Ends the box with 617 when a usable disc is in the drive; asks the recorder at most once a second.
+void OnInsertMediumPoll(CCustomMessageBox* box, void* context);
+
 // Reads the backup set of a scheduled run from the disc in a recorder: the local copy of its
-// document in workingFolder, or a run code (2 cancelled by the user). The disc back-end
-// installs it; without one a disc destination ends with code 9.
+// document, in the temporary working folder workingFolderId that the caller removes; or a run
+// code (2 cancelled by the user). A disc without the set is ejected and the right one asked for.
 typedef int (*ScheduledDiscReader)(CWnd* owner, DriveClass* drive, const ScheduleInfoClass& schedule,
-                                   const CString& workingFolder, CString& documentCopy);
+                                   CString& documentCopy, int& workingFolderId);
+int ReadScheduledSetFromDisc(CWnd* owner, DriveClass* drive, const ScheduleInfoClass& schedule,
+                             CString& documentCopy, int& workingFolderId);
+// Replaces the reader (tests script the disc side with it); NULL puts the real one back.
 void SetScheduledDiscReader(ScheduledDiscReader reader);
 
 // One run of the job the daemon handed over, inside the main frame's timer message: takes the

@@ -688,3 +688,37 @@ TEST_F(ScheduledRun, PreferencesAndExtensionListOpenFromTheMenu)
     ::PostMessageA(mainWindow, WM_CLOSE, 0, 0);
     EXPECT_TRUE(application.WaitForExit(20000)) << VisibleWindows();
 }
+
+TEST_F(ScheduledRun, DiscDestinationAsksForTheDiscAndNeedsARecorder)
+{
+    m_setId = 1234;
+    m_backupNumber = 2;
+    ScheduleInfoClass* schedule = MakeSchedule(1001, "To disc", 2);
+    schedule->m_hardDiskPath = "";
+    Store({schedule});
+    {
+        // The virtual recorder has no disc: the run asks for the set's next disc until Cancel.
+        Process daemon;
+        ASSERT_TRUE(StartDaemon(daemon));
+        HWND box = WaitForDialog(611, 60000);
+        ASSERT_TRUE(box != NULL) << VisibleWindows();
+        EXPECT_EQ("Cancel", ControlText(box, 610));
+        EXPECT_EQ("Close Tray", ControlText(box, 611));
+        std::string text;
+        ::EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&text));
+        EXPECT_NE(std::string::npos, text.find("Insert disc 3 of the backup set Nightly Set")) << text;
+        ::PostMessageA(box, WM_COMMAND, 610, 0);
+        EXPECT_TRUE(daemon.WaitForExit(kRunLimit)) << VisibleWindows();
+        const std::string log = AddedLog();
+        EXPECT_EQ(1, Count(log, "The backup was cancelled by the user.")) << log;
+    }
+    {
+        // Without any recorder the run ends at once with the recorder's code.
+        ASSERT_TRUE(::DeleteFileA(m_program.Path("VirtualRecorders.ini")));
+        schedule = MakeSchedule(1002, "No recorder", 2);
+        schedule->m_hardDiskPath = "";
+        Store({schedule});
+        const std::string log = RunDaemon();
+        EXPECT_EQ(1, Count(log, "The disc recorder could not be found.")) << log;
+    }
+}

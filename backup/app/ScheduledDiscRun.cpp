@@ -1,0 +1,145 @@
+// The disc part of a scheduled run: finds the scheduled set's document on the disc in the
+// recorder, asking for the right disc until it is inserted or the user cancels.
+#include "ScheduledBackupRun.h"
+
+#include <mmsystem.h>
+
+#include "CustomMessageBox.h"
+#include "CustomMessageBoxParamClass.h"
+#include "DriveClass.h"
+#include "FilePath.h"
+#include "MediumBackupListClass.h"
+#include "OvEngineClass.h"
+#include "ScheduleInfoClass.h"
+#include "TemporaryFolders.h"
+
+namespace
+{
+const int kCancelButton = 610;
+const int kTrayButton = 611;
+const int kMediumArrived = 617;
+const DWORD kPollInterval = 1000;
+
+// A usable medium is in the drive: the engine answers and the disc is not unusable.
+BOOL IsUsableMediumInDrive(DriveClass& drive)
+{
+    _tagCdrDiscInfo info;
+    memset(&info, 0, sizeof(info));
+    return OV_ENGINE(CdrGetDiscInfo)(drive.m_hRecorder, &info) != 0 && info.dwDiscState != OV_DISC_NOT_USABLE;
+}
+
+// Holds a temporary working folder for one pass and removes it with everything in it.
+class PassFolder
+{
+public:
+    PassFolder() : m_id(CreateTemporaryFolder()) {}
+    ~PassFolder()
+    {
+        if (m_id >= 0)
+            RemoveTemporaryFolder(m_id);
+    }
+    CString GetPath() const { return m_id >= 0 ? GetTemporaryFolderPath(m_id) : CString(); }
+    // The caller keeps the folder.
+    int Detach()
+    {
+        const int id = m_id;
+        m_id = -1;
+        return id;
+    }
+
+private:
+    int m_id;
+};
+}
+
+int OnInsertMediumTrayButton(CCustomMessageBox*, void* userData, int buttonId)
+{
+    InsertMediumCallbackContext* context = static_cast<InsertMediumCallbackContext*>(userData);
+    if (context == NULL || buttonId != context->trayButtonId || context->drive == NULL)
+        return FALSE;
+    DriveClass& drive = *context->drive;
+    const int locked = drive.m_bMediumLocked;
+    if (OV_ENGINE(CdrIsTrayOpen)(drive.m_hRecorder) != 0) {
+        OV_ENGINE(CdrLoadEject)(drive.m_hRecorder, 1);
+        if (OvEngineClass::PreventAllow(drive.m_hRecorder, 1, 0))
+            drive.m_bMediumLocked = 1;
+    } else {
+        if (OvEngineClass::PreventAllow(drive.m_hRecorder, 0, 0))
+            drive.m_bMediumLocked = 0;
+        OV_ENGINE(CdrLoadEject)(drive.m_hRecorder, 0);
+    }
+    if (OV_ENGINE(CdrPreventAllow)(drive.m_hRecorder, locked, 0))
+        drive.m_bMediumLocked = locked;
+    return TRUE;
+}
+
+void OnInsertMediumPoll(CCustomMessageBox* box, void* userData)
+{
+    InsertMediumCallbackContext* context = static_cast<InsertMediumCallbackContext*>(userData);
+    if (box == NULL || context == NULL || context->drive == NULL)
+        return;
+    const DWORD now = ::timeGetTime();
+    if (now - box->m_param.m_timerStartTime <= kPollInterval)
+        return;
+    box->m_param.m_timerStartTime = now;
+    if (IsUsableMediumInDrive(*context->drive))
+        box->SendMessage(WM_COMMAND, kMediumArrived, 0);
+}
+
+int ReadScheduledSetFromDisc(CWnd* owner, DriveClass* drive, const ScheduleInfoClass& schedule, CString& documentCopy,
+                             int& workingFolderId)
+{
+    InsertMediumCallbackContext context;
+    context.owner = owner;
+    context.drive = drive;
+    context.trayButtonId = kTrayButton;
+    for (;;) {
+        PassFolder folder;
+        {
+            MediumBackupListClass list;
+            list.m_pDrive = drive;
+            list.m_bIdentifierFilter = TRUE;
+            list.m_nSetId = schedule.m_backupSetUniqueId;
+            list.m_bNumberFilter = TRUE;
+            list.m_nBackupNumber = schedule.m_backupSetSerialNumber;
+            list.m_nDocumentCopyMode = 2;
+            list.m_nHistoryMode = 2;
+            list.m_strWorkingFolder = folder.GetPath();
+            BOOL mediumRead = FALSE;
+            list.ReadFromMedium(mediumRead);
+            if (list.m_bCancelled)
+                return kRunCancelled;
+            if (list.m_entries.GetCount() > 0) {
+                // The copy lives in a folder that the caller keeps until the document is open.
+                documentCopy = list.m_entries.GetAt(0)->localDocumentCopy;
+                workingFolderId = folder.Detach();
+                return kRunSucceeded;
+            }
+        }
+        // Not the scheduled disc (or none): out with it, and ask for the right one.
+        if (IsUsableMediumInDrive(*drive)) {
+            if (OvEngineClass::PreventAllow(drive->m_hRecorder, 0, 0))
+                drive->m_bMediumLocked = 0;
+            OvEngineClass::LoadEject(drive->m_hRecorder, 0);
+        }
+        CString recorderName;
+        drive->GetDisplayName(recorderName);
+        CString number;
+        number.Format("%d", schedule.m_backupSetSerialNumber + 1);
+        CustomMessageBoxParamClass box;
+        box.m_messageKey = "IDS_MESSAGEBOX_BACKUP_ASK_USER_TO_INSERT_SPECIFIED_MEDIUM";
+        box.m_placeholders.SetAt("--RECORDER NAME--", recorderName);
+        box.m_placeholders.SetAt("--DOCUMENT NAME--", GetFileBaseName(schedule.m_backupName.GetString()));
+        box.m_placeholders.SetAt("--DOCUMENT NUMBER--", number);
+        box.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_CANCEL_BUTTON";
+        box.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_CLOSE_TRAY_BUTTON";
+        box.m_systemIconId = (int)(INT_PTR)IDI_WARNING;
+        box.m_enterButtonId = -1;
+        box.m_escapeButtonId = kCancelButton;
+        box.m_buttonCallback = OnInsertMediumTrayButton;
+        box.m_timerCallback = OnInsertMediumPoll;
+        box.m_userData = &context;
+        if (ShowCustomMessageBox(box).m_button != kMediumArrived)
+            return kRunCancelled;
+    }
+}
