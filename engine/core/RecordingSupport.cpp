@@ -68,6 +68,11 @@ int OVAPI ReportPrintHex(const uint8_t* bytes, int count)
     return 1;
 }
 
+uint32_t OVAPI LibGetCurrentTime(void)
+{
+    return GetTickCount();
+}
+
 int OVAPI LibGetplatform(void)
 {
     OSVERSIONINFOA version;

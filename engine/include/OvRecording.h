@@ -27,6 +27,8 @@ int OVAPI ProgressShowWhere(const char* text);
 char* OVAPI LibByte2HexString(uint8_t value, char* text);
 // The bytes as hex pairs, each followed by a blank, into the report.
 int OVAPI ReportPrintHex(const uint8_t* bytes, int count);
+// Milliseconds of the engine's clock.
+uint32_t OVAPI LibGetCurrentTime(void);
 // The platform value: 2600 and above for systems from Windows XP on.
 int OVAPI LibGetplatform(void);
 

@@ -1,0 +1,191 @@
+// Write progress dialog: the remaining-time estimate, the time text, the gauge throttle and
+// Cancel, first on the state alone with a test clock, then on the dialog fed by messages.
+#include <gtest/gtest.h>
+
+#include "PlenarMessages.h"
+#include "WriteProgressDlg.h"
+#include "WriteProgressState.h"
+
+namespace {
+
+const DWORD kStart = 100000;
+
+TEST(WriteProgressStateTest, EstimateShowsAfterThreeSecondsAndFollowsTheElapsedTime)
+{
+    CWriteProgressState state;
+    struct {
+        int nPos;
+        DWORD dwAt;
+        int nShow;
+        BOOL bMove;
+    } steps[] = {
+        {0, kStart, -1, FALSE},
+        {100, kStart + 1000, CWriteProgressState::kKeepTime, TRUE},
+        {200, kStart + 2000, CWriteProgressState::kKeepTime, TRUE},
+        {300, kStart + 3000, 3 * 700 / 300, TRUE},
+        {400, kStart + 4000, 4 * 600 / 400, TRUE},
+        {400, kStart + 5000, CWriteProgressState::kKeepTime, FALSE},
+    };
+    for (const auto& s : steps) {
+        BOOL bMove = FALSE;
+        EXPECT_EQ(s.nShow, state.SetPosition(s.nPos, s.dwAt, &bMove)) << "position " << s.nPos;
+        EXPECT_EQ(s.bMove, bMove) << "position " << s.nPos;
+    }
+}
+
+TEST(WriteProgressStateTest, FallingBackBelowFiftyRestartsTheEstimate)
+{
+    struct {
+        int nBack;
+        bool bRestart;
+    } cases[] = {{20, true}, {60, false}};
+    for (const auto& c : cases) {
+        CWriteProgressState state;
+        BOOL bMove;
+        state.SetPosition(0, kStart, &bMove);
+        state.SetPosition(900, kStart + 5000, &bMove);
+        int nShow = state.SetPosition(c.nBack, kStart + 6000, &bMove);
+        EXPECT_EQ(c.bRestart, nShow == -1) << "back to " << c.nBack;
+        EXPECT_EQ(c.bRestart, state.m_dwShowFrom == kStart + 6000) << "back to " << c.nBack;
+        EXPECT_TRUE(bMove);
+    }
+}
+
+TEST(WriteProgressStateTest, TimeTextFollowsFallsAtOnceAndRisesOfMoreThanTwoSeconds)
+{
+    CWriteProgressState state;
+    struct {
+        int nSeconds;
+        bool bChanged;
+        const char* pszText;
+    } steps[] = {
+        {125, true, "02:05"}, {126, false, ""},     {127, false, ""},  {128, true, "02:08"},
+        {120, true, "02:00"}, {5999, true, "99:59"}, {6002, true, "----"}, {-1, true, "----"},
+        {0, false, ""},         {2, true, "00:02"},
+    };
+    for (const auto& s : steps) {
+        CString strText;
+        EXPECT_EQ(s.bChanged, state.FormatRemainingTime(s.nSeconds, strText) != FALSE) << s.nSeconds;
+        if (s.bChanged) {
+            EXPECT_STREQ(s.pszText, strText) << s.nSeconds;
+        }
+    }
+}
+
+TEST(WriteProgressStateTest, GaugeImageChangesAtMostEvery200MillisecondsFromImageTwoOn)
+{
+    CWriteProgressState state;
+    state.StartGauge(kStart);
+    struct {
+        int nValue;
+        DWORD dwAt;
+        bool bChanged;
+        int nImage;
+    } table[] = {
+        {6, kStart + 10, false, 0},
+        {13, kStart + 20, false, 0},
+        {50, kStart + 300, true, 7},
+        {51, kStart + 350, false, 7},
+        {52, kStart + 400, false, 7},
+        {60, kStart + 600, true, 9},
+        {250, kStart + 900, true, 15},
+    };
+    for (const auto& s : table) {
+        EXPECT_EQ(s.bChanged, state.ChangeGauge(s.nValue, s.dwAt) != FALSE) << s.nValue;
+        EXPECT_EQ(s.nImage, state.GetGaugeImage()) << s.nValue;
+    }
+}
+
+class WriteProgressDlgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_hOwner = CreateWindowA("STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, NULL, NULL,
+                                 GetModuleHandleA(NULL), NULL);
+        ASSERT_TRUE(m_hOwner != NULL);
+    }
+    void TearDown() override { DestroyWindow(m_hOwner); }
+    LRESULT SendText(UINT nMessage, WPARAM wParam, const char* pszText)
+    {
+        HGLOBAL hBlock = GlobalAlloc(GPTR, 256);
+        strcpy(static_cast<char*>(hBlock), pszText);
+        return m_dlg.SendMessage(nMessage, wParam, reinterpret_cast<LPARAM>(hBlock));
+    }
+    CString Text(int nId)
+    {
+        CString text;
+        m_dlg.GetDlgItemText(nId, text);
+        return text;
+    }
+
+    HWND m_hOwner = NULL;
+    CWriteProgressDlg m_dlg;
+};
+
+TEST_F(WriteProgressDlgTest, DisablesItsOwnerWhileItExistsAndShowsWhatTheEngineSends)
+{
+    ASSERT_TRUE(m_dlg.Create(CWnd::FromHandle(m_hOwner)));
+    EXPECT_FALSE(IsWindowEnabled(m_hOwner));
+    EXPECT_EQ(CString("Cancel"), Text(IDCANCEL));
+    int nLow = 0, nHigh = 0;
+    m_dlg.m_bar.GetRange(nLow, nHigh);
+    EXPECT_EQ(0, nLow);
+    EXPECT_EQ(1000, nHigh);
+
+    EXPECT_EQ(1, SendText(WM_PROGRESS_SETTEXT, 1, "Writing the session"));
+    EXPECT_EQ(1, SendText(WM_PROGRESS_SETTEXT, 3, "DOCS\\A.TXT"));
+    EXPECT_EQ(1, SendText(WM_PROGRESS_SETCANCELTEXT, 0, "Stop"));
+    EXPECT_EQ(CString("Writing the session"), Text(IDC_WRITE_PROGRESS_LINE1));
+    EXPECT_EQ(CString("DOCS\\A.TXT"), Text(IDC_WRITE_PROGRESS_LINE3));
+    EXPECT_EQ(CString("Stop"), Text(IDCANCEL));
+
+    struct {
+        WPARAM nPhase;
+        const char* pszText;
+        BOOL bItem;
+    } phases[] = {{2, "Writing", TRUE}, {0, "Preparing", FALSE}, {3, "Verifying", TRUE}};
+    for (const auto& p : phases) {
+        EXPECT_EQ(1, m_dlg.SendMessage(WM_PROGRESS_SETPHASE, p.nPhase));
+        EXPECT_EQ(CString(p.pszText), Text(IDC_WRITE_PROGRESS_PHASE));
+        LONG nStyle = ::GetWindowLongA(::GetDlgItem(m_dlg.m_hWnd, IDC_WRITE_PROGRESS_PHASE_ITEM), GWL_STYLE);
+        EXPECT_EQ(p.bItem, (nStyle & WS_VISIBLE) != 0) << p.pszText;
+    }
+
+    m_dlg.SendMessage(WM_PROGRESS_SHOWBAR, 1);
+    m_dlg.SendMessage(WM_PROGRESS_SETPOS, 500);
+    EXPECT_EQ(500, m_dlg.m_bar.GetPos());
+    EXPECT_EQ(CString("----"), Text(IDC_WRITE_PROGRESS_TIME));
+    m_dlg.SendMessage(WM_PROGRESS_SETTIME, 125);
+    EXPECT_EQ(CString("02:05"), Text(IDC_WRITE_PROGRESS_TIME));
+    m_dlg.SendMessage(WM_PROGRESS_ENABLECANCEL, 0);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(m_dlg.m_hWnd, IDCANCEL)));
+
+    m_dlg.DestroyWindow();
+    EXPECT_TRUE(IsWindowEnabled(m_hOwner));
+}
+
+TEST_F(WriteProgressDlgTest, CancelPressedTwiceStopsTheEngineOnce)
+{
+    ASSERT_TRUE(m_dlg.Create(CWnd::FromHandle(m_hOwner)));
+    EXPECT_EQ(1, m_dlg.SendMessage(WM_PROGRESS_QUERYCONTINUE));
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(m_dlg.m_hWnd, IDCANCEL)));
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(m_dlg.m_hWnd, IDCANCEL)));
+    EXPECT_TRUE(::IsWindow(m_dlg.m_hWnd)) << "Cancel leaves the dialog open";
+    EXPECT_EQ(0, m_dlg.SendMessage(WM_PROGRESS_QUERYCONTINUE));
+    EXPECT_EQ(1, m_dlg.SendMessage(WM_PROGRESS_QUERYCONTINUE));
+}
+
+TEST_F(WriteProgressDlgTest, OwnerIsEnabledAgainWhenTheObjectGoesWithItsWindow)
+{
+    {
+        CWriteProgressDlg dlg;
+        ASSERT_TRUE(dlg.Create(CWnd::FromHandle(m_hOwner)));
+        EXPECT_FALSE(IsWindowEnabled(m_hOwner));
+    }
+    EXPECT_TRUE(IsWindowEnabled(m_hOwner));
+}
+
+} // namespace
