@@ -34,6 +34,5 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
             return FALSE;
     }
     cs.lpszClass = kPlenarWindowClass;
-    cs.style &= ~FWS_ADDTOTITLE;
     return TRUE;
 }

@@ -36,7 +36,7 @@ END_MESSAGE_MAP()
 CPlenarApp::CPlenarApp()
     : CWinApp(kProductTitle), m_bStartupIncomplete(TRUE), m_bBackupMode(FALSE), m_bUpdateTimersStarted(FALSE),
       m_nJapanese(-1), m_nJobKind(0), m_bDialogActive(FALSE), m_bComInitialised(FALSE), m_bEngineStarted(FALSE),
-      m_bRecorderChosen(FALSE), m_nFoundRecorders(0), m_hInstanceMutex(NULL), m_hEditionMutex(NULL), m_hAuthoringSemaphore(NULL)
+      m_bRecorderChosen(FALSE), m_nFoundRecorders(0), m_nSelectedDrive(-1), m_hInstanceMutex(NULL), m_hEditionMutex(NULL), m_hAuthoringSemaphore(NULL)
 {
     setlocale(LC_ALL, "");
     _tzset();
@@ -197,7 +197,7 @@ BOOL CPlenarApp::SelectRecorderAtStart()
     if (hRecorder == OV_NO_RECORDER)
         return FALSE;
     m_state.m_nRecorder = hRecorder;
-    m_settings.m_nRecDrive = records[nChosen].nDriveNumber;
+    m_nSelectedDrive = records[nChosen].nDriveNumber;
     const _tagOVERECORDERINFO& chosen = records[nChosen];
     m_strRecorderVendor = CString(chosen.szVendor, (int)strnlen(chosen.szVendor, 8));
     m_strRecorderProduct = CString(chosen.szProduct, (int)strnlen(chosen.szProduct, 16));

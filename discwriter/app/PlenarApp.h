@@ -100,6 +100,7 @@ private:
     BOOL m_bEngineStarted;
     BOOL m_bRecorderChosen;
     int m_nFoundRecorders;
+    int m_nSelectedDrive;          // drive identifier of the selected recorder
     HANDLE m_hInstanceMutex;
     HANDLE m_hEditionMutex;
     HANDLE m_hAuthoringSemaphore;

@@ -52,6 +52,7 @@ void CPlenarApp::LoadSettings()
 void CPlenarApp::SaveSettings()
 {
     CPlenarSettings& s = m_settings;
+    s.m_nRecDrive = m_state.m_nRecorder != OV_NO_RECORDER ? m_nSelectedDrive : -1;
     s.m_nAlarm = m_state.m_nAlarm;
     s.m_nWriteSpeed = m_state.m_nWriteSpeed;
     s.m_bTestWrite = m_state.m_nTestWrite;

@@ -1,0 +1,142 @@
+#include "PlenarAppTestSupport.h"
+
+#include <shellapi.h>
+#include <stdlib.h>
+
+namespace
+{
+CTestPlenarApp g_app;
+const TCHAR kTestCompany[] = _T("PlenarAppTests");
+}
+
+CTestPlenarApp& TestApp()
+{
+    return g_app;
+}
+
+CTestPlenarApp::CTestPlenarApp()
+{
+}
+
+void CTestPlenarApp::UseTestProfile()
+{
+    if (m_pszRegistryKey == NULL)
+        SetRegistryKey(kTestCompany);
+}
+
+void CTestPlenarApp::ClearProfile()
+{
+    UseTestProfile();
+    ::RegDeleteTree(HKEY_CURRENT_USER, _T("Software\\PlenarAppTests"));
+}
+
+int CTestPlenarApp::ShowMessage(UINT nId, UINT nType)
+{
+    (void)nType;
+    m_messages.Add(nId);
+    return IDOK;
+}
+
+CString StageFolder()
+{
+    TCHAR szPath[MAX_PATH] = {0};
+    ::GetModuleFileName(NULL, szPath, MAX_PATH);
+    CString strFolder(szPath);
+    strFolder = strFolder.Left(strFolder.ReverseFind('\\'));   // build/tests/plenar_app
+    strFolder = strFolder.Left(strFolder.ReverseFind('\\'));   // build/tests
+    strFolder = strFolder.Left(strFolder.ReverseFind('\\'));   // build
+    return strFolder + _T("\\stage");
+}
+
+CTestFolder::CTestFolder(LPCTSTR pszStem)
+{
+    static int s_nCounter = 0;
+    TCHAR szTemp[MAX_PATH] = {0};
+    ::GetTempPath(MAX_PATH, szTemp);
+    m_strFolder.Format(_T("%splenarapp %s %lu-%d"), szTemp, pszStem, ::GetCurrentProcessId(), ++s_nCounter);
+    ::CreateDirectory(m_strFolder, NULL);
+}
+
+CTestFolder::~CTestFolder()
+{
+    CString strFrom = m_strFolder;
+    strFrom += _T('\0');   // double terminated for the shell
+    SHFILEOPSTRUCT op;
+    memset(&op, 0, sizeof(op));
+    op.wFunc = FO_DELETE;
+    op.pFrom = strFrom.GetBuffer(strFrom.GetLength() + 1);
+    op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+    ::SHFileOperation(&op);
+    strFrom.ReleaseBuffer();
+}
+
+CString CTestFolder::Path(LPCTSTR pszName) const
+{
+    return m_strFolder + _T("\\") + pszName;
+}
+
+void WriteTextFile(const CString& strPath, const CString& strText)
+{
+    HANDLE hFile = ::CreateFile(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return;
+    DWORD dwWritten = 0;
+    ::WriteFile(hFile, (LPCTSTR)strText, (DWORD)strText.GetLength(), &dwWritten, NULL);
+    ::CloseHandle(hFile);
+}
+
+CString SaveScreenshot(HWND hWnd, LPCTSTR pszName)
+{
+    CString strFolder;
+    const char* pszShots = getenv("FC_SHOT_DIR");
+    if (pszShots != NULL && *pszShots != 0) {
+        strFolder = pszShots;
+    } else {
+        TCHAR szTemp[MAX_PATH] = {0};
+        ::GetTempPath(MAX_PATH, szTemp);
+        strFolder = szTemp;
+    }
+    if (strFolder.Right(1) != _T("\\"))
+        strFolder += _T("\\");
+    CString strPath = strFolder + pszName + _T(".bmp");
+
+    RECT rect;
+    ::GetWindowRect(hWnd, &rect);
+    int nWidth = rect.right - rect.left;
+    int nHeight = rect.bottom - rect.top;
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMemory = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, nWidth, nHeight);
+    HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+    ::BitBlt(hMemory, 0, 0, nWidth, nHeight, hScreen, rect.left, rect.top, SRCCOPY);
+    ::SelectObject(hMemory, hOld);
+
+    BITMAPINFOHEADER info;
+    memset(&info, 0, sizeof(info));
+    info.biSize = sizeof(info);
+    info.biWidth = nWidth;
+    info.biHeight = nHeight;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    DWORD cbRow = ((DWORD)nWidth * 3 + 3) & ~3u;
+    CByteArray pixels;
+    pixels.SetSize(cbRow * nHeight);
+    ::GetDIBits(hMemory, hBitmap, 0, nHeight, pixels.GetData(), (BITMAPINFO*)&info, DIB_RGB_COLORS);
+    BITMAPFILEHEADER file;
+    memset(&file, 0, sizeof(file));
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + (DWORD)pixels.GetSize();
+    HANDLE hFile = ::CreateFile(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile != INVALID_HANDLE_VALUE) {
+        DWORD dw = 0;
+        ::WriteFile(hFile, &file, sizeof(file), &dw, NULL);
+        ::WriteFile(hFile, &info, sizeof(info), &dw, NULL);
+        ::WriteFile(hFile, pixels.GetData(), (DWORD)pixels.GetSize(), &dw, NULL);
+        ::CloseHandle(hFile);
+    }
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hMemory);
+    ::ReleaseDC(NULL, hScreen);
+    return strPath;
+}

@@ -1,0 +1,42 @@
+// Shared pieces of the disc writer's application tests.
+#pragma once
+
+#include <afxwin.h>
+
+#include "PlenarApp.h"
+
+// The application object of the test program: messages are recorded instead of shown, and
+// the profile lives under a key of its own.
+class CTestPlenarApp : public CPlenarApp
+{
+public:
+    CTestPlenarApp();
+    void UseTestProfile();
+    void ClearProfile();
+
+    CDWordArray m_messages;
+
+protected:
+    virtual int ShowMessage(UINT nId, UINT nType) override;
+};
+
+CTestPlenarApp& TestApp();
+
+// Folder of the staged program files (build/stage).
+CString StageFolder();
+// A fresh folder below the temporary folder, removed with its files at the end.
+class CTestFolder
+{
+public:
+    explicit CTestFolder(LPCTSTR pszStem);
+    ~CTestFolder();
+    CString Path(LPCTSTR pszName) const;
+    const CString& Folder() const { return m_strFolder; }
+
+private:
+    CString m_strFolder;
+};
+void WriteTextFile(const CString& strPath, const CString& strText);
+// Saves the window's screen area as a BMP (into FC_SHOT_DIR when set, else the temp folder);
+// returns the file path.
+CString SaveScreenshot(HWND hWnd, LPCTSTR pszName);

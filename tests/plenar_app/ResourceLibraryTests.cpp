@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "PlenarAppTestSupport.h"
+
+namespace
+{
+CString ModuleName(HMODULE hModule)
+{
+    TCHAR szPath[MAX_PATH] = {0};
+    ::GetModuleFileName(hModule, szPath, MAX_PATH);
+    CString strPath(szPath);
+    return strPath.Mid(strPath.ReverseFind('\\') + 1);
+}
+
+CString StagedLibrary()
+{
+    return StageFolder() + _T("\\ResOpal.dll");
+}
+
+TEST(ResourceLibrary, LanguageNamesFollowTheTable)
+{
+    EXPECT_STREQ("ResOpal1033.dll", CPlenarApp::FormatLanguageName(_T("ResOpal%04d.dll"), 0));
+    EXPECT_STREQ("Glimmerton1041.pdf", CPlenarApp::FormatLanguageName(_T("Glimmerton%04d.pdf"), 1));
+    EXPECT_STREQ("ResOpal2070.dll", CPlenarApp::FormatLanguageName(_T("ResOpal%04d.dll"), 10));
+    EXPECT_STREQ("", CPlenarApp::FormatLanguageName(_T("ResOpal%04d.dll"), 11));
+}
+
+TEST(ResourceLibrary, PlainNameFirstThenTableOrder)
+{
+    struct {
+        std::vector<const char*> present;
+        const char* expected;
+    } cases[] = {
+        {{"ResOpal1041.dll"}, "ResOpal1041.dll"},
+        {{"ResOpal1041.dll", "ResOpal1033.dll"}, "ResOpal1033.dll"},
+        {{"ResOpal2070.dll", "ResOpal.dll"}, "ResOpal.dll"},
+        {{}, NULL},
+    };
+    for (const auto& c : cases) {
+        CTestFolder folder(_T("reslib"));
+        for (const char* name : c.present)
+            ASSERT_TRUE(::CopyFile(StagedLibrary(), folder.Path(name), FALSE)) << name;
+        HINSTANCE hLibrary = CPlenarApp::FindResourceLibrary(folder.Folder() + _T("\\"));
+        if (c.expected == NULL) {
+            EXPECT_TRUE(hLibrary == NULL);
+            continue;
+        }
+        ASSERT_TRUE(hLibrary != NULL) << c.expected;
+        EXPECT_STREQ(c.expected, ModuleName(hLibrary));
+        ::FreeLibrary(hLibrary);
+    }
+}
+
+TEST(ResourceLibrary, StagedLibraryHoldsTheProgramsTexts)
+{
+    HINSTANCE hLibrary = ::LoadLibrary(StagedLibrary());
+    ASSERT_TRUE(hLibrary != NULL);
+    HINSTANCE hPrevious = AfxGetResourceHandle();
+    AfxSetResourceHandle(hLibrary);
+    struct {
+        UINT id;
+        const char* start;
+    } texts[] = {{10, "English"}, {320, "Orven"}, {138, "Adding items"}, {322, "The backup command"},
+                 {61464, "Another program"}};
+    for (const auto& t : texts) {
+        CString strText;
+        EXPECT_TRUE(strText.LoadString(t.id)) << t.id;
+        EXPECT_EQ(0, strText.Find(t.start)) << t.id << ": " << (LPCTSTR)strText;
+    }
+    EXPECT_TRUE(::LoadMenu(hLibrary, MAKEINTRESOURCE(128)) != NULL);
+    CTestPlenarApp& app = TestApp();
+    EXPECT_FALSE(app.IsJapanese());
+    AfxSetResourceHandle(hPrevious);
+    ::FreeLibrary(hLibrary);
+}
+
+TEST(ResourceLibrary, VersionAndLegalTextsComeFromTheProgramFile)
+{
+    CString strVersion, strLegal;
+    EXPECT_TRUE(TestApp().GetVersionStrings(strVersion, strLegal));
+    EXPECT_STREQ("Kelto Glimmerton Lite 1.0.0.1", strVersion);
+    EXPECT_NE(-1, strLegal.Find(_T("\nCopyright (C) Orven. All rights reserved.\n")));
+    CString strFolder = TestApp().GetProgramFolder();
+    EXPECT_EQ(_T('\\'), strFolder[strFolder.GetLength() - 1]);
+}
+
+TEST(AppState, SmallAccessors)
+{
+    TCHAR szBuffer[32];
+    EXPECT_STREQ("999", CPlenarApp::FormatThousands(999, szBuffer));
+    EXPECT_STREQ("1,000", CPlenarApp::FormatThousands(1000, szBuffer));
+    EXPECT_STREQ("1,234,567", CPlenarApp::FormatThousands(1234567, szBuffer));
+    EXPECT_STREQ("-1,000,005", CPlenarApp::FormatThousands(-1000005, szBuffer));
+    EXPECT_TRUE(CPlenarApp::GetFileSystemName(7) == NULL);
+    EXPECT_STREQ("Joliet", CPlenarApp::GetFileSystemName(5));
+    EXPECT_EQ(2048, CPlenarApp::GetBlockSize(3));
+    EXPECT_EQ(2048, CPlenarApp::GetBlockSize(-1));
+    EXPECT_EQ(2352, CPlenarApp::GetBlockSize(1));
+    CTestPlenarApp& app = TestApp();
+    app.SetJobKind(0);
+    EXPECT_EQ(0, app.SetJobKind(2));
+    EXPECT_EQ(2, app.SetJobKind(1));
+}
+}
