@@ -313,12 +313,8 @@ BOOL CPlenarApp::ProcessStartCommand()
     return TRUE;
 }
 
-int CPlenarApp::ExitInstance()
+void CPlenarApp::CloseInstanceMutexes()
 {
-    if (m_bComInitialised) {
-        ::CoUninitialize();
-        m_bComInitialised = FALSE;
-    }
     if (m_hInstanceMutex != NULL) {
         ::CloseHandle(m_hInstanceMutex);
         m_hInstanceMutex = NULL;
@@ -327,6 +323,15 @@ int CPlenarApp::ExitInstance()
         ::CloseHandle(m_hEditionMutex);
         m_hEditionMutex = NULL;
     }
+}
+
+int CPlenarApp::ExitInstance()
+{
+    if (m_bComInitialised) {
+        ::CoUninitialize();
+        m_bComInitialised = FALSE;
+    }
+    CloseInstanceMutexes();
     if (!m_bStartupIncomplete) {
         SaveSettings();
         if (m_state.m_nRecorder != OV_NO_RECORDER) {

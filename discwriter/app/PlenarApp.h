@@ -66,6 +66,8 @@ public:
     static LPTSTR FormatThousands(int nNumber, LPTSTR pszBuffer);
     // Picks the recorder at start: the saved one, else the first that can be selected.
     BOOL SelectRecorderAtStart();
+    // Closes the instance and edition mutexes (shut-down).
+    void CloseInstanceMutexes();
 
     CLayoutAppState m_state;
     CLayoutHost m_host;
@@ -83,7 +85,8 @@ public:
 protected:
     // Shows string nId of the resource library as a message box.
     virtual int ShowMessage(UINT nId, UINT nType);
-    // Step 13 and 14 of start-up: FALSE ends it (another instance took the request).
+    // Other engine users and other instances: FALSE ends the start (a running instance took
+    // the command line, or the recorder is busy).
     BOOL CheckInstances(int nPlatform);
     BOOL CreateAuthoringToolSemaphore(int nPlatform);
 

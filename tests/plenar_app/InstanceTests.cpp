@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "../../resources/plenar/resource.h"
 #include "PlenarAppTestSupport.h"
 #include "PlenarInstance.h"
 #include "PlenarMessages.h"
@@ -78,5 +79,136 @@ TEST(HandOver, EachLineMakesOneRequest)
         EXPECT_STREQ(c.line, app.GetProfileString(kSection, c.value, _T(""))) << c.line;
     }
     app.ClearProfile();
+}
+
+// Owner of a named kernel object a test creates to stand for another program.
+class NamedObject
+{
+public:
+    NamedObject(HANDLE hObject) : m_hObject(hObject) {}
+    ~NamedObject()
+    {
+        if (m_hObject != NULL)
+            ::CloseHandle(m_hObject);
+    }
+    HANDLE m_hObject;
+};
+
+// A main window of the first instance, in this process.
+class PlenarWindow
+{
+public:
+    PlenarWindow()
+    {
+        WNDCLASS wc;
+        memset(&wc, 0, sizeof(wc));
+        wc.lpfnWndProc = ::DefWindowProc;
+        wc.hInstance = ::GetModuleHandle(NULL);
+        wc.lpszClassName = kPlenarWindowClass;
+        ::RegisterClass(&wc);
+        m_hWnd = ::CreateWindow(kPlenarWindowClass, _T(""), WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, wc.hInstance,
+                                NULL);
+    }
+    ~PlenarWindow() { ::DestroyWindow(m_hWnd); }
+    HWND m_hWnd;
+};
+
+class InstanceCheckTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        App().m_messages.RemoveAll();
+        App().ClearProfile();
+        m_pszSavedLine = App().m_lpCmdLine;
+    }
+    void TearDown() override
+    {
+        App().m_lpCmdLine = m_pszSavedLine;
+        App().CloseInstanceMutexes();
+        App().ClearProfile();
+    }
+    CTestPlenarApp& App() { return TestApp(); }
+    CString Messages()
+    {
+        CString strList;
+        for (int i = 0; i < (int)App().m_messages.GetSize(); ++i) {
+            CString strId;
+            strId.Format(_T("%lu "), App().m_messages[i]);
+            strList += strId;
+        }
+        strList.TrimRight();
+        return strList;
+    }
+    LPTSTR m_pszSavedLine;
+};
+
+TEST_F(InstanceCheckTest, FirstInstanceCreatesItsMutexes)
+{
+    ASSERT_TRUE(App().CheckInstances(2599));
+    EXPECT_TRUE(NamedMutexExists(_T("PlenarMutex")));
+    EXPECT_TRUE(NamedMutexExists(_T("GenuinPlenarLite")));
+    App().CloseInstanceMutexes();
+    EXPECT_FALSE(NamedMutexExists(_T("PlenarMutex")));
+    EXPECT_STREQ("", Messages());
+}
+
+TEST_F(InstanceCheckTest, SiblingFormattingToolStopsTheStart)
+{
+    NamedObject brindle(::CreateMutex(NULL, FALSE, _T("BrindleMutex")));
+    EXPECT_FALSE(App().CheckInstances(2599));
+    EXPECT_STREQ("61464", Messages());
+    EXPECT_FALSE(NamedMutexExists(_T("PlenarMutex")));
+}
+
+TEST_F(InstanceCheckTest, MutexWithoutWindowGoesOnAsFirstInstance)
+{
+    NamedObject other(::CreateMutex(NULL, FALSE, _T("PlenarMutex")));
+    EXPECT_TRUE(App().CheckInstances(2599));
+    EXPECT_STREQ("", Messages());
+}
+
+TEST_F(InstanceCheckTest, RunningWindowTakesTheLineAndNoSecondWindowStarts)
+{
+    PlenarWindow first;
+    char szLine[] = "/addon C:\\data";
+    App().m_lpCmdLine = szLine;
+    EXPECT_FALSE(App().CheckInstances(2599));
+    EXPECT_STREQ("", Messages());
+    EXPECT_STREQ("/addon C:\\data", App().GetProfileString(_T("RODorozu"), _T("CallAddOnDataSST"), _T("")));
+    MSG msg;
+    EXPECT_TRUE(::PeekMessage(&msg, first.m_hWnd, WM_CALL_ADDON_DATA, WM_CALL_ADDON_DATA, PM_REMOVE));
+}
+
+TEST_F(InstanceCheckTest, EmptyLineWhileTheFullEditionRunsLeavesItAlone)
+{
+    PlenarWindow first;
+    char szEmpty[] = "";
+    App().m_lpCmdLine = szEmpty;
+    {
+        NamedObject full(::CreateMutex(NULL, FALSE, _T("GenuinPlenar")));
+        EXPECT_FALSE(App().CheckInstances(2599));
+        EXPECT_STREQ("61464", Messages());
+        EXPECT_STREQ("<none>", App().GetProfileString(_T("RODorozu"), _T("TempCmdLineStr"), _T("<none>")));
+    }
+    App().m_messages.RemoveAll();
+    EXPECT_FALSE(App().CheckInstances(2599));
+    EXPECT_STREQ("", Messages());
+    EXPECT_STREQ("", App().GetProfileString(_T("RODorozu"), _T("TempCmdLineStr"), _T("<none>")));
+}
+
+TEST_F(InstanceCheckTest, AuthoringToolSemaphoreRefusesASecondTool)
+{
+    struct {
+        int platform;
+        const TCHAR* name;
+        const char* message;
+    } cases[] = {{2599, _T("ORVEN_AUTHORINGTOOL"), "5150"}, {2600, _T("Global\\ORVEN_AUTHORINGTOOL"), "5151"}};
+    for (const auto& c : cases) {
+        App().m_messages.RemoveAll();
+        NamedObject other(::CreateSemaphore(NULL, 1, 1, c.name));
+        EXPECT_FALSE(App().CreateAuthoringToolSemaphore(c.platform)) << c.platform;
+        EXPECT_STREQ(c.message, Messages());
+    }
 }
 }

@@ -13,6 +13,8 @@ public:
     CTestPlenarApp();
     void UseTestProfile();
     void ClearProfile();
+    using CPlenarApp::CheckInstances;
+    using CPlenarApp::CreateAuthoringToolSemaphore;
 
     CDWordArray m_messages;
 
