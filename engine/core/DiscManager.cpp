@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "OvDevice.h"
+#include "OvRecording.h"
 
 namespace {
 
@@ -705,7 +706,8 @@ int OVAPI OveBlank(int handle, int kind)
     }
 }
 
-// Selectors: DVD-RAM writing (answer nonzero when the recorder writes it) and the outcome of
+// Selectors: DVD-RAM writing (answer nonzero when the recorder writes it; the medium check's
+// selector asks the same) and the outcome of
 // the last verification (answer 1; first value the sectors found different, second 0).
 int OVAPI OvRecGestalt(_tagOvRecGestalt* request)
 {
@@ -715,6 +717,7 @@ int OVAPI OvRecGestalt(_tagOvRecGestalt* request)
     if (!mask)
         return 0;
     switch (request->dwSelector) {
+    case OV_GESTALT_DVDRAM_MEDIUM:
     case OV_GESTALT_DVDRAM:
         request->dwAnswer = (mask & OV_MEDIUM_DVDRAM) ? 1 : 0;
         return 1;

@@ -100,6 +100,7 @@ void FillDiscInfo(const RecorderSlot& slot, const MediumState& medium, _tagCdrDi
     uint32_t tracks = RecordedTracks(medium);
     info->dwMediumKind = 1u << medium.kind;
     info->dwSessionCount = tracks ? static_cast<uint32_t>(medium.sessions.size()) : 1;
+    info->reserved56[1] = tracks ? static_cast<uint32_t>(medium.sessions.size()) : 0;  // sessions (borders) recorded
     info->dwFirstTrack = 1;
     info->dwLastTrack = tracks ? tracks : 1;
     info->dwFirstTrackOfLastSession = info->dwLastTrack;

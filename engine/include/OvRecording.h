@@ -5,6 +5,9 @@
 
 #include "OvEngine.h"
 
+// Recorder gestalt selector of the medium check: DVD-RAM media usable for writing.
+#define OV_GESTALT_DVDRAM_MEDIUM 0x8003
+
 #ifdef __cplusplus
 extern "C" {
 #endif
