@@ -119,4 +119,59 @@ TEST(Program, StartsHandsOverASecondStartAndEndsCleanly)
     EXPECT_EQ(0, CountMainWindows());
     ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
 }
+
+struct ProcessWindowSearch {
+    DWORD dwProcessId;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindProcessDialog(HWND hWnd, LPARAM lParam)
+{
+    ProcessWindowSearch* pSearch = (ProcessWindowSearch*)lParam;
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+    TCHAR szClass[64] = {0};
+    ::GetClassName(hWnd, szClass, 64);
+    if (dwProcessId == pSearch->dwProcessId && strcmp(szClass, "#32770") == 0 && ::IsWindowVisible(hWnd)) {
+        pSearch->hFound = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CollectTexts(HWND hWnd, LPARAM lParam)
+{
+    TCHAR szText[512] = {0};
+    ::GetWindowText(hWnd, szText, 512);
+    *(CString*)lParam += szText;
+    *(CString*)lParam += _T("|");
+    return TRUE;
+}
+
+TEST(Program, BackupSwitchWithOneNameStopsTheStartWithoutSavingSettings)
+{
+    ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.m_bReady);
+    HANDLE hProcess = Start(folder.Program(), _T("/backup OnlySet"));
+    ASSERT_TRUE(hProcess != NULL);
+
+    ProcessWindowSearch search = {::GetProcessId(hProcess), NULL};
+    for (int i = 0; i < 300 && search.hFound == NULL; ++i) {
+        if (::WaitForSingleObject(hProcess, 100) == WAIT_OBJECT_0)
+            break;
+        ::EnumWindows(FindProcessDialog, (LPARAM)&search);
+    }
+    ASSERT_TRUE(search.hFound != NULL) << "no message box";
+    CString strTexts;
+    ::EnumChildWindows(search.hFound, CollectTexts, (LPARAM)&strTexts);
+    EXPECT_NE(-1, strTexts.Find(_T("The backup command needs the name of the disc"))) << (LPCTSTR)strTexts;
+    ::PostMessage(search.hFound, WM_COMMAND, IDOK, 0);
+
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(hProcess, 20000));
+    ::CloseHandle(hProcess);
+    EXPECT_EQ(0, CountMainWindows());
+    EXPECT_STREQ("", ReadUserValue(_T("RecDrive")));
+    EXPECT_STREQ("", ReadUserValue(_T("DefVolumID")));
+}
 }
