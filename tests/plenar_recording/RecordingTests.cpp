@@ -140,7 +140,7 @@ protected:
 
     // A blank CD-R in a fresh engine, the callbacks registered and a data layout holding the
     // source tree.
-    void StartWithBlankCdr(const std::string& faults = std::string())
+    void StartWithBlankCdr(const std::string& faults = std::string(), bool bFill = true)
     {
         WriteFileText(m_mediumFolder + "\\Medium.ini",
                       "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n" + faults);
@@ -167,6 +167,10 @@ protected:
         m_pDoc.reset(new CRecordingDoc(&m_state, &m_host));
         ASSERT_TRUE(m_pDoc->OnNewDocument());
         SetBuilderDocument(m_pDoc.get());
+        if (!bFill) {
+            m_main.Clear();
+            return;
+        }
         CStringArray paths;
         paths.Add((m_sources + "\\README.TXT").c_str());
         paths.Add((m_sources + "\\EMPTY.DAT").c_str());
@@ -379,6 +383,21 @@ TEST_F(RecordingTest, DepthLimitLeavesDeepFoldersOutOfIsoAndStopsUdf)
         m_state.m_nMaxFolderDepth = c.nLimit;
         EXPECT_EQ(c.nResult, Record(2)) << "UDF with the limit " << c.nLimit;
     }
+}
+
+TEST_F(RecordingTest, EmptyDataTrackGivesAnEmptyRootAndALayoutWithoutOneNoTree)
+{
+    StartWithBlankCdr(std::string(), false);
+    ASSERT_EQ(1, Record(1));
+    EXPECT_TRUE(ReadRoot().empty());
+
+    m_state.SetProjectType(kProjectAudio);
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+    EXPECT_EQ(-1, m_pDoc->m_nDataNodeId);
+    EXPECT_FALSE(IsoParseTreeCallback());
+    EXPECT_FALSE(UdfParseTreeCallback());
+    SetBuilderDocument(NULL);
+    EXPECT_FALSE(IsoParseTreeCallback()) << "no document";
 }
 
 TEST_F(RecordingTest, FileBlocksAndEngineElementsOfTheLayout)
