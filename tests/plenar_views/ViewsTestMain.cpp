@@ -1,11 +1,12 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
-// The application object gives the views their resources and message loop.
+// The application object gives the views their resources and profile.
 class CLayoutViewsTestApp : public CWinApp
 {
 public:
     CLayoutViewsTestApp() : CWinApp("Layout Views Tests") {}
+    void UseTestRegistry() { SetRegistryKey("Orven Tests"); }
 };
 
 CLayoutViewsTestApp theTestApp;
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     AfxInitCommonControls();
+    theTestApp.UseTestRegistry();
     return RUN_ALL_TESTS();
 }
