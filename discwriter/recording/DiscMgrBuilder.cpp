@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,56 +26,57 @@ int DepthLimit()
     return nLimit > 0 ? nLimit : 8;
 }
 
-const CTreeData* RootNode()
+// The layout tree's nodes by parent, built once per walk: the document keeps its nodes in one
+// list, and a walk asks for the children of every folder.
+class LayoutIndex
 {
-    for (POSITION pos = g_pDoc->m_nodeList.GetHeadPosition(); pos != NULL;) {
-        const CTreeData* pNode = g_pDoc->m_nodeList.GetNext(pos);
-        if (pNode->m_nParentId == 0)
-            return pNode;
+public:
+    explicit LayoutIndex(const CPlenarDoc& doc) : m_pRoot(NULL)
+    {
+        for (POSITION pos = doc.m_nodeList.GetHeadPosition(); pos != NULL;) {
+            CTreeData* pNode = doc.m_nodeList.GetNext(pos);
+            if (pNode->m_nParentId == 0 && m_pRoot == NULL)
+                m_pRoot = pNode;
+            else if (pNode->m_nParentId != pNode->m_nId)   // a node below itself would never end
+                m_children[pNode->m_nParentId].push_back(pNode);
+        }
     }
-    return NULL;
-}
-
-// The nodes directly below the node, in layout order.
-std::vector<CTreeData*> ChildNodes(const CTreeData* pParent)
-{
-    std::vector<CTreeData*> children;
-    if (pParent == NULL)
-        return children;
-    for (POSITION pos = g_pDoc->m_nodeList.GetHeadPosition(); pos != NULL;) {
-        CTreeData* pNode = g_pDoc->m_nodeList.GetNext(pos);
-        if (pNode != pParent && pNode->m_nParentId == pParent->m_nId)
-            children.push_back(pNode);
+    // The nodes directly below the node, in layout order.
+    const std::vector<CTreeData*>& Children(const CTreeData* pParent) const
+    {
+        static const std::vector<CTreeData*> s_none;
+        if (pParent == NULL)
+            return s_none;
+        auto found = m_children.find(pParent->m_nId);
+        return found != m_children.end() ? found->second : s_none;
     }
-    return children;
-}
-
-bool IsTrackNode(const CTreeData* pNode)
-{
-    const CTreeData* pRoot = RootNode();
-    return pRoot != NULL && pNode->m_nParentId == pRoot->m_nId;
-}
-
-// The first track node of type 0.
-CTreeData* DataNode()
-{
-    if (g_pDoc == NULL)
+    const std::vector<CTreeData*>& TrackNodes() const { return Children(m_pRoot); }
+    bool IsTrackNode(const CTreeData* pNode) const
+    {
+        return m_pRoot != NULL && pNode->m_nParentId == m_pRoot->m_nId;
+    }
+    // The first track node of type 0.
+    const CTreeData* DataNode() const
+    {
+        for (const CTreeData* pNode : TrackNodes()) {
+            if (pNode->m_nKind == 0)
+                return pNode;
+        }
         return NULL;
-    for (CTreeData* pNode : ChildNodes(RootNode())) {
-        if (pNode->m_nKind == 0)
-            return pNode;
     }
-    return NULL;
-}
+    const CTreeData* FolderNodeOf(const CTreeData* pParent, const CListData* pEntry) const
+    {
+        for (const CTreeData* pNode : Children(pParent)) {
+            if (pNode->m_nId == pEntry->m_nFolderId)
+                return pNode;
+        }
+        return NULL;
+    }
 
-CTreeData* FolderNodeOf(const CTreeData* pParent, const CListData* pEntry)
-{
-    for (CTreeData* pNode : ChildNodes(pParent)) {
-        if (pNode->m_nId == pEntry->m_nFolderId)
-            return pNode;
-    }
-    return NULL;
-}
+private:
+    const CTreeData* m_pRoot;
+    std::map<int, std::vector<CTreeData*>> m_children;
+};
 
 std::string JoinPath(const std::string& parent, const char* pszName)
 {
@@ -134,7 +136,8 @@ void AddIsoFile(int nDir, const CListData* pEntry, const std::string& path)
 
 // Fills directory nDir from the node; its folders become directories of their own, walked
 // after the node's own entries are saved.
-void AddIsoDirectory(const CTreeData* pNode, const std::string& parentPath, int nDir, int nDepth)
+void AddIsoDirectory(const LayoutIndex& index, const CTreeData* pNode, const std::string& parentPath, int nDir,
+                     int nDepth)
 {
     IsofPathMessage(0, parentPath.c_str());
     ++nDepth;
@@ -145,7 +148,7 @@ void AddIsoDirectory(const CTreeData* pNode, const std::string& parentPath, int 
     };
     std::vector<Pending> folders;
     bool bEntries = true;
-    if (IsTrackNode(pNode)) {
+    if (index.IsTrackNode(pNode)) {
         if (pNode->m_nKind == 0 || pNode->m_nKind == 1) {
             const _tagOvStat stat = StatOf(pNode->m_findData);
             DBDirSetInfo(nDir, stat.dwTime, pNode->m_nKind == 0 ? kFolderMode : stat.dwMode);
@@ -182,13 +185,14 @@ void AddIsoDirectory(const CTreeData* pNode, const std::string& parentPath, int 
     }
     DBFileSave(nDir);
     for (const Pending& folder : folders) {
-        const CTreeData* pChild = FolderNodeOf(pNode, folder.pEntry);
+        const CTreeData* pChild = index.FolderNodeOf(pNode, folder.pEntry);
         if (pChild != NULL)
-            AddIsoDirectory(pChild, JoinPath(parentPath, folder.pEntry->m_szName), folder.nDir, nDepth);
+            AddIsoDirectory(index, pChild, JoinPath(parentPath, folder.pEntry->m_szName), folder.nDir, nDepth);
     }
 }
 
-BOOL AddUdfDirectory(const CTreeData* pNode, void* pParentElement, const std::string& parentPath, int nDepth)
+BOOL AddUdfDirectory(const LayoutIndex& index, const CTreeData* pNode, void* pParentElement,
+                     const std::string& parentPath, int nDepth)
 {
     ++nDepth;
     if (!parentPath.empty())
@@ -214,10 +218,10 @@ BOOL AddUdfDirectory(const CTreeData* pNode, void* pParentElement, const std::st
             bResult = FALSE;
             break;
         }
-        const CTreeData* pChild = FolderNodeOf(pNode, pEntry);
+        const CTreeData* pChild = index.FolderNodeOf(pNode, pEntry);
         if (pChild == NULL)
             continue;
-        bResult = AddUdfDirectory(pChild, pElement, path, nDepth);
+        bResult = AddUdfDirectory(index, pChild, pElement, path, nDepth);
         if (!bResult)
             break;
         if (!parentPath.empty())
@@ -226,7 +230,7 @@ BOOL AddUdfDirectory(const CTreeData* pNode, void* pParentElement, const std::st
     return bResult;
 }
 
-int CountFolders(const CTreeData* pNode, int nGuard)
+int CountFolders(const LayoutIndex& index, const CTreeData* pNode, int nGuard)
 {
     if (pNode == NULL || nGuard > 1024)
         return 0;
@@ -236,7 +240,7 @@ int CountFolders(const CTreeData* pNode, int nGuard)
         if (!pEntry->IsFolder())
             continue;
         ++nCount;
-        nCount += CountFolders(FolderNodeOf(pNode, pEntry), nGuard + 1);
+        nCount += CountFolders(index, index.FolderNodeOf(pNode, pEntry), nGuard + 1);
     }
     return nCount;
 }
@@ -288,7 +292,8 @@ void AddDiscMgrElements()
 {
     if (g_pDoc == NULL)
         return;
-    for (const CTreeData* pNode : ChildNodes(RootNode())) {
+    const LayoutIndex index(*g_pDoc);
+    for (const CTreeData* pNode : index.TrackNodes()) {
         int nKind;
         bool bPerEntry = true;
         switch (pNode->m_nKind) {
@@ -327,10 +332,13 @@ void SetParseTreeCallbacks()
 int __cdecl IsoParseTreeCallback()
 {
     try {
-        const CTreeData* pData = DataNode();
+        if (g_pDoc == NULL)
+            return FALSE;
+        const LayoutIndex index(*g_pDoc);
+        const CTreeData* pData = index.DataNode();
         if (pData == NULL)
             return FALSE;
-        AddIsoDirectory(pData, std::string(), 0, 0);
+        AddIsoDirectory(index, pData, std::string(), 0, 0);
         return IsofTreeGetBadTree() == 0 ? TRUE : FALSE;
     } catch (...) {
         return FALSE;
@@ -340,10 +348,13 @@ int __cdecl IsoParseTreeCallback()
 int __cdecl UdfParseTreeCallback()
 {
     try {
-        const CTreeData* pData = DataNode();
+        if (g_pDoc == NULL)
+            return FALSE;
+        const LayoutIndex index(*g_pDoc);
+        const CTreeData* pData = index.DataNode();
         if (pData == NULL)
             return FALSE;
-        return AddUdfDirectory(pData, Udf102GetFileList(), std::string(), 0);
+        return AddUdfDirectory(index, pData, Udf102GetFileList(), std::string(), 0);
     } catch (...) {
         return FALSE;
     }
@@ -353,5 +364,5 @@ int CountSubfolders(const CTreeData* pNode)
 {
     if (g_pDoc == NULL)
         return 0;
-    return CountFolders(pNode, 0);
+    return CountFolders(LayoutIndex(*g_pDoc), pNode, 0);
 }
