@@ -11,6 +11,7 @@
 #include "PlenarDoc.h"
 #include "PlenarInstance.h"
 #include "PlenarRegistry.h"
+#include "UsedSectors.h"
 
 namespace
 {
@@ -80,6 +81,11 @@ LPTSTR CPlenarApp::FormatThousands(int nNumber, LPTSTR pszBuffer)
     for (int i = nCount - 2; i >= 0; --i)
         pszOut += _stprintf(pszOut, _T(",%03u"), groups[i]);
     return pszBuffer;
+}
+
+int CPlenarApp::GetUsedSectors(BOOL bWithFirstGap) const
+{
+    return ComputeUsedSectors(m_state, bWithFirstGap);
 }
 
 BOOL CPlenarApp::OnIdle(LONG lCount)

@@ -62,6 +62,8 @@ public:
     void SetDialogActive(BOOL bActive) { m_bDialogActive = bActive; }
     BOOL IsMediumLoaded() const { return m_state.IsMediumLoaded(); }
     int GetLayoutSectors() const { return m_state.GetLayoutSectors(); }
+    // Sectors the projected tracks take on the medium (the main frame passes FALSE).
+    int GetUsedSectors(BOOL bWithFirstGap) const;
     // Decimal text with "," between groups of three digits.
     static LPTSTR FormatThousands(int nNumber, LPTSTR pszBuffer);
     // Picks the recorder at start: the saved one, else the first that can be selected.
