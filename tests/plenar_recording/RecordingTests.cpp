@@ -423,9 +423,25 @@ TEST_F(RecordingTest, FileBlocksAndEngineElementsOfTheLayout)
     EXPECT_TRUE(*GetDiscMgrHandlePtr() == NULL);
 }
 
+std::vector<DWORD> g_autoPlayCalls;   // thread of the registration, then the cookie unregistered
+
+BOOL FakeAutoPlayRegister(DWORD* pdwCookie)
+{
+    g_autoPlayCalls.push_back(GetCurrentThreadId());
+    *pdwCookie = 77;
+    return TRUE;
+}
+
+void FakeAutoPlayUnregister(DWORD dwCookie)
+{
+    g_autoPlayCalls.push_back(dwCookie);
+}
+
 TEST_F(RecordingTest, DiscCopyOnTheThreadPostsItsEndMessageOnce)
 {
     StartWithBlankCdr();
+    g_autoPlayCalls.clear();
+    SetAutoPlayCancelHooks(FakeAutoPlayRegister, FakeAutoPlayUnregister);
     CRecordThread* pThread = new CRecordThread(CRecordThread::CopyDiscThreadProc);
     BYTE params[kCopyParamBlockSize] = {};
     _tagOvWriteOptions options = {};
@@ -438,6 +454,11 @@ TEST_F(RecordingTest, DiscCopyOnTheThreadPostsItsEndMessageOnce)
     m_main.Pump();
     EXPECT_EQ(1, m_main.Count(WM_DISC_COPY_FINISHED));
     EXPECT_EQ(0, m_main.Count(WM_RECORDING_FINISHED));
+    SetAutoPlayCancelHooks(NULL, NULL);
+    ASSERT_GE(LibGetplatform(), 2600) << "the test system is one with AutoPlay cancellation";
+    ASSERT_EQ(2u, g_autoPlayCalls.size()) << "registered and withdrawn around the copy";
+    EXPECT_NE(GetCurrentThreadId(), g_autoPlayCalls[0]) << "on the copying thread";
+    EXPECT_EQ(77u, g_autoPlayCalls[1]);
 }
 
 } // namespace
