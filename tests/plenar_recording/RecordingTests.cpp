@@ -270,6 +270,23 @@ protected:
         }
         return entries;
     }
+    // A directory of the Joliet tree: names from UCS-2 (big-endian) to the system code page.
+    std::vector<DiscEntry> ReadJolietDirectory(DWORD nExtent, DWORD nSize)
+    {
+        std::vector<DiscEntry> entries = ReadDirectory(nExtent, nSize);
+        for (DiscEntry& e : entries) {
+            std::wstring wide;
+            for (size_t i = 0; i + 1 < e.name.size(); i += 2)
+                wide += wchar_t(((BYTE)e.name[i] << 8) | (BYTE)e.name[i + 1]);
+            char szName[256] = {};
+            WideCharToMultiByte(CP_ACP, 0, wide.c_str(), (int)wide.size(), szName, sizeof(szName) - 1, NULL, NULL);
+            e.name = szName;
+            size_t version = e.name.find(';');
+            if (version != std::string::npos)
+                e.name.erase(version);
+        }
+        return entries;
+    }
     // The root directory of the session at sector 0.
     std::vector<DiscEntry> ReadRoot()
     {
@@ -340,6 +357,34 @@ TEST_F(RecordingTest, WrittenLayoutReadsBackWithItsFoldersAndFiles)
     std::vector<DiscEntry> sub = ReadDirectory(pSub->extent, pSub->size);
     EXPECT_EQ((std::vector<std::string>{"B.BIN"}), Names(sub));
     ExpectFile(sub, "B.BIN", "DOCS\\SUB\\B.BIN");
+}
+
+TEST_F(RecordingTest, JolietLayoutKeepsItsLongNames)
+{
+    StartWithBlankCdr(std::string(), false);
+    m_state.SetFileSystemType(kFsJoliet);
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+    IsoSetExtention(OV_ISO_EXTENSION_JOLIET, 1);
+    const std::string folder = m_sources + "\\Long Folder Name";
+    CreateDirectoryA(folder.c_str(), NULL);
+    const std::string data = Pattern(5000, 9);
+    WriteBytes(folder + "\\A rather long file name.text", data);
+    CStringArray paths;
+    paths.Add(folder.c_str());
+    m_pDoc->OnDropFiles(paths);
+    ASSERT_EQ(1, Record(1));
+
+    std::string svd = ReadSectors(17, kSector);
+    ASSERT_EQ(2, (BYTE)svd[0]) << "a supplementary descriptor follows the primary one";
+    const BYTE* root = reinterpret_cast<const BYTE*>(&svd[156]);
+    std::vector<DiscEntry> top = ReadJolietDirectory(Le32(root + 2), Le32(root + 10));
+    EXPECT_EQ((std::vector<std::string>{"Long Folder Name"}), Names(top));
+    ASSERT_EQ(1u, top.size());
+    std::vector<DiscEntry> inner = ReadJolietDirectory(top[0].extent, top[0].size);
+    EXPECT_EQ((std::vector<std::string>{"A rather long file name.text"}), Names(inner));
+    ASSERT_EQ(1u, inner.size());
+    EXPECT_TRUE(ReadSectors(inner[0].extent, inner[0].size) == data);
+    IsoSetExtention(OV_ISO_EXTENSION_JOLIET, 0);
 }
 
 TEST_F(RecordingTest, TestWriteLeavesTheMediumBlank)
