@@ -256,6 +256,7 @@ TEST(ProgramStart, SecondInstanceHandsItsDocumentOverAndEnds)
         TestHandOver handOver;
         CDaemonFileMappingClass job;
         job.m_schedule.m_errorPolicy = 1;   // no message waits for a person
+        job.m_schedule.m_hardDiskPath = "C:\\nowhere";   // a set that is not there: the run ends at once
         handOver.Write(job);
         Process second;
         ASSERT_TRUE(second.Start(folder.m_path, "/fm \"" + handOver.m_name + "\""));
