@@ -84,6 +84,10 @@ BEGIN_MESSAGE_MAP(CCdrListView, CListView)
     ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
     ON_COMMAND(kCmdDelete, OnDelete)
     ON_COMMAND(kCmdToggleSort, OnToggleSort)
+    ON_COMMAND(kCmdMoveTrackUp, OnMoveTrackUp)
+    ON_COMMAND(kCmdMoveTrackDown, OnMoveTrackDown)
+    ON_UPDATE_COMMAND_UI(kCmdMoveTrackUp, OnUpdateMoveTrackUp)
+    ON_UPDATE_COMMAND_UI(kCmdMoveTrackDown, OnUpdateMoveTrackDown)
     ON_COMMAND(kCmdRename, OnRename)
     ON_MESSAGE(WM_LIST_SELECT_ENTRY, OnSelectEntry)
     ON_MESSAGE(WM_EDIT_ENTRY_NAME, OnEditEntryName)
@@ -286,7 +290,7 @@ void CCdrListView::RefreshRow(int nRow)
         list.SetItemText(nRow, 1, pEntry->m_szName);
         // The (index + 1)-th record of a track of the layout.
         int nSeen = 0;
-        for (int i = 0; i < app.m_nTrackInfoCount && i < kTrackRecordCount; ++i) {
+        for (int i = 0; i < kTrackRecordCount; ++i) {
             const _tagCdrTrackInfo& rec = app.m_trackInfo[i];
             if (rec.dwDataMode != 0xFFFFFFFF || nSeen++ != pEntry->m_nIndex)
                 continue;

@@ -50,6 +50,10 @@ public:
     void DeleteSelection();
     void RemoveEntry(CListData* pEntry);
     void RenameEntry(CListData* pEntry, int nRow, LPCSTR pszName);
+    // Whether the selected track can move one row up (-1) or down (+1).
+    BOOL CanMoveTrack(int nStep) const;
+    // Swaps the selected track with its neighbour, in the list, the node and the engine.
+    void MoveTrack(int nStep);
     // What a typed name becomes before it is tried: blanks cut by the file-system type.
     static CString TrimTypedName(LPCSTR pszText, int nFileSystemType);
 
@@ -90,6 +94,10 @@ protected:
     afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDelete();
     afx_msg void OnToggleSort();
+    afx_msg void OnMoveTrackUp() { MoveTrack(-1); }
+    afx_msg void OnMoveTrackDown() { MoveTrack(1); }
+    afx_msg void OnUpdateMoveTrackUp(CCmdUI* pCmdUI) { pCmdUI->Enable(CanMoveTrack(-1)); }
+    afx_msg void OnUpdateMoveTrackDown(CCmdUI* pCmdUI) { pCmdUI->Enable(CanMoveTrack(1)); }
     afx_msg void OnRename();
     afx_msg LRESULT OnSelectEntry(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEditEntryName(WPARAM wParam, LPARAM lParam);

@@ -7,6 +7,8 @@
 
 #include <mbstring.h>
 
+#include <utility>
+
 #include "LayoutViewMessages.h"
 #include "LayoutViewTexts.h"
 #include "OvLayout.h"
@@ -282,4 +284,65 @@ LRESULT CCdrListView::OnSetPendingName(WPARAM, LPARAM lParam)
 {
     lstrcpynA(m_szRenameBuffer, lParam != 0 ? reinterpret_cast<LPCSTR>(lParam) : "", kRenameBufferSize);
     return 0;
+}
+
+BOOL CCdrListView::CanMoveTrack(int nStep) const
+{
+    const CPlenarDoc* pDoc = GetDocument();
+    const CLayoutAppState& app = const_cast<CPlenarDoc*>(pDoc)->State();
+    const int nNode = pDoc->m_nDropNodeId;
+    if (app.m_bBusy || app.m_bRecording || nNode == -1 ||
+        (nNode != pDoc->m_nAudioNodeId && nNode != pDoc->m_nImageNodeId && nNode != pDoc->m_nVideoNodeId))
+        return FALSE;
+    const CListCtrl& list = GetListCtrl();
+    if (list.GetSelectedCount() != 1 || list.GetItemCount() < 2)
+        return FALSE;
+    const int nRow = list.GetNextItem(-1, LVNI_SELECTED);
+    const CListData* pEntry = GetRowEntry(nRow);
+    if (pEntry == NULL || IsDiscTrack(pEntry))
+        return FALSE;
+    if (nStep < 0) {
+        const CListData* pAbove = GetRowEntry(nRow - 1);
+        return pAbove != NULL && pAbove->m_dwDiscSector == 0;
+    }
+    return nRow + 1 < list.GetItemCount();
+}
+
+void CCdrListView::MoveTrack(int nStep)
+{
+    CPlenarDoc* pDoc = GetDocument();
+    CListCtrl& list = GetListCtrl();
+    const int nRow = list.GetNextItem(-1, LVNI_SELECTED);
+    CListData* pEntry = GetRowEntry(nRow);
+    if (pEntry != NULL && IsDiscTrack(pEntry)) {
+        pDoc->Host().ShowMessage(kVtxDiscTracksSelected, MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!CanMoveTrack(nStep)) {
+        CListData* pAbove = nStep < 0 ? GetRowEntry(nRow - 1) : NULL;
+        if (pAbove != NULL && pAbove->m_nKind == kEntryAudio && pAbove->m_dwDiscSector != 0)
+            pDoc->Host().ShowMessage(236, MB_ICONEXCLAMATION);
+        return;
+    }
+    const int nOther = nRow + nStep;
+    CListData* pNeighbour = GetRowEntry(nOther);
+    CTreeData* pNode = pDoc->FindNode(pDoc->m_nDropNodeId);
+    POSITION posEntry = pNode != NULL ? pNode->m_entries.Find(pEntry) : NULL;
+    POSITION posNeighbour = pNode != NULL ? pNode->m_entries.Find(pNeighbour) : NULL;
+    if (posEntry == NULL || posNeighbour == NULL)
+        return;
+    list.SetItemState(nRow, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetItemState(nOther, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    std::swap(pEntry->m_nIndex, pNeighbour->m_nIndex);
+    pNode->m_entries.SetAt(posEntry, pNeighbour);
+    pNode->m_entries.SetAt(posNeighbour, pEntry);
+    pDoc->MoveTrackElement(pEntry->m_nKind, nRow, nOther, list.GetItemCount() - 1);
+    // Each row keeps its place and takes the entry now at its index.
+    list.SetItemData(nRow, (DWORD_PTR)pNeighbour);
+    list.SetItemData(nOther, (DWORD_PTR)pEntry);
+    pNeighbour->m_nListItem = nRow;
+    pEntry->m_nListItem = nOther;
+    pDoc->UpdateTrackInfo();
+    RefreshRow(nRow);
+    RefreshRow(nOther);
 }

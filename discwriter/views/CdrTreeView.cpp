@@ -157,6 +157,12 @@ BOOL CCdrTreeView::CanEditLayout() const
     if (pDoc == NULL)
         return FALSE;
     const CLayoutAppState& app = pDoc->State();
+    if (app.m_bMediumLoaded && app.m_nRecorder != OV_NO_RECORDER) {
+        // DVD profiles start at 0x10: a DVD needs a DVD write bit of the recorder, a CD bit 0.
+        const int nCaps = CdrGetWriteMediumCap(app.m_nRecorder);
+        if ((app.m_nMediumProfile >= 0x10 && !(nCaps & 0x1FC)) || (app.m_nMediumProfile < 0x10 && !(nCaps & 0x1)))
+            return FALSE;
+    }
     return !app.m_bBusy && !app.m_bRecording && IsWritableDiscStatus(app.GetDiscStatus());
 }
 

@@ -93,6 +93,44 @@ TEST_F(LayoutViewsTest, TrackNodesHaveTheirOwnColumns)
     EXPECT_EQ(0u, List().GetExtendedStyle() & LVS_EX_FULLROWSELECT);
 }
 
+TEST_F(LayoutViewsTest, AudioTracksShowTheirRecordsAndMoveUpAndDown)
+{
+    m_state.SetProjectType(kProjectAudio);
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+    CStringArray paths;
+    paths.Add(m_tree.Wave("one.wav", 176400 * 2).c_str());
+    paths.Add(m_tree.Wave("two.wav", 176400 * 4).c_str());
+    paths.Add(m_tree.Wave("three.wav", 176400 * 6).c_str());
+    m_pDoc->OnDropFiles(paths);
+    Pump();
+    CTreeData* pAudio = m_pDoc->FindNode(m_pDoc->m_nAudioNodeId);
+    ASSERT_TRUE(pAudio != NULL);
+    Tree().SelectItem(pAudio->m_hItem);
+    Pump();
+    ASSERT_EQ(3, List().GetItemCount());
+    EXPECT_EQ((std::vector<std::string>{" 1", " 2", " 3"}), Column(0));
+    const std::vector<std::string> titles = Column(1);
+    EXPECT_EQ((std::vector<std::string>{"00:02:00", "00:04:00", "00:06:00"}), Column(2));
+
+    SelectOnly(0);
+    EXPECT_FALSE(m_pList->CanMoveTrack(-1));
+    EXPECT_TRUE(m_pList->CanMoveTrack(1));
+    SendCommand(m_pList, kCmdMoveTrackDown);
+    // The list, the node and the engine's tracks take the new order; the selection follows.
+    EXPECT_EQ((std::vector<std::string>{titles[1], titles[0], titles[2]}), Column(1));
+    EXPECT_EQ((std::vector<std::string>{titles[1], titles[0], titles[2]}), EntryNames(pAudio));
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), EntryIndexes(pAudio));
+    EXPECT_EQ((std::vector<std::string>{" 1", " 2", " 3"}), Column(0));
+    EXPECT_EQ((std::vector<std::string>{"00:04:00", "00:02:00", "00:06:00"}), Column(2));
+    EXPECT_EQ(1, List().GetNextItem(-1, LVNI_SELECTED));
+
+    SelectOnly(2);
+    EXPECT_FALSE(m_pList->CanMoveTrack(1));
+    SendCommand(m_pList, kCmdMoveTrackUp);
+    EXPECT_EQ((std::vector<std::string>{titles[1], titles[2], titles[0]}), Column(1));
+    EXPECT_EQ((std::vector<std::string>{"00:04:00", "00:06:00", "00:02:00"}), Column(2));
+}
+
 TEST_F(LayoutViewsTest, RenamingInTheListKeepsValidNamesOnly)
 {
     BuildDataLayout(kFsIsoLevel1);

@@ -6,7 +6,6 @@
 #include "DialogDriver.h"
 #include "LayoutAppState.h"
 #include "NameEntryDlg.h"
-#include "OvEngine.h"
 
 namespace {
 
@@ -31,14 +30,8 @@ TEST(NameEntryDlgTest, EditorLimitAndCaseFollowTheFileSystemType)
     }
 }
 
-class NameEntryDlgRunTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite() { ASSERT_EQ(0, OveInit()); }
-    static void TearDownTestSuite() { OveEnd(); }
-};
-
-TEST_F(NameEntryDlgRunTest, NameCheckByFileSystemType)
+// The engine that checks names runs for the whole program (see the layout test support).
+TEST(NameEntryDlgTest, NameCheckByFileSystemType)
 {
     struct {
         const char* pszName;
@@ -55,7 +48,7 @@ TEST_F(NameEntryDlgRunTest, NameCheckByFileSystemType)
         EXPECT_EQ(c.nText, CNameEntryDlg::CheckName(c.pszName, c.nFs, FALSE, c.bFile)) << c.pszName;
 }
 
-TEST_F(NameEntryDlgRunTest, RefusedNameKeepsTheDialogOpenAndAValidOneClosesIt)
+TEST(NameEntryDlgTest, RefusedNameKeepsTheDialogOpenAndAValidOneClosesIt)
 {
     CNameEntryDlg dlg;
     dlg.m_bFile = 1;
