@@ -19,6 +19,8 @@ const uint32_t kBlockSize = 2048;
 const size_t kMaxPath = 259;
 const int kMessagePathTooLong = 2254;
 const int kMessageNameExists = 2205;
+// ISO 9660 sizes are 32-bit: a file of 4 GiB or more would be cut; it refuses the tree instead.
+const int kMessageFileTooLarge = 2256;
 
 int DepthLimit()
 {
@@ -114,6 +116,10 @@ void AddPathTableSize(const CListData* pEntry)
 
 void AddIsoFile(int nDir, const CListData* pEntry, const std::string& path)
 {
+    if (pEntry->m_findData.nFileSizeHigh != 0) {
+        IsofErrorFile(kMessageFileTooLarge, 0, path.c_str());
+        return;
+    }
     if (!IsoCheckFileName(pEntry->m_szName))
         BadFileName(0, path.c_str());
     const _tagOvStat stat = StatOf(pEntry->m_findData);

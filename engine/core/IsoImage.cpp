@@ -766,12 +766,13 @@ int OVAPI DBFileExist(int dir, const char* name)
     return 0;
 }
 
-// A path problem of the program's tree: 2205 (a name that exists on the disc already) refuses
-// the tree, other codes are reported only.
+// A path problem of the program's tree: 2254 (a path longer than the system allows) is
+// reported only; the others (2205 a name that exists on the disc already, 2256 a file too
+// large for the file system) refuse the tree.
 int OVAPI IsofErrorFile(int code, int, const char* path)
 {
     EngineLock lock;
-    if (code == 2205)
+    if (code != 2254)
         ++g_badNames;
     char line[64];
     sprintf(line, "Error %d: ", code);

@@ -387,6 +387,16 @@ TEST_F(RecordingTest, JolietLayoutKeepsItsLongNames)
     IsoSetExtention(OV_ISO_EXTENSION_JOLIET, 0);
 }
 
+TEST_F(RecordingTest, FileOfFourGibibytesRefusesTheIsoTreeInsteadOfBeingCut)
+{
+    StartWithBlankCdr();
+    CListData* pEntry = m_pDoc->FindEntryByName(m_pDoc->FindNode(m_pDoc->m_nDataNodeId), "README.TXT");
+    ASSERT_TRUE(pEntry != NULL);
+    pEntry->m_findData.nFileSizeHigh = 1;
+    EXPECT_EQ(0, Record(2));
+    EXPECT_NE(std::string::npos, m_main.Reports().find("README.TXT")) << m_main.Reports();
+}
+
 TEST_F(RecordingTest, TestWriteLeavesTheMediumBlank)
 {
     StartWithBlankCdr();
