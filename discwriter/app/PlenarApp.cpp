@@ -35,7 +35,7 @@ BEGIN_MESSAGE_MAP(CPlenarApp, CWinApp)
 END_MESSAGE_MAP()
 
 CPlenarApp::CPlenarApp()
-    : CWinApp(kProductTitle), m_bStartupIncomplete(TRUE), m_bBackupMode(FALSE), m_bUpdateTimersStarted(FALSE),
+    : CWinApp(kProductTitle), m_bStartupIncomplete(TRUE), m_bBackupMode(FALSE), m_bUpdateTimersStarted(FALSE), m_bIsoOption(TRUE),
       m_nJapanese(-1), m_nJobKind(0), m_bDialogActive(FALSE), m_bComInitialised(FALSE), m_bEngineStarted(FALSE),
       m_bRecorderChosen(FALSE), m_nFoundRecorders(0), m_nSelectedDrive(-1), m_hInstanceMutex(NULL), m_hEditionMutex(NULL), m_hAuthoringSemaphore(NULL)
 {
@@ -275,6 +275,8 @@ BOOL CPlenarApp::InitInstance()
     strncpy(m_state.m_szVolumeLabel, m_state.m_strDefaultVolumeId, kVolumeLabelSize - 1);
     m_state.m_szVolumeLabel[kVolumeLabelSize - 1] = 0;
 
+    RunStartupHelp();
+
     LoadStdProfileSettings(4);
     CPlenarDoc::SetAppContext(&m_state, &m_host);
     CSingleDocTemplate* pTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CPlenarDoc),
@@ -288,6 +290,7 @@ BOOL CPlenarApp::InitInstance()
 
     int nFileSystem = m_state.GetFileSystemType();
     m_state.m_nMaxFolderDepth = nFileSystem <= kFsIsoLevel2 ? 8 : (nFileSystem == kFsMsDos || nFileSystem == kFsJoliet) ? 9 : 1024;
+    ApplyEngineDefaults();
 
     if (m_pMainWnd != NULL)
         m_pMainWnd->SetFocus();

@@ -68,6 +68,10 @@ public:
     static LPTSTR FormatThousands(int nNumber, LPTSTR pszBuffer);
     // Picks the recorder at start: the saved one, else the first that can be selected.
     BOOL SelectRecorderAtStart();
+    // Hands the application's track and naming defaults to the engine and takes its own.
+    void ApplyEngineDefaults();
+    // Shows the start-up help once, when a program for it is registered.
+    void RunStartupHelp();
     // Closes the instance and edition mutexes (shut-down).
     void CloseInstanceMutexes();
 
@@ -78,6 +82,7 @@ public:
     BOOL m_bStartupIncomplete;
     BOOL m_bBackupMode;
     BOOL m_bUpdateTimersStarted;
+    BOOL m_bIsoOption;             // its inverse is the engine's special ISO switch 4
     CString m_strRecorderVendor;
     CString m_strRecorderProduct;
     CString m_strRecorderRevision;

@@ -54,7 +54,11 @@ void CopyRegistryValues(HKEY hSource, HKEY hTarget)
         DWORD cchName = kMaxValueName;
         DWORD cbData = sizeof(data);
         DWORD dwType = 0;
-        if (::RegEnumValue(hSource, dwIndex, szName, &cchName, NULL, &dwType, data, &cbData) != ERROR_SUCCESS)
+        LONG lResult = ::RegEnumValue(hSource, dwIndex, szName, &cchName, NULL, &dwType, data, &cbData);
+        // A value too long for the buffer is left out; the values after it are still copied.
+        if (lResult == ERROR_MORE_DATA)
+            continue;
+        if (lResult != ERROR_SUCCESS)
             break;
         if (::RegSetValueEx(hTarget, szName, 0, dwType, data, cbData) != ERROR_SUCCESS)
             break;

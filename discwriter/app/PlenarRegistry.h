@@ -17,7 +17,8 @@ struct CPlenarSettingsKeys {
 };
 
 // Copies every value of hSource into hTarget (same name, type and data); values only in the
-// target stay. Ends at the first value that cannot be read or written.
+// target stay. A name or data too long to copy is skipped; the copy ends at the first value
+// that cannot be written.
 void CopyRegistryValues(HKEY hSource, HKEY hTarget);
 // This edition's machine defaults (or, when it has none, the full edition's, which then also
 // become this edition's) into this edition's user key.

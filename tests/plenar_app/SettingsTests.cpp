@@ -187,6 +187,18 @@ TEST_F(MachineDefaultsTest, EditionDefaultsWinOverTheUsersValues)
     EXPECT_EQ(7u, GetInt(m_keys.strUserLite, _T("WriteSpeed")));   // only in the target: stays
 }
 
+TEST_F(MachineDefaultsTest, AnOverlongValueDoesNotStopTheCopy)
+{
+    HKEY hKey = NULL;
+    ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKey(HKEY_CURRENT_USER, m_keys.strMachineLite, &hKey));
+    CString strLong('x', 700);
+    ::RegSetValueEx(hKey, _T("A1Image"), 0, REG_SZ, (const BYTE*)(LPCTSTR)strLong, strLong.GetLength() + 1);
+    ::RegCloseKey(hKey);
+    SetInt(m_keys.strMachineLite, _T("Alarm"), 0);
+    EXPECT_TRUE(CopyMachineDefaults(m_keys));
+    EXPECT_EQ(0u, GetInt(m_keys.strUserLite, _T("Alarm")));
+}
+
 TEST_F(MachineDefaultsTest, FullEditionDefaultsStandInAndBecomeThisEditions)
 {
     EXPECT_FALSE(CopyMachineDefaults(m_keys));   // no defaults at all
