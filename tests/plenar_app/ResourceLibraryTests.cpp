@@ -70,6 +70,9 @@ TEST(ResourceLibrary, StagedLibraryHoldsTheProgramsTexts)
         EXPECT_EQ(0, strText.Find(t.start)) << t.id << ": " << (LPCTSTR)strText;
     }
     EXPECT_TRUE(::LoadMenu(hLibrary, MAKEINTRESOURCE(128)) != NULL);
+    // Templates of the other parts of the program come with the library.
+    for (UINT nDialog : {102u, 237u})
+        EXPECT_TRUE(::FindResource(hLibrary, MAKEINTRESOURCE(nDialog), RT_DIALOG) != NULL) << nDialog;
     CTestPlenarApp& app = TestApp();
     EXPECT_FALSE(app.IsJapanese());
     AfxSetResourceHandle(hPrevious);
