@@ -56,6 +56,8 @@ public:
     void MoveTrack(int nStep);
     // What a typed name becomes before it is tried: blanks cut by the file-system type.
     static CString TrimTypedName(LPCSTR pszText, int nFileSystemType);
+    // Loads the context menu for the selection (138) or for none (250) with its item states.
+    BOOL LoadContextMenu(CMenu& menu);
 
     int m_nDropRow;
     BOOL m_bSort;
@@ -90,6 +92,8 @@ protected:
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnRightClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDelete();

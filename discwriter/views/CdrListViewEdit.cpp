@@ -7,6 +7,7 @@
 
 #include <mbstring.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "LayoutViewMessages.h"
@@ -345,4 +346,97 @@ void CCdrListView::MoveTrack(int nStep)
     pDoc->UpdateTrackInfo();
     RefreshRow(nRow);
     RefreshRow(nOther);
+}
+
+BOOL CCdrListView::LoadContextMenu(CMenu& menu)
+{
+    CListCtrl& list = GetListCtrl();
+    const CListData* pEntry = GetRowEntry(list.GetNextItem(-1, LVNI_SELECTED));
+    if (!menu.LoadMenu(pEntry != NULL ? kMenuEntries : kMenuList))
+        return FALSE;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (pPopup == NULL)
+        return FALSE;
+    auto set = [pPopup](UINT nId, BOOL bEnable) {
+        pPopup->EnableMenuItem(nId, MF_BYCOMMAND | (bEnable ? MF_ENABLED : MF_GRAYED));
+    };
+    const BOOL bClipboard = ::IsClipboardFormatAvailable(CPlenarDoc::GetItemClipboardFormat());
+    if (pEntry != NULL) {
+        const BOOL bDisc = pEntry->m_dwDiscSector != 0;
+        switch (pEntry->m_nKind) {
+        case kEntryFile:
+            set(kCmdOpenEntries, TRUE);
+            set(kCmdCopyToFolder, TRUE);
+            break;
+        case kEntryAudio:
+        case kEntryTrackImage:
+        case kEntryVideo:
+            if (bDisc) {
+                set(ID_EDIT_CUT, FALSE);
+                set(ID_EDIT_COPY, FALSE);
+                set(kCmdDelete, FALSE);
+            } else {
+                set(kCmdOpenEntries, TRUE);
+                set(kCmdCopyToFolder, TRUE);
+                if (pEntry->m_nKind != kEntryVideo)
+                    set(kCmdTrackProperties, TRUE);
+            }
+            set(kCmdRename, FALSE);
+            break;
+        default:
+            set(ID_EDIT_PASTE, bClipboard);
+            break;
+        }
+    } else {
+        pPopup->CheckMenuRadioItem(kCmdViewIcons, kCmdViewReport,
+                                   std::min(std::max((UINT)GetDocument()->State().m_nViewMode, kCmdViewIcons),
+                                            kCmdViewReport),
+                                   MF_BYCOMMAND);
+        set(ID_EDIT_PASTE, bClipboard);
+        const BOOL bTracks = GetListMode() != kListData;
+        for (UINT nId = kCmdViewIcons; nId < kCmdViewReport; ++nId)
+            set(nId, !bTracks);
+    }
+    if (!IsUsable()) {
+        static const UINT kEditCommands[] = {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, kCmdDelete, kCmdRename,
+                                             kCmdTrackProperties};
+        for (UINT nId : kEditCommands)
+            set(nId, FALSE);
+    }
+    return TRUE;
+}
+
+void CCdrListView::OnRightClick(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 1;
+    CPoint point;
+    ::GetCursorPos(&point);
+    CPoint client = point;
+    ScreenToClient(&client);
+    CListCtrl& list = GetListCtrl();
+    int nRow = list.HitTest(client);
+    if (nRow >= 0)
+        list.SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    CMenu menu;
+    if (LoadContextMenu(menu))
+        menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+void CCdrListView::OnContextMenu(CWnd*, CPoint point)
+{
+    CListCtrl& list = GetListCtrl();
+    if (point.x == -1 && point.y == -1) {
+        // From the keyboard: at the centre of the first selected row, else at the cursor.
+        int nRow = list.GetNextItem(-1, LVNI_SELECTED);
+        CRect rect;
+        if (nRow >= 0 && list.GetItemRect(nRow, &rect, LVIR_BOUNDS)) {
+            point = rect.CenterPoint();
+            ClientToScreen(&point);
+        } else {
+            ::GetCursorPos(&point);
+        }
+    }
+    CMenu menu;
+    if (LoadContextMenu(menu))
+        menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
 }

@@ -55,6 +55,8 @@ BEGIN_MESSAGE_MAP(CCdrTreeView, CTreeView)
     ON_WM_CHAR()
     ON_WM_KEYUP()
     ON_WM_DROPFILES()
+    ON_WM_CONTEXTMENU()
+    ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
     ON_NOTIFY_REFLECT(TVN_SELCHANGING, OnSelChanging)
     ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
     ON_NOTIFY_REFLECT(TVN_ITEMEXPANDING, OnItemExpanding)
@@ -919,4 +921,73 @@ void CCdrTreeView::OnDropFiles(HDROP hDropInfo)
     if (m_bAcceptDropFiles == 1)
         GetDocument()->OnDropFiles(hDropInfo);
     ::DragFinish(hDropInfo);
+}
+
+BOOL CCdrTreeView::PrepareContextMenu(HTREEITEM hItem, CMenu& popup)
+{
+    const CTreeData* pNode = GetItemNode(hItem);
+    if (pNode == NULL || pNode->m_nLevel == 0)
+        return FALSE;
+    CPlenarDoc* pDoc = GetDocument();
+    const CLayoutAppState& app = pDoc->State();
+    const BOOL bClipboard = ::IsClipboardFormatAvailable(CPlenarDoc::GetItemClipboardFormat());
+    auto set = [&popup](UINT nId, BOOL bEnable) { popup.EnableMenuItem(nId, MF_BYCOMMAND | (bEnable ? MF_ENABLED : MF_GRAYED)); };
+    if (pNode->m_nLevel >= 2) {
+        const BOOL bEdit = CanEditLayout();
+        set(kCmdDiscCdText, FALSE);
+        static const UINT kEditCommands[] = {ID_EDIT_CUT, ID_EDIT_COPY, kCmdDelete, kCmdRename, kCmdNewFolder};
+        for (UINT nId : kEditCommands)
+            set(nId, bEdit);
+        set(ID_EDIT_PASTE, bEdit && bClipboard);
+        return TRUE;
+    }
+    const int nStatus = app.GetDiscStatus();
+    const BOOL bBusy = app.m_bBusy || app.m_bRecording;
+    set(kCmdDiscCdText, pNode->m_nKind == kNodeAudio && app.m_nCdTextCap == 1 && nStatus == 2 && !bBusy);
+    const BOOL bEdit = IsWritableDiscStatus(nStatus) && !bBusy;
+    set(ID_EDIT_PASTE, bEdit && bClipboard);
+    set(kCmdRename, bEdit && (pNode->m_nId == pDoc->m_nDataNodeId || pNode->m_nKind == kNodeVideo));
+    set(kCmdNewFolder, bEdit && pNode->m_nId == pDoc->m_nDataNodeId);
+    set(ID_EDIT_CUT, FALSE);
+    set(ID_EDIT_COPY, FALSE);
+    set(kCmdDelete, FALSE);
+    return TRUE;
+}
+
+void CCdrTreeView::ShowContextMenu(HTREEITEM hItem, CPoint point)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(kMenuTree))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (pPopup == NULL || !PrepareContextMenu(hItem, *pPopup))
+        return;
+    pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+void CCdrTreeView::OnRightClick(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 1;
+    CPoint point;
+    ::GetCursorPos(&point);
+    CPoint client = point;
+    ScreenToClient(&client);
+    m_hMenuItem = GetTreeCtrl().HitTest(client);
+    if (m_hMenuItem != NULL)
+        ShowContextMenu(m_hMenuItem, point);
+}
+
+void CCdrTreeView::OnContextMenu(CWnd*, CPoint point)
+{
+    // From the keyboard: at the centre of the selected item's label.
+    HTREEITEM hItem = GetTreeCtrl().GetSelectedItem();
+    CRect rect;
+    if (hItem == NULL || !GetTreeCtrl().GetItemRect(hItem, &rect, TRUE))
+        return;
+    if (point.x == -1 && point.y == -1) {
+        point = rect.CenterPoint();
+        ClientToScreen(&point);
+    }
+    m_hMenuItem = hItem;
+    ShowContextMenu(hItem, point);
 }

@@ -32,6 +32,8 @@ public:
     // Deletes a folder item: its entry in the parent, every item below with nodes and entries.
     void DeleteFolderItem(HTREEITEM hItem);
     CTreeData* GetItemNode(HTREEITEM hItem) const;
+    // Sets the states of the context menu's items for the item; FALSE when it has no menu.
+    BOOL PrepareContextMenu(HTREEITEM hItem, CMenu& popup);
 
     CImageList m_imageList;
     HTREEITEM m_hDropItem;
@@ -67,6 +69,9 @@ protected:
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnRightClick(NMHDR* pNMHDR, LRESULT* pResult);
+    void ShowContextMenu(HTREEITEM hItem, CPoint point);
     afx_msg void OnSelChanging(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult);

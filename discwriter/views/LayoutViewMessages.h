@@ -42,6 +42,16 @@ const UINT kCmdMoveTrackDown = 32798;
 const UINT kCmdToggleSort = 32805;
 const UINT kCmdRename = 32806;
 const UINT kCmdNewFolder = 32815;
+const UINT kCmdTrackProperties = 32811;
+const UINT kCmdEntryInfo = 32816;
+const UINT kCmdDiscCdText = 32848;
+const UINT kCmdOpenEntries = 33313;
+const UINT kCmdCopyToFolder = 33314;
+
+// Context menus of the resource library.
+const UINT kMenuTree = 137;
+const UINT kMenuEntries = 138;
+const UINT kMenuList = 250;
 
 const int kTreePathSize = 1024;
 

@@ -270,6 +270,69 @@ TEST_F(LayoutViewsTest, NewFolderCommandAddsAFolderAndStartsItsLabelEditor)
     EXPECT_NE(names.end(), std::find(names.begin(), names.end(), std::string(strName)));
 }
 
+bool MenuItemEnabled(CMenu& menu, UINT nId)
+{
+    return (menu.GetMenuState(nId, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+TEST_F(LayoutViewsTest, ContextMenusFollowTheItemAndTheJobState)
+{
+    BuildDataLayout(kFsJoliet);
+    if (::OpenClipboard(NULL)) {
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+    CTreeData* pData = DataNode();
+    CTreeData* pDocs = ChildNode(pData, "Docs");
+    ASSERT_TRUE(pDocs != NULL);
+    struct {
+        const char* pszWhat;
+        HTREEITEM hItem;
+        BOOL bBusy;
+        std::vector<UINT> enabled;
+        std::vector<UINT> greyed;
+    } cases[] = {
+        {"folder", pDocs->m_hItem, FALSE, {57635, 57634, 32790, 32806, 32815}, {57637, 32848}},
+        {"folder, busy", pDocs->m_hItem, TRUE, {}, {57635, 57634, 57637, 32790, 32806, 32815}},
+        {"data track", pData->m_hItem, FALSE, {32806, 32815}, {57635, 57634, 57637, 32790, 32848}},
+        {"data track, busy", pData->m_hItem, TRUE, {}, {32806, 32815, 57637}},
+    };
+    for (const auto& c : cases) {
+        m_state.m_bBusy = c.bBusy;
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(kMenuTree));
+        CMenu* pPopup = menu.GetSubMenu(0);
+        ASSERT_TRUE(m_pTree->PrepareContextMenu(c.hItem, *pPopup)) << c.pszWhat;
+        for (UINT nId : c.enabled)
+            EXPECT_TRUE(MenuItemEnabled(*pPopup, nId)) << c.pszWhat << " " << nId;
+        for (UINT nId : c.greyed)
+            EXPECT_FALSE(MenuItemEnabled(*pPopup, nId)) << c.pszWhat << " " << nId;
+    }
+    m_state.m_bBusy = FALSE;
+    CMenu rootMenu;
+    ASSERT_TRUE(rootMenu.LoadMenu(kMenuTree));
+    EXPECT_FALSE(m_pTree->PrepareContextMenu(Tree().GetRootItem(), *rootMenu.GetSubMenu(0)));
+
+    // The list: a file can be opened, a folder cannot; without a selection the view style is checked.
+    SelectOnly(Row("zeta.txt"));
+    CMenu fileMenu;
+    ASSERT_TRUE(m_pList->LoadContextMenu(fileMenu));
+    EXPECT_TRUE(MenuItemEnabled(*fileMenu.GetSubMenu(0), kCmdOpenEntries));
+    EXPECT_TRUE(MenuItemEnabled(*fileMenu.GetSubMenu(0), kCmdCopyToFolder));
+    EXPECT_FALSE(MenuItemEnabled(*fileMenu.GetSubMenu(0), kCmdTrackProperties));
+    EXPECT_TRUE(MenuItemEnabled(*fileMenu.GetSubMenu(0), kCmdRename));
+    SelectOnly(Row("Docs"));
+    CMenu folderMenu;
+    ASSERT_TRUE(m_pList->LoadContextMenu(folderMenu));
+    EXPECT_FALSE(MenuItemEnabled(*folderMenu.GetSubMenu(0), kCmdOpenEntries));
+    EXPECT_FALSE(MenuItemEnabled(*folderMenu.GetSubMenu(0), ID_EDIT_PASTE));
+    SelectOnly(-1);
+    CMenu listMenu;
+    ASSERT_TRUE(m_pList->LoadContextMenu(listMenu));
+    EXPECT_NE(0u, listMenu.GetSubMenu(0)->GetMenuState(kCmdViewReport, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_TRUE(MenuItemEnabled(*listMenu.GetSubMenu(0), kCmdViewIcons));
+}
+
 // Shows the views for a while when FC_SHOT_HOLD_MS is set, for a screenshot.
 TEST_F(LayoutViewsTest, HoldForScreenshot)
 {
