@@ -7,7 +7,7 @@
 #include "../../resources/plenar/resource.h"
 #include "MainFrame.h"
 #include "OvRecording.h"
-#include "PlaceholderView.h"
+#include "CdrTreeView.h"
 #include "PlenarDoc.h"
 #include "PlenarInstance.h"
 #include "PlenarRegistry.h"
@@ -281,7 +281,7 @@ BOOL CPlenarApp::InitInstance()
     CPlenarDoc::SetAppContext(&m_state, &m_host);
     CSingleDocTemplate* pTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CPlenarDoc),
                                                            RUNTIME_CLASS(CMainFrame),
-                                                           RUNTIME_CLASS(CPlaceholderView));
+                                                           RUNTIME_CLASS(CCdrTreeView));
     AddDocTemplate(pTemplate);
 
     ParseCommandLine(m_cmdInfo);

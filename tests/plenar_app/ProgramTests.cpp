@@ -95,6 +95,7 @@ TEST(Program, StartsHandsOverASecondStartAndEndsCleanly)
     strTitle.ReleaseBuffer();
     EXPECT_NE(-1, strTitle.Find(_T("Kelto Glimmerton Lite"))) << (LPCTSTR)strTitle;
     EXPECT_TRUE(::GetMenu(hMain) != NULL);
+    EXPECT_TRUE(::FindWindowEx(hMain, NULL, _T("SysTreeView32"), NULL) != NULL) << "no layout tree";
     CString strShot = SaveScreenshot(hMain, _T("plenarlite_main"));
     printf("screenshot: %s\n", (LPCTSTR)strShot);
 
