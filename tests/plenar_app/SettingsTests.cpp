@@ -104,9 +104,9 @@ TEST_F(SettingsTest, RulesBetweenStoredValues)
     EXPECT_EQ(0, (int)App().GetProfileInt(kSection, _T("VerifyMode"), -1));
     EXPECT_EQ(1, (int)App().GetProfileInt(kSection, _T("CdTextType"), -1));
 
-    CPlenarSettings japanese;
-    japanese.Load(App(), TRUE);
+    // A Japanese library keeps type 2.
     App().WriteProfileInt(kSection, _T("CdTextType"), 2);
+    CPlenarSettings japanese;
     japanese.Load(App(), TRUE);
     EXPECT_EQ(2, japanese.m_nCdTextType);
 }
