@@ -69,6 +69,8 @@ protected:
     void InsertColumns(int nMode, int nFirstWidth);
     void DeleteColumns();
     void FillFromNode(CTreeData* pNode);
+    // The audio node's rows with their titles from the engine's elements.
+    void FillAudioList(CTreeData* pNode);
     CTreeData* GetShownNode() const;
     BOOL IsUsable() const;
     BOOL IsDiscTrack(const CListData* pEntry) const

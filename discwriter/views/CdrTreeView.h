@@ -60,6 +60,8 @@ protected:
     BOOL CanDeleteItem();
     void DeleteCommand();
     CString GetProjectTypeLabel() const;
+    // The audio node's label from the disc's CD-TEXT title and performer.
+    void UpdateAudioLabel();
     void RenameFolder(CTreeData* pNode, CString strText);
     void RenameTrackLabel(CTreeData* pNode, CString strText);
     CListData* FindFolderEntry(const CTreeData* pParent, const CTreeData* pNode) const;

@@ -131,6 +131,42 @@ TEST_F(LayoutViewsTest, AudioTracksShowTheirRecordsAndMoveUpAndDown)
     EXPECT_EQ((std::vector<std::string>{"00:04:00", "00:06:00", "00:02:00"}), Column(2));
 }
 
+TEST_F(LayoutViewsTest, CdTextTitlesShowOnTheAudioNodeAndItsRows)
+{
+    m_state.SetProjectType(kProjectAudio);
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+    CStringArray paths;
+    paths.Add(m_tree.Wave("one.wav", 176400).c_str());
+    paths.Add(m_tree.Wave("two.wav", 176400).c_str());
+    m_pDoc->OnDropFiles(paths);
+    CTreeData* pAudio = m_pDoc->FindNode(m_pDoc->m_nAudioNodeId);
+    ASSERT_TRUE(pAudio != NULL);
+    Tree().SelectItem(pAudio->m_hItem);
+    Pump();
+
+    // Without CD-TEXT the titles are the sources' names.
+    m_pDoc->UpdateAllViews(NULL, kHintTrackData);
+    EXPECT_EQ((std::vector<std::string>{"one", "two"}), Column(1));
+
+    // With CD-TEXT: the disc's title and performer label the node, the tracks' titles the rows.
+    m_state.m_nCdTextCap = 1;
+    m_state.m_bCdTextEnglish = 1;
+    BYTE header[OV_DISC_HEADER_SIZE] = {};
+    DiscMgrGetDiscHeader(m_pDoc->GetLayout(), header);
+    strcpy((char*)header + 232, "Sunday");
+    strcpy((char*)header + 393, "The Band");
+    DiscMgrSetDiscHeader(m_pDoc->GetLayout(), header);
+    BOOL bChanged = FALSE;
+    CString strTitle;
+    m_pDoc->SetTrackTitleFromName(DMNODE_AUDIO, m_pDoc->GetElementIndex(kEntryAudio, 1), "Evening", &bChanged,
+                                  &strTitle);
+    m_pDoc->UpdateAllViews(NULL, kHintTrackData);
+    EXPECT_EQ("Sunday / The Band", std::string((LPCSTR)Tree().GetItemText(pAudio->m_hItem)));
+    ASSERT_EQ(2, List().GetItemCount());
+    EXPECT_EQ("Evening", std::string((LPCSTR)List().GetItemText(1, 1)));
+    EXPECT_EQ((std::vector<std::string>{" 1", " 2"}), Column(0));
+}
+
 TEST_F(LayoutViewsTest, RenamingInTheListKeepsValidNamesOnly)
 {
     BuildDataLayout(kFsIsoLevel1);
