@@ -167,6 +167,75 @@ TEST_F(LayoutViewsTest, CdTextTitlesShowOnTheAudioNodeAndItsRows)
     EXPECT_EQ((std::vector<std::string>{" 1", " 2"}), Column(0));
 }
 
+TEST_F(LayoutViewsTest, DiscTracksInTheSelectionRefuseTheDelete)
+{
+    m_state.SetProjectType(kProjectAudio);
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+    CStringArray paths;
+    paths.Add(m_tree.Wave("one.wav", 176400).c_str());
+    paths.Add(m_tree.Wave("two.wav", 176400).c_str());
+    m_pDoc->OnDropFiles(paths);
+    CTreeData* pAudio = m_pDoc->FindNode(m_pDoc->m_nAudioNodeId);
+    Tree().SelectItem(pAudio->m_hItem);
+    Pump();
+    ASSERT_EQ(2, List().GetItemCount());
+    // The first track stands for one that is already on the disc.
+    reinterpret_cast<CListData*>(List().GetItemData(0))->m_dwDiscSector = 150;
+    struct {
+        std::vector<int> rows;
+        std::vector<UINT> messages;
+    } cases[] = {
+        {{0}, {}},
+        {{0, 1}, {237}},
+    };
+    for (const auto& c : cases) {
+        m_host.m_messages.clear();
+        for (int i = 0; i < List().GetItemCount(); ++i) {
+            bool bSelect = std::find(c.rows.begin(), c.rows.end(), i) != c.rows.end();
+            List().SetItemState(i, bSelect ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        }
+        SendCommand(m_pList, kCmdDelete);
+        EXPECT_EQ(c.messages, m_host.m_messages) << c.rows.size();
+        EXPECT_EQ(2, List().GetItemCount()) << c.rows.size();
+        EXPECT_EQ(2, pAudio->m_nEntryCount) << c.rows.size();
+    }
+}
+
+TEST_F(LayoutViewsTest, JolietDataLabelIsCutToSixteenCharacters)
+{
+    BuildDataLayout(kFsJoliet);
+    CTreeData* pData = DataNode();
+    EditTreeItem(pData->m_hItem, "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(std::vector<UINT>{336}, m_host.m_messages);
+    EXPECT_STREQ("ABCDEFGHIJKLMNOP", m_state.m_szVolumeLabel);
+    const std::string strLabel = std::string((LPCSTR)m_host.LoadText(3460)) + " [ABCDEFGHIJKLMNOP]";
+    EXPECT_EQ(strLabel, pData->m_szName);
+    EXPECT_EQ(strLabel, std::string((LPCSTR)Tree().GetItemText(pData->m_hItem)));
+    BYTE header[OV_ISO_HEADER_SIZE] = {};
+    OvElement pIso = DiscMgrGetNthElement(m_pDoc->GetLayout(), DiscMgrGetNthFirst(m_pDoc->GetLayout(), DMNODE_ISO9660));
+    ASSERT_TRUE(pIso != NULL && Iso9660GetHeader(pIso, header));
+    EXPECT_STREQ("ABCDEFGHIJKLMNOP", (const char*)header + OV_ISO_HEADER_LABEL);
+}
+
+TEST_F(LayoutViewsTest, FoldersBeyondTheMaximumDepthAreMarkedAfterARebuild)
+{
+    BuildDataLayout(kFsJoliet);
+    m_state.m_nMaxFolderDepth = 2;
+    m_pDoc->UpdateAllViews(NULL, kHintNewLayout);
+    Pump();
+    EXPECT_EQ(std::vector<UINT>{5100}, m_host.m_messages);
+    EXPECT_EQ(1, m_state.m_bTooDeep);
+    CTreeData* pDocs = ChildNode(DataNode(), "Docs");
+    CTreeData* pInner = ChildNode(pDocs, "Inner");
+    ASSERT_TRUE(pInner != NULL && pInner->m_hItem != NULL);
+    int nImage = -1, nSelected = -1;
+    Tree().GetItemImage(pInner->m_hItem, nImage, nSelected);
+    EXPECT_EQ(20, nImage);
+    EXPECT_EQ(21, nSelected);
+    Tree().GetItemImage(pDocs->m_hItem, nImage, nSelected);
+    EXPECT_EQ(0, nImage);
+}
+
 TEST_F(LayoutViewsTest, RenamingInTheListKeepsValidNamesOnly)
 {
     BuildDataLayout(kFsIsoLevel1);
