@@ -89,6 +89,9 @@ BEGIN_MESSAGE_MAP(CCdrListView, CListView)
     ON_WM_DROPFILES()
     ON_WM_CONTEXTMENU()
     ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
+    ON_NOTIFY_REFLECT(NM_DBLCLK, OnActivateRows)
+    ON_NOTIFY_REFLECT(NM_RETURN, OnActivateRows)
+    ON_COMMAND(kCmdOpenEntries, OnOpenEntries)
     ON_NOTIFY_REFLECT(LVN_BEGINLABELEDIT, OnBeginLabelEdit)
     ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
     ON_COMMAND(kCmdDelete, OnDelete)
@@ -181,6 +184,19 @@ void CCdrListView::OnDestroy()
     CPlenarDoc* pDoc = GetDocument();
     if (pDoc != NULL && pDoc->m_hListWnd == m_hWnd)
         pDoc->m_hListWnd = NULL;
+    if (!m_strWorkFolder.IsEmpty()) {
+        // Files still open in another program stay behind.
+        WIN32_FIND_DATAA fd;
+        HANDLE hFind = ::FindFirstFileA(m_strWorkFolder + "\\*", &fd);
+        if (hFind != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    ::DeleteFileA(m_strWorkFolder + "\\" + fd.cFileName);
+            } while (::FindNextFileA(hFind, &fd));
+            ::FindClose(hFind);
+        }
+        ::RemoveDirectoryA(m_strWorkFolder);
+    }
     CListView::OnDestroy();
 }
 

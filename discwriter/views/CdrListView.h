@@ -58,6 +58,8 @@ public:
     static CString TrimTypedName(LPCSTR pszText, int nFileSystemType);
     // Loads the context menu for the selection (138) or for none (250) with its item states.
     BOOL LoadContextMenu(CMenu& menu);
+    // Opens every selected entry with its default program; tracks of the disc are refused.
+    void OpenSelectedEntries();
 
     int m_nDropRow;
     BOOL m_bSort;
@@ -83,6 +85,7 @@ protected:
     void OpenSelectedFolder();
     void SelectRow(int nRow);
 
+    CString m_strWorkFolder;
     CImageList m_largeImages;
     CImageList m_smallImages;
 
@@ -96,6 +99,10 @@ protected:
     afx_msg void OnDropFiles(HDROP hDropInfo);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     afx_msg void OnRightClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnOpenEntries() { OpenSelectedEntries(); }
+    afx_msg void OnActivateRows(NMHDR* pNMHDR, LRESULT* pResult);
+    // The view's own temporary folder for entries taken from the disc, made on first use.
+    CString GetWorkFolder();
     afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDelete();

@@ -440,3 +440,59 @@ void CCdrListView::OnContextMenu(CWnd*, CPoint point)
     if (LoadContextMenu(menu))
         menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
 }
+
+void CCdrListView::OnActivateRows(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+    OpenSelectedEntries();
+}
+
+CString CCdrListView::GetWorkFolder()
+{
+    if (m_strWorkFolder.IsEmpty()) {
+        char szTemp[MAX_PATH] = "";
+        ::GetTempPathA(MAX_PATH, szTemp);
+        CString strFolder;
+        strFolder.Format("%sPlenarView%lu", szTemp, ::GetCurrentProcessId());
+        if (::CreateDirectoryA(strFolder, NULL) || ::GetLastError() == ERROR_ALREADY_EXISTS)
+            m_strWorkFolder = strFolder;
+    }
+    return m_strWorkFolder;
+}
+
+void CCdrListView::OpenSelectedEntries()
+{
+    CPlenarDoc* pDoc = GetDocument();
+    CListCtrl& list = GetListCtrl();
+    BOOL bDiscTrackShown = FALSE;
+    for (int nRow = list.GetNextItem(-1, LVNI_SELECTED); nRow >= 0; nRow = list.GetNextItem(nRow, LVNI_SELECTED)) {
+        CListData* pEntry = GetRowEntry(nRow);
+        if (pEntry == NULL || pEntry->IsFolder())
+            continue;
+        if (pEntry->m_nKind == kEntryAudio && pEntry->m_dwDiscSector != 0) {
+            if (!bDiscTrackShown)
+                pDoc->Host().ShowMessage(391, MB_ICONEXCLAMATION);
+            bDiscTrackShown = TRUE;
+            continue;
+        }
+        pEntry->ResolveLocalPath(*pDoc);
+        if (pEntry->m_dwDiscSector == 0 && pEntry->m_szSourcePath[0] != 0) {
+            CPlenarDoc::OpenWithShell(pEntry->m_szSourcePath);
+            continue;
+        }
+        if (pEntry->m_nKind != kEntryFile)
+            continue;
+        // A file of the disc is read into the work folder first, under its own name.
+        CString strFolder = GetWorkFolder();
+        if (strFolder.IsEmpty())
+            continue;
+        // The name comes from the disc: only a plain file name may become a path here.
+        const CString strName = pEntry->m_findData.cFileName;
+        if (strName.IsEmpty() || strName == "." || strName == ".." || strName.FindOneOf("\\/:") >= 0)
+            continue;
+        CString strPath = strFolder + "\\" + strName;
+        CWaitCursor wait;
+        if (pEntry->ExtractFromDisc(strPath, pDoc->State().m_nRecorder))
+            CPlenarDoc::OpenWithShell(strPath);
+    }
+}

@@ -201,6 +201,25 @@ TEST_F(LayoutViewsTest, DiscTracksInTheSelectionRefuseTheDelete)
     }
 }
 
+TEST_F(LayoutViewsTest, OpeningDiscAudioTracksSaysSoOnce)
+{
+    m_state.SetProjectType(kProjectAudio);
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+    CStringArray paths;
+    for (const char* pszName : {"one.wav", "two.wav", "three.wav"})
+        paths.Add(m_tree.Wave(pszName, 176400).c_str());
+    m_pDoc->OnDropFiles(paths);
+    Tree().SelectItem(m_pDoc->FindNode(m_pDoc->m_nAudioNodeId)->m_hItem);
+    Pump();
+    ASSERT_EQ(3, List().GetItemCount());
+    for (int i = 0; i < 3; ++i) {
+        reinterpret_cast<CListData*>(List().GetItemData(i))->m_dwDiscSector = 150 + 75 * i;
+        List().SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    SendCommand(m_pList, kCmdOpenEntries);
+    EXPECT_EQ(std::vector<UINT>{391}, m_host.m_messages);
+}
+
 TEST_F(LayoutViewsTest, JolietDataLabelIsCutToSixteenCharacters)
 {
     BuildDataLayout(kFsJoliet);
