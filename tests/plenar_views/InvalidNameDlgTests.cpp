@@ -92,4 +92,44 @@ TEST_F(InvalidNameDlgTest, CorrectedNameTurnsValidAndClosingUnflagsTheEntries)
     EXPECT_EQ(0, pEntry->m_bFlagged);
 }
 
+TEST_F(InvalidNameDlgTest, DoubleClickJumpsToTheEntryAndDeleteRemovesIt)
+{
+    BuildDataLayout(kFsJoliet);
+    CTreeData* pDocs = ChildNode(DataNode(), "Docs");
+    ASSERT_TRUE(pDocs != NULL);
+    CListData* pEntry = m_pDoc->FindEntryByName(pDocs, "b.txt");
+    ASSERT_TRUE(pEntry != NULL);
+    m_pDlg->AddEntry(pEntry);
+    m_pDlg->SendMessage(WM_INVALID_NAME_REBUILD);
+    HWND hRows = ::GetDlgItem(m_hDlg, IDC_INVALID_NAME_LIST);
+    ListView_SetItemState(hRows, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    NMITEMACTIVATE activate = {};
+    activate.hdr.hwndFrom = hRows;
+    activate.hdr.idFrom = IDC_INVALID_NAME_LIST;
+    activate.hdr.code = NM_DBLCLK;
+    activate.iItem = 0;
+    m_pDlg->SendMessage(WM_NOTIFY, IDC_INVALID_NAME_LIST, (LPARAM)&activate);
+    Pump();
+    // The tree shows the entry's folder and the list has its row selected, its label in the editor.
+    EXPECT_EQ(pDocs->m_hItem, Tree().GetSelectedItem());
+    const int nRow = Row("b.txt");
+    ASSERT_GE(nRow, 0);
+    EXPECT_NE(0u, List().GetItemState(nRow, LVIS_SELECTED));
+    EXPECT_TRUE(List().GetEditControl() != NULL);
+    ::SendMessageA(List().GetEditControl()->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump();
+
+    NMLVKEYDOWN key = {};
+    key.hdr.hwndFrom = hRows;
+    key.hdr.idFrom = IDC_INVALID_NAME_LIST;
+    key.hdr.code = LVN_KEYDOWN;
+    key.wVKey = VK_DELETE;
+    m_pDlg->SendMessage(WM_NOTIFY, IDC_INVALID_NAME_LIST, (LPARAM)&key);
+    Pump();
+    EXPECT_EQ(0, m_pDlg->GetEntryCount());
+    EXPECT_EQ(0, ListView_GetItemCount(hRows));
+    EXPECT_EQ((std::vector<std::string>{"Inner", "a.txt"}), Column(0));
+    EXPECT_EQ((std::vector<std::string>{"Inner", "a.txt"}), EntryNames(pDocs));
+}
+
 } // namespace
