@@ -73,6 +73,7 @@ BEGIN_MESSAGE_MAP(CCdrTreeView, CTreeView)
     ON_MESSAGE(WM_TREE_SELECT_FOLDER, OnSelectFolder)
     ON_MESSAGE(WM_TREE_FIND_AUDIO_ITEM, OnFindAudioItem)
     ON_MESSAGE(WM_TREE_SET_ITEM_TEXT, OnSetItemText)
+    ON_MESSAGE(WM_TREE_CAN_DROP, OnCanDrop)
     ON_COMMAND(kCmdDelete, OnDelete)
     ON_COMMAND(kCmdRename, OnRename)
     ON_COMMAND(kCmdNewFolder, OnNewFolder)
@@ -1024,4 +1025,66 @@ void CCdrTreeView::UpdateAudioLabel()
         GetTreeCtrl().SetItemText(pAudio->m_hItem, pAudio->m_szName);
     pAudio->m_bEdited = 1;
     pDoc->SetModifiedFlag();
+}
+
+BOOL CCdrTreeView::CanDropBlock(HTREEITEM hTarget, const CListData* pBlock, int nEffect)
+{
+    CPlenarDoc* pDoc = GetDocument();
+    const CTreeData* pTarget = GetItemNode(hTarget);
+    if (pTarget == NULL) {
+        MessageBeep(MB_OK);
+        return FALSE;
+    }
+    const int nTarget = pTarget->m_nId;
+    const BOOL bTrackNode =
+        nTarget == pDoc->m_nAudioNodeId || nTarget == pDoc->m_nImageNodeId || nTarget == pDoc->m_nVideoNodeId;
+    for (const CListData* pRecord = pBlock; pRecord != NULL; pRecord = pRecord->m_pNext) {
+        BOOL bAllowed = TRUE;
+        switch (pRecord->m_nKind) {
+        case kEntryAudio:
+            bAllowed = nTarget == pDoc->m_nAudioNodeId;
+            break;
+        case kEntryTrackImage:
+            bAllowed = nTarget == pDoc->m_nImageNodeId;
+            break;
+        case kEntryVideo:
+            bAllowed = nTarget == pDoc->m_nVideoNodeId;
+            break;
+        case kEntryFile:
+            bAllowed = pTarget->m_nLevel > 0 && !bTrackNode && nTarget != pRecord->m_nParentId;
+            break;
+        case kEntryFolder: {
+            bAllowed = pTarget->m_nLevel > 0 && !bTrackNode;
+            if (bAllowed && nEffect == 2) {
+                // A folder cannot move into itself, below itself or where it already lies.
+                if (nTarget == pRecord->m_nParentId)
+                    bAllowed = FALSE;
+                for (const CTreeData* p = pTarget; bAllowed && p != NULL; p = pDoc->FindNode(p->m_nParentId)) {
+                    if (p->m_nId == pRecord->m_nFolderId)
+                        bAllowed = FALSE;
+                    if (p->m_nParentId == 0)
+                        break;
+                }
+            }
+            break;
+        }
+        default:
+            bAllowed = FALSE;
+            break;
+        }
+        if (!bAllowed) {
+            MessageBeep(MB_OK);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+LRESULT CCdrTreeView::OnCanDrop(WPARAM, LPARAM lParam)
+{
+    CTreeDropCheck* pCheck = reinterpret_cast<CTreeDropCheck*>(lParam);
+    if (pCheck == NULL)
+        return 0;
+    pCheck->nResult = CanDropBlock(pCheck->hTarget, pCheck->pBlock, pCheck->nEffect) ? 1 : 0;
+    return pCheck->nResult;
 }

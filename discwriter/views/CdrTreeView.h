@@ -32,6 +32,8 @@ public:
     // Deletes a folder item: its entry in the parent, every item below with nodes and entries.
     void DeleteFolderItem(HTREEITEM hItem);
     CTreeData* GetItemNode(HTREEITEM hItem) const;
+    // Whether a chain of layout records may be dropped on the item (refusals beep).
+    BOOL CanDropBlock(HTREEITEM hTarget, const CListData* pBlock, int nEffect);
     // Sets the states of the context menu's items for the item; FALSE when it has no menu.
     BOOL PrepareContextMenu(HTREEITEM hItem, CMenu& popup);
 
@@ -84,6 +86,7 @@ protected:
     afx_msg LRESULT OnSelectFolder(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFindAudioItem(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetItemText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCanDrop(WPARAM wParam, LPARAM lParam);
     afx_msg void OnDelete();
     afx_msg void OnRename();
     afx_msg void OnNewFolder();

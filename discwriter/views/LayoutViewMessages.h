@@ -63,6 +63,15 @@ struct CNodePathRequest {
     int nBufferSize;
 };
 
+// Record of WM_TREE_CAN_DROP: may the chain of layout records (linked by m_pNext) be dropped
+// on the target item with the effect (1 copy, 2 move)? nResult is 1 when it may.
+struct CTreeDropCheck {
+    HTREEITEM hTarget;
+    const class CListData* pBlock;
+    int nEffect;
+    int nResult;
+};
+
 // Values the views share with the program's shell (written on the UI thread only).
 struct CLayoutViewShared {
     static HWND s_hInvalidNameWnd;   // the invalid-name window, NULL when none

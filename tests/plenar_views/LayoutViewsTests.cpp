@@ -220,6 +220,60 @@ TEST_F(LayoutViewsTest, OpeningDiscAudioTracksSaysSoOnce)
     EXPECT_EQ(std::vector<UINT>{391}, m_host.m_messages);
 }
 
+TEST_F(LayoutViewsTest, DropCheckMatchesRecordsToTheirNodes)
+{
+    m_state.SetProjectType(kProjectMixed);
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+    m_tree.File("Docs\\a.txt", 10);
+    m_tree.File("Docs\\Inner\\deep.txt", 1);
+    CStringArray paths;
+    paths.Add(m_tree.Path("Docs").c_str());
+    m_pDoc->OnDropFiles(paths);
+    Pump();
+    CTreeData* pData = DataNode();
+    CTreeData* pAudio = m_pDoc->FindNode(m_pDoc->m_nAudioNodeId);
+    CTreeData* pDocs = ChildNode(pData, "Docs");
+    ASSERT_TRUE(pAudio != NULL && pDocs != NULL);
+    CTreeData* pInner = ChildNode(pDocs, "Inner");
+    ASSERT_TRUE(pInner != NULL);
+
+    CListData audio;
+    audio.m_nKind = kEntryAudio;
+    CListData folder(*m_pDoc->FindEntryByName(pData, "Docs"));
+    folder.m_pNext = folder.m_pFirstChild = NULL;
+    CListData file(*m_pDoc->FindEntryByName(pDocs, "a.txt"));
+    file.m_pNext = file.m_pFirstChild = NULL;
+    struct {
+        const char* pszWhat;
+        const CListData* pRecord;
+        HTREEITEM hTarget;
+        int nEffect;
+        int nResult;
+    } cases[] = {
+        {"audio on a data folder", &audio, pDocs->m_hItem, 1, 0},
+        {"audio on the audio node", &audio, pAudio->m_hItem, 1, 1},
+        {"folder moved below itself", &folder, pInner->m_hItem, 2, 0},
+        {"folder moved onto itself", &folder, pDocs->m_hItem, 2, 0},
+        {"folder moved where it lies", &folder, pData->m_hItem, 2, 0},
+        {"folder copied below itself", &folder, pInner->m_hItem, 1, 1},
+        {"file into its own folder", &file, pDocs->m_hItem, 1, 0},
+        {"file into another folder", &file, pInner->m_hItem, 2, 1},
+        {"file on the root", &file, Tree().GetRootItem(), 1, 0},
+        {"file on the audio node", &file, pAudio->m_hItem, 1, 0},
+        {"no target", &file, NULL, 1, 0},
+    };
+    for (const auto& c : cases) {
+        CTreeDropCheck check = {c.hTarget, c.pRecord, c.nEffect, -1};
+        EXPECT_EQ(c.nResult, (int)m_pTree->SendMessage(WM_TREE_CAN_DROP, 0, (LPARAM)&check)) << c.pszWhat;
+        EXPECT_EQ(c.nResult, check.nResult) << c.pszWhat;
+    }
+    // Every record of a chain must fit.
+    file.m_pNext = &audio;
+    CTreeDropCheck chain = {pInner->m_hItem, &file, 1, -1};
+    EXPECT_EQ(0, (int)m_pTree->SendMessage(WM_TREE_CAN_DROP, 0, (LPARAM)&chain));
+    file.m_pNext = NULL;
+}
+
 TEST_F(LayoutViewsTest, JolietDataLabelIsCutToSixteenCharacters)
 {
     BuildDataLayout(kFsJoliet);
