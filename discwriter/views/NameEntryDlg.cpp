@@ -137,3 +137,16 @@ void CNameEntryDlg::OnOK()
     }
     EndDialog(IDOK);
 }
+
+int CNameEntryDlg::AskName(CString& strName, BOOL bFile, int nFileSystemType, BOOL bWindowsNaming31, CWnd* pParent)
+{
+    CNameEntryDlg dlg(pParent);
+    dlg.m_bFile = bFile ? 1 : 0;
+    dlg.m_nFileSystemType = nFileSystemType;
+    dlg.m_bWindowsNaming31 = bWindowsNaming31;
+    dlg.m_strName = strName;
+    if (dlg.DoModal() != IDOK)
+        return IDCANCEL;
+    strName = dlg.m_strName;
+    return IDOK;
+}

@@ -15,6 +15,10 @@ public:
 
     // Editor limit and upper-case rule of a file-system type.
     static int GetNameLimit(int nFileSystemType, BOOL bWindowsNaming31, BOOL bFile, BOOL* pbUpperCase);
+    // Runs the dialog for a clashing name with the application's naming values: IDOK with the
+    // typed name in strName, or IDCANCEL (what a layout host's name question answers).
+    static int AskName(CString& strName, BOOL bFile, int nFileSystemType, BOOL bWindowsNaming31,
+                       CWnd* pParent = NULL);
     // The fault text of a name by the file-system type's rule (0 when it may be used).
     static UINT CheckName(LPCSTR pszName, int nFileSystemType, BOOL bWindowsNaming31, BOOL bFile);
 

@@ -367,6 +367,13 @@ TEST_F(LayoutViewsTest, RenamingAFolderInTheTreeTrimsAndRefusesInvalidNames)
     BuildDataLayout(kFsIsoLevel1);
     CTreeData* pDocs = ChildNode(DataNode(), "DOCS");
     ASSERT_TRUE(pDocs != NULL);
+    // The editor takes capitals only under this file system.
+    m_pTree->SetFocus();
+    CEdit* pEdit = Tree().EditLabel(pDocs->m_hItem);
+    ASSERT_TRUE(pEdit != NULL);
+    EXPECT_NE(0u, pEdit->GetStyle() & ES_UPPERCASE);
+    ::SendMessageA(pEdit->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    Pump();
     EditTreeItem(pDocs->m_hItem, "  NOTES  ");
     EXPECT_STREQ("NOTES", pDocs->m_szName);
     EXPECT_EQ("NOTES", std::string((LPCSTR)Tree().GetItemText(pDocs->m_hItem)));

@@ -50,10 +50,7 @@ TEST(NameEntryDlgTest, NameCheckByFileSystemType)
 
 TEST(NameEntryDlgTest, RefusedNameKeepsTheDialogOpenAndAValidOneClosesIt)
 {
-    CNameEntryDlg dlg;
-    dlg.m_bFile = 1;
-    dlg.m_nFileSystemType = kFsIsoLevel1;
-    dlg.m_strName = "OLD.TXT";
+    CString strName = "OLD.TXT";
     DialogDriver driver;
     HWND hDialog = NULL;
     LRESULT nLimit = 0;
@@ -74,7 +71,7 @@ TEST(NameEntryDlgTest, RefusedNameKeepsTheDialogOpenAndAValidOneClosesIt)
         SetItemText(hDialog, IDC_NAME_ENTRY_EDIT, "NEW.TXT");
         PostClick(hDialog, IDOK);
     });
-    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(IDOK, CNameEntryDlg::AskName(strName, TRUE, kFsIsoLevel1, FALSE));
     EXPECT_EQ(12, nLimit);
     EXPECT_NE(0, lStyle & ES_UPPERCASE);
     EXPECT_EQ(CString("OLD.TXT"), strShown);
@@ -82,7 +79,7 @@ TEST(NameEntryDlgTest, RefusedNameKeepsTheDialogOpenAndAValidOneClosesIt)
     CString strExpected;
     strExpected.LoadString(1154);
     EXPECT_EQ(strExpected, driver.m_boxes[0]);
-    EXPECT_EQ(CString("NEW.TXT"), dlg.m_strName);
+    EXPECT_EQ(CString("NEW.TXT"), strName);
 }
 
 } // namespace
