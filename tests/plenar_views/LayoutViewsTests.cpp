@@ -129,6 +129,14 @@ TEST_F(LayoutViewsTest, AudioTracksShowTheirRecordsAndMoveUpAndDown)
     SendCommand(m_pList, kCmdMoveTrackUp);
     EXPECT_EQ((std::vector<std::string>{titles[1], titles[2], titles[0]}), Column(1));
     EXPECT_EQ((std::vector<std::string>{"00:04:00", "00:06:00", "00:02:00"}), Column(2));
+
+    // Deleting the middle track renumbers the rest and drops its engine element.
+    SelectOnly(1);
+    SendCommand(m_pList, kCmdDelete);
+    EXPECT_EQ((std::vector<std::string>{" 1", " 2"}), Column(0));
+    EXPECT_EQ((std::vector<std::string>{titles[1], titles[0]}), Column(1));
+    EXPECT_EQ((std::vector<std::string>{"00:04:00", "00:02:00"}), Column(2));
+    EXPECT_EQ((std::vector<int>{0, 1}), EntryIndexes(pAudio));
 }
 
 TEST_F(LayoutViewsTest, CdTextTitlesShowOnTheAudioNodeAndItsRows)
