@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "InvalidNameDlg.h"
 #include "LayoutViewMessages.h"
 
 namespace {
@@ -538,6 +539,15 @@ TEST_F(LayoutViewsTest, HoldForScreenshot)
     Tree().Expand(pDocs->m_hItem, TVE_EXPAND);
     Tree().SelectItem(pDocs->m_hItem);
     SelectOnly(Row("a.txt"));
+    // One faulty name in the invalid-name window beside the views.
+    CListData* pEntry = m_pDoc->FindEntryByName(pDocs, "b.txt");
+    ASSERT_TRUE(pEntry != NULL);
+    strcpy(pEntry->m_szName, "b?.txt");
+    m_pList->OnUpdate(NULL, kHintRefreshList, NULL);
+    CInvalidNameDlg* pDlg = new CInvalidNameDlg(m_pDoc.get());
+    ASSERT_TRUE(pDlg->Create(m_pFrame));
+    pDlg->AddEntry(pEntry);
+    pDlg->SendMessage(WM_INVALID_NAME_REBUILD);
     const DWORD dwEnd = GetTickCount() + (DWORD)atoi(pszHold);
     while ((int)(dwEnd - GetTickCount()) > 0) {
         Pump();
