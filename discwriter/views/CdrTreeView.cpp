@@ -517,6 +517,13 @@ void CCdrTreeView::DeleteSubtree(HTREEITEM hItem, BOOL bDeleteEntries)
 {
     CPlenarDoc* pDoc = GetDocument();
     CTreeCtrl& tree = GetTreeCtrl();
+    // The list must not go on showing entries of a node that goes: the selection leaves first.
+    for (HTREEITEM h = tree.GetSelectedItem(); h != NULL; h = tree.GetParentItem(h)) {
+        if (h == hItem) {
+            SelectNodeItem(tree.GetParentItem(hItem));
+            break;
+        }
+    }
     HTREEITEM hChild = tree.GetChildItem(hItem);
     while (hChild != NULL) {
         HTREEITEM hNext = tree.GetNextSiblingItem(hChild);

@@ -111,8 +111,31 @@ void CInvalidNameDlg::SavePosition(CPoint pt)
     pApp->WriteProfileInt(kProfileSection, "InvNmDlgY", pt.y);
 }
 
+void CInvalidNameDlg::PruneEntries()
+{
+    POSITION pos = m_entries.GetHeadPosition();
+    while (pos != NULL) {
+        POSITION posEntry = pos;
+        const void* pEntry = m_entries.GetNext(pos);
+        BOOL bAlive = FALSE;
+        for (POSITION posNode = m_pDoc->m_nodeList.GetHeadPosition(); posNode != NULL && !bAlive;) {
+            const CTreeData* pNode = m_pDoc->m_nodeList.GetNext(posNode);
+            bAlive = pNode->m_entries.Find(const_cast<CListData*>(static_cast<const CListData*>(pEntry))) != NULL;
+        }
+        if (bAlive)
+            continue;
+        m_entries.RemoveAt(posEntry);
+        if (m_hWnd != NULL) {
+            int nRow = FindEntryRow(static_cast<const CListData*>(pEntry));
+            if (nRow >= 0)
+                m_list.DeleteItem(nRow);
+        }
+    }
+}
+
 void CInvalidNameDlg::ClearEntries()
 {
+    PruneEntries();
     for (POSITION pos = m_entries.GetHeadPosition(); pos != NULL;)
         static_cast<CListData*>(m_entries.GetNext(pos))->m_bFlagged = 0;
     m_entries.RemoveAll();
@@ -143,6 +166,7 @@ int CInvalidNameDlg::FindEntryRow(const CListData* pEntry) const
 
 void CInvalidNameDlg::CountEntries(int& nFaulty, int& nValid)
 {
+    PruneEntries();
     nFaulty = nValid = 0;
     for (POSITION pos = m_entries.GetHeadPosition(); pos != NULL;) {
         if (static_cast<CListData*>(m_entries.GetNext(pos))->IsNameValid())
@@ -193,6 +217,7 @@ void CInvalidNameDlg::UpdateCounts()
 
 void CInvalidNameDlg::UpdateDetails()
 {
+    PruneEntries();
     const CListData* pEntry = GetRowEntry(m_list.GetNextItem(-1, LVNI_SELECTED));
     if (pEntry == NULL) {
         SetDlgItemText(IDC_INVALID_NAME_DETAIL, m_pDoc->Host().LoadText(kTxtSelectEntry));
@@ -223,6 +248,7 @@ void CInvalidNameDlg::Rebuild()
     SetDlgItemText(IDC_INVALID_NAME_SOURCE, "");
     SetDlgItemText(IDC_INVALID_NAME_SHORT, "");
     SetDlgItemText(IDC_INVALID_NAME_DETAIL, "");
+    PruneEntries();
     LPCTSTR pszFs = CLayoutAppState::GetFileSystemName(m_pDoc->State().GetFileSystemType());
     SetDlgItemText(IDC_INVALID_NAME_FILE_SYSTEM, pszFs != NULL ? pszFs : "---------------");
     m_list.DeleteAllItems();
@@ -248,6 +274,7 @@ void CInvalidNameDlg::Rebuild()
 
 void CInvalidNameDlg::RefreshEntry(CListData* pEntry)
 {
+    PruneEntries();
     int nRow = FindEntryRow(pEntry);
     if (nRow < 0)
         return;
@@ -315,7 +342,8 @@ void CInvalidNameDlg::OnMove(int x, int y)
 void CInvalidNameDlg::OnItemChanged(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
-    UpdateDetails();
+    if (m_list.GetSafeHwnd() != NULL)
+        UpdateDetails();
 }
 
 void CInvalidNameDlg::OnClickList(NMHDR* pNMHDR, LRESULT* pResult)
@@ -331,6 +359,7 @@ void CInvalidNameDlg::OnClickList(NMHDR* pNMHDR, LRESULT* pResult)
 void CInvalidNameDlg::OnDblClickList(NMHDR*, LRESULT* pResult)
 {
     *pResult = 0;
+    PruneEntries();
     CListData* pEntry = GetRowEntry(m_list.GetNextItem(-1, LVNI_SELECTED));
     if (pEntry == NULL)
         return;
@@ -354,6 +383,7 @@ void CInvalidNameDlg::OnBeginLabelEdit(NMHDR*, LRESULT* pResult)
 void CInvalidNameDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = FALSE;
+    PruneEntries();
     const NMLVDISPINFOA* pInfo = reinterpret_cast<const NMLVDISPINFOA*>(pNMHDR);
     CListData* pEntry = GetRowEntry(pInfo->item.iItem);
     if (pEntry == NULL || pInfo->item.pszText == NULL || m_pDoc->m_hListWnd == NULL)
@@ -373,6 +403,7 @@ void CInvalidNameDlg::OnKeyDownList(NMHDR* pNMHDR, LRESULT* pResult)
     *pResult = 0;
     if (reinterpret_cast<const NMLVKEYDOWN*>(pNMHDR)->wVKey != VK_DELETE || m_pDoc->m_hListWnd == NULL)
         return;
+    PruneEntries();
     const int nRow = m_list.GetNextItem(-1, LVNI_SELECTED);
     CListData* pEntry = GetRowEntry(nRow);
     if (pEntry == NULL)

@@ -47,6 +47,8 @@ public:
 protected:
     CListCtrl& List() { return m_list; }
     CListData* GetRowEntry(int nRow) const;
+    // Forgets listed entries that the layout no longer holds (deleted elsewhere).
+    void PruneEntries();
     int FindEntryRow(const CListData* pEntry) const;
     void Rebuild();
     void PlaceWindow();

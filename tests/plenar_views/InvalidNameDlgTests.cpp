@@ -132,4 +132,24 @@ TEST_F(InvalidNameDlgTest, DoubleClickJumpsToTheEntryAndDeleteRemovesIt)
     EXPECT_EQ((std::vector<std::string>{"Inner", "a.txt"}), EntryNames(pDocs));
 }
 
+TEST_F(InvalidNameDlgTest, EntriesDeletedElsewhereAreForgotten)
+{
+    BuildDataLayout(kFsJoliet);
+    CTreeData* pData = DataNode();
+    CTreeData* pDocs = ChildNode(pData, "Docs");
+    ASSERT_TRUE(pDocs != NULL);
+    m_pDlg->AddEntry(m_pDoc->FindEntryByName(pDocs, "a.txt"));
+    m_pDlg->AddEntry(m_pDoc->FindEntryByName(pData, "zeta.txt"));
+    m_pDlg->SendMessage(WM_INVALID_NAME_REBUILD);
+    ASSERT_EQ(2, ListView_GetItemCount(::GetDlgItem(m_hDlg, IDC_INVALID_NAME_LIST)));
+
+    Tree().SelectItem(pDocs->m_hItem);
+    SendCommand(m_pTree, kCmdDelete);
+    m_pDlg->SendMessage(WM_INVALID_NAME_REBUILD);
+    EXPECT_EQ(1, m_pDlg->GetEntryCount());
+    EXPECT_EQ(1, ListView_GetItemCount(::GetDlgItem(m_hDlg, IDC_INVALID_NAME_LIST)));
+    m_pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+    EXPECT_EQ(0, m_pDoc->FindEntryByName(pData, "zeta.txt")->m_bFlagged);
+}
+
 } // namespace

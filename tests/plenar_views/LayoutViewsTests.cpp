@@ -442,6 +442,28 @@ TEST_F(LayoutViewsTest, DeletingAFolderRowRemovesItsTreeBranch)
     EXPECT_TRUE(ChildNode(pData, "Docs") == NULL);
 }
 
+TEST_F(LayoutViewsTest, RemovingTheBranchOfTheSelectedFolderSelectsItsParent)
+{
+    BuildDataLayout(kFsJoliet);
+    CTreeData* pData = DataNode();
+    CTreeData* pDocs = ChildNode(pData, "Docs");
+    ASSERT_TRUE(pDocs != NULL);
+    CTreeData* pInner = ChildNode(pDocs, "Inner");
+    ASSERT_TRUE(pInner != NULL);
+    Tree().SelectItem(pInner->m_hItem);
+    Pump();
+    ASSERT_EQ(std::vector<std::string>{"deep.txt"}, Column(0));
+    CArray<int, int> ids;
+    ids.Add(pDocs->m_nId);
+    m_pTree->SendMessage(WM_COMMAND, kCmdRemoveNodes, (LPARAM)&ids);
+    Pump();
+    // The list no longer shows entries of the removed nodes.
+    EXPECT_EQ(pData->m_hItem, Tree().GetSelectedItem());
+    EXPECT_EQ(pData->m_nId, m_pDoc->m_nSelNodeId);
+    EXPECT_EQ((std::vector<std::string>{"Docs", "alpha.txt", "zeta.txt"}), Column(0));
+    EXPECT_TRUE(ChildLabels(pData->m_hItem).empty());
+}
+
 TEST_F(LayoutViewsTest, NewFolderCommandAddsAFolderAndStartsItsLabelEditor)
 {
     BuildDataLayout(kFsJoliet);
