@@ -568,8 +568,13 @@ void CCdrListView::OpenSelectedFolder()
 void CCdrListView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     if (nChar == VK_TAB) {
-        if (GetKeyState(VK_SHIFT) < 0 && GetDocument()->m_hTreeWnd != NULL)
-            ::SetFocus(GetDocument()->m_hTreeWnd);
+        if (GetKeyState(VK_SHIFT) < 0) {
+            if (GetDocument()->m_hTreeWnd != NULL)
+                ::SetFocus(GetDocument()->m_hTreeWnd);
+        } else if (HWND hButton = FindPaneControl(::GetAncestor(m_hWnd, GA_ROOT), kPaneButtonControl)) {
+            ::SetFocus(hButton);
+        }
+        return;
     } else if (nChar == VK_RETURN) {
         OpenSelectedFolder();
     }

@@ -919,8 +919,12 @@ void CCdrTreeView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     if (nChar == VK_TAB) {
         CPlenarDoc* pDoc = GetDocument();
-        if (GetKeyState(VK_SHIFT) >= 0 && pDoc->m_hListWnd != NULL)
-            ::SetFocus(pDoc->m_hListWnd);
+        if (GetKeyState(VK_SHIFT) >= 0) {
+            if (pDoc->m_hListWnd != NULL)
+                ::SetFocus(pDoc->m_hListWnd);
+        } else if (HWND hControl = FindPaneControl(::GetAncestor(m_hWnd, GA_ROOT), kPaneMenuControl)) {
+            ::SetFocus(hControl);
+        }
         return;
     }
     CTreeView::OnChar(nChar, nRepCnt, nFlags);

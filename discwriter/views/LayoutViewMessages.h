@@ -55,6 +55,31 @@ const UINT kMenuList = 250;
 
 const int kTreePathSize = 1024;
 
+// Controls of the main window's panes that Tab moves to: the button pane's first button
+// (from the list) and the menu pane's control (Shift+Tab from the tree).
+const int kPaneButtonControl = 2296;
+const int kPaneMenuControl = 1023;
+
+// The window of a control id anywhere below the top window, NULL when none.
+inline HWND FindPaneControl(HWND hTop, int nId)
+{
+    struct Search {
+        int nId;
+        HWND hFound;
+        static BOOL CALLBACK Visit(HWND hWnd, LPARAM lParam)
+        {
+            Search* p = reinterpret_cast<Search*>(lParam);
+            if (::GetDlgCtrlID(hWnd) != p->nId)
+                return TRUE;
+            p->hFound = hWnd;
+            return FALSE;
+        }
+    } search = {nId, NULL};
+    if (hTop != NULL)
+        ::EnumChildWindows(hTop, Search::Visit, reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
 // Record of update hint 116: the node's layout path is written into the buffer.
 struct CNodePathRequest {
     BOOL bShortNames;

@@ -72,6 +72,19 @@ TEST_F(LayoutViewsTest, ListFollowsTheTreeSelectionAndOpensFolders)
     EXPECT_EQ(pInner->m_hItem, Tree().GetSelectedItem());
 }
 
+TEST_F(LayoutViewsTest, TabMovesTheFocusBetweenThePanes)
+{
+    BuildDataLayout(kFsJoliet);
+    CButton button;
+    ASSERT_TRUE(button.Create("Write", WS_CHILD | WS_VISIBLE, CRect(700, 440, 780, 470), m_pFrame, 2296));
+    m_pTree->SetFocus();
+    m_pTree->SendMessage(WM_CHAR, VK_TAB, 0);
+    EXPECT_EQ(m_pList->GetSafeHwnd(), ::GetFocus());
+    m_pList->SendMessage(WM_CHAR, VK_TAB, 0);
+    EXPECT_EQ(button.GetSafeHwnd(), ::GetFocus());
+    button.DestroyWindow();
+}
+
 TEST_F(LayoutViewsTest, TrackNodesHaveTheirOwnColumns)
 {
     m_state.SetProjectType(kProjectMixed);
