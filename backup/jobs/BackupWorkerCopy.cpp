@@ -22,6 +22,9 @@ namespace
 {
 const int kCopyBufferSize = 65536;
 const ULONGLONG kLargeFile = 4 * 1024 * 1024;
+// Hold and stop are looked for at most this often inside the copy loops: every look at the
+// status queue can cost a round trip to another process.
+const DWORD kCheckIntervalMs = 10;
 
 int KiB(ULONGLONG bytes)
 {
@@ -101,9 +104,14 @@ void BackupWorker::CopyFiles()
         m_job.SetProgress1Range(0, count);
         m_job.SetProgress1Pos(0, TRUE);
         m_job.ShowProgress1(TRUE);
+        DWORD checkTime = ::GetTickCount() - kCheckIntervalMs;
         for (int i = 0; i < count; ++i)
         {
-            Check();
+            if (::GetTickCount() - checkTime >= kCheckIntervalMs)
+            {
+                Check();
+                checkTime = ::GetTickCount();
+            }
             m_job.SetProgress1Pos(i, FALSE);
             CString path;
             CPtrArray* objects = NULL;
@@ -176,6 +184,7 @@ BOOL BackupWorker::CopyOneFile(BOOL showFile, const CString& path, CPtrArray* ob
         ULONGLONG pieceStart = 0;
         unsigned steps = 0;
         DWORD barTime = ::GetTickCount();
+        DWORD checkTime = barTime;
         for (;;)
         {
             int r1 = CConvertDataBaseClass::kProgress;
@@ -200,7 +209,11 @@ BOOL BackupWorker::CopyOneFile(BOOL showFile, const CString& path, CPtrArray* ob
             if (!m_encryption->SetInputMemory(m_copyBuffer.m_buffer, static_cast<LONGLONG>(buffered),
                                               r1 == CConvertDataBaseClass::kOutputFull))
                 throw InternalError();
-            Check();
+            if (::GetTickCount() - checkTime >= kCheckIntervalMs)
+            {
+                Check();
+                checkTime = ::GetTickCount();
+            }
             for (;;)
             {
                 const int r2 = m_encryption->ConvertData();
