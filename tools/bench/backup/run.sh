@@ -19,6 +19,7 @@ win() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 python3 "$root/tools/bench/backup/gen_tree.py" mixed "$work/src" "$mib"
 bytes=$(du -sb "$work/src" | cut -f1)
 tar -cf - -C "$work" src > /dev/null   # warm the page cache
+sync   # no write-back of the generated tree during the timed runs
 
 start=$(date +%s.%N)
 tar -cf - -C "$work" src | gzip -6 > /dev/null
@@ -28,10 +29,12 @@ awk -v b="$bytes" -v a="$start" -v e="$end" \
 
 for chain in "none none" "zlib none" "zlib blowfish"; do
     rm -rf "$work/dest" "$work/work"
+    sync
     # shellcheck disable=SC2086
     $run "$bench" "$(win "$work/src")" "$(win "$work/dest")" "$(win "$work/work")" $chain
 done
 
 rm -rf "$work/src" "$work/dest" "$work/work"
 python3 "$root/tools/bench/backup/gen_tree.py" small "$work/small" "$small"
+sync
 $run "$bench" "$(win "$work/small")" "$(win "$work/dest")" "$(win "$work/work")" zlib none

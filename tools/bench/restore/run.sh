@@ -18,6 +18,7 @@ python3 "$root/tools/bench/backup/gen_tree.py" mixed "$work/src" "$mib"
 bytes=$(du -sb "$work/src" | cut -f1)
 tar -cf - -C "$work" src | gzip -6 > "$work/src.tgz"
 mkdir "$work/untar"
+sync   # no write-back of the generated tree during the timed runs
 start=$(date +%s.%N)
 gzip -d < "$work/src.tgz" | tar -xf - -C "$work/untar"
 sync
@@ -28,6 +29,7 @@ rm -rf "$work/untar" "$work/src.tgz"
 
 for chain in "zlib none" "zlib blowfish"; do
     rm -rf "$work/dest" "$work/work" "$work/out"
+    sync
     # shellcheck disable=SC2086
     $run "$bench" "$(win "$work/src")" "$(win "$work/dest")" "$(win "$work/work")" "$(win "$work/out")" $chain
     if diff -r "$work/src" "$work/out/Z$work/src" > /dev/null; then echo "restored tree matches"; else echo "restored tree DIFFERS"; fi
