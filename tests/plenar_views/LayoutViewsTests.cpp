@@ -85,6 +85,30 @@ TEST_F(LayoutViewsTest, TabMovesTheFocusBetweenThePanes)
     button.DestroyWindow();
 }
 
+TEST_F(LayoutViewsTest, AddedEntriesAreSortedOnlyWithTheSortFlag)
+{
+    for (BOOL bSort : {TRUE, FALSE}) {
+        SCOPED_TRACE(bSort ? "sorted" : "unsorted");
+        BuildDataLayout(kFsJoliet);
+        CTreeData* pData = DataNode();
+        Tree().SelectItem(pData->m_hItem);
+        Pump();
+        if (m_pList->m_bSort != bSort)
+            SendCommand(m_pList, kCmdToggleSort);
+        ASSERT_EQ(bSort, m_pList->m_bSort);
+        WIN32_FIND_DATAA fd = MakeFindData("aaa.txt", 5);
+        CListData* pEntry = new CListData(pData->m_nId, pData->m_nEntryCount, &fd, kEntryFile, 0, "");
+        lstrcpynA(pEntry->m_szName, "aaa.txt", sizeof(pEntry->m_szName));
+        pData->m_entries.AddTail(pEntry);
+        ++pData->m_nEntryCount;
+        m_pDoc->UpdateAllViews(NULL, kHintEntryAdded, pEntry);
+        EXPECT_EQ(bSort ? 1 : 3, Row("aaa.txt"));
+        // A refresh from the tree sorts a data folder in any case.
+        m_pDoc->UpdateAllViews(NULL, kHintRefreshList);
+        EXPECT_EQ(1, Row("aaa.txt"));
+    }
+}
+
 TEST_F(LayoutViewsTest, TrackNodesHaveTheirOwnColumns)
 {
     m_state.SetProjectType(kProjectMixed);
