@@ -2,6 +2,7 @@
 
 #include "AppFunctions.h"
 #include "BackupInfoClass.h"
+#include "BriskOpenDialog.h"
 #include "DestinationClass.h"
 #include "DriveInfoClass.h"
 #include "EditExtensionDialog.h"
@@ -88,6 +89,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_DEFAULT_HELP, OnHelpFinder)
     ON_COMMAND(ID_TOOL_EDIT_EXTENSIONS, OnEditExtensionList)
     ON_COMMAND(ID_TOOL_SCHEDULES, OnAddEditSchedule)
+    ON_COMMAND(ID_FILE_OPEN_BACKUP_LIST, OnOpenFromBackupList)
     ON_WM_DESTROY()
     ON_WM_COPYDATA()
     ON_WM_HELPINFO()
@@ -317,6 +319,27 @@ void CMainFrame::OnAddEditSchedule()
     dialog.m_chooseDocument = ChooseScheduleDocument;
     dialog.DoModal();
     ShowWindow(SW_RESTORE);
+}
+
+// Open in the backup list (905): an earlier backup set chosen in the open-backup dialog.
+void CMainFrame::OnOpenFromBackupList()
+{
+    if (ScheduledJobPending())
+        return;
+    CMarlowenApp* app = CMarlowenApp::Get();
+    if (app != NULL ? !app->SaveModifiedDocuments() : !AfxGetApp()->SaveAllModified())
+        return;
+    CStringArray openedFiles;
+    LoadOpenedFiles(openedFiles);
+    CBriskOpenDialog dialog(0, openedFiles, NULL);
+    const INT_PTR answer = dialog.DoModal();
+    for (INT_PTR i = 0; i < dialog.m_removedPaths.GetSize(); ++i)
+        RemoveOpenedFile(dialog.m_removedPaths[i]);
+    if (answer != IDOK || dialog.GetSelectedDocumentPath().IsEmpty())
+        return;
+    CMarlowenDoc* doc = dynamic_cast<CMarlowenDoc*>(AfxGetApp()->OpenDocumentFile(dialog.GetSelectedDocumentPath()));
+    if (doc != NULL && doc->destination != NULL && doc->destination->kind == CDestinationClass::kHardDisk)
+        AddOpenedFile(CombinePath(doc->destination->hardDiskPath, GetFileNameFromPath(doc->fileName), kTrailingAsIs));
 }
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)

@@ -63,6 +63,7 @@ protected:
     afx_msg void OnHelpFinder();
     afx_msg void OnEditExtensionList();
     afx_msg void OnAddEditSchedule();
+    afx_msg void OnOpenFromBackupList();
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
     afx_msg BOOL OnHelpInfo(HELPINFO* info);
     afx_msg void OnTimer(UINT_PTR nIDEvent);

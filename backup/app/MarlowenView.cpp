@@ -248,6 +248,7 @@ void CMarlowenView::CreateControls()
     m_currentPage = 0;
     CMarlowenDoc* document = dynamic_cast<CMarlowenDoc*>(GetDocument());
     m_backupPage.SetDocument(document);
+    m_restorePage.SetDocument(document);
     CTabBaseDialog* pages[3] = {&m_backupPage, &m_restorePage, &m_erasePage};
     const UINT templates[3] = {IDD_MAIN_BACKUP_PAGE, IDD_MAIN_RESTORE_PAGE, IDD_MAIN_ERASE_PAGE};
     for (int i = 0; i < 3; ++i) {
@@ -291,6 +292,7 @@ void CMarlowenView::RefreshForDocument()
         return;
     CMarlowenDoc* document = dynamic_cast<CMarlowenDoc*>(GetDocument());
     m_backupPage.SetDocument(document);
+    m_restorePage.SetDocument(document);
     CFrameWnd* frame = GetParentFrame();
     CMenu* menu = frame != NULL ? frame->GetMenu() : NULL;
     if (menu != NULL) {
@@ -351,6 +353,11 @@ void CMarlowenView::RefreshForDocument()
         DeselectAllListItems(&m_backupPage.m_fileSetList);
         if (m_backupPage.m_fileSetList.GetItemCount() > 0)
             SelectListItem(&m_backupPage.m_fileSetList, 0);
+    }
+    if (m_currentPage == kRestorePage && m_restorePage.m_backupList.GetSafeHwnd() != NULL) {
+        DeselectAllListItems(&m_restorePage.m_backupList);
+        if (m_restorePage.GetItemCount() > 0)
+            SelectListItem(&m_restorePage.m_backupList, m_restorePage.GetItemCount() - 1);
     }
 
     if (!m_frameSized) {
@@ -473,6 +480,7 @@ void CMarlowenView::UpdateCommandButtons()
     CListCtrl& sets = m_backupPage.m_fileSetList;
     const int selectedSets = backup && sets.GetSafeHwnd() != NULL ? (int)sets.GetSelectedCount() : 0;
     const int restoreItems = m_restorePage.GetItemCount();
+    const int selectedBackups = restore ? m_restorePage.GetSelectedCount() : 0;
     CMarlowenDoc* document = dynamic_cast<CMarlowenDoc*>(GetDocument());
     const int destinationKind =
         document != NULL && document->backupInfo != NULL ? document->backupInfo->destination.kind : 0;
@@ -480,10 +488,11 @@ void CMarlowenView::UpdateCommandButtons()
     const BOOL recorder = app != NULL && app->m_pDriveInfo != NULL && app->m_pDriveInfo->m_nDriveNumber >= 0;
 
     const BOOL start = backup    ? sets.GetSafeHwnd() != NULL && CountCheckedItems(sets) > 0 && destinationKind != 0
-                       : restore ? FALSE
+                       : restore ? selectedBackups == 1
                                  : TRUE;
     const BOOL enables[7] = {backup, backup && selectedSets == 1, backup && selectedSets >= 1,
-                             backup || (restore && restoreItems > 0) || m_currentPage == 0, FALSE, recorder, start};
+                             backup || (restore && restoreItems > 0) || m_currentPage == 0, restore && selectedBackups == 1,
+                             recorder, start};
     const char* tips[7] = {"IDS_BACKUP_NEW_BUTTON", "IDS_BACKUP_EDIT_BUTTON", "IDS_BACKUP_DELETE_BUTTON",
                            backup ? "IDS_BACKUP_DESTINATION_BUTTON" : restore ? "IDS_RESTORE_DESTINATION_BUTTON" : NULL,
                            "IDS_RESTORE_OPEN_LOG_FILE_BUTTON", "IDS_ERASE_EJECT_BUTTON",
@@ -507,6 +516,8 @@ void CMarlowenView::UpdateCommandButtons()
     if (CMainFrame* mainFrame = dynamic_cast<CMainFrame*>(GetParentFrame())) {
         mainFrame->m_enableStartJob = start;
         mainFrame->m_enableSaveOnly = backup && start;
+        if (restore)
+            mainFrame->m_enableDestination = restoreItems > 0;
     }
 }
 
@@ -545,7 +556,27 @@ void CMarlowenView::OnDestination()
 void CMarlowenView::OnViewLog()
 {
     if (m_currentPage == kRestorePage)
-        SendToPage(&m_restorePage, ID_RESTORE_PAGE_VIEW_LOG);
+        SendToRestorePage(ID_RESTORE_PAGE_VIEW_LOG);
+}
+
+// The restore page's start and log commands look for the application's recorder and keep a
+// document handed over by another instance out while they run.
+void CMarlowenView::SendToRestorePage(UINT command)
+{
+    CMarlowenApp* app = CMarlowenApp::Get();
+    m_restorePage.m_recorderId = -1;
+    m_restorePage.m_recorderName.Empty();
+    if (app != NULL && app->m_pDriveInfo != NULL) {
+        m_restorePage.m_recorderId = app->m_pDriveInfo->m_nDriveNumber;
+        if (app->m_pDriveInfo->m_pName != NULL)
+            m_restorePage.m_recorderName = app->m_pDriveInfo->m_pName->GetString();
+    }
+    const BOOL idle = app != NULL ? app->m_idle : FALSE;
+    if (app != NULL)
+        app->m_idle = FALSE;
+    SendToPage(&m_restorePage, command);
+    if (app != NULL)
+        app->m_idle = idle;
 }
 
 void CMarlowenView::OnEject()
@@ -558,7 +589,7 @@ void CMarlowenView::OnStartJob()
     if (m_currentPage == kBackupPage)
         SendToPage(&m_backupPage, ID_BACKUP_PAGE_START);
     else if (m_currentPage == kRestorePage)
-        SendToPage(&m_restorePage, ID_RESTORE_PAGE_START);
+        SendToRestorePage(ID_RESTORE_PAGE_START);
     else if (m_currentPage == kErasePage)
         SendToPage(&m_erasePage, ID_ERASE_PAGE_START);
 }

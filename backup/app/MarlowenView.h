@@ -9,6 +9,7 @@
 #include "ExtMultiBitmapButton.h"
 #include "MainBackupPage.h"
 #include "MainErasePage.h"
+#include "MainRestorePage.h"
 
 // The backup application's main view: three tab buttons, seven command buttons and the page whose
 // controls are shown on the view (backup, restore or erase).
@@ -59,6 +60,7 @@ protected:
     void SwitchPage(int page);
     BOOL ScheduledJobPending() const;
     void SendToPage(CWnd* page, UINT command);
+    void SendToRestorePage(UINT command);
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);

@@ -60,16 +60,3 @@ private:
     BOOL m_filling;
     CMapPtrToPtr m_counted;   // sets whose figures are known
 };
-
-// The restore and erase tabs; their lists and commands are not built yet, so on this machine (no
-// recorder) they show their title and do nothing.
-class CMainRestorePage : public CTabBaseDialog
-{
-public:
-    CMainRestorePage();
-    virtual BOOL OnInitDialog();
-    virtual void InitializeControls();
-    int GetItemCount() const { return 0; }
-    int m_scope;
-    CString m_destinationFolder;
-};

@@ -56,8 +56,6 @@ BEGIN_MESSAGE_MAP(CMainErasePage, CTabBaseDialog)
     ON_WM_PAINT()
     ON_COMMAND(IDC_ERASE_MINIMUM_BUTTON, OnSelectMinimumBlanking)
     ON_COMMAND(IDC_ERASE_FULL_BUTTON, OnSelectFullBlanking)
-    ON_COMMAND(IDC_ERASE_MINIMUM_LABEL, OnSelectMinimumBlanking)
-    ON_COMMAND(IDC_ERASE_FULL_LABEL, OnSelectFullBlanking)
     ON_COMMAND(ID_ERASE_PAGE_START, OnStartErase)
     ON_COMMAND(ID_ERASE_PAGE_EJECT, OnEjectTray)
 END_MESSAGE_MAP()
@@ -97,6 +95,10 @@ void CMainErasePage::InitializeTexts()
     m_fullButton.SubclassDlgItem(IDC_ERASE_FULL_BUTTON, this);
     m_minimumLabel.SubclassDlgItem(IDC_ERASE_MINIMUM_LABEL, this);
     m_fullLabel.SubclassDlgItem(IDC_ERASE_FULL_LABEL, this);
+    m_minimumLabel.SetButtonId(IDC_ERASE_MINIMUM_BUTTON);
+    m_minimumButton.SetLabelId(IDC_ERASE_MINIMUM_LABEL);
+    m_fullLabel.SetButtonId(IDC_ERASE_FULL_BUTTON);
+    m_fullButton.SetLabelId(IDC_ERASE_FULL_LABEL);
 
     UpdateDriveName();
     m_job.eraseMode = 0;
@@ -120,10 +122,9 @@ void CMainErasePage::InitializeTexts()
     m_autosizeItems.AddItem(this, IDC_ERASE_INFO_EDIT, stretched);
 
     if (DriveClass::GetDriveCount() == 0) {
+        // The labels follow their buttons.
         m_minimumButton.EnableWindow(FALSE);
         m_fullButton.EnableWindow(FALSE);
-        m_minimumLabel.EnableWindow(FALSE);
-        m_fullLabel.EnableWindow(FALSE);
     }
     m_textsInitialized = TRUE;
 }

@@ -3,6 +3,8 @@
 
 #include "EraseWorker.h"
 #include "ExtEdit.h"
+#include "RadioButtonButton.h"
+#include "RadioButtonText.h"
 #include "TabBaseDialog.h"
 #include "TransparentStaticText.h"
 
@@ -28,10 +30,10 @@ public:
     CTransparentStaticText m_driveName;
     CTransparentStaticText m_modeTitle;
     CTransparentStaticText m_informationTitle;
-    CButton m_minimumButton;
-    CButton m_fullButton;
-    CTransparentStaticText m_minimumLabel;
-    CTransparentStaticText m_fullLabel;
+    CRadioButtonButton m_minimumButton;
+    CRadioButtonButton m_fullButton;
+    CRadioButtonText m_minimumLabel;
+    CRadioButtonText m_fullLabel;
     EraseJobParam m_job;       // the erase mode and the recorder the job uses
     CExtEdit m_information;
 

@@ -349,7 +349,10 @@
 #define ID_RESTORE_PAGE_VIEW_LOG                1141
 #define ID_ERASE_PAGE_START                     1269
 #define ID_ERASE_PAGE_EJECT                     1278
-#define IDC_RESTORE_PAGE_TITLE                  1142
+#define IDC_RESTORE_PAGE_LIST_TITLE             1142
+#define IDC_RESTORE_PAGE_LIST                   1143
+#define IDC_RESTORE_PAGE_INFO_TITLE             1144
+#define IDC_RESTORE_PAGE_INFO                   1145
 #define ID_INDICATOR_DESTINATION                550
 #define IDB_MAIN_BACKUP_TAB                     210
 #define IDB_MAIN_RESTORE_TAB                    220
@@ -413,6 +416,7 @@
 #define IDC_EDIT_EXT_EDIT                       1230
 #define IDC_EDIT_EXT_REMOVE                     1231
 #define IDC_EDIT_EXT_DEFAULT                    1236
+
 // Recorder selection (150): 1320-1326, 1334
 #define IDD_SELECT_DRIVE_DIALOG                 150
 #define IDC_SELECT_DRIVE_DRIVE_TITLE            1320

@@ -162,15 +162,23 @@ void SelectItem(HWND dialog, int index, bool only = true)
 
 // Runs 'then' on the first tick that finds the list with this many items and no status dialog up
 // (while the disc is read the dialog waits in the status dialog's loop).
-void WhenListed(DialogDriver& driver, size_t count, std::function<void(HWND)> then, int ticks = 400)
+// Runs 'then' once the open dialog is shown and 'ready' holds for it, or after 'ticks' tries.
+void WhenReady(DialogDriver& driver, std::function<bool(HWND)> ready, std::function<void(HWND)> then,
+               int ticks = 400)
 {
-    driver.Step([&driver, count, then, ticks] {
+    driver.Step([&driver, ready, then, ticks] {
         HWND w = OpenDialog();
-        if ((w != NULL && ListTexts(w).size() == count && ::GetActiveWindow() == w) || ticks <= 0)
+        if ((w != NULL && ready(w)) || ticks <= 0)
             then(w);
         else
-            WhenListed(driver, count, then, ticks - 1);
+            WhenReady(driver, ready, then, ticks - 1);
     });
+}
+
+void WhenListed(DialogDriver& driver, size_t count, std::function<void(HWND)> then, int ticks = 400)
+{
+    WhenReady(
+        driver, [count](HWND w) { return ListTexts(w).size() == count && ::GetActiveWindow() == w; }, then, ticks);
 }
 
 BOOL IsFile(const CString& path)
@@ -305,36 +313,35 @@ TEST(OpenBackupDialog, DiscEntriesFollowTheMediumAndOkGivesTheLocalCopy)
         CBriskOpenDialog dialog(0, opened, NULL);
         dialog.SetRecorder(kDriveNumber);
         DialogDriver driver;
-        driver.Step([&] {
-            HWND w = OpenDialog();
+        WhenReady(driver, [](HWND) { return true; }, [&](HWND w) {
             title = ItemText(w, IDC_BO_LIST_TITLE);
             EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(w, IDC_BO_EJECT)));
-        });
-        // The first poll follows at once and reads the disc behind the status dialog.
-        WhenListed(driver, 3, [&](HWND w) {
-            withDisc = ListTexts(w);
-            SelectItem(w, 1);
-            EXPECT_STREQ("Money matters", ItemText(w, IDC_BO_COMMENT));
-            EXPECT_TRUE(IsEnabled(w, IDOK));
-            EXPECT_FALSE(IsEnabled(w, IDC_BO_DELETE));   // disc entries cannot be removed
-            SelectItem(w, 0);
-            EXPECT_TRUE(IsEnabled(w, IDC_BO_DELETE));
-            // A hard-disk entry and a disc entry together: neither Delete nor OK.
-            SelectItem(w, 1, false);
-            EXPECT_FALSE(IsEnabled(w, IDC_BO_DELETE));
-            EXPECT_FALSE(IsEnabled(w, IDOK));
-            SelectItem(w, 1);
-            Shot(w, "OpenBackupDialogDisc");
-            PostClick(w, IDC_BO_EJECT);
-            // The next poll finds no disc: its entries leave the list.
-            WhenListed(driver, 1, [&](HWND w) {
-                EXPECT_EQ("Open", bench.MediumValue("cd", "Tray"));
-                afterEject = ListTexts(w);
+            // The first poll follows at once and reads the disc behind the status dialog.
+            WhenListed(driver, 3, [&](HWND w) {
+                withDisc = ListTexts(w);
+                SelectItem(w, 1);
+                EXPECT_STREQ("Money matters", ItemText(w, IDC_BO_COMMENT));
+                EXPECT_TRUE(IsEnabled(w, IDOK));
+                EXPECT_FALSE(IsEnabled(w, IDC_BO_DELETE));   // disc entries cannot be removed
+                SelectItem(w, 0);
+                EXPECT_TRUE(IsEnabled(w, IDC_BO_DELETE));
+                // A hard-disk entry and a disc entry together: neither Delete nor OK.
+                SelectItem(w, 1, false);
+                EXPECT_FALSE(IsEnabled(w, IDC_BO_DELETE));
+                EXPECT_FALSE(IsEnabled(w, IDOK));
+                SelectItem(w, 1);
+                Shot(w, "OpenBackupDialogDisc");
                 PostClick(w, IDC_BO_EJECT);
-                WhenListed(driver, 3, [&](HWND w) {
-                    afterLoad = ListTexts(w);
-                    SelectItem(w, 2);
-                    PostClick(w, IDOK);
+                // The next poll finds no disc: its entries leave the list.
+                WhenListed(driver, 1, [&](HWND w) {
+                    EXPECT_EQ("Open", bench.MediumValue("cd", "Tray"));
+                    afterEject = ListTexts(w);
+                    PostClick(w, IDC_BO_EJECT);
+                    WhenListed(driver, 3, [&](HWND w) {
+                        afterLoad = ListTexts(w);
+                        SelectItem(w, 2);
+                        PostClick(w, IDOK);
+                    });
                 });
             });
         });

@@ -17,6 +17,7 @@
 #include "FileSystem.h"
 #include "GroupBoxClass.h"
 #include "HyperLinkButton.h"
+#include "MainWindowFixture.h"
 #include "MainFrm.h"
 #include "MarlowenDoc.h"
 #include "MarlowenView.h"
@@ -28,182 +29,6 @@
 #include "UIString.h"
 #include "resource.h"
 
-// The main window built in this process by the document template, as the program builds it.
-class CMainWindowTestApp : public CWinApp
-{
-public:
-    CMainWindowTestApp() : CWinApp("Main Window Tests") {}
-    void UseTestRegistry() { SetRegistryKey("Orven Tests"); }
-};
-
-CMainWindowTestApp theTestApp;
-
-namespace
-{
-// The application's side of a job without the application object: messages shown, questions asked.
-class TestHost : public BackupJobHost
-{
-public:
-    int GetPendingJobResult() override { return pending; }
-    void SetPendingJobResult(int result) override
-    {
-        if (pending == 0)
-            pending = result;
-    }
-    BOOL ShowsMessages() override { return TRUE; }
-    BOOL AsksQuestions() override { return TRUE; }
-    BOOL IsScheduledJob() override { return FALSE; }
-    int GetProfileInt(const char*, const char*, int defaultValue) override { return defaultValue; }
-    void AddOpenedFile(const char*) override {}
-    int pending = 0;
-};
-
-TestHost g_host;
-
-int RunJobHere(StatusThreadProc procedure, void* parameter)
-{
-    CStatusDialog dialog(procedure, parameter, NULL, 1);
-    return (int)dialog.DoModal();
-}
-
-BackupJobHost* HostHere()
-{
-    return &g_host;
-}
-
-BOOL NoScheduledJob()
-{
-    return FALSE;
-}
-
-const PageHost kTestPageHost = {RunJobHere, HostHere, NoScheduledJob};
-
-void Pump(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        MSG msg;
-        while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            if (!AfxGetApp()->PreTranslateMessage(&msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageA(&msg);
-            }
-        }
-        AfxGetApp()->OnIdle(0);
-        ::Sleep(10);
-    }
-}
-
-CString MakeTempFolder(const char* stem)
-{
-    // Outside the temporary folder, where the backup keeps its working folder.
-    CString path;
-    path.Format("C:\\fc main window %s %lu", stem, ::GetTickCount());
-    RemoveDirectoryTree(path);
-    CreateDirectoryTree(path);
-    return path;
-}
-
-void WriteFileText(const CString& path, const std::string& text)
-{
-    CFile file(path, CFile::modeCreate | CFile::modeWrite);
-    file.Write(text.data(), (UINT)text.size());
-}
-
-// Every file below a folder: relative path -> content.
-void Snapshot(const CString& root, const CString& relative, std::map<std::string, std::string>& out)
-{
-    CFileFindEx finder;
-    BOOL more = finder.FindFile(CombinePath(CombinePath(root, relative, 0), "*.*", 0));
-    while (more) {
-        more = finder.FindNextFile();
-        if (finder.IsDots())
-            continue;
-        const CString name = relative.IsEmpty() ? finder.GetFileName() : relative + "\\" + finder.GetFileName();
-        if (finder.IsDirectory()) {
-            out[std::string((LPCTSTR)name) + "\\"] = "";
-            Snapshot(root, name, out);
-        } else {
-            CFile file(CombinePath(root, name, 0), CFile::modeRead | CFile::shareDenyNone);
-            std::string data((size_t)file.GetLength(), '\0');
-            if (!data.empty())
-                file.Read(&data[0], (UINT)data.size());
-            out[(LPCTSTR)name] = data;
-        }
-    }
-}
-
-std::map<std::string, std::string> Snapshot(const CString& root)
-{
-    std::map<std::string, std::string> out;
-    Snapshot(root, "", out);
-    return out;
-}
-
-// Saves a picture of a window as a bitmap file in FC_SHOT_DIR.
-void Shoot(CWnd* window, const char* name)
-{
-    ::RedrawWindow(window->m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump(5);
-    Screenshot(window->m_hWnd, name);
-}
-
-// The main window: template, document, frame and view, made visible as the program shows them.
-struct MainWindow
-{
-    MainWindow()
-    {
-        docTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CMarlowenDoc), RUNTIME_CLASS(CMainFrame),
-                                             RUNTIME_CLASS(CMarlowenView));
-        theTestApp.AddDocTemplate(docTemplate);
-        document = dynamic_cast<CMarlowenDoc*>(docTemplate->OpenDocumentFile(NULL));
-        frame = dynamic_cast<CMainFrame*>(theTestApp.m_pMainWnd);
-        if (frame == NULL && document != NULL) {
-            POSITION pos = document->GetFirstViewPosition();
-            CView* v = document->GetNextView(pos);
-            frame = v != NULL ? dynamic_cast<CMainFrame*>(v->GetParentFrame()) : NULL;
-            theTestApp.m_pMainWnd = frame;
-        }
-        if (frame != NULL) {
-            view = dynamic_cast<CMarlowenView*>(frame->GetActiveView());
-            frame->ShowWindow(SW_SHOW);
-            frame->UpdateWindow();
-        }
-        SetPageHost(&kTestPageHost);
-        Pump();
-        // Only the process's first main window opens on the backup page by itself.
-        if (view != NULL && view->GetCurrentPage() == 0)
-            view->OnBackupTab();
-        // The splash window closes itself after its time; a test does not wait for it.
-        if (frame != NULL && frame->m_splash.GetSafeHwnd() != NULL)
-            frame->m_splash.DestroyWindow();
-    }
-    ~MainWindow()
-    {
-        if (frame != NULL && frame->GetSafeHwnd() != NULL) {
-            if (document != NULL)
-                document->SetModifiedFlag(FALSE);
-            frame->DestroyWindow();
-        }
-        theTestApp.m_pMainWnd = NULL;
-    }
-    void Command(UINT id)
-    {
-        frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
-        Pump();
-    }
-    CWnd* Item(int id) { return view->GetDlgItem(id); }
-
-    CSingleDocTemplate* docTemplate = NULL;
-    CMarlowenDoc* document = NULL;
-    CMainFrame* frame = NULL;
-    CMarlowenView* view = NULL;
-};
-
-UINT MenuState(CMainFrame* frame, UINT id)
-{
-    return frame->GetMenu() != NULL ? frame->GetMenu()->GetMenuState(id, MF_BYCOMMAND) : (UINT)-1;
-}
-}
 
 TEST(MainWindow, PagesSwitchWithTheirButtonsMenuAndStatusText)
 {
@@ -490,7 +315,8 @@ int main(int argc, char** argv)
     CString folder = CString("Z:") + FC_SOURCE_DIR_TEXT + "\\resources\\strings\\backup\\";
     folder.Replace('/', '\\');
     const char* fragments[] = {"Common.txt", "Foundation.txt", "FoundationWindows.txt", "Document.txt",
-                               "BackupJob.txt", "RestoreJob.txt", "App.txt", "AppDialogs.txt", "MainWindow.txt"};
+                               "BackupJob.txt", "RestoreJob.txt", "App.txt", "AppDialogs.txt", "MainWindow.txt",
+                               "RestorePage.txt", "ScheduleDialogs.txt"};
     for (const char* fragment : fragments)
         LoadStringMapFile(folder + fragment, context->m_stringMap);
     return RUN_ALL_TESTS();

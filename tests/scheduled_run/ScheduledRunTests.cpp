@@ -156,6 +156,23 @@ std::string VisibleWindows()
     return texts;
 }
 
+// The folder the programs under test run from; dialogs of other programs on the shared desktop
+// (test programs running side by side) are not ours.
+CString g_programFolder;
+
+BOOL IsProgramUnderTest(DWORD pid)
+{
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == NULL)
+        return FALSE;
+    char image[MAX_PATH] = "";
+    DWORD size = sizeof(image);
+    const BOOL named = ::QueryFullProcessImageNameA(process, 0, image, &size);
+    ::CloseHandle(process);
+    const CString folder = g_programFolder + "\\";
+    return named && _strnicmp(image, folder, folder.GetLength()) == 0;
+}
+
 struct DialogSearch
 {
     int controlId;   // the dialog holds a control with this id; 0: a message box (no such control)
@@ -169,8 +186,8 @@ BOOL CALLBACK FindDialog(HWND wnd, LPARAM param)
     ::GetWindowThreadProcessId(wnd, &pid);
     char className[64] = "";
     ::GetClassNameA(wnd, className, sizeof(className));
-    if (pid == ::GetCurrentProcessId() || !::IsWindowVisible(wnd) || strcmp(className, "#32770") != 0 ||
-        ::GetDlgItem(wnd, 1344) != NULL)
+    if (!::IsWindowVisible(wnd) || strcmp(className, "#32770") != 0 || ::GetDlgItem(wnd, 1344) != NULL ||
+        !IsProgramUnderTest(pid))
         return TRUE;
     const BOOL holds = ::GetDlgItem(wnd, search->controlId) != NULL;
     // A message box has its text in a static control with id 0xFFFF.
@@ -261,6 +278,7 @@ protected:
                                "KeyProtection.ini",
                                "ResourceFiles\\ENU\\Kelto Ferncastle.txt",
                                "ResourceFiles\\ENU\\Kelto Ferncastle Daemon.txt"};
+        g_programFolder = m_program.Path();
         CreateDirectoryTree(m_program.Path("ResourceFiles\\ENU"));
         for (const char* file : files)
             ASSERT_TRUE(::CopyFileA(CombinePath(stage, file, 0), m_program.Path(file), FALSE)) << file;

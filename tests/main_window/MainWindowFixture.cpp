@@ -1,0 +1,156 @@
+#include "MainWindowFixture.h"
+
+#include "DialogDriver.h"
+#include "FileFindEx.h"
+#include "FilePath.h"
+#include "FileSystem.h"
+#include "PageHost.h"
+#include "StatusDialog.h"
+#include "resource.h"
+
+CMainWindowTestApp theTestApp;
+TestHost g_host;
+
+namespace
+{
+int RunJobHere(StatusThreadProc procedure, void* parameter)
+{
+    CStatusDialog dialog(procedure, parameter, NULL, 1);
+    return (int)dialog.DoModal();
+}
+
+BackupJobHost* HostHere()
+{
+    return &g_host;
+}
+
+BOOL NoScheduledJob()
+{
+    return FALSE;
+}
+
+const PageHost kTestPageHost = {RunJobHere, HostHere, NoScheduledJob};
+
+void Snapshot(const CString& root, const CString& relative, std::map<std::string, std::string>& out)
+{
+    CFileFindEx finder;
+    BOOL more = finder.FindFile(CombinePath(CombinePath(root, relative, 0), "*.*", 0));
+    while (more) {
+        more = finder.FindNextFile();
+        if (finder.IsDots())
+            continue;
+        const CString name = relative.IsEmpty() ? finder.GetFileName() : relative + "\\" + finder.GetFileName();
+        if (finder.IsDirectory()) {
+            out[std::string((LPCTSTR)name) + "\\"] = "";
+            Snapshot(root, name, out);
+        } else {
+            CFile file(CombinePath(root, name, 0), CFile::modeRead | CFile::shareDenyNone);
+            std::string data((size_t)file.GetLength(), '\0');
+            if (!data.empty())
+                file.Read(&data[0], (UINT)data.size());
+            out[(LPCTSTR)name] = data;
+        }
+    }
+}
+}
+
+void Pump(int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        MSG msg;
+        while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (!AfxGetApp()->PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        }
+        AfxGetApp()->OnIdle(0);
+        ::Sleep(10);
+    }
+}
+
+CString MakeTempFolder(const char* stem)
+{
+    // Outside the temporary folder, where the backup keeps its working folder.
+    CString path;
+    path.Format("C:\\fc main window %s %lu", stem, ::GetTickCount());
+    RemoveDirectoryTree(path);
+    CreateDirectoryTree(path);
+    return path;
+}
+
+void WriteFileText(const CString& path, const std::string& text)
+{
+    CFile file(path, CFile::modeCreate | CFile::modeWrite);
+    file.Write(text.data(), (UINT)text.size());
+}
+
+std::map<std::string, std::string> Snapshot(const CString& root)
+{
+    std::map<std::string, std::string> out;
+    Snapshot(root, "", out);
+    return out;
+}
+
+void Shoot(CWnd* window, const char* name)
+{
+    ::RedrawWindow(window->m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump(5);
+    Screenshot(window->m_hWnd, name);
+}
+
+MainWindow::MainWindow()
+{
+    docTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CMarlowenDoc), RUNTIME_CLASS(CMainFrame),
+                                         RUNTIME_CLASS(CMarlowenView));
+    theTestApp.AddDocTemplate(docTemplate);
+    document = dynamic_cast<CMarlowenDoc*>(docTemplate->OpenDocumentFile(NULL));
+    frame = dynamic_cast<CMainFrame*>(theTestApp.m_pMainWnd);
+    if (frame == NULL && document != NULL) {
+        POSITION pos = document->GetFirstViewPosition();
+        CView* v = document->GetNextView(pos);
+        frame = v != NULL ? dynamic_cast<CMainFrame*>(v->GetParentFrame()) : NULL;
+        theTestApp.m_pMainWnd = frame;
+    }
+    if (frame != NULL) {
+        view = dynamic_cast<CMarlowenView*>(frame->GetActiveView());
+        frame->ShowWindow(SW_SHOW);
+        frame->UpdateWindow();
+    }
+    SetPageHost(&kTestPageHost);
+    Pump();
+    // Only the process's first main window opens on the backup page by itself.
+    if (view != NULL && view->GetCurrentPage() == 0)
+        view->OnBackupTab();
+    // The splash window closes itself after its time; a test does not wait for it.
+    if (frame != NULL && frame->m_splash.GetSafeHwnd() != NULL)
+        frame->m_splash.DestroyWindow();
+}
+
+MainWindow::~MainWindow()
+{
+    if (frame != NULL && frame->GetSafeHwnd() != NULL) {
+        if (document != NULL)
+            document->SetModifiedFlag(FALSE);
+        frame->DestroyWindow();
+    }
+    theTestApp.m_pMainWnd = NULL;
+    // The next window's template is the only one, so opening a file goes to its document.
+    if (theTestApp.m_pDocManager != NULL) {
+        CPtrList& templates = theTestApp.m_pDocManager->m_templateList;
+        // Left undeleted: the framework may still refer to it while the frame goes away.
+        if (POSITION pos = templates.Find(docTemplate))
+            templates.RemoveAt(pos);
+    }
+}
+
+void MainWindow::Command(UINT id)
+{
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    Pump();
+}
+
+UINT MenuState(CMainFrame* frame, UINT id)
+{
+    return frame->GetMenu() != NULL ? frame->GetMenu()->GetMenuState(id, MF_BYCOMMAND) : (UINT)-1;
+}
