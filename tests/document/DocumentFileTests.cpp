@@ -529,8 +529,9 @@ TEST_F(DocumentFiles, DamagedCopiesAreRefusedCleanly)
             Bytes flipped = golden;
             flipped[position] ^= (BYTE)(1u << ((seed >> 4) & 7));
             BOOL ok = reads(flipped);
-            if (position < 64)
+            if (position < 64) {
                 EXPECT_FALSE(ok) << source.name << " flip " << position;
+            }
             ++mutations;
         }
         // Sizes and counts set to huge values.

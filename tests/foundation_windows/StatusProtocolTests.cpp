@@ -96,8 +96,9 @@ TEST_F(StatusProtocol, StatusLinesAndBarsFollowTheWorker)
         EXPECT_EQ("Copying 12 files", ItemText(dialog, CStatusDialog::kMessageLine));
         // Within 50 ms an unforced text is dropped; a forced one goes through.
         EXPECT_TRUE(thread.SetStatusMessage("Dropped", NULL, FALSE));
-        if (::GetTickCount() - dwFirst < 40)   // a busy machine may take longer between the calls
+        if (::GetTickCount() - dwFirst < 40) {   // a busy machine may take longer between the calls
             EXPECT_EQ("Copying 12 files", ItemText(dialog, CStatusDialog::kMessageLine));
+        }
         EXPECT_TRUE(thread.SetStatusMessage("Forced", NULL, TRUE));
         EXPECT_EQ("Forced", ItemText(dialog, CStatusDialog::kMessageLine));
 

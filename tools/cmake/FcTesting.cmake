@@ -33,6 +33,8 @@ function(fc_add_test name)
     target_link_libraries(${name} PRIVATE gtest gmock)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS})
+  # Test code is compiled unoptimised: it builds in half the time and runs fast enough.
+  target_compile_options(${name} PRIVATE -O0)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
