@@ -116,11 +116,14 @@ TEST_F(StatusProtocol, StatusLinesAndBarsFollowTheWorker)
         EXPECT_TRUE(thread.SetProgress1Range(0, 200));
         EXPECT_TRUE(thread.ShowProgress1(TRUE));
         EXPECT_TRUE(IsShown(dialog, CStatusDialog::kUpperBar));
+        const DWORD dwForced = ::GetTickCount();
         thread.SetProgress1Pos(50, TRUE);
         EXPECT_EQ(50, BarPos(dialog, CStatusDialog::kUpperBar));
         EXPECT_EQ(50, thread.GetProgress1Pos());
         thread.SetProgress1Pos(60, FALSE);   // within 50 ms and strictly inside the range: dropped
-        EXPECT_EQ(50, thread.GetProgress1Pos());
+        if (::GetTickCount() - dwForced < 40) {
+            EXPECT_EQ(50, thread.GetProgress1Pos());
+        }
         thread.SetProgress1Pos(200, FALSE);  // at a bound: goes on
         EXPECT_EQ(200, BarPos(dialog, CStatusDialog::kUpperBar));
         ::Sleep(60);

@@ -108,6 +108,7 @@ TEST_F(InvalidNameDlgTest, DoubleClickJumpsToTheEntryAndDeleteRemovesIt)
     activate.hdr.idFrom = IDC_INVALID_NAME_LIST;
     activate.hdr.code = NM_DBLCLK;
     activate.iItem = 0;
+    LabelEditorWatch editors(List().GetSafeHwnd());
     m_pDlg->SendMessage(WM_NOTIFY, IDC_INVALID_NAME_LIST, (LPARAM)&activate);
     Pump();
     // The tree shows the entry's folder and the list has its row selected, its label in the editor.
@@ -115,8 +116,9 @@ TEST_F(InvalidNameDlgTest, DoubleClickJumpsToTheEntryAndDeleteRemovesIt)
     const int nRow = Row("b.txt");
     ASSERT_GE(nRow, 0);
     EXPECT_NE(0u, List().GetItemState(nRow, LVIS_SELECTED));
-    EXPECT_TRUE(List().GetEditControl() != NULL);
-    ::SendMessageA(List().GetEditControl()->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(1, editors.Created());
+    if (List().GetEditControl() != NULL)
+        ::SendMessageA(List().GetEditControl()->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
     Pump();
 
     NMLVKEYDOWN key = {};

@@ -506,14 +506,17 @@ TEST_F(LayoutViewsTest, NewFolderCommandAddsAFolderAndStartsItsLabelEditor)
     BuildDataLayout(kFsJoliet);
     CTreeData* pData = DataNode();
     Tree().SelectItem(pData->m_hItem);
+    LabelEditorWatch editors(Tree().GetSafeHwnd());
     SendCommand(m_pTree, kCmdNewFolder);
     const CString strName = m_host.LoadText(3461);
     CTreeData* pNew = ChildNode(pData, strName);
     ASSERT_TRUE(pNew != NULL);
     EXPECT_EQ(pNew->m_hItem, Tree().GetSelectedItem());
-    ASSERT_TRUE(Tree().GetEditControl() != NULL);
-    EXPECT_TRUE(m_state.m_bLabelEditing);
-    ::SendMessageA(Tree().GetEditControl()->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(1, editors.Created());
+    if (Tree().GetEditControl() != NULL) {
+        EXPECT_TRUE(m_state.m_bLabelEditing);
+        ::SendMessageA(Tree().GetEditControl()->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    }
     Pump();
     EXPECT_FALSE(m_state.m_bLabelEditing);
     EXPECT_EQ(std::string(strName), (LPCSTR)Tree().GetItemText(pNew->m_hItem));

@@ -37,6 +37,38 @@ inline void Pump()
     }
 }
 
+// Counts the label editors (edit controls) this thread creates inside a given control. Another
+// program on the shared test desktop can take the focus at any time, which ends a label edit at
+// once; the count still shows that the edit was started.
+class LabelEditorWatch
+{
+public:
+    explicit LabelEditorWatch(HWND hControl)
+    {
+        s_hControl = hControl;
+        s_nCreated = 0;
+        m_hHook = ::SetWindowsHookExA(WH_CBT, Watch, NULL, ::GetCurrentThreadId());
+    }
+    ~LabelEditorWatch() { ::UnhookWindowsHookEx(m_hHook); }
+    int Created() const { return s_nCreated; }
+
+private:
+    static LRESULT CALLBACK Watch(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        if (nCode == HCBT_CREATEWND) {
+            char szClass[32] = "";
+            ::GetClassNameA((HWND)wParam, szClass, sizeof(szClass));
+            const CBT_CREATEWNDA* pCreate = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+            if (lstrcmpiA(szClass, "Edit") == 0 && pCreate->lpcs->hwndParent == s_hControl)
+                ++s_nCreated;
+        }
+        return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+    }
+    static inline HWND s_hControl = NULL;
+    static inline int s_nCreated = 0;
+    HHOOK m_hHook;
+};
+
 class LayoutViewsTest : public ::testing::Test
 {
 protected:

@@ -262,7 +262,9 @@ TEST_F(RestoreWorker, WrongPasswordDamagedCatalogAndMissingVolumeLeaveExistingFi
 namespace
 {
 // The restore logs copied into the user's documents.
-std::vector<std::string> LogCopies()
+// The log copies in the user's documents that name the given folder; other test programs on the
+// same desktop leave copies of their own there.
+std::vector<std::string> LogCopies(const CString& folderNamed)
 {
     std::vector<std::string> names;
     const CString folder = CombinePath(GetMyDocumentsFolderPath(), "Kelto Ferncastle Logs", 0);
@@ -270,16 +272,18 @@ std::vector<std::string> LogCopies()
     HANDLE find = ::FindFirstFileA(CombinePath(folder, "Log *.txt", 0), &data);
     if (find == INVALID_HANDLE_VALUE)
         return names;
-    do
-        names.push_back(std::string(CombinePath(folder, data.cFileName, 0)));
-    while (::FindNextFileA(find, &data));
+    do {
+        const std::string path(CombinePath(folder, data.cFileName, 0));
+        if (ReadAll(path.c_str()).find(std::string(folderNamed)) != std::string::npos)
+            names.push_back(path);
+    } while (::FindNextFileA(find, &data));
     ::FindClose(find);
     return names;
 }
 
-void RemoveLogCopies()
+void RemoveLogCopies(const CString& folderNamed)
 {
-    for (const std::string& path : LogCopies())
+    for (const std::string& path : LogCopies(folderNamed))
         ::DeleteFileA(path.c_str());
 }
 
@@ -304,11 +308,11 @@ TEST_F(RestoreWorker, LogWithTheTimeZoneIsCopiedToDocumentsUnlessCancelled)
     MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
     TestJobHost host;
     ASSERT_EQ(0, RunBackup(document, host, kBackupGood).jobResult);
-    RemoveLogCopies();
+    RemoveLogCopies(restored.Path());
 
     const RestoreRunResult done = RunRestore(document, host, 0, restored.Path("done"), NULL, kRestoreGood);
     ASSERT_EQ(0, done.jobResult) << Join(done.seen);
-    const std::vector<std::string> copies = LogCopies();
+    const std::vector<std::string> copies = LogCopies(restored.Path());
     ASSERT_EQ(1u, copies.size());
     EXPECT_NE(std::string::npos, Join(done.seen).find(copies[0])) << "the copy is named to the user: " << Join(done.seen);
     const std::string log = ReadAll(copies[0].c_str());
@@ -317,7 +321,7 @@ TEST_F(RestoreWorker, LogWithTheTimeZoneIsCopiedToDocumentsUnlessCancelled)
     EXPECT_NE(std::string::npos, log.find(ZoneName() + "\r\n")) << log;
     EXPECT_NE(std::string::npos, log.find("Restore completed on")) << log;
     EXPECT_NE(std::string::npos, log.find("a.txt")) << log;
-    RemoveLogCopies();
+    RemoveLogCopies(restored.Path());
 
     // Cancelled at the question about a newer file already there: no copy.
     const CString existing = CombinePath(restored.Path("cancelled"), ToStoredPath(CombinePath(source.Path(), "a.txt", 0)), 0);
@@ -326,7 +330,7 @@ TEST_F(RestoreWorker, LogWithTheTimeZoneIsCopiedToDocumentsUnlessCancelled)
     const RestoreRunResult cancelled = RunRestore(document, host, 0, restored.Path("cancelled"), NULL,
                                                   {{"already exists", 610, false}, {"restore", 610, false}});
     EXPECT_EQ(2, cancelled.jobResult) << Join(cancelled.seen);
-    EXPECT_TRUE(LogCopies().empty());
+    EXPECT_TRUE(LogCopies(restored.Path()).empty());
 }
 
 TEST_F(RestoreWorker, FilesWithoutDataInAnyCatalogAreAskedAboutOnce)
