@@ -1,43 +1,20 @@
-#include <afxwin.h>
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include "SingletonClass.h"
-#include "StringMapFile.h"
+#include "../support/TestProgram.h"
 
 // The status dialog and the custom message box take their templates from this program.
-class CBackupJobTestApp : public CWinApp
-{
-public:
-    CBackupJobTestApp() : CWinApp("Backup Job Tests") {}
-    void UseTestRegistry() { SetRegistryKey("Orven Tests"); }
-};
-
-CBackupJobTestApp theTestApp;
+CTestProgramApp theTestApp("Backup Job Tests");
 
 namespace
 {
-// The texts of the fragments the job shows, read straight from the source tree.
-void LoadTexts()
+// The texts of the fragments the job shows.
+void LoadTexts(CMapStringToString& strings)
 {
-    const char* source = getenv("FC_SOURCE_DIR");
-    if (source == NULL)
-        return;
-    CString folder = CString("Z:") + source + "\\resources\\strings\\backup\\";
-    folder.Replace('/', '\\');
     const char* fragments[] = {"FoundationWindows.txt", "Document.txt", "BackupJob.txt"};
     for (const char* fragment : fragments)
-        LoadStringMapFile(folder + fragment, SingletonClass::GetInstance()->m_stringMap);
+        LoadSourceTexts(strings, fragment);
 }
 }
 
 int main(int argc, char** argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    theTestApp.UseTestRegistry();
-    AfxInitCommonControls();
-    SingletonClass::GetInstance();
-    LoadTexts();
-    const int result = RUN_ALL_TESTS();
-    SingletonClass::DestroyInstance();
-    return result;
+    return theTestApp.RunTests(argc, argv, LoadTexts);
 }

@@ -1,41 +1,23 @@
-#include <afxwin.h>
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include "SingletonClass.h"
-#include "StringMapFile.h"
+#include "../support/TestProgram.h"
 
-// The application object gives the dialogs their profile (registry) and resources.
-class CScheduleDialogsTestApp : public CWinApp
+CTestProgramApp theTestApp("Schedule Dialogs Tests");
+
+namespace
 {
-public:
-    CScheduleDialogsTestApp() : CWinApp("Schedule Dialogs Tests") {}
-    void UseTestRegistry() { SetRegistryKey("Orven Tests"); }
-};
-
-CScheduleDialogsTestApp theTestApp;
-
-// Without a string map every text is its key, so the tests read which message was shown.
 // FC_SCHEDULE_STRINGS names the program's string map for screenshots.
+void SetUpTexts(CMapStringToString& strings)
+{
+    if (LoadNamedStringMap(strings, "FC_SCHEDULE_STRINGS"))
+        return;
+    // The option lists need their two items.
+    strings.SetAt("IDS_SW_PAGE_4_SKIP_POLICY_COMBOBOX", "all as one\nskip");
+    strings.SetAt("IDS_SW_PAGE_4_FERNCASTLE_BUSY_COMBOBOX", "after exit\nat once");
+    strings.SetAt("IDS_SW_PAGE_4_ON_ERROR_COMBOBOX", "stop\ngo on");
+    strings.SetAt("IDS_SW_PAGE_4_ENCODED_COMBOBOX", "ask\nsave");
+}
+}
+
 int main(int argc, char** argv)
 {
-    testing::InitGoogleTest(&argc, argv);
-    theTestApp.UseTestRegistry();
-    AfxInitCommonControls();
-    SingletonClass* context = SingletonClass::GetInstance();
-    const char* strings = getenv("FC_SCHEDULE_STRINGS");
-    if (strings != NULL && *strings != 0)
-    {
-        LoadStringMapFile(strings, context->m_stringMap);
-    }
-    else
-    {
-        // The option lists need their two items.
-        context->m_stringMap.SetAt("IDS_SW_PAGE_4_SKIP_POLICY_COMBOBOX", "all as one\nskip");
-        context->m_stringMap.SetAt("IDS_SW_PAGE_4_FERNCASTLE_BUSY_COMBOBOX", "after exit\nat once");
-        context->m_stringMap.SetAt("IDS_SW_PAGE_4_ON_ERROR_COMBOBOX", "stop\ngo on");
-        context->m_stringMap.SetAt("IDS_SW_PAGE_4_ENCODED_COMBOBOX", "ask\nsave");
-    }
-    const int result = RUN_ALL_TESTS();
-    SingletonClass::DestroyInstance();
-    return result;
+    return theTestApp.RunTests(argc, argv, SetUpTexts);
 }
