@@ -23,16 +23,6 @@
 
 namespace {
 
-const char kRecorders[] =
-    "[Recorders]\r\nCount=2\r\n"
-    "[Recorder1]\r\nId=1\r\nDriveNumber=3\r\nVendor=KELTO\r\nProduct=VIRTUAL CD\r\n"
-    "Media=CD-R, CD-RW\r\nCD-R Speeds=8,16\r\nCD-RW Speeds=4\r\nMediumFolder=media\\cd\r\n"
-    "[Recorder2]\r\nId=2\r\nDriveNumber=4\r\nVendor=KELTO\r\nProduct=VIRTUAL DVD\r\n"
-    "Media=CD-R, DVD-R, DVD-RW, DVD+RW, DVD+R, DVD-RAM\r\nDVD+R Speeds=4,8\r\n"
-    "MediumFolder=media\\dvd\r\n";
-
-typedef int(OVAPI* MediumCommandFn)(const char*, const char*);
-
 // Records every call; stops when asked to.
 class RecordingCallback : public DiscCallbackClass
 {
@@ -64,43 +54,21 @@ public:
     std::vector<std::string> lines;
 };
 
-class DiscReaderTest : public ::testing::Test
+// The job library binds the engine through the holder; the DLLs stay loaded.
+class DiscReaderTest : public RecorderPairTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(EngineFolder::Get().Loaded()) << "engine DLLs not loaded from " << StageFolder();
-        EngineFolder::Get().Clean();
-        m_cdFolder = EngineFolder::Get().MediumFolder("cd", "");
-        m_dvdFolder = EngineFolder::Get().MediumFolder("dvd", "");
-        m_sources = EngineFolder::Get().Folder() + "\\media\\sources";
-        CreateDirectoryA(m_sources.c_str(), nullptr);
-        EngineFolder::Get().WriteConfig(kRecorders);
-        // The job library binds the engine through the holder; the DLLs stay loaded.
+        RecorderPairTest::SetUp();
         std::string folder = EngineFolder::Get().Folder();
         OvEngineClass::Install(new OvEngineClass(LoadLibraryA((folder + "\\OVDEVICE.dll").c_str()),
                                                  LoadLibraryA((folder + "\\OVENGINE.dll").c_str())));
-        ASSERT_EQ(0, OV(OveInit)());
-        int count = 0;
-        ASSERT_NE(0, OV(OveSearchRecorder)(&count, m_records, 0, 0));
-        ASSERT_EQ(2, count);
-        m_cd = OV(OveSelectRecorder)(&m_records[0]);
-        m_dvd = OV(OveSelectRecorder)(&m_records[1]);
-        ASSERT_NE(OV_NO_RECORDER, m_cd);
-        ASSERT_NE(OV_NO_RECORDER, m_dvd);
     }
     void TearDown() override
     {
-        OV(OveEnd)();
         OvEngineClass::Install(NULL);
-        EngineFolder::Get().Clean();
-    }
-
-    bool Medium(const std::string& folder, const std::string& command)
-    {
-        MediumCommandFn fn = reinterpret_cast<MediumCommandFn>(
-            reinterpret_cast<void*>(GetProcAddress(EngineFolder::Get().Device(), "OvdMediumCommand")));
-        return fn && fn(folder.c_str(), command.c_str()) != 0;
+        RecorderPairTest::TearDown();
     }
 
     // Reads the image file of a medium folder, changes it and writes it back.
@@ -117,11 +85,6 @@ protected:
                            : OV(IsofGetPVDParam)(handle, int(sessionStart), d, &v1, &v2, identifier);
         ASSERT_NE(0, found);
     }
-
-    int m_cd = OV_NO_RECORDER;
-    int m_dvd = OV_NO_RECORDER;
-    _tagOVERECORDERINFO m_records[32];
-    std::string m_cdFolder, m_dvdFolder, m_sources;
 };
 
 DiscDirectoryClass* Node(DiscDirectoryClass* top, const char* path)

@@ -5,6 +5,14 @@
 
 namespace {
 
+const char kRecorderPair[] =
+    "[Recorders]\r\nCount=2\r\n"
+    "[Recorder1]\r\nId=1\r\nDriveNumber=3\r\nVendor=KELTO\r\nProduct=VIRTUAL CD\r\n"
+    "Media=CD-R, CD-RW\r\nCD-R Speeds=8,16\r\nCD-RW Speeds=4\r\nMediumFolder=media\\cd\r\n"
+    "[Recorder2]\r\nId=2\r\nDriveNumber=4\r\nVendor=KELTO\r\nProduct=VIRTUAL DVD\r\n"
+    "Media=CD-R, DVD-R, DVD-RW, DVD+RW, DVD+R, DVD-RAM\r\nDVD+R Speeds=4,8\r\n"
+    "MediumFolder=media\\dvd\r\n";
+
 TreeNode* g_tree = nullptr;
 EngineEvents* g_events = nullptr;
 int g_continues = 0;
@@ -371,4 +379,29 @@ std::string ReadDiscData(int handle, uint32_t sector, uint64_t size)
         return "<unreadable>";
     data.resize(static_cast<size_t>(size));
     return data;
+}
+
+void RecorderPairTest::SetUp()
+{
+    ASSERT_TRUE(EngineFolder::Get().Loaded()) << "engine DLLs not loaded from " << StageFolder();
+    EngineFolder::Get().Clean();
+    m_cdFolder = EngineFolder::Get().MediumFolder("cd", "");
+    m_dvdFolder = EngineFolder::Get().MediumFolder("dvd", "");
+    m_sources = EngineFolder::Get().Folder() + "\\media\\sources";
+    CreateDirectoryA(m_sources.c_str(), nullptr);
+    EngineFolder::Get().WriteConfig(kRecorderPair);
+    ASSERT_EQ(0, OV(OveInit)());
+    int count = 0;
+    ASSERT_NE(0, OV(OveSearchRecorder)(&count, m_records, 0, 0));
+    ASSERT_EQ(2, count);
+    m_cd = OV(OveSelectRecorder)(&m_records[0]);
+    m_dvd = OV(OveSelectRecorder)(&m_records[1]);
+    ASSERT_NE(OV_NO_RECORDER, m_cd);
+    ASSERT_NE(OV_NO_RECORDER, m_dvd);
+}
+
+void RecorderPairTest::TearDown()
+{
+    OV(OveEnd)();
+    EngineFolder::Get().Clean();
 }

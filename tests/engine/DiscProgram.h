@@ -4,6 +4,8 @@
 // folder.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -72,3 +74,22 @@ struct IsoEntry {
 std::vector<IsoEntry> ReadIsoDirectory(int handle, uint32_t extent, uint32_t size, bool joliet);
 // Data of a file on the disc.
 std::string ReadDiscData(int handle, uint32_t sector, uint64_t size);
+
+// Two virtual recorders on a clean engine folder, the engine started and both selected: a CD
+// recorder (drive 3, medium folder "cd") and a DVD recorder (drive 4, "dvd"); source files go into
+// "sources" beside the media.
+class RecorderPairTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    bool Medium(const std::string& folder, const std::string& command)
+    {
+        return EngineFolder::Get().MediumCommand(folder, command);
+    }
+
+    int m_cd = OV_NO_RECORDER;
+    int m_dvd = OV_NO_RECORDER;
+    _tagOVERECORDERINFO m_records[OV_MAX_RECORDERS];
+    std::string m_cdFolder, m_dvdFolder, m_sources;
+};

@@ -11,49 +11,19 @@
 
 namespace {
 
-const char kRecorders[] =
-    "[Recorders]\r\nCount=2\r\n"
-    "[Recorder1]\r\nId=1\r\nDriveNumber=3\r\nVendor=KELTO\r\nProduct=VIRTUAL CD\r\n"
-    "Media=CD-R, CD-RW\r\nCD-R Speeds=8,16\r\nCD-RW Speeds=4\r\nMediumFolder=media\\cd\r\n"
-    "[Recorder2]\r\nId=2\r\nDriveNumber=4\r\nVendor=KELTO\r\nProduct=VIRTUAL DVD\r\n"
-    "Media=CD-R, DVD-R, DVD-RW, DVD+RW, DVD+R, DVD-RAM\r\nDVD+R Speeds=4,8\r\n"
-    "MediumFolder=media\\dvd\r\n";
-
-typedef int(OVAPI* MediumCommandFn)(const char*, const char*);
-
-class EngineDiscTest : public ::testing::Test {
+// The engine's callbacks registered for every test.
+class EngineDiscTest : public RecorderPairTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(EngineFolder::Get().Loaded()) << "engine DLLs not loaded from " << StageFolder();
-        EngineFolder::Get().Clean();
-        m_cdFolder = EngineFolder::Get().MediumFolder("cd", "");
-        m_dvdFolder = EngineFolder::Get().MediumFolder("dvd", "");
-        m_sources = EngineFolder::Get().Folder() + "\\media\\sources";
-        CreateDirectoryA(m_sources.c_str(), nullptr);
-        EngineFolder::Get().WriteConfig(kRecorders);
-        ASSERT_EQ(0, OV(OveInit)());
-        int count = 0;
-        ASSERT_NE(0, OV(OveSearchRecorder)(&count, m_records, 0, 0));
-        ASSERT_EQ(2, count);
-        m_cd = OV(OveSelectRecorder)(&m_records[0]);
-        m_dvd = OV(OveSelectRecorder)(&m_records[1]);
-        ASSERT_NE(OV_NO_RECORDER, m_cd);
-        ASSERT_NE(OV_NO_RECORDER, m_dvd);
-        m_events.Register();
+        RecorderPairTest::SetUp();
+        if (!HasFatalFailure())
+            m_events.Register();
     }
     void TearDown() override
     {
         EngineEvents::Unregister();
-        OV(OveEnd)();
-        EngineFolder::Get().Clean();
-    }
-
-    bool Medium(const std::string& folder, const std::string& command)
-    {
-        MediumCommandFn fn = reinterpret_cast<MediumCommandFn>(
-            reinterpret_cast<void*>(GetProcAddress(EngineFolder::Get().Device(), "OvdMediumCommand")));
-        return fn && fn(folder.c_str(), command.c_str()) != 0;
+        RecorderPairTest::TearDown();
     }
 
     _tagCdrDiscInfo DiscInfo(int handle)
@@ -188,9 +158,6 @@ protected:
         return static_cast<int>(code);
     }
 
-    std::string m_cdFolder, m_dvdFolder, m_sources;
-    _tagOVERECORDERINFO m_records[OV_MAX_RECORDERS];
-    int m_cd = OV_NO_RECORDER, m_dvd = OV_NO_RECORDER;
     EngineEvents m_events;
 };
 

@@ -135,3 +135,11 @@ void EngineFolder::Clean() const
     WriteConfig("");
     RemoveTree(m_folder + "\\media");
 }
+
+bool EngineFolder::MediumCommand(const std::string& folder, const std::string& command) const
+{
+    typedef int(OVAPI * MediumCommandFn)(const char*, const char*);
+    MediumCommandFn fn =
+        reinterpret_cast<MediumCommandFn>(reinterpret_cast<void*>(GetProcAddress(m_device, "OvdMediumCommand")));
+    return fn && fn(folder.c_str(), command.c_str()) != 0;
+}

@@ -24,6 +24,9 @@ public:
     std::string MediumFolder(const std::string& name, const std::string& stateText) const;
     // Removes the configuration and every medium folder.
     void Clean() const;
+    // A medium command of the device layer on a medium folder ("insert CD-RW 15360"); false when
+    // it fails.
+    bool MediumCommand(const std::string& folder, const std::string& command) const;
 
     template <typename F> F Proc(const char* name) const
     {
