@@ -172,7 +172,8 @@ class ShowRestoreBrowseRestoreFileParamClass : public ThreadMessageBaseClass
 {
 public:
     ShowRestoreBrowseRestoreFileParamClass()
-        : m_done(FALSE), m_closeBrowser(FALSE), m_acknowledged(FALSE), m_restoreList(NULL), m_deleteList(NULL) {}
+        : m_done(FALSE), m_closeBrowser(FALSE), m_refused(FALSE), m_acknowledged(FALSE), m_restoreList(NULL),
+          m_deleteList(NULL) {}
     virtual ~ShowRestoreBrowseRestoreFileParamClass();
 
     template <class T>
@@ -188,7 +189,9 @@ public:
 
     volatile BOOL m_done;           // set by the restore worker when it has restored the list
     volatile BOOL m_closeBrowser;   // set by the restore worker when restoring the list failed
+    volatile BOOL m_refused;        // set by the restore worker when the target folder is not allowed
     volatile BOOL m_acknowledged;   // set by the browser after it has seen m_done
+    CString m_targetFolder;         // the folder the listed entries go to; empty: their original places
 
 private:
     void* m_restoreList;

@@ -299,6 +299,7 @@ void CRestoreBrowseDialog::StartPartialRestore(const CString& itemPath, const CS
     request->m_senderThreadId = ::GetCurrentThreadId();
     request->m_answerWanted = TRUE;
     request->SetRestoreList(list);
+    request->m_targetFolder = targetFolder;
     m_pending = request;
     if (m_request != NULL && m_request->m_answerWanted) {
         while (!::PostThreadMessage(m_request->m_senderThreadId, WM_STATUS_ANSWER, kStatusRestoreFiles,
@@ -323,7 +324,9 @@ void CRestoreBrowseDialog::OnTimer(UINT_PTR id)
     }
     ShowRestoreBrowseRestoreFileParamClass* finished = m_pending;
     SetBusy(FALSE);
-    MessageBoxByKey("IDS_MESSAGEBOX_PARTIAL_RESTORE_FINISHED", NULL, MB_OK | MB_ICONINFORMATION, 0);
+    // A refused folder has been reported by the worker; the user may pick another one.
+    if (!finished->m_refused)
+        MessageBoxByKey("IDS_MESSAGEBOX_PARTIAL_RESTORE_FINISHED", NULL, MB_OK | MB_ICONINFORMATION, 0);
     const BOOL close = finished->m_closeBrowser;
     m_pending = NULL;
     // The worker deletes the request once it is acknowledged: nothing reads it after this.

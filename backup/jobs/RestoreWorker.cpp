@@ -84,6 +84,7 @@ private:
     void AskToContinueIncomplete();
     void CopyLogToDocuments();
     void Precheck();
+    BOOL RefuseTarget(const CString& target);
     BOOL ReadCatalog(const DateInfoClass& date, CatalogRecords& records);
     void AddCatalogToTree(CObjectInfoClass& object, CString& currentPath, BOOL takesData);
     BOOL IsComplete(const CBackupParseInfoClass& node, BOOL acceptNotBackedUp) const;
@@ -227,29 +228,32 @@ BOOL RestoreWorker::FetchCatalogFromDisc(const DateInfoClass& date)
 
 void RestoreWorker::Precheck()
 {
-    // Both scopes: a restore must not write into the backup it reads nor into its own working folder.
-    const CString& target = m_param.destinationFolder;
-    if (target.IsEmpty())
-        return;
+    if (!m_param.destinationFolder.IsEmpty() && RefuseTarget(m_param.destinationFolder))
+        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+}
+
+// A restore must not write into the backup it reads nor into its own working folder: such a target
+// is reported and TRUE returned. Both scopes check their folder here, the browser each request's.
+BOOL RestoreWorker::RefuseTarget(const CString& target)
+{
+    CMapStringToString values;
+    values.SetAt("--TARGET--", target);
+    const char* key = NULL;
+    const CString temporary = GetParentFolder(m_workingFolder);
     if (PathsOverlap(m_basePath, target))
     {
-        CMapStringToString values;
-        values.SetAt("--TARGET--", target);
         values.SetAt("--DESTINATION--", m_basePath);
-        m_thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_PRECHECK_TARGET_AND_DESTINATION_INTERSECTS", &values,
-                               MB_OK | MB_ICONWARNING, 0, NULL);
-        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        key = "IDS_MESSAGEBOX_RESTORE_PRECHECK_TARGET_AND_DESTINATION_INTERSECTS";
     }
-    const CString temporary = GetParentFolder(m_workingFolder);
-    if (PathsOverlap(temporary, target))
+    else if (PathsOverlap(temporary, target))
     {
-        CMapStringToString values;
-        values.SetAt("--TARGET--", target);
         values.SetAt("--TEMPORARY FOLDER--", temporary);
-        m_thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_PRECHECK_TARGET_AND_TEMPORARY_FOLDER_INTERSECTS", &values,
-                               MB_OK | MB_ICONWARNING, 0, NULL);
-        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        key = "IDS_MESSAGEBOX_RESTORE_PRECHECK_TARGET_AND_TEMPORARY_FOLDER_INTERSECTS";
     }
+    if (key == NULL)
+        return FALSE;
+    m_thread.ShowMainAlert(key, &values, MB_OK | MB_ICONWARNING, 0, NULL);
+    return TRUE;
 }
 
 BOOL RestoreWorker::ReadCatalog(const DateInfoClass& date, CatalogRecords& records)
@@ -505,9 +509,16 @@ void RestoreWorker::Browse(CRestoreCopyFileInfoClass& list)
         }
         try
         {
-            RestoreFileList(&m_thread, m_serial, m_backEnd.get(), &m_entry, m_workingFolder, m_local.get(),
-                            m_medium.get(), m_basePath, request->GetRestoreList<CRestoreCopyFileInfoClass>());
-            m_thread.WriteLogRaw("\r\n");
+            if (!request->m_targetFolder.IsEmpty() && RefuseTarget(request->m_targetFolder))
+            {
+                request->m_refused = TRUE;
+            }
+            else
+            {
+                RestoreFileList(&m_thread, m_serial, m_backEnd.get(), &m_entry, m_workingFolder, m_local.get(),
+                                m_medium.get(), m_basePath, request->GetRestoreList<CRestoreCopyFileInfoClass>());
+                m_thread.WriteLogRaw("\r\n");
+            }
         }
         catch (CommonThreadErrorClass&)
         {

@@ -8,11 +8,13 @@
 #include "FileAttributeInfo.h"
 #include "FilePath.h"
 #include "FileSystem.h"
+#include "RestoreCopyFileInfoClass.h"
 #include "RestoreWorker.h"
 #include "SingletonClass.h"
 #include "StatusDialog.h"
 #include "StringMapFile.h"
 #include "TemporaryFolders.h"
+#include "ThreadMessageClasses.h"
 #include <memory>
 
 namespace
@@ -68,12 +70,13 @@ struct RestoreRunResult
 };
 
 RestoreRunResult RunRestore(CMarlowenDocData& document, TestJobHost& host, int index, const CString& destination,
-                            const char* password, const std::vector<ScriptedAnswer>& table)
+                            const char* password, const std::vector<ScriptedAnswer>& table, int scope = 0)
 {
     RestoreJobParam param;
     param.document = &document;
     param.host = &host;
     param.historyIndex = index;
+    param.scope = scope;
     param.destinationFolder = destination;
     if (password != NULL)
         param.keyMaterial = DeriveConvertKey(password, static_cast<int>(strlen(password)), 0, FALSE);
@@ -193,6 +196,77 @@ TEST_F(RestoreWorker, DestinationInsideTheBackupFolderIsRefusedBeforeAnythingIsW
     const RestoreRunResult run = RunRestore(document, host, 0, inside, NULL, {{"", IDOK, false}});
     EXPECT_EQ(2, run.jobResult) << Join(run.seen);
     EXPECT_FALSE(PathExists(inside, NULL));
+}
+
+// The browser's save-as requests: each target folder with whether the worker refused it.
+std::vector<std::pair<CString, BOOL>> g_browseTargets;
+
+void PumpFor(DWORD ms)
+{
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < ms)
+    {
+        MSG msg;
+        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        ::Sleep(5);
+    }
+}
+
+// Stands in for the restore browser: every file of the job goes to each target folder in turn.
+void SaveAsToEachTarget(CStatusDialog*, ShowRestoreBrowseParamClass* ask, CWnd*)
+{
+    const CRestoreCopyFileInfoClass* job = static_cast<const CRestoreCopyFileInfoClass*>(ask->m_first);
+    for (auto& target : g_browseTargets)
+    {
+        CRestoreCopyFileInfoClass* list = new CRestoreCopyFileInfoClass;
+        for (int i = 0; i < job->GetCount(); ++i)
+        {
+            if (!job->IsFolderEntry(i))
+                list->InsertFile(CombinePath(target.first, GetFileNameFromPath(job->GetPath(i)), 0), job->GetObject(i),
+                                 job->GetRecord(i), job->GetParseNode(i));
+        }
+        ShowRestoreBrowseRestoreFileParamClass* request = new ShowRestoreBrowseRestoreFileParamClass;
+        request->m_senderThreadId = ::GetCurrentThreadId();
+        request->m_answerWanted = TRUE;
+        request->m_targetFolder = target.first;
+        request->SetRestoreList(list);
+        while (!::PostThreadMessage(ask->m_senderThreadId, WM_STATUS_ANSWER, kStatusRestoreFiles,
+                                    reinterpret_cast<LPARAM>(request)))
+            ::Sleep(10);
+        while (!request->m_done)
+            PumpFor(10);
+        target.second = request->m_refused;
+        request->m_acknowledged = TRUE;
+        PumpFor(300);
+    }
+}
+
+TEST_F(RestoreWorker, BrowsingRefusesAFolderInsideTheBackupAndGoesOnWithTheNextOne)
+{
+    TempFolder source("rw-src6");
+    TempFolder destination("rw-dest6");
+    TempFolder restored("rw-out6");
+    WriteText(CombinePath(source.Path(), "a.txt", 0), "a");
+    CMarlowenDocData document;
+    MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+    TestJobHost host;
+    ASSERT_EQ(0, RunBackup(document, host, kBackupGood).jobResult);
+
+    const CString inside = destination.Path("picked");
+    g_browseTargets = {{inside, FALSE}, {restored.Path(), FALSE}};
+    CStatusDialog::SetRestoreBrowseRunner(SaveAsToEachTarget);
+    const RestoreRunResult run = RunRestore(document, host, 0, "", NULL,
+                                            {{"overlap", IDOK, false}, {"", IDOK, false}}, 1);
+    CStatusDialog::SetRestoreBrowseRunner(NULL);
+    EXPECT_EQ(0, run.jobResult) << Join(run.seen);
+    EXPECT_TRUE(g_browseTargets[0].second);
+    EXPECT_FALSE(PathExists(inside, NULL));
+    EXPECT_FALSE(g_browseTargets[1].second);
+    EXPECT_EQ("a", ReadAll(CombinePath(restored.Path(), "a.txt", 0)));
 }
 
 TEST_F(RestoreWorker, WrongPasswordDamagedCatalogAndMissingVolumeLeaveExistingFilesIntact)
