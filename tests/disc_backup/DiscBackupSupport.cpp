@@ -32,14 +32,6 @@ const int kDriveNumber = 5;
 
 namespace
 {
-const char kRecorders[] =
-    "[Recorders]\r\nCount=1\r\n"
-    "[Recorder1]\r\nId=1\r\nDriveNumber=5\r\nDriveLetter=R\r\nVendor=KELTO\r\nProduct=VIRTUAL RW\r\n"
-    "Media=CD-R, CD-RW, DVD-R, DVD-RW, DVD+RW, DVD+R\r\nWriteModes=Incremental, DiscAtOnce\r\n"
-    "ReadsDvd=1\r\nBufferUnderrun=1\r\n"
-    "CD-R Speeds=8,16,24\r\nCD-RW Speeds=4,10\r\nDVD+R Speeds=2.4,4,8\r\nDVD-R Speeds=4,8\r\n"
-    "MediumFolder=media\\drive\r\n";
-
 typedef int(OVAPI* MediumCommandFn)(const char*, const char*);
 
 BOOL CALLBACK CollectText(HWND window, LPARAM argument)
@@ -220,12 +212,29 @@ BackupRestoreFunctionClass* DiscJobHost::CreateBackEnd(int kind)
     return TestJobHost::CreateBackEnd(kind);
 }
 
-void DiscTest::SetUp()
+std::string DiscRecorderConfig(int driveNumber, const std::string& mediumFolder)
+{
+    char number[16];
+    sprintf(number, "%d", driveNumber);
+    return std::string("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nId=1\r\nDriveNumber=") + number +
+           "\r\nDriveLetter=R\r\nVendor=KELTO\r\nProduct=VIRTUAL RW\r\n"
+           "Media=CD-R, CD-RW, DVD-R, DVD-RW, DVD+RW, DVD+R\r\nWriteModes=Incremental, DiscAtOnce\r\n"
+           "ReadsDvd=1\r\nBufferUnderrun=1\r\n"
+           "CD-R Speeds=8,16,24\r\nCD-RW Speeds=4,10\r\nDVD+R Speeds=2.4,4,8\r\nDVD-R Speeds=4,8\r\n"
+           "MediumFolder=" + mediumFolder + "\r\n";
+}
+
+DiscBench::DiscBench(int driveNumber) : m_driveNumber(driveNumber)
+{
+    m_host.drive.m_nDriveNumber = driveNumber;
+}
+
+void DiscBench::Start()
 {
     ASSERT_TRUE(EngineFolder::Get().Loaded()) << "engine DLLs not loaded from " << StageFolder();
     EngineFolder::Get().Clean();
     m_driveFolder = EngineFolder::Get().MediumFolder("drive", "");
-    EngineFolder::Get().WriteConfig(kRecorders);
+    EngineFolder::Get().WriteConfig(DiscRecorderConfig(m_driveNumber, "media\\drive"));
     const std::string folder = EngineFolder::Get().Folder();
     OvEngineClass::Install(new OvEngineClass(::LoadLibraryA((folder + "\\OVDEVICE.dll").c_str()),
                                              ::LoadLibraryA((folder + "\\OVENGINE.dll").c_str())));
@@ -234,7 +243,7 @@ void DiscTest::SetUp()
     ASSERT_EQ(1, DriveClass::GetDriveCount());
 }
 
-void DiscTest::TearDown()
+void DiscBench::End()
 {
     DriveClass::FreeDriveList();
     OV_ENGINE(OveEnd)();
@@ -242,38 +251,38 @@ void DiscTest::TearDown()
     EngineFolder::Get().Clean();
 }
 
-bool DiscTest::Medium(const std::string& folder, const std::string& command)
+bool DiscBench::Medium(const std::string& folder, const std::string& command)
 {
     MediumCommandFn fn = reinterpret_cast<MediumCommandFn>(
         reinterpret_cast<void*>(::GetProcAddress(EngineFolder::Get().Device(), "OvdMediumCommand")));
     return fn != NULL && fn(folder.c_str(), command.c_str()) != 0;
 }
 
-std::string DiscTest::SpareMedium(const std::string& name, const std::string& insert)
+std::string DiscBench::SpareMedium(const std::string& name, const std::string& insert)
 {
     const std::string folder = EngineFolder::Get().MediumFolder(name, "");
     EXPECT_TRUE(Medium(folder, insert)) << insert;
     return folder;
 }
 
-void DiscTest::SwapIn(const std::string& spare)
+void DiscBench::SwapIn(const std::string& spare)
 {
     EXPECT_TRUE(Medium(m_driveFolder, "swap " + spare));
     EXPECT_TRUE(Medium(m_driveFolder, "close"));
 }
 
-int DiscTest::MediumValue(const char* key, int defaultValue)
+int DiscBench::MediumValue(const char* key, int defaultValue)
 {
     return static_cast<int>(
         ::GetPrivateProfileIntA("Medium", key, defaultValue, (m_driveFolder + "\\Medium.ini").c_str()));
 }
 
-DriveClass* DiscTest::Recorder()
+DriveClass* DiscBench::Recorder()
 {
-    return DriveClass::FindDriveById(kDriveNumber);
+    return DriveClass::FindDriveById(m_driveNumber);
 }
 
-int DiscTest::Handle()
+int DiscBench::Handle()
 {
     DriveClass* recorder = Recorder();
     if (recorder == NULL || !recorder->SelectRecorder())
@@ -281,7 +290,7 @@ int DiscTest::Handle()
     return recorder->m_hRecorder;
 }
 
-void DiscTest::MakeDiscDocument(CMarlowenDocData& document, const std::vector<CString>& sources, int compressionKind,
+void DiscBench::MakeDiscDocument(CMarlowenDocData& document, const std::vector<CString>& sources, int compressionKind,
                                 int encryptionKind, const char* password)
 {
     MakeDocument(document, "", sources, compressionKind, encryptionKind, password);
@@ -289,7 +298,7 @@ void DiscTest::MakeDiscDocument(CMarlowenDocData& document, const std::vector<CS
     document.backupInfo->destination.hardDiskPath.Empty();
 }
 
-BackupRun DiscTest::Run(CMarlowenDocData& document, const std::vector<DiscAnswer>& table, const char* password)
+BackupRun DiscBench::Run(CMarlowenDocData& document, const std::vector<DiscAnswer>& table, const char* password)
 {
     BackupJobParam param;
     param.document = &document;
@@ -308,7 +317,7 @@ BackupRun DiscTest::Run(CMarlowenDocData& document, const std::vector<DiscAnswer
     return run;
 }
 
-std::vector<std::string> DiscTest::CopyDisc(int session, const CString& folder)
+std::vector<std::string> DiscBench::CopyDisc(int session, const CString& folder)
 {
     std::vector<std::string> copied;
     Medium(m_driveFolder, "close");

@@ -70,13 +70,19 @@ public:
     BOOL scheduled;
 };
 
+// The recorder list of the stand-in engine with the one recorder of these tests under the drive
+// number; its medium folder relative to the engine folder or absolute.
+std::string DiscRecorderConfig(int driveNumber, const std::string& mediumFolder);
+
 // The engine from a private folder, its recorder list in the job library, and the drive's medium
-// folders: "drive" in the recorder, others beside it to swap in.
-class DiscTest : public ::testing::Test
+// folders: "drive" in the recorder, others beside it to swap in. Start and End bracket its use.
+class DiscBench
 {
-protected:
-    void SetUp() override;
-    void TearDown() override;
+public:
+    explicit DiscBench(int driveNumber = kDriveNumber);
+
+    void Start();
+    void End();
 
     // A medium command of the engine's device layer on a medium folder ("insert CD-RW 15360").
     bool Medium(const std::string& folder, const std::string& command);
@@ -101,6 +107,16 @@ protected:
 
     DiscJobHost m_host;
     std::string m_driveFolder;
+    int m_driveNumber;
+};
+
+// Each test on the bench afresh.
+class DiscTest : public ::testing::Test, public DiscBench
+{
+protected:
+    using DiscBench::Run;   // not the test's own
+    void SetUp() override { Start(); }
+    void TearDown() override { End(); }
 };
 
 // The contents of the files a catalog lists, put together from the pieces in the volume files of

@@ -12,8 +12,10 @@
 #include "DateInfoClass.h"
 #include "ConvertChainFunctions.h"
 #include "DaemonFileMappingClass.h"
+#include "DiscBackupSupport.h"
 #include "DocumentFileReaders.h"
 #include "DocumentHeaderClass.h"
+#include "DriveClass.h"
 #include "FilePath.h"
 #include "FileSystem.h"
 #include "HandOverMapping.h"
@@ -30,11 +32,6 @@ const char kApplicationMutex[] = "marlowen application create mutex unique name"
 const char kSetName[] = "Nightly Set";
 const char kPassword[] = "Secret-42";
 const DWORD kRunLimit = 60000;
-
-CString StageFolder()
-{
-    return CombinePath(GetParentFolder(GetModuleFolder()), "stage", kTrailingRemove);
-}
 
 std::string ReadFileText(const CString& path)
 {
@@ -270,7 +267,7 @@ protected:
     void SetUp() override
     {
         ::RegDeleteTreeA(HKEY_CURRENT_USER, kScheduleKey);
-        const CString stage = StageFolder();
+        const CString stage = StageFolder().c_str();
         const char* files[] = {"Kelto Ferncastle.exe",
                                "Kelto Ferncastle Daemon.exe",
                                "OVDEVICE.dll",
@@ -738,5 +735,184 @@ TEST_F(ScheduledRun, DiscDestinationAsksForTheDiscAndNeedsARecorder)
         Store({schedule});
         const std::string log = RunDaemon();
         EXPECT_EQ(1, Count(log, "The disc recorder could not be found.")) << log;
+    }
+}
+
+namespace
+{
+const int kDiscDrive = 1;
+
+// A value of the medium state of a medium folder.
+std::string MediumEntry(const std::string& folder, const char* key)
+{
+    char value[64] = "";
+    ::GetPrivateProfileStringA("Medium", key, "", value, sizeof(value), (folder + "\\Medium.ini").c_str());
+    return value;
+}
+
+// Backup sets whose backups go to the disc in the virtual recorder. The set's first backup is
+// recorded in this process through the engine of the disc backup tests' bench, whose medium is
+// the one the programs' recorder uses.
+class ScheduledDiscRun : public ScheduledRun
+{
+protected:
+    ScheduledDiscRun() : m_disc(kDiscDrive) {}
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ScheduledRun::SetUp());
+        ASSERT_NO_FATAL_FAILURE(m_disc.Start());
+        WriteText(m_program.Path("VirtualRecorders.ini"),
+                  DiscRecorderConfig(kDiscDrive, m_disc.m_driveFolder).c_str());
+    }
+
+    void TearDown() override
+    {
+        m_disc.End();
+        ScheduledRun::TearDown();
+    }
+
+    // A first backup of the set named kSetName with the identifier on a fresh CD-R in the drive
+    // (identifier 0: a new one, returned); the disc is put back into the drive afterwards.
+    void BackUpToDisc(int& setId)
+    {
+        ASSERT_TRUE(m_disc.Medium(m_disc.m_driveFolder, "insert CD-R"));
+        ASSERT_TRUE(m_disc.Medium(m_disc.m_driveFolder, "close"));
+        CMarlowenDocData document;
+        m_disc.MakeDiscDocument(document, {m_source}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+        document.fileName = CString(kSetName) + ".kfb";
+        if (setId != 0)
+            document.header.setId = setId;
+        const BackupRun run = m_disc.Run(document, {{"completed successfully", 610, nullptr}});
+        ASSERT_EQ(0, run.jobResult) << Join(run.seen);
+        setId = document.header.setId;
+        m_backupNumber = document.header.backupNumber;
+        ASSERT_TRUE(m_disc.Medium(m_disc.m_driveFolder, "close"));
+        m_disc.Recorder()->DeselectRecorder();
+    }
+
+    ScheduleInfoClass* MakeDiscSchedule(DWORD id, const char* name)
+    {
+        ScheduleInfoClass* schedule = MakeSchedule(id, name, 2);
+        schedule->m_hardDiskPath = "";
+        return schedule;
+    }
+
+    // The newest session of the disc in the drive, copied into a local folder.
+    std::vector<std::string> CopyNewestSession(const CString& folder)
+    {
+        const std::vector<std::string> copied = m_disc.CopyDisc(0, folder);
+        m_disc.Recorder()->DeselectRecorder();
+        return copied;
+    }
+
+    DiscBench m_disc;
+};
+}
+
+TEST_F(ScheduledDiscRun, SetOnTheDiscIsBackedUpOntoItUnattended)
+{
+    ASSERT_NO_FATAL_FAILURE(BackUpToDisc(m_setId));
+    ::Sleep(1100);
+    WriteText(CombinePath(m_source, "notes.txt", 0), "changed notes");
+    // Messages are on: any message or question left open keeps the daemon from quitting.
+    ScheduleInfoClass* schedule = MakeDiscSchedule(1101, "Disc nightly");
+    schedule->m_errorPolicy = 0;
+    Store({schedule});
+
+    const std::string log = RunDaemon();
+    EXPECT_EQ(1, Count(log, "completed the backup of \"Nightly Set\" (schedule \"Disc nightly\")")) << log;
+
+    EXPECT_EQ(2, m_disc.MediumValue("Sessions", 0)) << "the backup is a new session on the disc";
+    EXPECT_EQ("Closed", MediumEntry(m_disc.m_driveFolder, "Tray")) << "the next unattended run would find no disc";
+    TempFolder newest("sr-disc-newest");
+    const std::vector<std::string> copied = CopyNewestSession(newest.Path());
+    int setId = 0, number = -1;
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(newest.Path("Nightly Set.kfb"), CFile::modeRead | CFile::shareDenyWrite))
+            << Join(copied);
+        DocumentHeaderClass header;
+        ASSERT_NE(0, ReadDocumentHeader(file, header));
+        setId = header.setId;
+        number = header.backupNumber;
+    }
+    EXPECT_EQ(m_setId, setId);
+    // The number counts the set's discs: a backup appended to the same disc keeps it.
+    EXPECT_EQ(m_backupNumber, number);
+    EXPECT_EQ(number, StoredBackupNumber());
+    const CString data = newest.Path("Nightly Set Data");
+    EXPECT_EQ(2u, ListCatalogs(data).size()) << Join(copied);
+    const CatalogContents catalog = ReadNewestCatalog(data, m_source, NULL);
+    ASSERT_EQ(1u, catalog.files.count("notes.txt")) << Join(copied);
+    EXPECT_EQ("changed notes", catalog.files.at("notes.txt").data);
+    EXPECT_EQ(ReadAll(CombinePath(m_source, "data\\block.bin", 0)), catalog.files.at("data\\block.bin").data);
+}
+
+// The disc in the drive is not the scheduled one (another set of the same name, or another disc
+// of the set): it is ejected and the set's disc is asked for. Cancel ends the run; the set's disc
+// ends the box by itself and is backed up onto.
+TEST_F(ScheduledDiscRun, ADiscWithoutTheScheduledSetIsEjectedAndTheSetsDiscAskedFor)
+{
+    const struct
+    {
+        const char* what;
+        bool otherSetInDrive;   // else the drive holds the set's disc, the schedule wants its next one
+        bool insertTheSetsDisc;
+        const char* asked;
+        const char* logged;
+        int sessionsOfTheSetsDisc;
+    } cases[] = {
+        {"another set, cancelled", true, false, "Insert disc 1 of the backup set Nightly Set",
+         "The backup was cancelled by the user.", 1},
+        {"another set, then the set's disc", true, true, "Insert disc 1 of the backup set Nightly Set",
+         "completed the backup of \"Nightly Set\"", 2},
+        {"another disc of the set, cancelled", false, false, "Insert disc 2 of the backup set Nightly Set",
+         "The backup was cancelled by the user.", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_setId = 0;
+        ASSERT_NO_FATAL_FAILURE(BackUpToDisc(m_setId));
+        std::string setDisc = m_disc.m_driveFolder, otherDisc;
+        const std::string spare = EngineFolder::Get().MediumFolder("spare", "");
+        if (c.otherSetInDrive) {
+            // The set's disc goes to the spare folder; the drive gets one of another set.
+            m_disc.SwapIn(spare);
+            setDisc = spare;
+            otherDisc = m_disc.m_driveFolder;
+            int otherSetId = m_setId + 1;
+            ASSERT_NO_FATAL_FAILURE(BackUpToDisc(otherSetId));
+        }
+        ScheduleInfoClass* schedule = MakeDiscSchedule(1201, c.what);
+        if (!c.otherSetInDrive)
+            ++schedule->m_backupSetSerialNumber;
+        Store({schedule});
+
+        Process daemon;
+        ASSERT_TRUE(StartDaemon(daemon));
+        HWND box = WaitForDialog(611, 60000);
+        ASSERT_TRUE(box != NULL) << VisibleWindows();
+        std::string text;
+        ::EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&text));
+        EXPECT_NE(std::string::npos, text.find(c.asked)) << text;
+        EXPECT_EQ("Open", MediumEntry(m_disc.m_driveFolder, "Tray")) << "the disc in the drive was not ejected";
+        EXPECT_EQ(0, m_disc.MediumValue("Locked", 1));
+        if (c.insertTheSetsDisc) {
+            m_disc.SwapIn(spare);
+            std::swap(setDisc, otherDisc);
+        } else {
+            ::PostMessageA(box, WM_COMMAND, 610, 0);
+        }
+        EXPECT_TRUE(daemon.WaitForExit(kRunLimit)) << VisibleWindows();
+        const std::string log = AddedLog();
+        EXPECT_EQ(1, Count(log, c.logged)) << log;
+
+        EXPECT_EQ(std::to_string(c.sessionsOfTheSetsDisc), MediumEntry(setDisc, "Sessions"));
+        if (!otherDisc.empty()) {
+            EXPECT_EQ("1", MediumEntry(otherDisc, "Sessions")) << "the other set's disc was written";
+        }
+        ASSERT_TRUE(m_disc.Medium(m_disc.m_driveFolder, "remove"));
+        m_disc.Medium(spare, "remove");
     }
 }
