@@ -12,6 +12,7 @@
 #include "MarlowenApp.h"
 #include "MarlowenDoc.h"
 #include "PageHost.h"
+#include "ScheduledBackupRun.h"
 #include "SelectDriveDialog.h"
 #include "StringFunctions.h"
 #include "TransparentStaticText.h"
@@ -110,7 +111,10 @@ int CurrentRecorderOfApp()
     return app->m_pDriveInfo->m_nDriveNumber;
 }
 
-const PageHost kPageHost = {RunJobOnApp, JobHostOfApp, ScheduledJobPendingOnApp, SelectedDriveOfApp, SetIdleOnApp};
+const PageHost kPageHost = {RunJobOnApp,      JobHostOfApp,
+                             ScheduledJobPendingOnApp, SelectedDriveOfApp,
+                             SetIdleOnApp,     OnInsertMediumTrayButton,
+                             OnInsertMediumPoll};
 
 BOOL UsableFile(const CString& path)
 {
@@ -556,27 +560,7 @@ void CMarlowenView::OnDestination()
 void CMarlowenView::OnViewLog()
 {
     if (m_currentPage == kRestorePage)
-        SendToRestorePage(ID_RESTORE_PAGE_VIEW_LOG);
-}
-
-// The restore page's start and log commands look for the application's recorder and keep a
-// document handed over by another instance out while they run.
-void CMarlowenView::SendToRestorePage(UINT command)
-{
-    CMarlowenApp* app = CMarlowenApp::Get();
-    m_restorePage.m_recorderId = -1;
-    m_restorePage.m_recorderName.Empty();
-    if (app != NULL && app->m_pDriveInfo != NULL) {
-        m_restorePage.m_recorderId = app->m_pDriveInfo->m_nDriveNumber;
-        if (app->m_pDriveInfo->m_pName != NULL)
-            m_restorePage.m_recorderName = app->m_pDriveInfo->m_pName->GetString();
-    }
-    const BOOL idle = app != NULL ? app->m_idle : FALSE;
-    if (app != NULL)
-        app->m_idle = FALSE;
-    SendToPage(&m_restorePage, command);
-    if (app != NULL)
-        app->m_idle = idle;
+        SendToPage(&m_restorePage, ID_RESTORE_PAGE_VIEW_LOG);
 }
 
 void CMarlowenView::OnEject()
@@ -589,7 +573,7 @@ void CMarlowenView::OnStartJob()
     if (m_currentPage == kBackupPage)
         SendToPage(&m_backupPage, ID_BACKUP_PAGE_START);
     else if (m_currentPage == kRestorePage)
-        SendToRestorePage(ID_RESTORE_PAGE_START);
+        SendToPage(&m_restorePage, ID_RESTORE_PAGE_START);
     else if (m_currentPage == kErasePage)
         SendToPage(&m_erasePage, ID_ERASE_PAGE_START);
 }

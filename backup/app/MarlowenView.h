@@ -60,7 +60,6 @@ protected:
     void SwitchPage(int page);
     BOOL ScheduledJobPending() const;
     void SendToPage(CWnd* page, UINT command);
-    void SendToRestorePage(UINT command);
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);

@@ -8,18 +8,24 @@
 #include "ControlHelpers.h"
 #include "ConvertChainFunctions.h"
 #include "CustomMessageBox.h"
+#include "CustomMessageBoxParamClass.h"
+#include "DateInfoClass.h"
 #include "DestinationClass.h"
 #include "DocumentFilePathConverter.h"
 #include "DriveClass.h"
+#include "DriveInfoClass.h"
 #include "FilePath.h"
 #include "FileSetArrayClass.h"
 #include "FileSetInfoClass.h"
 #include "FileSystem.h"
 #include "MarlowenDoc.h"
+#include "MediumBackupListClass.h"
+#include "OvEngineClass.h"
 #include "PageHost.h"
 #include "RestoreBrowseDialog.h"
 #include "RestoreDestinationDialog.h"
 #include "RestorePasswordDialog.h"
+#include "ScheduledBackupRun.h"
 #include "SingletonClass.h"
 #include "StatusDialog.h"
 #include "StringFunctions.h"
@@ -34,7 +40,8 @@ namespace
 const int kNoEncryption = 2000;
 const int kPasswordAttempts = 3;
 const int kCancelButton = 610;
-const int kOkButton = 611;
+const int kOkButton = 611;   // also the tray button of the insert-medium box
+const int kMediumArrived = 617;
 const int kExclamationIcon = 32515;
 const ULONGLONG kLargeLogSize = 32768;
 
@@ -97,7 +104,7 @@ END_MESSAGE_MAP()
 
 CMainRestorePage::CMainRestorePage(CWnd* parent)
     : CTabBaseDialog(IDD_MAIN_RESTORE_PAGE, parent), m_parentView(NULL), m_parentFrame(NULL), m_document(NULL),
-      m_scope(kScopeAll), m_recorderId(-1)
+      m_scope(kScopeAll)
 {
     m_eraseBackground = FALSE;
 }
@@ -277,50 +284,135 @@ BOOL CMainRestorePage::PrepareRecorder(DriveClass*& drive)
     drive = NULL;
     if (m_document->backupInfo == NULL || m_document->backupInfo->destination.kind != CDestinationClass::kOpticalDisc)
         return TRUE;
-    DriveClass* found = m_recorderId >= 0 ? DriveClass::FindDriveById(m_recorderId) : NULL;
+    const PageHost* host = GetPageHost();
+    const DriveInfoClass* selection = host != NULL && host->selectedDrive != NULL ? host->selectedDrive() : NULL;
+    const int recorderId = selection != NULL ? selection->m_nDriveNumber : -1;
+    const CString recorderName = selection != NULL && selection->m_pName != NULL ? selection->m_pName->GetString() : "";
+    DriveClass* found = recorderId >= 0 ? DriveClass::FindDriveById(recorderId) : NULL;
     if (found == NULL) {
-        if (m_recorderName.IsEmpty())
+        if (recorderName.IsEmpty())
             MessageBoxByKey("IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_FIND_UNKNOWN_DRIVE", NULL, MB_OK | MB_ICONWARNING,
                             (UINT)-1);
         else
-            MessageBoxByKeyReplace("IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_FIND_DRIVE", "--DRIVE NAME--", m_recorderName,
+            MessageBoxByKeyReplace("IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_FIND_DRIVE", "--DRIVE NAME--", recorderName,
                                    MB_OK | MB_ICONWARNING, (UINT)-1);
         return FALSE;
     }
+    // From here the command owns the selection and releases it at its end.
+    drive = found;
     if (!found->SelectRecorder()) {
-        MessageBoxByKeyReplace("IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_SELECT_DRIVE", "--DRIVE NAME--", m_recorderName,
+        MessageBoxByKeyReplace("IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_SELECT_DRIVE", "--DRIVE NAME--", recorderName,
                                MB_OK | MB_ICONWARNING, (UINT)-1);
         return FALSE;
     }
-    drive = found;
     drive->PreventMediumRemoval(0, 0);
     return TRUE;
 }
 
-// Finds the chosen backup's document: in the folder recorded with it, or in a folder the user
-// points to when it moved. documentPath stays empty when the user went on without it.
-BOOL CMainRestorePage::LocateBackup(int historyIndex, DriveClass* drive, CString& documentPath)
+BOOL CMainRestorePage::LocateBackup(int historyIndex, DriveClass* drive, int workingFolder, CString& logPath)
 {
-    documentPath.Empty();
-    CBackupHistoryInfoClass* entry = HistoryEntry(m_document, historyIndex);
-    if (entry == NULL)
+    logPath.Empty();
+    if (HistoryEntry(m_document, historyIndex) == NULL)
         return FALSE;
     const int kind = m_document->backupInfo != NULL ? m_document->backupInfo->destination.kind : CDestinationClass::kNone;
-    if (kind == CDestinationClass::kOpticalDisc) {
-        // Reading the backup lists of a disc needs the medium reader, which this build lacks.
-        (void)drive;
-        MessageBoxByKey("IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_READ_DISC", NULL, MB_OK | MB_ICONWARNING, (UINT)-1);
-        return FALSE;
-    }
-    if (kind != CDestinationClass::kHardDisk)
-        return TRUE;
+    if (kind == CDestinationClass::kOpticalDisc)
+        return drive != NULL && LocateOnDisc(historyIndex, drive, workingFolder, logPath);
+    if (kind == CDestinationClass::kHardDisk)
+        return LocateInFolder(historyIndex, workingFolder, logPath);
+    return TRUE;
+}
 
+// Reads the disc in the recorder until it holds the backup (with the log of its date for the log
+// command). A disc without it is ejected and the right one asked for; the box ends with 617
+// when the poll finds a disc, and the search repeats.
+BOOL CMainRestorePage::LocateOnDisc(int historyIndex, DriveClass* drive, int workingFolder, CString& logPath)
+{
+    const CBackupHistoryInfoClass* entry = HistoryEntry(m_document, historyIndex);
+    const CString documentName = GetFileBaseName(GetFileNameFromPath(m_document->fileName));
+    const PageHost* host = GetPageHost();
+    InsertMediumCallbackContext context;
+    context.owner = this;
+    context.setId = m_document->header.setId;
+    context.documentFileName = m_document->fileName;
+    context.backupNumber = entry->backupNumber;
+    context.drive = drive;
+    context.trayButtonId = kOkButton;
+    BOOL mediumRead = FALSE;
+    for (;;) {
+        {
+            MediumBackupListClass list;
+            list.m_pDrive = drive;
+            list.m_bIdentifierFilter = TRUE;
+            list.m_nSetId = m_document->header.setId;
+            list.m_strTitleFilter = documentName;
+            list.m_bNumberFilter = TRUE;
+            list.m_nBackupNumber = entry->backupNumber;
+            if (workingFolder >= 0) {
+                const CString folder = GetTemporaryFolderPath(workingFolder);
+                DeleteDirectoryContents(folder);
+                list.m_strWorkingFolder = folder;
+                list.m_backupDate = entry->backupInfo->date;
+                NormalizeDateTime(&list.m_backupDate);
+                list.m_nLogMode = 2;
+            }
+            list.ReadFromMedium(mediumRead);
+            if (list.m_bCancelled)
+                return FALSE;
+            if (list.m_entries.GetCount() > 0) {
+                if (workingFolder >= 0) {
+                    CDocumentFilePathConverter paths(list.m_entries.GetAt(0)->localDocumentCopy);
+                    paths.GetLogFilePath(logPath, entry->backupInfo->date);
+                }
+                return TRUE;
+            }
+        }
+        _tagCdrDiscInfo info;
+        memset(&info, 0, sizeof(info));
+        if (OV_ENGINE(CdrGetDiscInfo)(drive->m_hRecorder, &info) != 0 && info.dwDiscState != OV_DISC_NOT_USABLE) {
+            drive->PreventMediumRemoval(0, 0);
+            OV_ENGINE(CdrLoadEject)(drive->m_hRecorder, 0);
+            mediumRead = FALSE;
+        }
+        CString recorderName, number;
+        drive->GetDisplayName(recorderName);
+        number.Format("%d", entry->backupNumber + 1);
+        CustomMessageBoxParamClass box;
+        box.m_messageKey = "IDS_MESSAGEBOX_RESTORE_LOG_ASK_USER_TO_INSERT_MEDIUM_IN_DRIVE";
+        box.m_placeholders.SetAt("--RECORDER NAME--", recorderName);
+        box.m_placeholders.SetAt("--DOCUMENT NAME--", documentName);
+        box.m_placeholders.SetAt("--DOCUMENT NUMBER--", number);
+        box.m_systemIconId = kExclamationIcon;
+        box.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_CANCEL_BUTTON";
+        box.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_CLOSE_TRAY_BUTTON";
+        box.m_enterButtonId = -1;
+        box.m_escapeButtonId = kCancelButton;
+        box.m_buttonCallback = host != NULL ? host->insertMediumTrayButton : NULL;
+        box.m_timerCallback = host != NULL ? host->insertMediumPoll : NULL;
+        box.m_userData = &context;
+        const int answer = ShowCustomMessageBox(box).m_button;
+        if (answer == kMediumArrived)
+            continue;
+        return answer != kCancelButton;
+    }
+}
+
+// Finds the chosen backup's document in the folder recorded with it, or in a folder the user
+// points to when it moved.
+BOOL CMainRestorePage::LocateInFolder(int historyIndex, int workingFolder, CString& logPath)
+{
+    CBackupHistoryInfoClass* entry = HistoryEntry(m_document, historyIndex);
     CString& folder = entry->backupInfo->destination.hardDiskPath;
     const CString name = GetFileNameFromPath(m_document->fileName);
     for (;;) {
-        documentPath = FindBackupDocumentInFolder(TRUE, m_document->header.setId, folder, name, entry->backupNumber);
-        if (!documentPath.IsEmpty())
+        const CString documentPath =
+            FindBackupDocumentInFolder(TRUE, m_document->header.setId, folder, name, entry->backupNumber);
+        if (!documentPath.IsEmpty()) {
+            if (workingFolder >= 0) {
+                CDocumentFilePathConverter paths(documentPath);
+                paths.GetLogFilePath(logPath, entry->backupInfo->date);
+            }
             return TRUE;
+        }
         CustomMessageBoxParamClass ask;
         ask.m_messageKey = "IDS_MESSAGEBOX_RESTORE_LOG_ASK_USER_TO_CHOOSE_BACKUP_DESTINATION_FOLDER";
         ask.m_placeholders.SetAt("--FOLDER NAME--", folder);
@@ -365,9 +457,7 @@ BOOL CMainRestorePage::AskPassword()
         CompletelyEraseCString(password);
         if (m_job.keyMaterial.m_size == 0)
             return FALSE;
-        // A set without stored check data cannot be checked here; the worker decides.
-        if (header.passwordCheck.m_size == 0 ||
-            CheckConvertPassword(m_job.keyMaterial, header.encryptionKind, block, value))
+        if (CheckConvertPassword(m_job.keyMaterial, header.encryptionKind, block, value))
             return TRUE;
         m_job.keyMaterial.ZeroFill();
         m_job.keyMaterial.Resize(0);
@@ -382,10 +472,36 @@ BOOL CMainRestorePage::AskPassword()
     return FALSE;
 }
 
-void CMainRestorePage::ReleaseRecorder(DriveClass* drive)
+void CMainRestorePage::ReleaseRecorder(DriveClass*& drive)
 {
     if (drive != NULL)
         drive->DeselectRecorder();
+    drive = NULL;
+}
+
+namespace
+{
+// Keeps a document or a scheduled job handed over by another instance out while a command of
+// the page runs.
+class HandOverPause
+{
+public:
+    HandOverPause()
+    {
+        const PageHost* host = GetPageHost();
+        m_setIdle = host != NULL ? host->setIdle : NULL;
+        if (m_setIdle != NULL)
+            m_setIdle(FALSE);
+    }
+    ~HandOverPause()
+    {
+        if (m_setIdle != NULL)
+            m_setIdle(TRUE);
+    }
+
+private:
+    void (*m_setIdle)(BOOL idle);
+};
 }
 
 void CMainRestorePage::OnStartRestore()
@@ -394,6 +510,7 @@ void CMainRestorePage::OnStartRestore()
     const int item = GetFirstSelectedItem();
     if (m_document == NULL || host == NULL || host->runJob == NULL || HistoryEntry(m_document, item) == NULL)
         return;
+    HandOverPause pause;
     if (MessageBoxByKey("IDS_MESSAGEBOX_RESTORE_WO_ASK_SAVE_FILE", NULL, MB_YESNO | MB_ICONQUESTION, (UINT)-1) !=
         IDYES)
         return;
@@ -402,8 +519,8 @@ void CMainRestorePage::OnStartRestore()
     DriveClass* drive = NULL;
     BOOL ready = FALSE;
     try {
-        CString documentPath;
-        ready = PrepareRecorder(drive) && LocateBackup(item, drive, documentPath) && AskPassword();
+        CString unused;
+        ready = PrepareRecorder(drive) && LocateBackup(item, drive, -1, unused) && AskPassword();
     } catch (CException* error) {
         error->Delete();
         ready = FALSE;
@@ -435,21 +552,15 @@ CString CMainRestorePage::ChooseLogViewer(BOOL ntPlatform, ULONGLONG logSize)
     return !ntPlatform && logSize >= kLargeLogSize ? "WRITE.EXE" : "NOTEPAD.EXE";
 }
 
-void CMainRestorePage::OnViewLog()
+CString CMainRestorePage::FindLogFile(int item, int workingFolder)
 {
-    const int item = GetFirstSelectedItem();
-    const CBackupHistoryInfoClass* entry = HistoryEntry(m_document, item);
-    if (entry == NULL)
-        return;
-    const int working = CreateTemporaryFolder();
     CString logPath;
+    if (m_document == NULL || HistoryEntry(m_document, item) == NULL)
+        return logPath;
     DriveClass* drive = NULL;
     try {
-        CString documentPath;
-        if (PrepareRecorder(drive) && LocateBackup(item, drive, documentPath) && !documentPath.IsEmpty()) {
-            CDocumentFilePathConverter paths(documentPath);
-            paths.GetLogFilePath(logPath, entry->backupInfo->date);
-        }
+        if (!PrepareRecorder(drive) || !LocateBackup(item, drive, workingFolder, logPath))
+            logPath.Empty();
     } catch (CException* error) {
         error->Delete();
         logPath.Empty();
@@ -457,28 +568,44 @@ void CMainRestorePage::OnViewLog()
         logPath.Empty();
     }
     ReleaseRecorder(drive);
+    return logPath;
+}
 
+void CMainRestorePage::ShowLogFile(const CString& logPath)
+{
+    if (logPath.IsEmpty())
+        return;
     BOOL isFolder = FALSE;
-    if (!logPath.IsEmpty() && PathExists(logPath, &isFolder) && !isFolder) {
-        CString command = ChooseLogViewer(IsNtPlatform(), GetFileSizeByPath(logPath));
-        command += " \"" + logPath + "\"";
-        STARTUPINFOA startup;
-        memset(&startup, 0, sizeof(startup));
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process;
-        memset(&process, 0, sizeof(process));
-        if (::CreateProcessA(NULL, command.GetBuffer(command.GetLength() + 1), NULL, NULL, FALSE, 0, NULL, NULL,
-                             &startup, &process)) {
-            ::WaitForInputIdle(process.hProcess, 10000);
-            ::Sleep(1000);
-            ::CloseHandle(process.hThread);
-            ::CloseHandle(process.hProcess);
-        }
-        command.ReleaseBuffer();
-    } else if (!logPath.IsEmpty()) {
+    if (!PathExists(logPath, &isFolder) || isFolder) {
         MessageBoxByKeyReplace("IDS_MESSAGEBOX_RESTORE_CANNOT_FIND_LOG_FILE", "--FILE NAME--",
                                GetFileNameFromPath(logPath), MB_OK | MB_ICONWARNING, (UINT)-1);
+        return;
     }
+    CString command = ChooseLogViewer(IsNtPlatform(), GetFileSizeByPath(logPath));
+    command += " \"" + logPath + "\"";
+    STARTUPINFOA startup;
+    memset(&startup, 0, sizeof(startup));
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process;
+    memset(&process, 0, sizeof(process));
+    if (::CreateProcessA(NULL, command.GetBuffer(command.GetLength() + 1), NULL, NULL, FALSE, 0, NULL, NULL,
+                         &startup, &process)) {
+        ::WaitForInputIdle(process.hProcess, 10000);
+        ::Sleep(1000);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    command.ReleaseBuffer();
+}
+
+void CMainRestorePage::OnViewLog()
+{
+    const int item = GetFirstSelectedItem();
+    if (m_document == NULL || HistoryEntry(m_document, item) == NULL)
+        return;
+    HandOverPause pause;
+    const int working = CreateTemporaryFolder();
+    ShowLogFile(FindLogFile(item, working));
     if (working >= 0)
         RemoveTemporaryFolder(working);
 }

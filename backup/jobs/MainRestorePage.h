@@ -43,6 +43,10 @@ public:
     // The program that shows a log: on the NT platform always the text editor, on older ones
     // the word processor from 32768 bytes on.
     static CString ChooseLogViewer(BOOL ntPlatform, ULONGLONG logSize);
+    // The log of a listed backup, found the way the log command finds it: on the disc (copied
+    // into the temporary folder workingFolder) or in the backup's folder. Empty when the user
+    // gave up or the backup was not found.
+    CString FindLogFile(int item, int workingFolder);
 
     CWnd* m_parentView;
     CFrameWnd* m_parentFrame;
@@ -52,9 +56,6 @@ public:
     RestoreJobParam m_job;        // backup index, key material and result of one start command
     int m_scope;                  // kScopeAll or kScopeBrowse
     CString m_destinationFolder;  // empty: each file goes back to its own folder
-    // The application's recorder selection, filled by the view before a command.
-    int m_recorderId;
-    CString m_recorderName;
     CListCtrl m_backupList;
     CExtEdit m_infoEdit;
 
@@ -62,10 +63,15 @@ protected:
     virtual void DoDataExchange(CDataExchange* pDX);
 
     // Steps of the start and log commands. Each returns FALSE when the preparation is abandoned.
+    // The search for the backup gives the log of its date when workingFolder is a temporary
+    // folder (the log command), and only checks that the backup is there when it is -1.
     BOOL PrepareRecorder(DriveClass*& drive);
-    BOOL LocateBackup(int historyIndex, DriveClass* drive, CString& documentPath);
+    BOOL LocateBackup(int historyIndex, DriveClass* drive, int workingFolder, CString& logPath);
+    BOOL LocateOnDisc(int historyIndex, DriveClass* drive, int workingFolder, CString& logPath);
+    BOOL LocateInFolder(int historyIndex, int workingFolder, CString& logPath);
     BOOL AskPassword();
-    void ReleaseRecorder(DriveClass* drive);
+    void ReleaseRecorder(DriveClass*& drive);
+    void ShowLogFile(const CString& logPath);
 
     afx_msg void OnPaint();
     afx_msg void OnDestination();

@@ -3,6 +3,7 @@
 #include "StatusThreadRecord.h"
 
 class BackupJobHost;
+class CCustomMessageBox;
 class DriveInfoClass;
 
 // What the job pages ask of the main window they live in. The pages send the two messages to their
@@ -21,6 +22,9 @@ struct PageHost
     // The application's selected recorder and its idle flag (either may be NULL).
     DriveInfoClass* (*selectedDrive)();
     void (*setIdle)(BOOL idle);
+    // The application's two callbacks of the insert-medium box (tray button, disc poll).
+    int (*insertMediumTrayButton)(CCustomMessageBox* box, void* context, int buttonId);
+    void (*insertMediumPoll)(CCustomMessageBox* box, void* context);
 };
 
 void SetPageHost(const PageHost* host);

@@ -5,11 +5,14 @@
 #include "FilePath.h"
 #include "FileSystem.h"
 #include "PageHost.h"
+#include "ScheduledBackupRun.h"
 #include "StatusDialog.h"
 #include "resource.h"
 
 CMainWindowTestApp theTestApp;
 TestHost g_host;
+DriveInfoClass* g_selectedDrive = NULL;
+std::vector<BOOL> g_idleCalls;
 
 namespace
 {
@@ -29,7 +32,18 @@ BOOL NoScheduledJob()
     return FALSE;
 }
 
-const PageHost kTestPageHost = {RunJobHere, HostHere, NoScheduledJob};
+DriveInfoClass* SelectedDriveHere()
+{
+    return g_selectedDrive;
+}
+
+void IdleHere(BOOL idle)
+{
+    g_idleCalls.push_back(idle);
+}
+
+const PageHost kTestPageHost = {RunJobHere, HostHere,  NoScheduledJob,           SelectedDriveHere,
+                                IdleHere,   OnInsertMediumTrayButton, OnInsertMediumPoll};
 
 void Snapshot(const CString& root, const CString& relative, std::map<std::string, std::string>& out)
 {

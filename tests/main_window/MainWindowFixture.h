@@ -3,6 +3,7 @@
 #include <afxcmn.h>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "BackupJobHost.h"
 #include "MainFrm.h"
@@ -39,6 +40,11 @@ public:
 };
 
 extern TestHost g_host;
+// The recorder the pages take as the application's selection (NULL: none), and every change of
+// the application's idle flag the pages made.
+class DriveInfoClass;
+extern DriveInfoClass* g_selectedDrive;
+extern std::vector<BOOL> g_idleCalls;
 
 void Pump(int rounds = 20);
 CString MakeTempFolder(const char* stem);

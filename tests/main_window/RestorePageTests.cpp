@@ -14,7 +14,11 @@
 #include "ConvertChainFunctions.h"
 #include "DestinationClass.h"
 #include "DialogDriver.h"
+#include "DiscProgram.h"
+#include "DiscScreenSupport.h"
 #include "DocumentFilePathConverter.h"
+#include "DriveClass.h"
+#include "DriveInfoClass.h"
 #include "FilePath.h"
 #include "FileSetArrayClass.h"
 #include "FileSetInfoClass.h"
@@ -24,6 +28,7 @@
 #include "RestoreBrowseDialog.h"
 #include "RestoreDestinationDialog.h"
 #include "StatusDialog.h"
+#include "TemporaryFolders.h"
 #include "UIString.h"
 #include "resource.h"
 
@@ -119,6 +124,21 @@ void EnterPassword(HWND dialog, const char* password)
     PostClick(dialog, IDOK);
 }
 
+// Encryption 2001 under kPassword with its check data; returns the key material.
+TemporaryMemoryClass<char*> ProtectWithPassword(DocumentHeaderClass& header)
+{
+    header.encryptionKind = 2001;
+    header.passwordHint = "the usual one";
+    TemporaryMemoryClass<char*> key = DeriveConvertKey(kPassword, (int)strlen(kPassword), 0, FALSE);
+    TemporaryMemoryClass<char*> block, value;
+    EXPECT_TRUE(RunConvertChainCheck(key, 2001, block, value));
+    header.passwordCheck.Resize(block.m_size);
+    memcpy(header.passwordCheck.m_buffer, block.m_buffer, block.m_size);
+    header.passwordCheckInfo.Resize(value.m_size);
+    memcpy(header.passwordCheckInfo.m_buffer, value.m_buffer, value.m_size);
+    return key;
+}
+
 // One encrypted backup of a small tree, made once and reused by every restore test: the set's
 // document lies in its destination folder.
 struct BackedUpSet
@@ -149,15 +169,7 @@ const BackedUpSet& TheBackup()
     doc.fileName = CString(kSetTitle) + ".kfb";
     doc.header.comment = "Restore page tests";
     doc.header.compressionKind = 1001;
-    doc.header.encryptionKind = 2001;
-    doc.header.passwordHint = "the usual one";
-    TemporaryMemoryClass<char*> key = DeriveConvertKey(kPassword, (int)strlen(kPassword), 0, FALSE);
-    TemporaryMemoryClass<char*> block, value;
-    EXPECT_TRUE(RunConvertChainCheck(key, 2001, block, value));
-    doc.header.passwordCheck.Resize(block.m_size);
-    memcpy(doc.header.passwordCheck.m_buffer, block.m_buffer, block.m_size);
-    doc.header.passwordCheckInfo.Resize(value.m_size);
-    memcpy(doc.header.passwordCheckInfo.m_buffer, value.m_buffer, value.m_size);
+    TemporaryMemoryClass<char*> key = ProtectWithPassword(doc.header);
     CFileSetInfoClass* files = new CFileSetInfoClass;
     files->name = "Restore files";
     files->enabled = TRUE;
@@ -541,4 +553,240 @@ TEST(RestorePage, LogViewerByPlatformAndSize)
     };
     for (const Case& c : cases)
         EXPECT_STREQ(c.viewer, CMainRestorePage::ChooseLogViewer(c.nt, c.size)) << c.nt << " " << c.size;
+}
+
+// The disc side: a virtual CD recorder whose disc holds the set's document as a disc backup
+// leaves it in the root (the document, its data folder with the history and the folder of the
+// backup date with its log).
+namespace
+{
+const char kCdRecorder[] =
+    "[Recorders]\r\nCount=1\r\n"
+    "[Recorder1]\r\nId=1\r\nDriveNumber=4\r\nVendor=KELTO\r\nProduct=VIRTUAL CD-RW\r\nMedia=CD-R, CD-RW\r\n"
+    "BufferUnderrun=1\r\nCD-R Speeds=8,16\r\nCD-RW Speeds=4,10\r\nMediumFolder=media\\cd\r\n";
+const int kDriveNumber = 4;
+const int kDiscSetId = 4711;
+const char kDiscSetName[] = "Disc Set";
+const char kDiscLog[] = "log of the disc backup";
+
+void FillTree(TreeNode& node, const std::string& folder)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<WIN32_FIND_DATAA> entries;
+    do {
+        if (strcmp(data.cFileName, ".") != 0 && strcmp(data.cFileName, "..") != 0)
+            entries.push_back(data);
+    } while (::FindNextFileA(find, &data));
+    ::FindClose(find);
+    for (const WIN32_FIND_DATAA& entry : entries) {
+        const std::string path = folder + "\\" + entry.cFileName;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            FillTree(node.AddFolder(entry.cFileName), path);
+        else
+            node.AddFile(entry.cFileName, path, entry.nFileSizeLow);
+    }
+}
+
+// Records a new CD-R in the recorder with the set's document (identifier and backup number as
+// given) and, when asked, the log of the backup date.
+bool RecordDiscBackup(RecorderBench& bench, int setId, int backupNumber, const DateInfoClass& date, bool withLog)
+{
+    static int discs = 0;
+    CString stem;
+    stem.Format("disc root %d", ++discs);
+    const CString root = MakeTempFolder(stem);
+    const CString path = CombinePath(root, CString(kDiscSetName) + ".kfb", 0);
+    CMarlowenDocData doc;
+    doc.header.setId = setId;
+    doc.header.backupNumber = backupNumber;
+    doc.header.comment = "Disc restore";
+    CDocumentFilePathConverter paths(path);
+    CString history, folder, log;
+    paths.GetHistoryFilePath(history);
+    const CString stamp = FormatDateInfoAsTimestamp(date, TRUE);
+    paths.GetPathInDataFolder(folder, stamp);
+    paths.GetLogFilePathFromText(log, stamp);
+    bool made = doc.WriteDocumentFile(path) && CreateDirectoryTree(paths.GetDataFolderPath()) &&
+                doc.UpdateHistoryFile(history) && CreateDirectoryTree(folder);
+    if (made && withLog)
+        WriteFileText(log, kDiscLog);
+
+    DriveClass* drive = DriveClass::FindDriveById(kDriveNumber);
+    made = made && bench.Medium("cd", "insert CD-R") && drive != NULL && drive->SelectRecorder();
+    if (made) {
+        TreeNode top;
+        top.name = "Root";
+        FillTree(top, std::string((LPCTSTR)root));
+        SessionRequest request;
+        made = RecordSession(drive->m_hRecorder, top, request);
+        drive->DeselectRecorder();
+    }
+    RemoveDirectoryTree(root);
+    return made;
+}
+
+const DateInfoClass kDiscBackupDate(2026, 3, 14, 9, 30, 5);
+
+// The main window's set as one backed up to discs once (backup number 1 on the disc).
+void MakeDiscSet(MainWindow& w)
+{
+    CMarlowenDoc& doc = *w.document;
+    doc.fileName = CString(kDiscSetName) + ".kfb";
+    doc.header.setId = kDiscSetId;
+    ProtectWithPassword(doc.header);
+    doc.backupInfo->destination.kind = CDestinationClass::kOpticalDisc;
+    CBackupHistoryInfoClass* entry = new CBackupHistoryInfoClass;
+    entry->backupInfo->date = kDiscBackupDate;
+    entry->backupInfo->destination.kind = CDestinationClass::kOpticalDisc;
+    entry->backupNumber = 1;
+    doc.history->entries.Add(entry);
+    w.view->RefreshForDocument();
+    w.Command(ID_TOOL_RESTORE_TAB);
+}
+
+// Starts the restore with Yes to the question and runs the script; the texts of the message boxes.
+std::vector<CString> StartRestore(MainWindow& w, const std::function<void(Script&)>& stages)
+{
+    DialogDriver driver;
+    driver.Answer(IDYES);
+    Script script(driver);
+    stages(script);
+    script.Start();
+    w.Command(ID_FILE_START_JOB);
+    EXPECT_TRUE(script.Done()) << script.Left() << " " << (LPCTSTR)Joined(driver.m_boxes);
+    return driver.m_boxes;
+}
+}
+
+TEST(RestorePage, RecorderThatCannotBeFoundEndsTheStartWithItsMessage)
+{
+    MainWindow w;
+    ASSERT_TRUE(w.view != NULL);
+    MakeDiscSet(w);
+    DriveInfoClass ghost;
+    ghost.m_nDriveNumber = 9;
+    *ghost.m_pName = "GHOST RECORDER";
+    DriveInfoClass none;
+    struct Case
+    {
+        DriveInfoClass* selection;
+        CString message;
+    } cases[] = {
+        {&ghost, BuildMessageBoxText("IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_FIND_DRIVE", NULL)},
+        {&none, BuildMessageBoxText("IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_FIND_UNKNOWN_DRIVE", NULL)},
+        {NULL, BuildMessageBoxText("IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_FIND_UNKNOWN_DRIVE", NULL)},
+    };
+    ReplacePlaceholder(cases[0].message, "--DRIVE NAME--", "GHOST RECORDER", FALSE);
+    for (const Case& c : cases) {
+        g_selectedDrive = c.selection;
+        g_idleCalls.clear();
+        const std::vector<CString> boxes = StartRestore(w, [](Script&) {});
+        ASSERT_EQ(2u, boxes.size()) << (LPCTSTR)Joined(boxes);   // the question, then the message
+        EXPECT_EQ(c.message, boxes[1]);
+        EXPECT_EQ(kJobCancelled, w.view->m_restorePage.m_job.jobResult);
+        EXPECT_EQ(std::vector<BOOL>({FALSE, TRUE}), g_idleCalls);
+    }
+    g_selectedDrive = NULL;
+}
+
+TEST(RestorePage, DiscWithoutTheBackupIsEjectedAndTheRightOneIsAskedFor)
+{
+    RecorderBench bench(kCdRecorder);
+    ASSERT_TRUE(bench.started);
+    const std::string spare = EngineFolder::Get().MediumFolder("spare", "");
+    ASSERT_TRUE(RecordDiscBackup(bench, kDiscSetId, 1, kDiscBackupDate, false));
+    ASSERT_TRUE(bench.Medium("cd", "swap " + spare));
+    ASSERT_TRUE(RecordDiscBackup(bench, kDiscSetId + 1, 1, kDiscBackupDate, false));   // another set
+
+    MainWindow w;
+    ASSERT_TRUE(w.view != NULL);
+    g_selectedDrive = bench.driveInfo;
+    MakeDiscSet(w);
+    DriveClass* drive = DriveClass::FindDriveById(kDriveNumber);
+    ASSERT_TRUE(drive != NULL);
+
+    // The wrong disc comes out before the box asks for the right one; Close Tray keeps the box
+    // open, and once the right disc is in it is read and the password asked.
+    CString prompt, trayAtPrompt, trayAfterButton;
+    bool boxStayed = false;
+    const std::vector<CString> boxes = StartRestore(w, [&](Script& script) {
+        script.Then(FindCustomBox, [&](HWND box) {
+            prompt = ItemText(box, 615);
+            trayAtPrompt = bench.MediumValue("cd", "Tray").c_str();
+            bench.Medium("cd", "swap " + spare);
+            ::SendMessage(box, WM_COMMAND, MAKEWPARAM(611, BN_CLICKED), 0);
+            trayAfterButton = bench.MediumValue("cd", "Tray").c_str();
+            boxStayed = ::IsWindow(box) && ::IsWindowVisible(box);
+        });
+        script.Then(Dialog("IDS_RESTORE_PASSWORD_DIALOG_WINDOW_TITLE"),
+                    [](HWND dialog) { PostClick(dialog, IDCANCEL); });
+    });
+    ASSERT_EQ(1u, boxes.size()) << (LPCTSTR)Joined(boxes);
+    EXPECT_EQ("Open", trayAtPrompt);
+    EXPECT_EQ("Closed", trayAfterButton);
+    EXPECT_TRUE(boxStayed);
+    CString recorderName;
+    drive->GetDisplayName(recorderName);
+    CString expected = LoadMapString("IDS_MESSAGEBOX_RESTORE_LOG_ASK_USER_TO_INSERT_MEDIUM_IN_DRIVE");
+    ReplacePlaceholder(expected, "--RECORDER NAME--", recorderName, FALSE);
+    ReplacePlaceholder(expected, "--DOCUMENT NAME--", kDiscSetName, FALSE);
+    ReplacePlaceholder(expected, "--DOCUMENT NUMBER--", "2", FALSE);
+    EXPECT_EQ(expected, prompt);
+    EXPECT_EQ(kJobCancelled, w.view->m_restorePage.m_job.jobResult);
+    EXPECT_FALSE(drive->IsSelected());   // released when the command ended
+
+    // Cancel in the box gives up.
+    bench.Medium("cd", "open");
+    const std::vector<CString> cancelled = StartRestore(w, [&](Script& script) {
+        script.Then(FindCustomBox, [](HWND box) { PostClick(box, 610); });
+    });
+    EXPECT_EQ(1u, cancelled.size()) << (LPCTSTR)Joined(cancelled);
+    EXPECT_EQ(kJobCancelled, w.view->m_restorePage.m_job.jobResult);
+    EXPECT_FALSE(drive->IsSelected());
+    g_selectedDrive = NULL;
+}
+
+TEST(RestorePage, LogOfADiscBackupIsCopiedOffTheDisc)
+{
+    RecorderBench bench(kCdRecorder);
+    ASSERT_TRUE(bench.started);
+    ASSERT_TRUE(RecordDiscBackup(bench, kDiscSetId, 1, kDiscBackupDate, true));
+    MainWindow w;
+    ASSERT_TRUE(w.view != NULL);
+    g_selectedDrive = bench.driveInfo;
+    MakeDiscSet(w);
+    CMainRestorePage& page = w.view->m_restorePage;
+
+    const int working = CreateTemporaryFolder();
+    ASSERT_GE(working, 0);
+    {
+        DialogDriver driver;
+        const CString log = page.FindLogFile(0, working);
+        EXPECT_TRUE(driver.m_boxes.empty()) << (LPCTSTR)Joined(driver.m_boxes);
+        EXPECT_EQ(0, log.Find(GetTemporaryFolderPath(working))) << (LPCTSTR)log;
+        CFile file;
+        ASSERT_TRUE(file.Open(log, CFile::modeRead | CFile::shareDenyNone)) << (LPCTSTR)log;
+        std::string text((size_t)file.GetLength(), '\0');
+        file.Read(&text[0], (UINT)text.size());
+        EXPECT_EQ(kDiscLog, text);
+    }
+
+    // A disc with the document but without the log of that date is not the one: out it goes,
+    // and the box asks again until the user cancels.
+    ASSERT_TRUE(RecordDiscBackup(bench, kDiscSetId, 1, kDiscBackupDate, false));
+    {
+        DialogDriver driver;
+        Script script(driver);
+        script.Then(FindCustomBox, [](HWND box) { PostClick(box, 610); });
+        script.Start();
+        EXPECT_TRUE(page.FindLogFile(0, working).IsEmpty());
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ("Open", bench.MediumValue("cd", "Tray"));
+    }
+    EXPECT_FALSE(DriveClass::FindDriveById(kDriveNumber)->IsSelected());
+    RemoveTemporaryFolder(working);
+    g_selectedDrive = NULL;
 }
