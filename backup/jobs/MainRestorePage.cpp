@@ -53,7 +53,7 @@ CString KeyWith(const char* key, const char* placeholder, const CString& value)
 }
 
 // The name of the time zone now in force (standard or daylight), read once.
-CString TimeZoneText()
+void FormatTimeZoneText(CString& out)
 {
     static BOOL read = FALSE;
     static CString text;
@@ -67,7 +67,7 @@ CString TimeZoneText()
         if (::WideCharToMultiByte(CP_ACP, 0, name, -1, buffer, sizeof(buffer), NULL, NULL) > 0)
             text = buffer;
     }
-    return text;
+    out = text;
 }
 
 BOOL IsNtPlatform()
@@ -159,13 +159,14 @@ void CMainRestorePage::InitializeTexts()
 
 CString CMainRestorePage::FormatBackupDate(const DateInfoClass& date)
 {
-    CString day, time;
+    CString day, time, zone;
     FormatDateInfoAsLongDate(day, date, FALSE);
     FormatDateInfoAsTime(time, date, FALSE);
+    FormatTimeZoneText(zone);
     CString text = LoadMapString("IDS_RESTORE_FILE_SET_LIST_DATE_FORMAT");
     ReplacePlaceholder(text, "--DATE--", day, TRUE);
     ReplacePlaceholder(text, "--TIME--", time, TRUE);
-    ReplacePlaceholder(text, "--TIME ZONE--", TimeZoneText(), FALSE);
+    ReplacePlaceholder(text, "--TIME ZONE--", zone, FALSE);
     return text;
 }
 

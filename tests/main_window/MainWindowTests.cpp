@@ -316,7 +316,7 @@ int main(int argc, char** argv)
     folder.Replace('/', '\\');
     const char* fragments[] = {"Common.txt", "Foundation.txt", "FoundationWindows.txt", "Document.txt",
                                "BackupJob.txt", "RestoreJob.txt", "App.txt", "AppDialogs.txt", "MainWindow.txt",
-                               "RestorePage.txt", "ScheduleDialogs.txt"};
+                               "RestorePage.txt", "ScheduleDialogs.txt", "Erase.txt", "MediumBackupList.txt"};
     for (const char* fragment : fragments)
         LoadStringMapFile(folder + fragment, context->m_stringMap);
     return RUN_ALL_TESTS();

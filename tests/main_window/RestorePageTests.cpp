@@ -479,12 +479,15 @@ TEST(RestorePage, MovedBackupFolderIsAskedForAndAMissingLogIsReported)
     const CString kept = log + ".kept";
     ASSERT_TRUE(::MoveFileA(log, kept));
     {
+        // No hand-over while the log is looked for, either.
         DialogDriver driver;
+        g_idleCalls.clear();
         w.view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAIN_VIEW_LOG, BN_CLICKED),
                             (LPARAM)w.Item(IDC_MAIN_VIEW_LOG)->m_hWnd);
         Pump();
         ASSERT_EQ(1u, driver.m_boxes.size()) << (LPCTSTR)Joined(driver.m_boxes);
         EXPECT_NE(-1, driver.m_boxes[0].Find(GetFileNameFromPath(log))) << (LPCTSTR)driver.m_boxes[0];
+        EXPECT_EQ(std::vector<BOOL>({FALSE, TRUE}), g_idleCalls);
     }
     ::MoveFileA(kept, log);
 }
@@ -738,10 +741,18 @@ TEST(RestorePage, DiscWithoutTheBackupIsEjectedAndTheRightOneIsAskedFor)
     EXPECT_EQ(kJobCancelled, w.view->m_restorePage.m_job.jobResult);
     EXPECT_FALSE(drive->IsSelected());   // released when the command ended
 
-    // Cancel in the box gives up.
+    // Enter presses nothing in the box; Escape is Cancel and gives up. The backup was made to a
+    // folder before the set moved to discs: the recorder the command took is released all the same.
+    w.document->history->GetAt(0)->backupInfo->destination.kind = CDestinationClass::kHardDisk;
     bench.Medium("cd", "open");
+    HWND shown = NULL;
     const std::vector<CString> cancelled = StartRestore(w, [&](Script& script) {
-        script.Then(FindCustomBox, [](HWND box) { PostClick(box, 610); });
+        script.Then(FindCustomBox, [&](HWND box) {
+            shown = box;
+            ::PostMessage(box, WM_KEYDOWN, VK_RETURN, 0);
+        });
+        script.Then([&] { return FindCustomBox() == shown ? (HWND)1 : NULL; },
+                    [&](HWND) { ::PostMessage(shown, WM_KEYDOWN, VK_ESCAPE, 0); });
     });
     EXPECT_EQ(1u, cancelled.size()) << (LPCTSTR)Joined(cancelled);
     EXPECT_EQ(kJobCancelled, w.view->m_restorePage.m_job.jobResult);
