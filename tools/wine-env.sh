@@ -12,17 +12,23 @@ wine_env() {
 
 # Creates the prefix once (6 s), pinned to Windows 7; concurrent callers wait on a lock.
 # Windows are unmanaged: with no window manager on the virtual display, Wine would otherwise
-# wait about two seconds for each window to be mapped.
+# wait about two seconds for each window to be mapped. The user's folders (Documents and the
+# like) are folders of the prefix, not links into the home folder: programs under test write
+# there, and every prefix keeps its own.
 wine_prefix_ensure() {
-  [ -f "$WINEPREFIX/.ready2" ] && return 0
+  [ -f "$WINEPREFIX/.ready3" ] && return 0
   (
     flock 9
-    if [ ! -f "$WINEPREFIX/.ready2" ]; then
+    if [ ! -f "$WINEPREFIX/.ready3" ]; then
       wineboot -i >/dev/null 2>&1 || true
       wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f >/dev/null 2>&1
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
       wineserver -w
-      touch "$WINEPREFIX/.ready2"
+      local link
+      for link in "$WINEPREFIX"/drive_c/users/*/*; do
+        if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
+      done
+      touch "$WINEPREFIX/.ready3"
     fi
   ) 9>"$WINEPREFIX.lock"
 }
