@@ -3,6 +3,7 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "BackupHistoryArrayClass.h"
@@ -14,6 +15,8 @@
 #include "StatusDialog.h"
 #include "DriveClass.h"
 #include "DiscBackupSupport.h"
+#include "DiscImageFile.h"
+#include "DiscProgram.h"
 #include "DocumentFileReaders.h"
 #include "DocumentHeaderClass.h"
 #include "FilePath.h"
@@ -90,6 +93,29 @@ void SmallTree(const CString& root)
 // A first disc that takes the document, the history, the README and about 3 MiB of volumes.
 const char kSmallCd[] = "insert CD-R 9728";
 const char kLargeCd[] = "insert CD-R 51200";
+
+// The set's files as another recording program carries them into the session it appends: the
+// files copied from the disc into a local folder, as a tree for the engine.
+TreeNode CarriedTree(const CString& folder, const std::vector<std::string>& files)
+{
+    TreeNode root;
+    for (const std::string& path : files)
+    {
+        TreeNode* at = &root;
+        size_t begin = 0;
+        for (size_t end = path.find('\\'); end != std::string::npos; end = path.find('\\', begin))
+        {
+            const std::string name = path.substr(begin, end - begin);
+            auto found = std::find_if(at->children.begin(), at->children.end(),
+                                      [&](const TreeNode& child) { return child.folder && child.name == name; });
+            at = found != at->children.end() ? &*found : &at->AddFolder(name);
+            begin = end + 1;
+        }
+        const std::string local = CombinePath(folder, path.c_str(), 0).GetString();
+        at->AddFile(path.substr(begin), local, ReadFileText(local).size());
+    }
+    return root;
+}
 }
 
 class DiscBackup : public DiscTest
@@ -214,6 +240,97 @@ TEST_F(DiscBackup, IncrementalBackupAppendsASessionToTheDvdPlusR)
     const CatalogContents before = ReadNewestCatalog(earlier.Path("Test Set Data"), source.Path(), "disc secret");
     EXPECT_EQ(firstTree.size(), before.files.size());
     EXPECT_EQ(firstTree.at("docs\\notes.txt"), before.files.at("docs\\notes.txt").data);
+}
+
+// A DVD+R holds a backup and, above it, a UDF session that carries the set's files: our own
+// UDF 1.02 session is taken as the disc's contents; one of another program, or of another UDF
+// revision, refuses the disc as a failure of the engine, and nothing is recorded on it.
+TEST_F(DiscBackup, UdfSessionIsTakenOnlyWhenItIsOurOwnUdf102)
+{
+    struct Case
+    {
+        const char* name;
+        const char* implementation;   // of the partition descriptors
+        unsigned revision;            // of the logical volume descriptors
+        const char* message;          // the refusal, or none
+    };
+    const Case cases[] = {
+        {"another program", "*Other UDF", 0x0102, "written by another program"},
+        {"another revision", "*Orven UDF", 0x0150, "cannot be read"},
+        {"another program and revision", "*Other UDF", 0x0201, "written by another program"},
+        {"our own UDF 1.02", "*Orven UDF", 0x0102, NULL},
+    };
+    TempFolder source("disc-udf-src");
+    WriteText(source.Path("docs\\notes.txt"), "notes");
+    WriteBytes(source.Path("pictures\\photo.jpg"), 200000, 3, false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_host.pending = 0;
+        ASSERT_TRUE(Medium(m_driveFolder, "insert DVD+R"));
+        CMarlowenDocData document;
+        MakeDiscDocument(document, {source.Path()}, kPassThroughCompression, kPassThroughEncryption, NULL);
+        m_host.backupMode = 0;
+        const BackupRun full = Run(document, {{kSucceeded, 610, nullptr}});
+        ASSERT_EQ(0, full.jobResult) << Join(full.seen);
+
+        TempFolder carried("disc-udf-carried");
+        const std::vector<std::string> files = CopyDisc(0, carried.Path());
+        ASSERT_TRUE(Has(files, "Test Set.fcd")) << Join(files);
+        TreeNode root = CarriedTree(carried.Path(), files);
+        SessionRequest request;
+        request.udf = true;
+        ASSERT_TRUE(RecordSession(Handle(), root, request));
+        ASSERT_EQ(2, MediumValue("Sessions", 0));
+
+        std::string image = Image(m_driveFolder);
+        const std::vector<size_t> partitions = FindTags(image, 5);
+        const std::vector<size_t> volumes = FindTags(image, 6);
+        ASSERT_FALSE(partitions.empty());
+        ASSERT_FALSE(volumes.empty());
+        for (size_t at : partitions)
+        {
+            ASSERT_EQ("*Orven UDF", image.substr(at + 197, 10));
+            image.replace(at + 197, 10, c.implementation);
+        }
+        for (size_t at : volumes)
+        {
+            ASSERT_EQ(0x0102, (unsigned char)image[at + 240] | ((unsigned char)image[at + 241] << 8));
+            image[at + 240] = char(c.revision & 0xFF);
+            image[at + 241] = char(c.revision >> 8);
+        }
+        SetImage(m_driveFolder, image);
+
+        ::Sleep(1100);
+        WriteText(source.Path("docs\\notes.txt"), c.name);
+        m_host.backupMode = 1;
+        if (c.message == NULL)
+        {
+            const BackupRun run = Run(document, {{kSucceeded, 610, nullptr}});
+            EXPECT_EQ(0, run.jobResult) << Join(run.seen);
+            EXPECT_EQ("", Unexpected(run));
+            EXPECT_EQ(3, MediumValue("Sessions", 0));
+            EXPECT_EQ(2, document.history->GetCount());
+            // The new session goes on from the UDF session's files.
+            TempFolder newest("disc-udf-newest");
+            CopyDisc(0, newest.Path());
+            EXPECT_EQ(2u, Catalogs(newest.Path("Test Set Data")).size());
+        }
+        else
+        {
+            const BackupRun run = Run(document, {{c.message, IDOK, nullptr}});
+            // The refused open ends the job as stopped; the engine failure is the result handed on.
+            EXPECT_EQ(2, run.jobResult) << Join(run.seen);
+            EXPECT_EQ(13, m_host.pending);
+            EXPECT_TRUE(SawText(run.seen, c.message)) << Join(run.seen);
+            EXPECT_EQ("", Unexpected(run));
+            EXPECT_EQ(1, document.history->GetCount());
+            EXPECT_EQ(2, MediumValue("Sessions", 0));
+            EXPECT_TRUE(Image(m_driveFolder) == image) << "the refused disc is left as it was";
+        }
+        EXPECT_EQ(0, MediumValue("Locked", 1));
+        ASSERT_TRUE(Medium(m_driveFolder, "remove"));
+    }
 }
 
 // How a disc backup ends when the disc or the recorder is not as it should be. Every case starts

@@ -10,6 +10,7 @@
 #include "DiscAnalysis.h"
 #include "DiscCallbackClass.h"
 #include "DiscDirectoryClass.h"
+#include "DiscImageFile.h"
 #include "DiscProgram.h"
 #include "DiscReadMedium.h"
 #include "DiscSectorReader.h"
@@ -70,10 +71,6 @@ protected:
         OvEngineClass::Install(NULL);
         RecorderPairTest::TearDown();
     }
-
-    // Reads the image file of a medium folder, changes it and writes it back.
-    std::string Image(const std::string& folder) { return ReadFileText(folder + "\\Disc.img"); }
-    void SetImage(const std::string& folder, const std::string& image) { WriteFileText(folder + "\\Disc.img", image); }
 
     // The descriptor words of the session's Joliet (or primary) volume descriptor.
     void Descriptor(int handle, uint32_t sessionStart, bool joliet, uint32_t d[8])
@@ -333,39 +330,6 @@ TEST_F(DiscReaderTest, OwnUdfSessionIsReadWithItsRevisionAndIdentifier)
     EXPECT_TRUE(stopper.WasStopped());
     EXPECT_EQ(0, stopped.Root()->GetChildCount());
 }
-
-namespace {
-
-// Every offset of a tag with the given identifier and a valid tag checksum, sector-aligned.
-std::vector<size_t> FindTags(const std::string& image, uint16_t id)
-{
-    std::vector<size_t> found;
-    for (size_t at = 0; at + 2048 <= image.size(); at += 2048) {
-        const unsigned char* d = reinterpret_cast<const unsigned char*>(image.data()) + at;
-        if ((d[0] | (d[1] << 8)) != id)
-            continue;
-        unsigned char sum = 0;
-        for (int i = 0; i < 16; i++) {
-            if (i != 4)
-                sum = (unsigned char)(sum + d[i]);
-        }
-        if (sum == d[4])
-            found.push_back(at);
-    }
-    return found;
-}
-
-void FixTagChecksum(std::string& image, size_t at)
-{
-    unsigned char sum = 0;
-    for (int i = 0; i < 16; i++) {
-        if (i != 4)
-            sum = (unsigned char)(sum + (unsigned char)image[at + i]);
-    }
-    image[at + 4] = char(sum);
-}
-
-} // namespace
 
 TEST_F(DiscReaderTest, ForeignUdfSessionIsReadButNotTakenAsOurOwn)
 {
