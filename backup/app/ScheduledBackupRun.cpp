@@ -229,7 +229,7 @@ int ScheduledBackupRun::OpenDiscDocument()
     }
     CString copy;
     int folderId = -1;
-    const int code = g_discReader(&m_frame, drive, m_app.m_handOver.m_schedule, copy, folderId);
+    const int code = g_discReader(&m_frame, drive, m_app.m_handOver.m_schedule, m_app.m_showMessages, copy, folderId);
     // The document is read whole, so its working copy goes with the folder once it is open.
     const BOOL opened = code == kRunSucceeded && m_app.OpenDocumentFile(copy) != NULL;
     if (folderId >= 0)

@@ -14,6 +14,7 @@ enum ScheduledRunResult
 {
     kRunSucceeded = 0,
     kRunCancelled = 2,
+    kRunDiscNotInserted = 6,
     kRunRecorderFailed = 7,
     kRunDocumentNotFound = 8,
     kRunDocumentNotOpened = 9,
@@ -68,10 +69,11 @@ void OnInsertMediumPoll(CCustomMessageBox* box, void* context);
 
 // Reads the backup set of a scheduled run from the disc in a recorder: the local copy of its
 // document, in the temporary working folder workingFolderId that the caller removes; or a run
-// code (2 cancelled by the user). A disc without the set is ejected and the right one asked for.
+// code (2 cancelled by the user, 6 no disc of the set). A disc without the set is ejected and,
+// with askForDisc, the right one asked for; a run that shows no messages has nobody to ask.
 typedef int (*ScheduledDiscReader)(CWnd* owner, DriveClass* drive, const ScheduleInfoClass& schedule,
-                                   CString& documentCopy, int& workingFolderId);
-int ReadScheduledSetFromDisc(CWnd* owner, DriveClass* drive, const ScheduleInfoClass& schedule,
+                                   BOOL askForDisc, CString& documentCopy, int& workingFolderId);
+int ReadScheduledSetFromDisc(CWnd* owner, DriveClass* drive, const ScheduleInfoClass& schedule, BOOL askForDisc,
                              CString& documentCopy, int& workingFolderId);
 // Replaces the reader (tests script the disc side with it); NULL puts the real one back.
 void SetScheduledDiscReader(ScheduledDiscReader reader);

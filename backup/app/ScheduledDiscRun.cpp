@@ -86,8 +86,8 @@ void OnInsertMediumPoll(CCustomMessageBox* box, void* userData)
         box->SendMessage(WM_COMMAND, kMediumArrived, 0);
 }
 
-int ReadScheduledSetFromDisc(CWnd* owner, DriveClass* drive, const ScheduleInfoClass& schedule, CString& documentCopy,
-                             int& workingFolderId)
+int ReadScheduledSetFromDisc(CWnd* owner, DriveClass* drive, const ScheduleInfoClass& schedule, BOOL askForDisc,
+                             CString& documentCopy, int& workingFolderId)
 {
     InsertMediumCallbackContext context;
     context.owner = owner;
@@ -122,6 +122,8 @@ int ReadScheduledSetFromDisc(CWnd* owner, DriveClass* drive, const ScheduleInfoC
                 drive->m_bMediumLocked = 0;
             OvEngineClass::LoadEject(drive->m_hRecorder, 0);
         }
+        if (!askForDisc)
+            return kRunDiscNotInserted;
         CString recorderName;
         drive->GetDisplayName(recorderName);
         CString number;

@@ -710,9 +710,11 @@ TEST_F(ScheduledRun, DiscDestinationAsksForTheDiscAndNeedsARecorder)
     m_backupNumber = 2;
     ScheduleInfoClass* schedule = MakeSchedule(1001, "To disc", 2);
     schedule->m_hardDiskPath = "";
+    schedule->m_errorPolicy = 0;
     Store({schedule});
     {
-        // The virtual recorder has no disc: the run asks for the set's next disc until Cancel.
+        // The virtual recorder has no disc: a run that shows messages asks for the set's next disc
+        // until Cancel.
         Process daemon;
         ASSERT_TRUE(StartDaemon(daemon));
         HWND box = WaitForDialog(611, 60000);
@@ -726,6 +728,14 @@ TEST_F(ScheduledRun, DiscDestinationAsksForTheDiscAndNeedsARecorder)
         EXPECT_TRUE(daemon.WaitForExit(kRunLimit)) << VisibleWindows();
         const std::string log = AddedLog();
         EXPECT_EQ(1, Count(log, "The backup was cancelled by the user.")) << log;
+    }
+    {
+        // A run that shows no messages has nobody to ask: it ends at once, reporting the missing disc.
+        schedule = MakeSchedule(1003, "To disc unattended", 2);
+        schedule->m_hardDiskPath = "";
+        Store({schedule});
+        const std::string log = RunDaemon();
+        EXPECT_EQ(1, Count(log, "No writable disc was inserted.")) << log;
     }
     {
         // Without any recorder the run ends at once with the recorder's code.
@@ -885,6 +895,7 @@ TEST_F(ScheduledDiscRun, ADiscWithoutTheScheduledSetIsEjectedAndTheSetsDiscAsked
             ASSERT_NO_FATAL_FAILURE(BackUpToDisc(otherSetId));
         }
         ScheduleInfoClass* schedule = MakeDiscSchedule(1201, c.what);
+        schedule->m_errorPolicy = 0;   // only a run that shows messages asks for a disc
         if (!c.otherSetInDrive)
             ++schedule->m_backupSetSerialNumber;
         Store({schedule});
