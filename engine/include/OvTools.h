@@ -1,0 +1,118 @@
+// Engine functions of the disc writer's device and disc tools: the drive list, identification
+// and bus texts, the recorder status record, read speeds, battery, rewrite speeds, sub-channel
+// numbers, erase times and erasing.
+#pragma once
+
+#include "OvEngine.h"
+
+// Drive-information record of GasGetDriveInfo (64 bytes).
+struct _tagOvGasDriveInfo {
+    int32_t nTarget;              // 0
+    int32_t nLun;                 // 4
+    int32_t nHostAdapter;         // 8
+    uint32_t reserved12;          // 12
+    int32_t nBusType;             // 16: code for CdrGetBusTypeName
+    char szVendor[9];             // 20
+    char szProduct[17];           // 29
+    uint8_t reserved46[18];       // 46
+};
+
+// Capability record of a recorder (488 bytes); the word at 484 holds the read capabilities.
+struct _tagOvRecCaps {
+    uint8_t reserved0[484];
+    uint32_t dwReadCaps;          // 484
+};
+#define OV_READCAP_ISRC (1u << 21)
+#define OV_READCAP_MCN (1u << 22)
+
+// Recorder status record of CdrGetRecHandle; valid while the handle is open.
+struct _tagOvRecStatus {
+    const _tagOvRecCaps* pCaps;   // 0
+    uint8_t reserved[20 - sizeof(void*)];
+    uint32_t dwExtraBusType;      // 20: code for CdrGetExtraBusTypeName
+    uint32_t reserved24[2];       // 24
+    char szVendor[9];             // 32
+    char szProduct[17];           // 41
+    char szRevision[5];           // 58
+    uint8_t reserved63;
+};
+
+// Battery record of CdrGetBatteryInfo (40 bytes); -1 in a field means unknown.
+struct _tagOvBatteryInfo {
+    int32_t nCharge;              // 0
+    int32_t nFullCharge;          // 4
+    int32_t nTime2;               // 8
+    int32_t reserved12;
+    int32_t nTime1;               // 16
+    int32_t reserved20;
+    int32_t nTime3;               // 24
+    int32_t reserved28[2];
+    uint32_t dwState;             // 36: bits 0-3
+};
+
+// Bus type codes.
+enum OvBusType { OV_BUS_SCSI = 0, OV_BUS_ATAPI = 1, OV_BUS_USB = 2, OV_BUS_1394 = 3 };
+
+// Erase kinds of CdrGetBlankInfo and DiscMgrBlankDisc.
+enum OvBlankKind { OV_BLANK_FULL = 0, OV_BLANK_QUICK = 1, OV_BLANK_FORMAT = 7 };
+
+static_assert(sizeof(_tagOvGasDriveInfo) == 64, "drive record");
+static_assert(offsetof(_tagOvGasDriveInfo, nBusType) == 16, "drive record");
+static_assert(offsetof(_tagOvGasDriveInfo, szVendor) == 20, "drive record");
+static_assert(offsetof(_tagOvGasDriveInfo, szProduct) == 29, "drive record");
+static_assert(offsetof(_tagOvRecCaps, dwReadCaps) == 484, "capability record");
+static_assert(offsetof(_tagOvRecStatus, dwExtraBusType) == 20, "status record");
+static_assert(offsetof(_tagOvRecStatus, szVendor) == 32, "status record");
+static_assert(offsetof(_tagOvRecStatus, szProduct) == 41, "status record");
+static_assert(offsetof(_tagOvRecStatus, szRevision) == 58, "status record");
+static_assert(offsetof(_tagOvBatteryInfo, nTime1) == 16, "battery record");
+static_assert(offsetof(_tagOvBatteryInfo, dwState) == 36, "battery record");
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Drive list: the record of drive index (0, 1, ...); 0 past the last drive.
+int OVAPI GasGetDriveInfo(int index, _tagOvGasDriveInfo* record);
+// 0 when the drive library is loaded.
+int OVAPI GasGetLoadAspiDllStatus(void);
+// Identification of the drive a record names: device type (5 for a recorder), vendor (9),
+// product (17) and revision (5) buffers, extra bus code. 0 or above on success, -1 unknown.
+int OVAPI CdrGetInfoEx(const _tagOvGasDriveInfo* record, int* deviceType, char* vendor,
+                       char* product, char* revision, int* extraBus, int reserved);
+// Bus texts into a buffer of 256 bytes; the extra text only exists (nonzero) for some codes.
+int OVAPI CdrGetBusTypeName(int code, char* text);
+int OVAPI CdrGetExtraBusTypeName(int code, char* text);
+int OVAPI CdrGetBusType(int handle);
+
+// Recorder identity.
+const _tagOvRecStatus* OVAPI CdrGetRecHandle(int handle);
+int OVAPI CdrIsRecorderId(uint32_t recorderId);
+// Nonzero when the open handle is the recorder of drive letter index (0 = A).
+int OVAPI CdrIsSameRecorder(int handle, int driveIndex);
+int OVAPI CdrGetWriteMediumCapRecInfo(const _tagOVERECORDERINFO* record);
+
+// Read speeds and battery.
+int OVAPI CdrGetReadSpeedCap(int handle, int kind, uint8_t* row);
+int OVAPI CdrGetDVDReadSpeedCap(int handle, int kind, uint8_t* row);
+int OVAPI CdrBatteryInfoCap(int handle);
+int OVAPI CdrGetBatteryInfo(int handle, _tagOvBatteryInfo* info);
+
+// Medium queries.
+int OVAPI CdrCheckDVDRWRo(int handle);
+// Lowest and highest rewrite speed of a rewritable CD in the recorder.
+int OVAPI CdrGetRWInfo(int handle, int* lowest, int* highest);
+// Sub-channel reply (28 bytes): byte 8 bit 7 valid, text from byte 9. Format 2 the media
+// catalog number, 3 the ISRC of a track.
+int OVAPI CdrReadSUBCHANNEL(int handle, int msf, int format, uint8_t* reply, int length, int track);
+// Estimated seconds of an erase kind at a speed.
+int OVAPI CdrGetBlankInfo(int handle, int kind, int* seconds, int speed);
+
+// OVENGINE.dll: the track after the recorded ones, erasing by kind, the beep.
+int OVAPI CdrGetNextTrackInfo(int handle, _tagCdrTrackInfo* info);
+int OVAPI DiscMgrBlankDisc(int handle, int speed, int kind, int reserved);
+int OVAPI LibBeep(void);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,136 @@
+// Engine calls of the disc writer's device and disc tools on the virtual recorders: the drive
+// list and identification, status record, recorder identity, rewrite speeds, erase times,
+// the next track and erasing by kind.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "EngineFixture.h"
+#include "OvTools.h"
+
+#define OV(name) (EngineFolder::Get().Proc<decltype(&::name)>(#name))
+
+namespace {
+
+const char kRecorders[] =
+    "[Recorders]\r\nCount=2\r\n"
+    "[Recorder1]\r\nId=17\r\nVendor=KELTO\r\nProduct=VIRTUAL CD-RW\r\nRevision=1.20\r\n"
+    "DriveLetter=r\r\nHostAdapter=0\r\nTarget=3\r\nMedia=CD-R, CD-RW\r\nCD-RW Speeds=4,10\r\n"
+    "MediumFolder=media\\one\r\n"
+    "[Recorder2]\r\nId=18\r\nVendor=FERN\r\nProduct=VIRTUAL DVD\r\nHostAdapter=2\r\nTarget=1\r\n"
+    "Media=DVD-R\r\nDVD-R Speeds=4,8\r\nMediumFolder=media\\two\r\n";
+
+const char kAppendableCdrw[] =
+    "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-RW\r\nState=Appendable\r\nRewritable=1\r\n"
+    "Capacity=307200\r\nSessions=1\r\n[Session1]\r\nStart=0\r\nLength=1000\r\nComplete=1\r\n";
+
+class EngineToolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(EngineFolder::Get().Loaded()) << "engine DLLs not loaded from " << StageFolder();
+        EngineFolder::Get().Clean();
+        EngineFolder::Get().MediumFolder("one", kAppendableCdrw);
+        EngineFolder::Get().MediumFolder("two", "");
+        EngineFolder::Get().WriteConfig(kRecorders);
+        ASSERT_EQ(0, OV(OveInit)());
+        int count = 0;
+        ASSERT_NE(0, OV(OveSearchRecorder)(&count, m_records, 0, 0));
+        ASSERT_EQ(2, count);
+        m_handle = OV(OveSelectRecorder)(&m_records[0]);
+        ASSERT_NE(OV_NO_RECORDER, m_handle);
+    }
+    void TearDown() override
+    {
+        OV(OveEnd)();
+        EngineFolder::Get().Clean();
+    }
+
+    _tagOVERECORDERINFO m_records[OV_MAX_RECORDERS];
+    int m_handle = OV_NO_RECORDER;
+};
+
+TEST_F(EngineToolTest, DriveListNamesEveryRecorderUntilTheLast)
+{
+    _tagOvGasDriveInfo drive;
+    ASSERT_NE(0, OV(GasGetDriveInfo)(1, &drive));
+    EXPECT_EQ(2, drive.nHostAdapter);
+    EXPECT_EQ(1, drive.nTarget);
+    EXPECT_EQ(0, drive.nLun);
+    EXPECT_STREQ("FERN", drive.szVendor);
+    EXPECT_EQ(0, OV(GasGetDriveInfo)(2, &drive));
+
+    ASSERT_NE(0, OV(GasGetDriveInfo)(0, &drive));
+    int type = 0, extra = -1;
+    char vendor[9], product[17], revision[5];
+    EXPECT_EQ(0, OV(CdrGetInfoEx)(&drive, &type, vendor, product, revision, &extra, 0));
+    EXPECT_EQ(5, type);
+    EXPECT_STREQ("VIRTUAL CD-RW", product);
+    EXPECT_STREQ("1.20", revision);
+    drive.nTarget = 7;
+    EXPECT_EQ(-1, OV(CdrGetInfoEx)(&drive, &type, vendor, product, revision, &extra, 0));
+
+    char text[256];
+    ASSERT_NE(0, OV(CdrGetBusTypeName)(OV_BUS_ATAPI, text));
+    EXPECT_STREQ("ATAPI", text);
+    EXPECT_EQ(0, OV(CdrGetExtraBusTypeName)(0, text));
+    ASSERT_NE(0, OV(CdrGetExtraBusTypeName)(2, text));
+    EXPECT_STREQ("USB 2.0", text);
+}
+
+TEST_F(EngineToolTest, StatusRecordAndRecorderIdentity)
+{
+    const _tagOvRecStatus* status = OV(CdrGetRecHandle)(m_handle);
+    ASSERT_NE(nullptr, status);
+    EXPECT_STREQ("KELTO", status->szVendor);
+    EXPECT_STREQ("VIRTUAL CD-RW", status->szProduct);
+    EXPECT_STREQ("1.20", status->szRevision);
+    ASSERT_NE(nullptr, status->pCaps);
+    EXPECT_NE(0u, status->pCaps->dwReadCaps & OV_READCAP_MCN);
+    EXPECT_EQ(nullptr, OV(CdrGetRecHandle)(m_handle + 50));
+
+    EXPECT_NE(0, OV(CdrIsRecorderId)(17));
+    EXPECT_EQ(0, OV(CdrIsRecorderId)(99));
+    EXPECT_NE(0, OV(CdrIsSameRecorder)(m_handle, 'R' - 'A'));
+    EXPECT_EQ(0, OV(CdrIsSameRecorder)(m_handle, 'S' - 'A'));
+    EXPECT_EQ(int(OV_MEDIUM_DVDR), OV(CdrGetWriteMediumCapRecInfo)(&m_records[1]));
+}
+
+TEST_F(EngineToolTest, RewriteSpeedsEraseTimesAndTheNextTrack)
+{
+    int lowest = 0, highest = 0;
+    ASSERT_NE(0, OV(CdrGetRWInfo)(m_handle, &lowest, &highest));
+    EXPECT_EQ(4, lowest);
+    EXPECT_EQ(10, highest);
+
+    int seconds = -1;
+    ASSERT_NE(0, OV(CdrGetBlankInfo)(m_handle, OV_BLANK_QUICK, &seconds, 10));
+    EXPECT_EQ(61, seconds);
+    // 307,200 sectors of 2048 bytes at 10 x 153,600 bytes per second.
+    ASSERT_NE(0, OV(CdrGetBlankInfo)(m_handle, OV_BLANK_FULL, &seconds, 10));
+    EXPECT_EQ(409, seconds);
+    EXPECT_EQ(0, OV(CdrGetBlankInfo)(m_handle, 3, &seconds, 10));
+
+    _tagCdrTrackInfo track;
+    memset(&track, 0, sizeof(track));
+    ASSERT_NE(0, OV(CdrGetNextTrackInfo)(m_handle, &track));
+    EXPECT_EQ(2u, track.dwTrackNumber);
+    EXPECT_EQ(1008u + 150u, track.dwStartSector);
+
+    uint8_t reply[28];
+    ASSERT_NE(0, OV(CdrReadSUBCHANNEL)(m_handle, 1, 2, reply, sizeof(reply), 0));
+    EXPECT_EQ(0, reply[8] & 0x80);
+}
+
+TEST_F(EngineToolTest, BlankDiscErasesByKindAndRefusesTheFormatKind)
+{
+    EXPECT_EQ(0, OV(DiscMgrBlankDisc)(m_handle, 0xFFFF, OV_BLANK_FORMAT, 0));
+    _tagCdrDiscInfo info;
+    ASSERT_NE(0, OV(CdrGetDiscInfo)(m_handle, &info));
+    EXPECT_EQ(uint32_t(OV_DISC_APPENDABLE), info.dwDiscState);
+    EXPECT_NE(0, OV(DiscMgrBlankDisc)(m_handle, 0xFFFF, OV_BLANK_QUICK, 0));
+    ASSERT_NE(0, OV(CdrGetDiscInfo)(m_handle, &info));
+    EXPECT_EQ(uint32_t(OV_DISC_BLANK), info.dwDiscState);
+}
+
+} // namespace
