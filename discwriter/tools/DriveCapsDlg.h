@@ -1,0 +1,20 @@
+// Drive capabilities: the current recorder's name, highest write and read speeds for CD and
+// DVD, its bus and, for battery-powered drives, the battery state. Changes nothing.
+#pragma once
+
+#include "ToolDialog.h"
+
+class CToolsHost;
+
+class CDriveCapsDlg : public CToolDialog
+{
+public:
+    CDriveCapsDlg(CToolsHost* pHost, CWnd* pParent = NULL);
+
+protected:
+    virtual BOOL OnInitDialog() override;
+    void FillBattery(int nRecorder);
+    void DisableBattery();
+
+    CToolsHost* m_pHost;
+};

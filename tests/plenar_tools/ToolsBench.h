@@ -1,0 +1,59 @@
+// Two virtual recorders for the tool tests: a CD writer on drive R (adapter 0, target 0) and a
+// DVD writer without a drive letter (adapter 1, target 2). Each keeps its disc in a folder
+// beside the engine DLLs; the engine is started with the first recorder selected.
+#pragma once
+
+#include <afxwin.h>
+
+#include <string>
+
+#include "ToolsHost.h"
+
+class ToolsBench
+{
+public:
+    ToolsBench();
+    ~ToolsBench();
+
+    // Loads a medium into the CD writer: Medium.ini text after "[Medium]".
+    void LoadCdMedium(const std::string& medium);
+    void EmptyCdTray();
+    std::string CdFolder() const { return m_engineFolder + "media\\cd"; }
+    std::string TempFile(const char* name) const;
+
+    std::string m_engineFolder;
+    int m_nRecorder;
+};
+
+// Application side of the tools: current recorder, its texts and a scripted options sheet.
+class FakeToolsHost : public CToolsHost
+{
+public:
+    int GetRecorder() const override { return m_nRecorder; }
+    void SetRecorder(int nHandle) override { m_nRecorder = nHandle; }
+    void GetRecorderTexts(CString& v, CString& p, CString& r) const override
+    {
+        v = m_strVendor;
+        p = m_strProduct;
+        r = m_strRevision;
+    }
+    void SetRecorderTexts(LPCTSTR v, LPCTSTR p, LPCTSTR r) override
+    {
+        m_strVendor = v;
+        m_strProduct = p;
+        m_strRevision = r;
+    }
+    BOOL RunOptionsSheet(CWnd*) override
+    {
+        ++m_nSheets;
+        return m_bSheetOk;
+    }
+
+    int m_nRecorder = -1;
+    CString m_strVendor, m_strProduct, m_strRevision;
+    BOOL m_bSheetOk = TRUE;
+    int m_nSheets = 0;
+};
+
+std::string ReadWholeFile(const std::string& path);
+CString ControlText(HWND hDlg, int nId);
