@@ -61,6 +61,28 @@ int FillSpeedRow(const RecorderSlot& slot, int kind, uint8_t* row)
     return 1;
 }
 
+// The speed row of an open recorder for a medium kind index; an empty row for another handle.
+int FillSpeedRowOf(int handle, int kind, uint8_t* row)
+{
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (!slot) {
+        memset(row, 0, sizeof(OvSpeedRow));
+        return 0;
+    }
+    return FillSpeedRow(*slot, kind, row);
+}
+
+// The open recorder of the handle when it holds a usable medium, which is read into medium; the
+// caller holds the device lock.
+RecorderSlot* FindLoadedRecorder(int handle, MediumState& medium)
+{
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (!slot)
+        return nullptr;
+    medium = MediumState::Read(slot->spec.mediumFolder);
+    return medium.HasUsableMedium() ? slot : nullptr;
+}
 
 const uint32_t kAddressOffset = 150; // track addresses count from the lead-in's end
 
@@ -245,13 +267,9 @@ int OVAPI CdrGetTrackInfo(int handle, _tagCdrTrackInfo* info)
     if (!info)
         return 0;
     DeviceLock lock;
-    RecorderSlot* slot = FindOpenRecorder(handle);
-    if (!slot)
-        return 0;
-    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
-    if (!medium.HasUsableMedium())
-        return 0;
-    return FillTrackInfo(*slot, medium, info) ? 1 : 0;
+    MediumState medium;
+    RecorderSlot* slot = FindLoadedRecorder(handle, medium);
+    return (slot && FillTrackInfo(*slot, medium, info)) ? 1 : 0;
     DEVICE_CATCH(0)
 }
 
@@ -267,11 +285,8 @@ int OVAPI CdrGetCurrentProfile(int handle, int* profile)
     if (!profile)
         return 0;
     DeviceLock lock;
-    RecorderSlot* slot = FindOpenRecorder(handle);
-    if (!slot)
-        return 0;
-    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
-    if (!medium.HasUsableMedium())
+    MediumState medium;
+    if (!FindLoadedRecorder(handle, medium))
         return 0;
     *profile = medium.Profile();
     return 1;
@@ -284,11 +299,8 @@ int OVAPI CdrGetDVDStructure(int handle, uint8_t* record)
     if (!record)
         return 0;
     DeviceLock lock;
-    RecorderSlot* slot = FindOpenRecorder(handle);
-    if (!slot)
-        return 0;
-    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
-    if (!medium.HasUsableMedium() || !medium.IsDvd())
+    MediumState medium;
+    if (!FindLoadedRecorder(handle, medium) || !medium.IsDvd())
         return 0;
     // Book kind by medium kind index (DVD-R ... DVD-R DL); the fourth byte counts layers - 1.
     static const uint8_t kBook[kMediumKindCount] = {0, 0, 2, 3, 9, 10, 1, 14, 2};
@@ -322,28 +334,12 @@ int OVAPI CdrGetWriteModeCapRecInfo(_tagOVERECORDERINFO* record)
 
 int OVAPI CdrGetWriteSpeedCap(int handle, int kind, uint8_t* row)
 {
-    if (!row)
-        return 0;
-    DeviceLock lock;
-    RecorderSlot* slot = FindOpenRecorder(handle);
-    if (!slot) {
-        memset(row, 0, sizeof(OvSpeedRow));
-        return 0;
-    }
-    return FillSpeedRow(*slot, CdSpeedKind(kind), row);
+    return row ? FillSpeedRowOf(handle, CdSpeedKind(kind), row) : 0;
 }
 
 int OVAPI CdrGetDVDWriteSpeedCapEx(int handle, int kind, uint8_t* row)
 {
-    if (!row)
-        return 0;
-    DeviceLock lock;
-    RecorderSlot* slot = FindOpenRecorder(handle);
-    if (!slot) {
-        memset(row, 0, sizeof(OvSpeedRow));
-        return 0;
-    }
-    return FillSpeedRow(*slot, DvdSpeedKind(kind), row);
+    return row ? FillSpeedRowOf(handle, DvdSpeedKind(kind), row) : 0;
 }
 
 int OVAPI CdrGetWriteSpeedCapEx(int handle, uint8_t* row)
@@ -353,13 +349,9 @@ int OVAPI CdrGetWriteSpeedCapEx(int handle, uint8_t* row)
         return 0;
     memset(row, 0, sizeof(OvSpeedRow));
     DeviceLock lock;
-    RecorderSlot* slot = FindOpenRecorder(handle);
-    if (!slot)
-        return 0;
-    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
-    if (!medium.HasUsableMedium())
-        return 0;
-    return FillSpeedRow(*slot, medium.kind, row);
+    MediumState medium;
+    RecorderSlot* slot = FindLoadedRecorder(handle, medium);
+    return slot ? FillSpeedRow(*slot, medium.kind, row) : 0;
     DEVICE_CATCH(0)
 }
 
@@ -452,11 +444,8 @@ int OVAPI CdrReadFormatCapacityEx(int handle, int formatType, int, int)
     if (formatType != 19 && formatType != 21 && formatType != 0x26)
         return 0;
     DeviceLock lock;
-    RecorderSlot* slot = FindOpenRecorder(handle);
-    if (!slot)
-        return 0;
-    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
-    if (!medium.HasUsableMedium() || (medium.kind != 3 && medium.kind != 4))
+    MediumState medium;
+    if (!FindLoadedRecorder(handle, medium) || (medium.kind != 3 && medium.kind != 4))
         return 0;
     return WritesKind(handle, medium.kind) ? 1 : 0;
     DEVICE_CATCH(0)
@@ -476,11 +465,9 @@ int OVAPI CdrRead(int handle, void* buffer, int sector, int count, int, int sect
     if (!buffer || sector < 0 || count <= 0 || sectorSize != 2048)
         return 0;
     DeviceLock lock;
-    RecorderSlot* slot = FindOpenRecorder(handle);
+    MediumState medium;
+    RecorderSlot* slot = FindLoadedRecorder(handle, medium);
     if (!slot)
-        return 0;
-    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
-    if (!medium.HasUsableMedium())
         return 0;
     uint64_t end = static_cast<uint64_t>(sector) + static_cast<uint64_t>(count);
     if (end > medium.UsedSectors())
