@@ -1,38 +1,420 @@
 #include "MainFrame.h"
 
+#include "../../resources/plenar/resource.h"
+#include "CdrListView.h"
+#include "CdrTreeView.h"
+#include "DiscMgrBuilder.h"
+#include "EngineCallbacks.h"
+#include "PlenarApp.h"
+#include "PlenarDoc.h"
 #include "PlenarInstance.h"
+#include "PlenarMessages.h"
+#include "RecordThread.h"
+#include "WriteProgressDlg.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
+namespace
+{
+const int kFrameWidth = 510;
+const int kFrameHeight = 380;
+const int kTreeColumnWidth = 170;
+const int kPaneGap = 3;
+const UINT kListPaneId = AFX_IDW_PANE_FIRST + 1;
+const UINT_PTR kUpdateTimer = 1;
+const UINT_PTR kRecorderTimer = 2;
+const UINT_PTR kStartTimer = 3;
+const UINT kStatusIndicators[] = {ID_SEPARATOR, ID_SEPARATOR};
+const int kCapacityPaneWidth = 150;
+
+CPlenarApp& App()
+{
+    return *static_cast<CPlenarApp*>(AfxGetApp());
+}
+}
+
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_WM_TIMER()
+    ON_WM_INITMENUPOPUP()
+    ON_COMMAND_RANGE(ID_LAYOUT_TREE_AND_LIST, ID_LAYOUT_COLLAPSED, OnLayoutMode)
+    ON_COMMAND(ID_DISC_WRITE, OnWriteCommand)
+    ON_COMMAND(ID_DISC_WRITE_PANE, OnWriteCommand)
+    ON_UPDATE_COMMAND_UI(ID_DISC_WRITE, OnUpdateWrite)
+    ON_COMMAND(ID_INSERT_DATA_FILES, OnInsertDataFiles)
+    ON_UPDATE_COMMAND_UI(ID_INSERT_DATA_FILES, OnUpdateInsertDataFiles)
+    ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateFileNew)
+    ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateFileOpen)
+    ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateNotBusy)
+    ON_MESSAGE(WM_ENGINE_REPORT, OnEngineReport)
+    ON_MESSAGE(WM_PROGRESS_OPEN, OnProgressOpen)
+    ON_MESSAGE(WM_PROGRESS_CLOSE, OnProgressClose)
+    ON_MESSAGE(WM_RECORDING_FINISHED, OnRecordEnd)
+    ON_MESSAGE(WM_RECORDING_RESTART, OnRecordingRestart)
+    ON_MESSAGE(WM_RESERVED_1049, OnNothing)
+    ON_MESSAGE(WM_RESERVED_1076, OnNothing)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
+    : m_pTreeView(NULL), m_pListView(NULL), m_nLayoutMode(kModeStart), m_nTreeWidth(kTreeColumnWidth),
+      m_nStatusTextId(0), m_pProgressDlg(NULL), m_pRecordThread(NULL), m_bVerifyPending(FALSE),
+      m_nUpdateTimerSpeed(2), m_bUpdateTimerArmed(FALSE), m_bUpdateTimerPaused(FALSE), m_bWriteActive(FALSE),
+      m_bPassRunning(FALSE), m_bDiscHeaderSaved(FALSE)
 {
+    memset(&m_writeOptions, 0, sizeof(m_writeOptions));
+    memset(m_savedDiscHeader, 0, sizeof(m_savedDiscHeader));
 }
 
 CMainFrame::~CMainFrame()
 {
+    delete m_pRecordThread;
+    delete m_pProgressDlg;
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
-    if (!CFrameWnd::PreCreateWindow(cs))
-        return FALSE;
-    WNDCLASS wndcls;
     HINSTANCE hInstance = AfxGetInstanceHandle();
+    WNDCLASS wndcls;
     if (!::GetClassInfo(hInstance, kPlenarWindowClass, &wndcls)) {
         memset(&wndcls, 0, sizeof(wndcls));
         wndcls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
         wndcls.lpfnWndProc = ::DefWindowProc;
         wndcls.hInstance = hInstance;
-        wndcls.hIcon = ::LoadIcon(NULL, IDI_APPLICATION);
+        wndcls.hIcon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
+        if (wndcls.hIcon == NULL)
+            wndcls.hIcon = ::LoadIcon(NULL, IDI_APPLICATION);
         wndcls.hCursor = ::LoadCursor(NULL, IDC_ARROW);
         wndcls.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
         wndcls.lpszClassName = kPlenarWindowClass;
         if (!AfxRegisterClass(&wndcls))
             return FALSE;
     }
+    if (!CFrameWnd::PreCreateWindow(cs))
+        return FALSE;
     cs.lpszClass = kPlenarWindowClass;
+    cs.cx = kFrameWidth;
+    cs.cy = kFrameHeight;
+    cs.dwExStyle |= WS_EX_DLGMODALFRAME;
+    cs.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | FWS_ADDTOTITLE;
     return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CFrameWnd::OnCreate(lpcs) == -1)
+        return -1;
+    if (!m_wndStatusBar.Create(this) ||
+        !m_wndStatusBar.SetIndicators(kStatusIndicators, sizeof(kStatusIndicators) / sizeof(kStatusIndicators[0])))
+        return -1;
+    m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
+    m_wndStatusBar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NORMAL, kCapacityPaneWidth);
+    RegisterEngineCallbacks(m_hWnd);
+    SetForegroundWindow();
+
+    CMenu* pSysMenu = GetSystemMenu(FALSE);
+    if (pSysMenu != NULL) {
+        pSysMenu->RemoveMenu(SC_SIZE, MF_BYCOMMAND);
+        pSysMenu->RemoveMenu(SC_MAXIMIZE, MF_BYCOMMAND);
+    }
+    SetLayoutMode(kModeStart);
+    return 0;
+}
+
+BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
+{
+    if (pContext == NULL)
+        return FALSE;
+    // The tree takes the first pane id, so the framework makes it the active view.
+    CCreateContext context = *pContext;
+    context.m_pNewViewClass = RUNTIME_CLASS(CCdrTreeView);
+    m_pTreeView = static_cast<CCdrTreeView*>(CreateView(&context, AFX_IDW_PANE_FIRST));
+    if (m_pTreeView == NULL)
+        return FALSE;
+    context.m_pNewViewClass = RUNTIME_CLASS(CCdrListView);
+    m_pListView = static_cast<CCdrListView*>(CreateView(&context, kListPaneId));
+    if (m_pListView == NULL)
+        return FALSE;
+    SetActiveView(m_pTreeView, FALSE);
+    return TRUE;
+}
+
+void CMainFrame::RecalcLayout(BOOL)
+{
+    if (m_hWnd == NULL)
+        return;
+    // Bars first; the views share what is left (the list view's id is never a bar's).
+    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_LAST);
+    CRect rect;
+    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_LAST, 0, &rect);
+    if (m_pTreeView == NULL || m_pListView == NULL)
+        return;
+    BOOL bShowTree = m_nLayoutMode != kModeCollapsed && m_nLayoutMode != kModeListOnly && m_nTreeWidth > 0;
+    BOOL bShowList = m_nLayoutMode != kModeCollapsed;
+    int nTreeRight = rect.left;
+    if (bShowTree) {
+        nTreeRight = rect.left + m_nTreeWidth < rect.right ? rect.left + m_nTreeWidth : rect.right;
+        m_pTreeView->MoveWindow(rect.left, rect.top, nTreeRight - rect.left, rect.Height());
+        nTreeRight += kPaneGap;
+    }
+    if (bShowList)
+        m_pListView->MoveWindow(nTreeRight, rect.top, (int)rect.right > nTreeRight ? (int)rect.right - nTreeRight : 0, rect.Height());
+    m_pTreeView->ShowWindow(bShowTree ? SW_SHOW : SW_HIDE);
+    m_pListView->ShowWindow(bShowList ? SW_SHOW : SW_HIDE);
+}
+
+void CMainFrame::SetLayoutMode(int nMode)
+{
+    static const UINT kStatusTexts[] = {IDS_STATUS_START, IDS_STATUS_LAYOUT, IDS_STATUS_LAYOUT, IDS_STATUS_COLLAPSED};
+    if (nMode < kModeStart || nMode > kModeCollapsed)
+        return;
+    m_nLayoutMode = nMode;
+    SetStatusTextId(kStatusTexts[nMode]);
+    RecalcLayout();
+}
+
+void CMainFrame::SetStatusTextId(UINT nId)
+{
+    m_nStatusTextId = nId;
+    if (m_wndStatusBar.m_hWnd == NULL)
+        return;
+    CString strText;
+    strText.LoadString(nId);
+    m_wndStatusBar.SetPaneText(0, strText);
+}
+
+void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
+{
+    // Menu prompts share their numbers with other texts of the library: the pane keeps the
+    // status text instead.
+    (void)nID;
+    rMessage.Empty();
+    if (m_nStatusTextId != 0)
+        rMessage.LoadString(m_nStatusTextId);
+}
+
+void CMainFrame::UpdateDiscUsage(int nLayoutSectors, int nCapacitySectors)
+{
+    (void)nLayoutSectors;
+    if (m_wndStatusBar.m_hWnd == NULL)
+        return;
+    CPlenarApp& app = App();
+    int nUsed = nCapacitySectors != 0 ? app.GetUsedSectors(FALSE) : 0;
+    CString strText;
+    if (nCapacitySectors > 0) {
+        // Sectors of 2048 bytes as MB (1024 x 1024 bytes): 512 sectors each.
+        TCHAR szUsed[32];
+        TCHAR szCapacity[32];
+        CPlenarApp::FormatThousands(nUsed / 512, szUsed);
+        CPlenarApp::FormatThousands(nCapacitySectors / 512, szCapacity);
+        CString strFormat;
+        strFormat.LoadString(IDS_CAPACITY_FORMAT);
+        strText.Format(strFormat, szUsed, szCapacity);
+    }
+    m_wndStatusBar.SetPaneText(1, strText);
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    CDocument* pDoc = GetActiveDocument();
+    CString strAppTitle = AfxGetAppName();
+    if (bAddToTitle && pDoc != NULL)
+        SetWindowText(pDoc->GetTitle() + _T(" - ") + strAppTitle);
+    else
+        SetWindowText(strAppTitle);
+}
+
+CPlenarDoc* CMainFrame::GetLayoutDocument()
+{
+    return static_cast<CPlenarDoc*>(GetActiveDocument());
+}
+
+int CMainFrame::GetRecorder() const
+{
+    return App().m_state.m_nRecorder;
+}
+
+BOOL CMainFrame::IsBusy() const
+{
+    return m_bWriteActive || App().IsRecording();
+}
+
+int CMainFrame::ShowMessage(UINT nId, UINT nType, LPCTSTR pszExtra)
+{
+    CString strText;
+    strText.LoadString(nId);
+    if (pszExtra != NULL)
+        strText += pszExtra;
+    ResumeUpdateTimer(FALSE);
+    int nResult = AfxMessageBox(strText, nType, nId);
+    ResumeUpdateTimer(TRUE);
+    return nResult;
+}
+
+int CMainFrame::StartUpdateTimer(int nSpeed)
+{
+    static const UINT kPeriods[] = {2000, 1000, 500};
+    KillTimer(kUpdateTimer);
+    if (nSpeed >= 0 && nSpeed <= 2)
+        SetTimer(kUpdateTimer, kPeriods[nSpeed], NULL);
+    m_bUpdateTimerArmed = TRUE;
+    m_nUpdateTimerSpeed = nSpeed;
+    return nSpeed;
+}
+
+void CMainFrame::StopUpdateTimer()
+{
+    KillTimer(kUpdateTimer);
+    m_bUpdateTimerArmed = FALSE;
+}
+
+void CMainFrame::ResumeUpdateTimer(BOOL bResume)
+{
+    if (!m_bUpdateTimerArmed)
+        return;
+    if (bResume) {
+        StartUpdateTimer(m_nUpdateTimerSpeed);
+        m_bUpdateTimerPaused = FALSE;
+    } else {
+        KillTimer(kUpdateTimer);
+        m_bUpdateTimerPaused = TRUE;
+    }
+}
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent)
+{
+    KillTimer(nIDEvent);
+    if (nIDEvent == kUpdateTimer)
+        m_bUpdateTimerArmed = FALSE;
+    (void)kRecorderTimer;
+    (void)kStartTimer;
+    CFrameWnd::OnTimer(nIDEvent);
+}
+
+void CMainFrame::OnClose()
+{
+    if (IsBusy())
+        return;
+    int nRecorder = GetRecorder();
+    if (nRecorder != OV_NO_RECORDER && App().IsMediumLoaded())
+        CdrPreventAllow(nRecorder, 0, 0);
+    CFrameWnd::OnClose();
+}
+
+void CMainFrame::OnDestroy()
+{
+    if (CPlenarDoc* pDoc = GetLayoutDocument())
+        pDoc->ClearItemClipboard(m_hWnd);
+    DiscMgrRmIsoImg();
+    DiscMgrRmCdTextImg();
+    CFrameWnd::OnDestroy();
+}
+
+void CMainFrame::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu)
+{
+    CFrameWnd::OnInitMenuPopup(pMenu, nIndex, bSysMenu);
+    if (bSysMenu || !IsBusy())
+        return;
+    for (UINT nId = ID_FILE_MRU_FILE1; nId <= ID_FILE_MRU_FILE16; ++nId)
+        pMenu->EnableMenuItem(nId, MF_BYCOMMAND | MF_GRAYED);
+    pMenu->EnableMenuItem(ID_APP_EXIT, MF_BYCOMMAND | MF_GRAYED);
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    // The edit commands belong to the views; the one without the focus takes those the
+    // active one does not know (a new folder from the list, properties from the tree).
+    if (CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    CView* pActive = GetActiveView();
+    CView* pOther = pActive == m_pTreeView ? static_cast<CView*>(m_pListView) : static_cast<CView*>(m_pTreeView);
+    return pOther != NULL && pOther->m_hWnd != NULL && pOther->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    UINT nId = LOWORD(wParam);
+    CPlenarApp& app = App();
+    switch (nId) {
+    case ID_FRAME_NOTHING:
+        return TRUE;
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+        if (app.m_state.m_bImportedSession && app.m_state.GetDiscStatus() != 1 &&
+            app.m_state.GetDiscStatus() != OV_DISC_BLANK) {
+            ShowMessage(IDS_SAVE_AFTER_IMPORT, MB_ICONEXCLAMATION);
+            return TRUE;
+        }
+        break;
+    case ID_LAYOUT_START:
+        OnStartView();
+        return TRUE;
+    default:
+        break;
+    }
+    if (nId >= ID_FILE_MRU_FILE1 && nId <= ID_FILE_MRU_FILE16) {
+        if (IsBusy()) {
+            ::MessageBeep(MB_OK);
+            return TRUE;
+        }
+        if (app.IsMediumLoaded() && app.m_state.GetDiscStatus() != 1 && app.m_state.GetDiscStatus() != OV_DISC_BLANK) {
+            ShowMessage(IDS_MEDIUM_NOT_BLANK_FOR_FILE, MB_ICONEXCLAMATION);
+            return TRUE;
+        }
+    }
+    return CFrameWnd::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::OnStartView()
+{
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    if (pDoc == NULL)
+        return;
+    if (pDoc->ConfirmDiscardLayout(TRUE, FALSE) == -2)
+        return;
+    int nRecorder = GetRecorder();
+    if (nRecorder != OV_NO_RECORDER)
+        CdrPreventAllow(nRecorder, 0, 0);
+    pDoc->ResetToNew();
+    SetLayoutMode(kModeStart);
+}
+
+void CMainFrame::OnLayoutMode(UINT nId)
+{
+    switch (nId) {
+    case ID_LAYOUT_TREE_AND_LIST:
+        m_nTreeWidth = kTreeColumnWidth;
+        SetLayoutMode(kModeTreeAndList);
+        break;
+    case ID_LAYOUT_LIST_ONLY:
+        SetLayoutMode(kModeListOnly);
+        break;
+    case ID_LAYOUT_COLLAPSED:
+        SetLayoutMode(kModeCollapsed);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::OnUpdateNotBusy(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!IsBusy());
+}
+
+void CMainFrame::OnUpdateFileNew(CCmdUI* pCmdUI)
+{
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    pCmdUI->Enable(!IsBusy() && (pDoc == NULL || pDoc->CanStartLayout()));
+}
+
+void CMainFrame::OnUpdateFileOpen(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!IsBusy());
+}
+
+LRESULT CMainFrame::OnNothing(WPARAM, LPARAM)
+{
+    return 0;
 }

@@ -1,8 +1,28 @@
-// Main window of the disc writer (window class "Plenar", by which a second start finds it).
+// Main window of the disc writer (window class "Plenar", by which a second start finds it):
+// the layout tree and list views side by side over the document, the menu and status bar,
+// the frame timers, the disc commands and the write flow with its passes on the recording
+// thread. Everything here runs on the user-interface thread; the recording thread and the
+// engine callbacks reach the frame only through the private messages.
 #pragma once
 
 #include <afxwin.h>
 #include <afxext.h>
+
+#include "OvEngine.h"
+
+class CCdrTreeView;
+class CCdrListView;
+class CPlenarDoc;
+class CRecordThread;
+class CWriteProgressDlg;
+
+// Layout modes of the main window.
+enum MainFrameMode {
+    kModeStart = 0,
+    kModeTreeAndList = 1,
+    kModeListOnly = 2,
+    kModeCollapsed = 3
+};
 
 class CMainFrame : public CFrameWnd
 {
@@ -12,7 +32,92 @@ public:
     virtual ~CMainFrame();
 
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    virtual void RecalcLayout(BOOL bNotify = TRUE) override;
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    virtual void GetMessageString(UINT nID, CString& rMessage) const override;
+
+    // Frame timer 1 (2000, 1000 or 500 ms by speed 0, 1, 2).
+    int StartUpdateTimer(int nSpeed);
+    void StopUpdateTimer();
+    void RestartUpdateTimer() { StartUpdateTimer(m_nUpdateTimerSpeed); }
+    void ResumeUpdateTimer(BOOL bResume);
+    BOOL IsUpdateTimerArmed() const { return m_bUpdateTimerArmed; }
+
+    void OnProjectTypeChanged(int nType) { (void)nType; }
+    void UpdateDiscUsage(int nLayoutSectors, int nCapacitySectors);
+    void UpdateMediaButtons(BOOL bFlag) { (void)bFlag; }
+    // Shows string nId of the resource library as the status text.
+    void SetStatusTextId(UINT nId);
+    UINT GetStatusTextId() const { return m_nStatusTextId; }
+    int GetLayoutMode() const { return m_nLayoutMode; }
+
+    CPlenarDoc* GetLayoutDocument();
+    CCdrTreeView* GetTreeView() const { return m_pTreeView; }
+    CCdrListView* GetListView() const { return m_pListView; }
+
+    // Write flow.
+    void OnWrite();
+    // 0 the first pass started, -1 refused or failed, -2 cancelled at a confirmation.
+    int DoRecord();
+    BOOL CheckLayoutForWrite(BOOL bCheckMedium);
+    int StartRecordThread();
+    void SaveEngineWriteSettings();
+    void RestoreEngineWriteSettings();
+    void ClearWriteState();
+    BOOL IsWriteActive() const { return m_bWriteActive; }
+    BOOL IsPassRunning() const { return m_bPassRunning; }
+    BOOL IsBusy() const;
 
 protected:
+    // Shows string nId of the resource library; the pressed button.
+    int ShowMessage(UINT nId, UINT nType, LPCTSTR pszExtra = NULL);
+    void SetLayoutMode(int nMode);
+    void OnStartView();
+    BOOL ChooseFiles(CStringArray& paths);
+    // The current recorder, or OV_NO_RECORDER.
+    int GetRecorder() const;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnClose();
+    afx_msg void OnDestroy();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu);
+    afx_msg void OnLayoutMode(UINT nId);
+    afx_msg void OnWriteCommand() { OnWrite(); }
+    afx_msg void OnUpdateWrite(CCmdUI* pCmdUI);
+    afx_msg void OnInsertDataFiles();
+    afx_msg void OnUpdateInsertDataFiles(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateNotBusy(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateFileNew(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateFileOpen(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnEngineReport(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnProgressOpen(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnProgressClose(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRecordEnd(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRecordingRestart(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnNothing(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+    CStatusBar m_wndStatusBar;
+    CCdrTreeView* m_pTreeView;
+    CCdrListView* m_pListView;
+    int m_nLayoutMode;
+    int m_nTreeWidth;
+    UINT m_nStatusTextId;
+    CWriteProgressDlg* m_pProgressDlg;
+    CRecordThread* m_pRecordThread;
+    BOOL m_bVerifyPending;
+    int m_nUpdateTimerSpeed;
+    BOOL m_bUpdateTimerArmed;
+    BOOL m_bUpdateTimerPaused;
+    BOOL m_bWriteActive;
+    BOOL m_bPassRunning;
+    // The engine's write-option record of the running write.
+    _tagOvWriteOptions m_writeOptions;
+    // Engine settings saved at the start of a write and put back at its end.
+    BYTE m_savedDiscHeader[OV_DISC_HEADER_SIZE];
+    BOOL m_bDiscHeaderSaved;
 };

@@ -8,6 +8,7 @@
 #include "MainFrame.h"
 #include "OvRecording.h"
 #include "CdrTreeView.h"
+#include "DiscMgrBuilder.h"
 #include "PlenarDoc.h"
 #include "PlenarInstance.h"
 #include "PlenarRegistry.h"
@@ -278,6 +279,7 @@ BOOL CPlenarApp::InitInstance()
     RunStartupHelp();
 
     LoadStdProfileSettings(4);
+    SetParseTreeCallbacks();
     CPlenarDoc::SetAppContext(&m_state, &m_host);
     CSingleDocTemplate* pTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CPlenarDoc),
                                                            RUNTIME_CLASS(CMainFrame),

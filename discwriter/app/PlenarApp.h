@@ -8,6 +8,7 @@
 #include "LayoutAppState.h"
 #include "LayoutHost.h"
 #include "PlenarCommandLineInfo.h"
+#include "PlenarHost.h"
 #include "PlenarSettings.h"
 
 // Language identifiers of the resource libraries and manuals, in the order they are tried.
@@ -76,7 +77,7 @@ public:
     void CloseInstanceMutexes();
 
     CLayoutAppState m_state;
-    CLayoutHost m_host;
+    CPlenarHost m_host;
     CPlenarSettings m_settings;
     CPlenarCommandLineInfo m_cmdInfo;
     BOOL m_bStartupIncomplete;

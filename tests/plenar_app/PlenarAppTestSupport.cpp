@@ -100,10 +100,14 @@ CString SaveScreenshot(HWND hWnd, LPCTSTR pszName)
         strFolder += _T("\\");
     CString strPath = strFolder + pszName + _T(".bmp");
 
+    // A window that is already gone gives no picture.
     RECT rect;
-    ::GetWindowRect(hWnd, &rect);
+    if (!::GetWindowRect(hWnd, &rect))
+        return CString();
     int nWidth = rect.right - rect.left;
     int nHeight = rect.bottom - rect.top;
+    if (nWidth <= 0 || nHeight <= 0)
+        return CString();
     HDC hScreen = ::GetDC(NULL);
     HDC hMemory = ::CreateCompatibleDC(hScreen);
     HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, nWidth, nHeight);
@@ -139,4 +143,31 @@ CString SaveScreenshot(HWND hWnd, LPCTSTR pszName)
     ::DeleteDC(hMemory);
     ::ReleaseDC(NULL, hScreen);
     return strPath;
+}
+
+HANDLE StartProgram(const CString& strProgram, LPCTSTR pszArgs)
+{
+    CString strLine = _T("\"") + strProgram + _T("\"");
+    if (pszArgs != NULL && *pszArgs != 0)
+        strLine += CString(_T(" ")) + pszArgs;
+    STARTUPINFO si;
+    memset(&si, 0, sizeof(si));
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi;
+    if (!::CreateProcess(NULL, strLine.GetBuffer(strLine.GetLength() + 1), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return NULL;
+    ::CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+HWND WaitForMainWindow(HANDLE hProcess, DWORD dwTimeoutMs)
+{
+    for (DWORD waited = 0; waited < dwTimeoutMs; waited += 100) {
+        HWND hWnd = ::FindWindow(_T("Plenar"), NULL);
+        if (hWnd != NULL && ::IsWindowVisible(hWnd))
+            return hWnd;
+        if (::WaitForSingleObject(hProcess, 100) == WAIT_OBJECT_0)
+            return NULL;
+    }
+    return NULL;
 }

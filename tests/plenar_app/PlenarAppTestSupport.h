@@ -42,3 +42,7 @@ void WriteTextFile(const CString& strPath, const CString& strText);
 // Saves the window's screen area as a BMP (into FC_SHOT_DIR when set, else the temp folder);
 // returns the file path.
 CString SaveScreenshot(HWND hWnd, LPCTSTR pszName);
+// Starts the program with the arguments; the process handle (NULL when it did not start).
+HANDLE StartProgram(const CString& strProgram, LPCTSTR pszArgs);
+// The visible main window ("Plenar"), NULL when the process ended or the time ran out.
+HWND WaitForMainWindow(HANDLE hProcess, DWORD dwTimeoutMs);

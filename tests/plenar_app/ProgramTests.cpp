@@ -28,33 +28,6 @@ private:
     CTestFolder m_folder;
 };
 
-HANDLE Start(const CString& strProgram, LPCTSTR pszArgs)
-{
-    CString strLine = _T("\"") + strProgram + _T("\"");
-    if (pszArgs != NULL && *pszArgs != 0)
-        strLine += CString(_T(" ")) + pszArgs;
-    STARTUPINFO si;
-    memset(&si, 0, sizeof(si));
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi;
-    if (!::CreateProcess(NULL, strLine.GetBuffer(strLine.GetLength() + 1), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
-        return NULL;
-    ::CloseHandle(pi.hThread);
-    return pi.hProcess;
-}
-
-HWND WaitForMainWindow(HANDLE hProcess, DWORD dwTimeoutMs)
-{
-    for (DWORD waited = 0; waited < dwTimeoutMs; waited += 100) {
-        HWND hWnd = ::FindWindow(_T("Plenar"), NULL);
-        if (hWnd != NULL && ::IsWindowVisible(hWnd))
-            return hWnd;
-        if (::WaitForSingleObject(hProcess, 100) == WAIT_OBJECT_0)
-            return NULL;
-    }
-    return NULL;
-}
-
 int CountMainWindows()
 {
     int nCount = 0;
@@ -85,7 +58,7 @@ TEST(Program, StartsHandsOverASecondStartAndEndsCleanly)
     ProgramFolder folder;
     ASSERT_TRUE(folder.m_bReady);
 
-    HANDLE hFirst = Start(folder.Program(), NULL);
+    HANDLE hFirst = StartProgram(folder.Program(), NULL);
     ASSERT_TRUE(hFirst != NULL);
     HWND hMain = WaitForMainWindow(hFirst, 30000);
     ASSERT_TRUE(hMain != NULL) << "no main window";
@@ -100,7 +73,7 @@ TEST(Program, StartsHandsOverASecondStartAndEndsCleanly)
     printf("screenshot: %s\n", (LPCTSTR)strShot);
 
     // A second start hands its line over and ends without a window of its own.
-    HANDLE hSecond = Start(folder.Program(), _T("/fileload C:\\p\\x.pfl"));
+    HANDLE hSecond = StartProgram(folder.Program(), _T("/fileload C:\\p\\x.pfl"));
     ASSERT_TRUE(hSecond != NULL);
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(hSecond, 20000));
     ::CloseHandle(hSecond);
@@ -154,7 +127,7 @@ TEST(Program, BackupSwitchWithOneNameStopsTheStartWithoutSavingSettings)
     ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
     ProgramFolder folder;
     ASSERT_TRUE(folder.m_bReady);
-    HANDLE hProcess = Start(folder.Program(), _T("/backup OnlySet"));
+    HANDLE hProcess = StartProgram(folder.Program(), _T("/backup OnlySet"));
     ASSERT_TRUE(hProcess != NULL);
 
     ProcessWindowSearch search = {::GetProcessId(hProcess), NULL};

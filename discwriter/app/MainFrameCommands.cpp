@@ -1,0 +1,113 @@
+// Main frame: the insertion commands and the engine messages of the progress dialog and the
+// log.
+#include "MainFrame.h"
+
+#include <afxdlgs.h>
+
+#include "../../resources/plenar/resource.h"
+#include "EngineCallbacks.h"
+#include "PlenarApp.h"
+#include "PlenarDoc.h"
+#include "WriteProgressDlg.h"
+
+namespace
+{
+const int kFileNameBufferSize = 32768;
+
+CPlenarApp& App()
+{
+    return *static_cast<CPlenarApp*>(AfxGetApp());
+}
+}
+
+BOOL CMainFrame::ChooseFiles(CStringArray& paths)
+{
+    CString strFilter;
+    strFilter.LoadString(IDS_INSERT_FILES_FILTER);
+    CFileDialog dlg(TRUE, NULL, NULL, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_EXPLORER,
+                    strFilter, this);
+    CString strBuffer;
+    dlg.m_ofn.lpstrFile = strBuffer.GetBuffer(kFileNameBufferSize);
+    dlg.m_ofn.lpstrFile[0] = 0;
+    dlg.m_ofn.nMaxFile = kFileNameBufferSize;
+    ResumeUpdateTimer(FALSE);
+    INT_PTR nResult = dlg.DoModal();
+    ResumeUpdateTimer(TRUE);
+    if (nResult != IDOK) {
+        strBuffer.ReleaseBuffer(0);
+        return FALSE;
+    }
+    // One name is a full path; several are the folder followed by the names, each ended by a NUL.
+    LPCTSTR pszFirst = dlg.m_ofn.lpstrFile;
+    LPCTSTR pszNext = pszFirst + lstrlen(pszFirst) + 1;
+    if (*pszNext == 0) {
+        paths.Add(pszFirst);
+    } else {
+        CString strFolder(pszFirst);
+        if (strFolder.Right(1) != _T("\\"))
+            strFolder += _T("\\");
+        for (; *pszNext != 0; pszNext += lstrlen(pszNext) + 1)
+            paths.Add(strFolder + pszNext);
+    }
+    strBuffer.ReleaseBuffer(0);
+    return paths.GetSize() > 0;
+}
+
+void CMainFrame::OnInsertDataFiles()
+{
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    if (pDoc == NULL || IsBusy())
+        return;
+    CStringArray paths;
+    if (!ChooseFiles(paths))
+        return;
+    pDoc->SaveSelection();
+    for (int i = 0; i < paths.GetSize(); ++i) {
+        if (pDoc->InsertDropIcon(kInsertData, paths[i]) < 0)
+            break;
+    }
+    pDoc->RestoreSelection();
+    if (m_nLayoutMode == kModeStart || m_nLayoutMode == kModeCollapsed)
+        SetLayoutMode(kModeTreeAndList);
+}
+
+void CMainFrame::OnUpdateInsertDataFiles(CCmdUI* pCmdUI)
+{
+    int nStatus = App().m_state.GetDiscStatus();
+    pCmdUI->Enable(!IsBusy() && nStatus >= 1 && nStatus <= 4);
+}
+
+LRESULT CMainFrame::OnEngineReport(WPARAM, LPARAM lParam)
+{
+    // The log window is not built yet: the engine's report lines go to the debugger.
+    if (lParam != 0)
+        ::OutputDebugString((LPCTSTR)lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnProgressOpen(WPARAM, LPARAM)
+{
+    if (m_pProgressDlg != NULL)
+        return 0;
+    m_pProgressDlg = new CWriteProgressDlg;
+    CWnd* pOwner = GetProgressParent();
+    if (!m_pProgressDlg->Create(pOwner != NULL ? pOwner : this)) {
+        delete m_pProgressDlg;
+        m_pProgressDlg = NULL;
+        return 0;
+    }
+    m_pProgressDlg->ShowWindow(SW_SHOW);
+    SetProgressWindow(m_pProgressDlg->m_hWnd);
+    return 0;
+}
+
+LRESULT CMainFrame::OnProgressClose(WPARAM, LPARAM)
+{
+    if (m_pProgressDlg != NULL) {
+        SetProgressWindow(NULL);
+        m_pProgressDlg->DestroyWindow();
+        delete m_pProgressDlg;
+        m_pProgressDlg = NULL;
+    }
+    return 0;
+}

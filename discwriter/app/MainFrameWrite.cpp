@@ -1,0 +1,315 @@
+// Main frame: the write flow. A write is split into passes; each pass runs the engine's
+// recording call on a CRecordThread, which posts WM_RECORDING_FINISHED when the call
+// returned. The frame then ends the write or starts the next pass (the real write after a
+// passed test write) by posting WM_RECORDING_RESTART to itself.
+#include "MainFrame.h"
+
+#include "../../resources/plenar/resource.h"
+#include "DiscMgrBuilder.h"
+#include "MediumChecks.h"
+#include "PlenarApp.h"
+#include "PlenarDoc.h"
+#include "PlenarMessages.h"
+#include "RecordThread.h"
+
+namespace
+{
+// Pass flags of the write-option record: bit 0 writes, bit 1 only simulates.
+const DWORD kPassWrite = 1;
+const DWORD kPassTest = 2;
+const DWORD kMaxWriteSpeed = 65535;
+const DWORD kMaxReadSpeed = 0xFFFF;
+const int kDiscHeaderCloseSession = 0;
+const int kDiscHeaderFormat = 4;
+const int kDiscHeaderCloseDisc = 8;
+
+CPlenarApp& App()
+{
+    return *static_cast<CPlenarApp*>(AfxGetApp());
+}
+
+void Write32(BYTE* pRecord, int nOffset, DWORD dwValue)
+{
+    memcpy(pRecord + nOffset, &dwValue, sizeof(dwValue));
+}
+
+BOOL HasElement(OvDiscLayout hLayout, int nKind)
+{
+    return hLayout != NULL && DiscMgrGetNthFirst(hLayout, nKind) != -1;
+}
+
+BOOL HasAnyElement(OvDiscLayout hLayout)
+{
+    return HasElement(hLayout, DMNODE_ISO9660) || HasElement(hLayout, DMNODE_AUDIO) ||
+           HasElement(hLayout, DMNODE_TRACKIMG) || HasElement(hLayout, DMNODE_VIDEO);
+}
+}
+
+void CMainFrame::OnUpdateWrite(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!IsBusy());
+}
+
+void CMainFrame::OnWrite()
+{
+    CPlenarApp& app = App();
+    if (IsBusy())
+        return;
+    StopUpdateTimer();
+    int nResult = DoRecord();
+    if (!app.IsMediumLoaded())
+        StartUpdateTimer(0);
+    if (nResult != 0 && app.m_bBackupMode)
+        PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
+}
+
+void CMainFrame::SaveEngineWriteSettings()
+{
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    m_bDiscHeaderSaved = pDoc != NULL && pDoc->GetLayout() != NULL &&
+                         DiscMgrGetDiscHeader(pDoc->GetLayout(), m_savedDiscHeader) != 0;
+}
+
+void CMainFrame::RestoreEngineWriteSettings()
+{
+    CPlenarApp& app = App();
+    Iso9660SetonTheFly(app.m_state.m_nOnTheFly ? 1 : 0);
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    if (m_bDiscHeaderSaved && pDoc != NULL && pDoc->GetLayout() != NULL)
+        DiscMgrSetDiscHeader(pDoc->GetLayout(), m_savedDiscHeader);
+    m_bDiscHeaderSaved = FALSE;
+}
+
+void CMainFrame::ClearWriteState()
+{
+    m_bWriteActive = FALSE;
+    m_bPassRunning = FALSE;
+    App().SetRecording(FALSE);
+}
+
+BOOL CMainFrame::CheckLayoutForWrite(BOOL bCheckMedium)
+{
+    CPlenarApp& app = App();
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    int nRecorder = GetRecorder();
+    if (bCheckMedium && (nRecorder == OV_NO_RECORDER || !CdrIsMount(nRecorder))) {
+        ShowMessage(IDS_NO_DISC, MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (pDoc == NULL || !HasAnyElement(pDoc->GetLayout())) {
+        ShowMessage(IDS_LAYOUT_EMPTY, MB_ICONHAND);
+        return FALSE;
+    }
+    pDoc->ClearNameCheckResults();
+    if (!pDoc->CheckEntryNames())
+        return FALSE;
+    if (app.GetFileSystemType() == kFsJoliet)
+        pDoc->MakeJolietShortNames();
+    return TRUE;
+}
+
+int CMainFrame::DoRecord()
+{
+    CPlenarApp& app = App();
+    CLayoutAppState& state = app.m_state;
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    int nRecorder = GetRecorder();
+    if (pDoc == NULL || nRecorder == OV_NO_RECORDER)
+        return -1;
+
+    // The disc in the drive, read again for this write.
+    _tagCdrDiscInfo info;
+    memset(&info, 0, sizeof(info));
+    if (!CdrIsMount(nRecorder) || !CdrGetDiscInfo(nRecorder, &info)) {
+        ShowMessage(IDS_NO_DISC, MB_ICONEXCLAMATION);
+        return -1;
+    }
+    if (info.bDvd && state.GetProjectType() != kProjectData) {
+        ShowMessage(IDS_DVD_NOT_FOR_AUDIO, MB_ICONEXCLAMATION);
+        return -1;
+    }
+    if (info.dwDiscState & 0x10) {
+        ShowMessage(IDS_DISC_STATUS_UNUSABLE, MB_ICONEXCLAMATION);
+        return -1;
+    }
+    if (!HasAnyElement(pDoc->GetLayout())) {
+        ShowMessage(IDS_LAYOUT_EMPTY, MB_ICONHAND);
+        return -1;
+    }
+    DWORD dwProblems = 0;
+    if (info.dwDiscState == 0 || info.dwDiscState == 5 || info.dwDiscState == 6 ||
+        !CheckMediumWritable(nRecorder, info, &dwProblems)) {
+        ShowMessage(IDS_DISC_NOT_WRITABLE, MB_ICONEXCLAMATION);
+        return -1;
+    }
+    state.m_discInfo = info;
+
+    SaveEngineWriteSettings();
+    // A CD in track-at-once unless the project is audio; sessions stay open on a data disc.
+    int nWriteMode = 0;
+    if (!info.bDvd && state.GetProjectType() == kProjectAudio)
+        nWriteMode = 1;
+    if (!(CdrGetWriteModeCap(nRecorder) & 3))
+        nWriteMode = 0;
+    BOOL bCloseSession = TRUE;
+    BOOL bCloseDisc = nWriteMode != 0;
+    BOOL bOnTheFly = state.m_nOnTheFly && nWriteMode == 0;
+    BOOL bTestWrite = state.m_nTestWrite != 0;
+
+    BYTE header[OV_DISC_HEADER_SIZE];
+    memset(header, 0, sizeof(header));
+    DiscMgrGetDiscHeader(pDoc->GetLayout(), header);
+    Write32(header, kDiscHeaderCloseSession, bCloseSession ? 1 : 0);
+    Write32(header, kDiscHeaderFormat, 0);
+    Write32(header, kDiscHeaderCloseDisc, bCloseDisc ? 1 : 0);
+    DiscMgrSetDiscHeader(pDoc->GetLayout(), header);
+    Iso9660SetonTheFly(bOnTheFly ? 1 : 0);
+
+    if (!CheckLayoutForWrite(TRUE)) {
+        RestoreEngineWriteSettings();
+        return -1;
+    }
+    app.SetRecording(TRUE);
+    SetBuilderDocument(pDoc);
+    SetDiscMgrHandle(pDoc->GetLayout());
+    if (!DiscMgrFirstIso()) {
+        ::MessageBeep(MB_OK);
+        RestoreEngineWriteSettings();
+        app.SetRecording(FALSE);
+        return -1;
+    }
+
+    memset(&m_writeOptions, 0, sizeof(m_writeOptions));
+    m_writeOptions.dwWriteMode = (uint32_t)nWriteMode;
+    m_writeOptions.dwTestWrite = bTestWrite ? kPassTest : kPassWrite;
+    m_writeOptions.dwFlag8 = nWriteMode == 1 ? 0 : 1;
+    m_writeOptions.dwReadSpeed = kMaxReadSpeed;
+    m_writeOptions.dwWriteSpeed = state.m_nWriteSpeed > 0 ? (uint32_t)state.m_nWriteSpeed : kMaxWriteSpeed;
+
+    // Confirmation with what the write will do.
+    CString strDetails;
+    strDetails.LoadString(bTestWrite ? IDS_WRITE_DETAILS_TEST : IDS_WRITE_DETAILS_REAL);
+    if (!bTestWrite) {
+        CString strSession;
+        strSession.LoadString(bCloseDisc ? IDS_WRITE_DETAILS_CLOSE : IDS_WRITE_DETAILS_OPEN);
+        strDetails += _T("\n") + strSession;
+    }
+    if (!app.m_bBackupMode &&
+        ShowMessage(IDS_WRITE_CONFIRM, MB_YESNO | MB_ICONQUESTION, _T("\n\n") + strDetails) != IDYES) {
+        app.SetRecording(FALSE);
+        RestoreEngineWriteSettings();
+        return -2;
+    }
+
+    m_bWriteActive = TRUE;
+    pDoc->UpdateTrackInfo();
+    EnableWindow(FALSE);
+    // The engine's own show and hide of the progress display are the frame's here.
+    OnProgressOpen(0, 0);
+    m_bVerifyPending = FALSE;
+    if (!DiscMgrStandBy(nRecorder, &m_writeOptions, pDoc->GetLayout())) {
+        ClearWriteState();
+        ::MessageBeep(MB_OK);
+        DiscMgrStandDown(nRecorder, &m_writeOptions, pDoc->GetLayout());
+        DiscMgrRmIsoImg();
+        DiscMgrRmCdTextImg();
+        RestoreEngineWriteSettings();
+        OnProgressClose(0, 0);
+        EnableWindow(TRUE);
+        return -1;
+    }
+    return StartRecordThread();
+}
+
+int CMainFrame::StartRecordThread()
+{
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    StopUpdateTimer();
+    m_bPassRunning = TRUE;
+    m_pRecordThread = new CRecordThread(CRecordThread::RecordThreadProc);
+    m_pRecordThread->SetNotifyWindow(m_hWnd);
+    m_pRecordThread->m_hLayout = pDoc != NULL ? pDoc->GetLayout() : NULL;
+    m_pRecordThread->m_nRecorder = GetRecorder();
+    m_pRecordThread->m_pWriteOptions = &m_writeOptions;
+    if (!m_pRecordThread->Start()) {
+        // No thread: the pass ends at once as a failed one.
+        delete m_pRecordThread;
+        m_pRecordThread = NULL;
+        PostMessage(WM_RECORDING_FINISHED, 0, 0);
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnRecordingRestart(WPARAM, LPARAM)
+{
+    return StartRecordThread();
+}
+
+LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
+{
+    CPlenarApp& app = App();
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    OvDiscLayout hLayout = pDoc != NULL ? pDoc->GetLayout() : NULL;
+    int nRecorder = GetRecorder();
+    int nResult = 0;
+    if (m_pRecordThread != NULL) {
+        nResult = CRecordThread::Finish(m_pRecordThread);
+        m_pRecordThread = NULL;
+    } else {
+        ::SetPriorityClass(::GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
+        ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+    }
+    ::MessageBeep(MB_OK);
+    m_bPassRunning = FALSE;
+    BOOL bTestPass = (m_writeOptions.dwTestWrite & kPassTest) != 0;
+
+    if (nResult == 1 && bTestPass) {
+        // The test passed: the real write follows without a second question.
+        m_writeOptions.dwTestWrite = kPassWrite;
+        m_bPassRunning = TRUE;
+        PostMessage(WM_RECORDING_RESTART, 0, 0);
+        return 0;
+    }
+
+    // Standing down passes a hold point, which would show the progress again: it goes first.
+    DiscMgrStandDown(nRecorder, &m_writeOptions, hLayout);
+    OnProgressClose(0, 0);
+    EnableWindow(TRUE);
+    m_bWriteActive = FALSE;
+    app.SetRecording(FALSE);
+    BOOL bVirtual = app.m_state.m_bVirtualRecorder;
+    if (nResult != 1) {
+        // A failed or cancelled pass: the engine reported through its callbacks.
+        if (!bVirtual && !bTestPass && nRecorder != OV_NO_RECORDER) {
+            CdrPreventAllow(nRecorder, 0, 0);
+            CdrLoadEject(nRecorder, 0);
+            app.SetProjectType(kProjectNone);
+            if (pDoc != NULL)
+                pDoc->ResetToNew();
+        }
+    } else {
+        ShowMessage(IDS_WRITE_DONE, MB_ICONINFORMATION);
+        if (!bVirtual && nRecorder != OV_NO_RECORDER) {
+            if (app.IsEjectAfterWriteAllowed()) {
+                CdrPreventAllow(nRecorder, 0, 0);
+                CdrLoadEject(nRecorder, 0);
+            }
+            app.SetProjectType(kProjectNone);
+            if (pDoc != NULL)
+                pDoc->ResetToNew();
+        }
+    }
+    if (!bVirtual)
+        StartUpdateTimer(0);
+    DiscMgrRmIsoImg();
+    DiscMgrRmCdTextImg();
+    RestoreEngineWriteSettings();
+    LibGarbageMem();
+    if (app.m_bBackupMode) {
+        if (pDoc != NULL)
+            pDoc->SetModifiedFlag(FALSE);
+        PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
+    }
+    PostMessage(WM_COMMAND, ID_LAYOUT_START, 0);
+    return 0;
+}

@@ -1,0 +1,71 @@
+#include "PlenarHost.h"
+
+#include "DiscMgrBuilder.h"
+#include "MainFrame.h"
+#include "MediumChecks.h"
+
+CMainFrame* CPlenarHost::GetFrame()
+{
+    CWnd* pMain = AfxGetMainWnd();
+    if (pMain == NULL || pMain->m_hWnd == NULL || !pMain->IsKindOf(RUNTIME_CLASS(CMainFrame)))
+        return NULL;
+    return static_cast<CMainFrame*>(pMain);
+}
+
+void CPlenarHost::OnProjectTypeChanged(int nProjectType)
+{
+    if (CMainFrame* pFrame = GetFrame())
+        pFrame->OnProjectTypeChanged(nProjectType);
+}
+
+void CPlenarHost::UpdateDiscUsage(int nUsedSectors, int nCapacitySectors)
+{
+    if (CMainFrame* pFrame = GetFrame())
+        pFrame->UpdateDiscUsage(nUsedSectors, nCapacitySectors);
+}
+
+void CPlenarHost::ResumeUpdateTimer(BOOL bResume)
+{
+    if (CMainFrame* pFrame = GetFrame())
+        pFrame->ResumeUpdateTimer(bResume);
+}
+
+void CPlenarHost::StopUpdateTimer()
+{
+    if (CMainFrame* pFrame = GetFrame())
+        pFrame->StopUpdateTimer();
+}
+
+void CPlenarHost::StartUpdateTimer(int nSpeed)
+{
+    if (CMainFrame* pFrame = GetFrame())
+        pFrame->StartUpdateTimer(nSpeed);
+}
+
+void CPlenarHost::UpdateMediaButtons(BOOL bFlag)
+{
+    if (CMainFrame* pFrame = GetFrame())
+        pFrame->UpdateMediaButtons(bFlag);
+}
+
+void CPlenarHost::SendFrameCommand(UINT nCommand)
+{
+    if (CMainFrame* pFrame = GetFrame())
+        pFrame->SendMessage(WM_COMMAND, nCommand, 0);
+}
+
+void CPlenarHost::PostFrameCommand(UINT nCommand)
+{
+    if (CMainFrame* pFrame = GetFrame())
+        pFrame->PostMessage(WM_COMMAND, nCommand, 0);
+}
+
+void CPlenarHost::SetDiscMgrHandle(OvDiscLayout hLayout)
+{
+    ::SetDiscMgrHandle(hLayout);
+}
+
+BOOL CPlenarHost::CheckMediumWritable(int nRecorder, const _tagCdrDiscInfo& info)
+{
+    return ::CheckMediumWritable(nRecorder, info, NULL);
+}

@@ -1,0 +1,27 @@
+// The layout document's host in the program: texts from the resource library, the main
+// frame's displays and timers, and the recording side's process-wide layout handle.
+#pragma once
+
+#include "LayoutHost.h"
+
+class CMainFrame;
+
+class CPlenarHost : public CLayoutHost
+{
+public:
+    virtual BOOL HasFrame() override { return GetFrame() != NULL; }
+    virtual void OnProjectTypeChanged(int nProjectType) override;
+    virtual void UpdateDiscUsage(int nUsedSectors, int nCapacitySectors) override;
+    virtual void ResumeUpdateTimer(BOOL bResume) override;
+    virtual void StopUpdateTimer() override;
+    virtual void StartUpdateTimer(int nSpeed) override;
+    virtual void UpdateMediaButtons(BOOL bFlag) override;
+    virtual void SendFrameCommand(UINT nCommand) override;
+    virtual void PostFrameCommand(UINT nCommand) override;
+    virtual void SetDiscMgrHandle(OvDiscLayout hLayout) override;
+    virtual BOOL CheckMediumWritable(int nRecorder, const _tagCdrDiscInfo& info) override;
+
+private:
+    // The main window once it exists (NULL during start-up and after it closed).
+    static CMainFrame* GetFrame();
+};

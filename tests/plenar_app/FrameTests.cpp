@@ -1,0 +1,293 @@
+// The program's main window driven from outside by messages: its two layout views, a file
+// added through the insertion command, a project saved and opened again, and a write onto a
+// virtual recorder whose disc folder then holds the session.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "PlenarAppTestSupport.h"
+
+namespace
+{
+const TCHAR kUserKey[] = _T("Software\\Orven\\Kelto Glimmerton Lite\\RODorozu");
+const UINT kCmdInsertDataFiles = 192;
+const UINT kCmdWrite = 188;
+const int kFileNameEdit = 1152;
+const int kFileNameCombo = 1148;
+const char kFileText[] = "Frame test payload 7f3a9c: the layout's only file.";
+
+// The staged program with its library and the engine, one virtual CD recorder holding a
+// blank CD-R, and a source file to put on the disc.
+class FrameProgram
+{
+public:
+    FrameProgram() : m_folder(_T("frame"))
+    {
+        const TCHAR* files[] = {_T("PlenarLite.exe"), _T("ResOpal.dll"), _T("OVENGINE.dll"), _T("OVDEVICE.dll")};
+        for (const TCHAR* name : files)
+            m_bReady = ::CopyFile(StageFolder() + _T("\\") + name, m_folder.Path(name), FALSE) && m_bReady;
+        ::CreateDirectory(m_folder.Path(_T("Medium1")), NULL);
+        WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
+                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
+        WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
+                      _T("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\n")
+                      _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW\r\nMediumFolder=Medium1\r\n"));
+        ::CreateDirectory(m_folder.Path(_T("src")), NULL);
+        WriteTextFile(SourceFile(), kFileText);
+    }
+    CString Program() const { return m_folder.Path(_T("PlenarLite.exe")); }
+    CString SourceFile() const { return m_folder.Path(_T("src\\README.TXT")); }
+    CString Path(LPCTSTR pszName) const { return m_folder.Path(pszName); }
+    BOOL m_bReady = TRUE;
+
+private:
+    CTestFolder m_folder;
+};
+
+CString ReadFileBytes(const CString& strPath)
+{
+    CString strBytes;
+    HANDLE hFile = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return strBytes;
+    DWORD dwSize = ::GetFileSize(hFile, NULL);
+    DWORD dwRead = 0;
+    if (dwSize != INVALID_FILE_SIZE && dwSize > 0) {
+        ::ReadFile(hFile, strBytes.GetBuffer((int)dwSize), dwSize, &dwRead, NULL);
+        strBytes.ReleaseBuffer((int)dwRead);
+    }
+    ::CloseHandle(hFile);
+    return strBytes;
+}
+
+// Whether the text occurs in a block that may hold NUL bytes.
+bool Contains(const CString& strBlock, const char* pszText)
+{
+    size_t cch = strlen(pszText);
+    const char* p = strBlock;
+    for (int i = 0; i + (int)cch <= strBlock.GetLength(); ++i) {
+        if (memcmp(p + i, pszText, cch) == 0)
+            return true;
+    }
+    return false;
+}
+
+struct DialogSearch {
+    DWORD dwProcessId;
+    const char* pszText;
+    HWND hFound;
+};
+
+BOOL CALLBACK CollectTexts(HWND hWnd, LPARAM lParam)
+{
+    TCHAR szText[512] = {0};
+    ::GetWindowText(hWnd, szText, 512);
+    *(CString*)lParam += szText;
+    *(CString*)lParam += _T("|");
+    return TRUE;
+}
+
+CString DialogTexts(HWND hDialog)
+{
+    CString strTexts;
+    ::EnumChildWindows(hDialog, CollectTexts, (LPARAM)&strTexts);
+    return strTexts;
+}
+
+BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
+{
+    DialogSearch* pSearch = (DialogSearch*)lParam;
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+    TCHAR szClass[64] = {0};
+    ::GetClassName(hWnd, szClass, 64);
+    if (dwProcessId != pSearch->dwProcessId || strcmp(szClass, "#32770") != 0 || !::IsWindowVisible(hWnd))
+        return TRUE;
+    if (pSearch->pszText != NULL && DialogTexts(hWnd).Find(pSearch->pszText) == -1)
+        return TRUE;
+    pSearch->hFound = hWnd;
+    return FALSE;
+}
+
+// A visible dialog of the process (holding the text in one of its controls when given).
+HWND WaitForDialog(HANDLE hProcess, const char* pszText, DWORD dwTimeoutMs = 20000)
+{
+    DialogSearch search = {::GetProcessId(hProcess), pszText, NULL};
+    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
+        ::EnumWindows(FindDialog, (LPARAM)&search);
+        if (search.hFound == NULL)
+            ::Sleep(50);
+    }
+    return search.hFound;
+}
+
+void PressButton(HWND hDialog, int nId)
+{
+    ::PostMessage(hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hDialog, nId));
+}
+
+// Answers the open or save dialog with a full path.
+bool AnswerFileDialog(HANDLE hProcess, const CString& strPath)
+{
+    HWND hDialog = WaitForDialog(hProcess, NULL);
+    if (hDialog == NULL)
+        return false;
+    ::SetDlgItemText(hDialog, kFileNameEdit, strPath);
+    ::SetDlgItemText(hDialog, kFileNameCombo, strPath);
+    PressButton(hDialog, IDOK);
+    for (int i = 0; i < 200 && ::IsWindow(hDialog); ++i)
+        ::Sleep(50);
+    return !::IsWindow(hDialog);
+}
+
+int ListCount(HWND hList)
+{
+    return (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
+}
+
+bool WaitForListCount(HWND hList, int nCount)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (ListCount(hList) == nCount)
+            return true;
+        ::Sleep(50);
+    }
+    return false;
+}
+
+CString WindowTitle(HWND hWnd)
+{
+    TCHAR szText[256] = {0};
+    ::GetWindowText(hWnd, szText, 256);
+    return szText;
+}
+
+class FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+        ASSERT_TRUE(m_program.m_bReady);
+        m_hProcess = StartProgram(m_program.Program(), NULL);
+        ASSERT_TRUE(m_hProcess != NULL);
+        m_hMain = WaitForMainWindow(m_hProcess, 30000);
+        ASSERT_TRUE(m_hMain != NULL) << "no main window";
+        m_hTree = ::FindWindowEx(m_hMain, NULL, _T("SysTreeView32"), NULL);
+        m_hList = ::FindWindowEx(m_hMain, NULL, _T("SysListView32"), NULL);
+        ASSERT_TRUE(m_hTree != NULL && m_hList != NULL) << "the layout views are missing";
+    }
+    void TearDown() override
+    {
+        if (m_hProcess != NULL) {
+            if (::IsWindow(m_hMain))
+                ::PostMessage(m_hMain, WM_CLOSE, 0, 0);
+            if (::WaitForSingleObject(m_hProcess, 20000) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_hProcess, 1);
+            ::CloseHandle(m_hProcess);
+        }
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    }
+    void AddSourceFile()
+    {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
+        ASSERT_TRUE(AnswerFileDialog(m_hProcess, m_program.SourceFile()));
+        ASSERT_TRUE(WaitForListCount(m_hList, 1)) << "the added file is not in the list";
+    }
+
+    FrameProgram m_program;
+    HANDLE m_hProcess = NULL;
+    HWND m_hMain = NULL;
+    HWND m_hTree = NULL;
+    HWND m_hList = NULL;
+};
+
+TEST_F(FrameTest, ShowsTreeBesideListAndAddsAFileThroughTheCommand)
+{
+    EXPECT_TRUE(::IsWindowVisible(m_hTree));
+    EXPECT_TRUE(::IsWindowVisible(m_hList));
+    RECT rcTree, rcList;
+    ::GetWindowRect(m_hTree, &rcTree);
+    ::GetWindowRect(m_hList, &rcList);
+    EXPECT_LE(rcTree.right, rcList.left) << "the tree lies left of the list";
+    EXPECT_GT(rcTree.right - rcTree.left, 100);
+    EXPECT_GT(rcList.right - rcList.left, 200);
+    EXPECT_TRUE(::GetMenu(m_hMain) != NULL);
+    EXPECT_TRUE(::FindWindowEx(m_hMain, NULL, _T("msctls_statusbar32"), NULL) != NULL);
+    EXPECT_EQ(0, ListCount(m_hList));
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_empty")));
+
+    AddSourceFile();
+    EXPECT_GE((int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0), 2) << "root and data track";
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_files")));
+}
+
+TEST_F(FrameTest, SavedProjectOpensAgainWithItsLayout)
+{
+    AddSourceFile();
+    CString strProject = m_program.Path(_T("layout.pfl"));
+    ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    ASSERT_TRUE(AnswerFileDialog(m_hProcess, strProject));
+    for (int i = 0; i < 100 && ::GetFileAttributes(strProject) == INVALID_FILE_ATTRIBUTES; ++i)
+        ::Sleep(50);
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(strProject)) << "no project file";
+    EXPECT_NE(-1, WindowTitle(m_hMain).Find(_T("layout"))) << (LPCTSTR)WindowTitle(m_hMain);
+
+    ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_NEW, 0);
+    ASSERT_TRUE(WaitForListCount(m_hList, 0)) << "a new project keeps the old entries";
+
+    ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_OPEN, 0);
+    ASSERT_TRUE(AnswerFileDialog(m_hProcess, strProject));
+    EXPECT_TRUE(WaitForListCount(m_hList, 1)) << "the opened project lost its file";
+    EXPECT_GE((int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0), 2);
+    EXPECT_NE(-1, WindowTitle(m_hMain).Find(_T("layout"))) << (LPCTSTR)WindowTitle(m_hMain);
+}
+
+TEST_F(FrameTest, WritesTheLayoutOntoTheVirtualDisc)
+{
+    AddSourceFile();
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+    HWND hConfirm = WaitForDialog(m_hProcess, "write the disc now");
+    ASSERT_TRUE(hConfirm != NULL) << "no confirmation";
+    PressButton(hConfirm, IDYES);
+
+    HWND hDone = NULL;
+    bool bProgressSeen = false;
+    for (int i = 0; i < 600 && hDone == NULL; ++i) {
+        HWND hProgress = ::FindWindowEx(NULL, NULL, _T("#32770"), NULL);
+        for (; hProgress != NULL; hProgress = ::FindWindowEx(NULL, hProgress, _T("#32770"), NULL)) {
+            DWORD dwProcessId = 0;
+            ::GetWindowThreadProcessId(hProgress, &dwProcessId);
+            if (dwProcessId == ::GetProcessId(m_hProcess) && ::IsWindowVisible(hProgress) &&
+                ::GetDlgItem(hProgress, 1113) != NULL) {
+                if (!bProgressSeen) {
+                    ::Sleep(200);
+                    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hProgress, _T("plenarframe_writing")));
+                }
+                bProgressSeen = true;
+            }
+        }
+        hDone = WaitForDialog(m_hProcess, "The disc was written", 50);
+    }
+    ASSERT_TRUE(hDone != NULL) << "the write did not end";
+    ::Sleep(200);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_written")));
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hDone, _T("plenarframe_written_message")));
+    PressButton(hDone, IDOK);
+
+    CString strMedium = ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini")));
+    EXPECT_NE(-1, strMedium.Find(_T("Sessions=1"))) << (LPCTSTR)strMedium;
+    CString strDisc = ReadFileBytes(m_program.Path(_T("Medium1\\Disc.img")));
+    EXPECT_TRUE(Contains(strDisc, kFileText)) << "the file's data is not on the disc";
+    EXPECT_TRUE(Contains(strDisc, "README.TXT")) << "the file's name is not on the disc";
+    // The written layout is dropped and the window is usable again.
+    EXPECT_TRUE(WaitForListCount(m_hList, 0));
+    for (int i = 0; i < 100 && !::IsWindowEnabled(m_hMain); ++i)
+        ::Sleep(50);
+    HWND hOpen = WaitForDialog(m_hProcess, NULL, 500);
+    EXPECT_TRUE(hOpen == NULL) << (LPCTSTR)DialogTexts(hOpen);
+    EXPECT_TRUE(::IsWindowEnabled(m_hMain));
+}
+}
