@@ -3,8 +3,6 @@
 #include "ObjectInfoClass.h"
 #include "TaggedRecordEncoding.h"
 
-#include <memory>
-
 IMPLEMENT_SERIAL(CDirectoryInfoClass, CBaseObject, 0)
 
 using E = TaggedRecordEncoding;
@@ -44,11 +42,7 @@ void CDirectoryInfoClass::Serialize(CArchive& ar)
         E::WriteDate(ar, RecordTag("DICD"), creationTime);
         E::WriteDate(ar, RecordTag("DIAD"), lastAccessTime);
         E::WriteDate(ar, RecordTag("DIMD"), lastWriteTime);
-        ULONGLONG position = E::BeginSizedValue(ar, RecordTag("DIOI"));
-        E::PutDword(ar, (DWORD)children.GetCount());
-        for (int i = 0; i < children.GetCount(); ++i)
-            children.GetAt(i)->Serialize(ar);
-        E::EndSizedValue(ar, position);
+        E::WriteRecordArray(ar, RecordTag("DIOI"), children);
         E::WriteMarker(ar, RecordTag("DIEN"));
         return;
     }
@@ -65,21 +59,7 @@ void CDirectoryInfoClass::Serialize(CArchive& ar)
         case RecordTag("DICD"): E::ReadDate(ar, field.size, creationTime); break;
         case RecordTag("DIAD"): E::ReadDate(ar, field.size, lastAccessTime); break;
         case RecordTag("DIMD"): E::ReadDate(ar, field.size, lastWriteTime); break;
-        case RecordTag("DIOI"):
-        {
-            E::ReadFrame frame(ar);
-            DWORD count = E::ReadArrayCount(ar, field.size);
-            for (DWORD i = 0; i < count; ++i)
-            {
-                std::unique_ptr<CObjectInfoClass> child(new CObjectInfoClass);
-                child->Serialize(ar);
-                if (children.Add(child.get(), TRUE) < 0)
-                    AfxThrowMemoryException();
-                child.release();
-            }
-            frame.Finish();
-            break;
-        }
+        case RecordTag("DIOI"): E::ReadRecordArray(ar, field.size, children); break;
         default: E::SkipValue(ar, field.size); break;
         }
     }

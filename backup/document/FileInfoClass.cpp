@@ -2,8 +2,6 @@
 
 #include "TaggedRecordEncoding.h"
 
-#include <memory>
-
 IMPLEMENT_SERIAL(CFileInfoClass, CBaseObject, 0)
 
 using E = TaggedRecordEncoding;
@@ -56,11 +54,7 @@ void CFileInfoClass::Serialize(CArchive& ar)
         E::WriteInt32(ar, RecordTag("FIEK"), (DWORD)encryptionKind);
         E::WriteBytes(ar, RecordTag("FICB"), compressionInfo.m_buffer, compressionInfo.m_size);
         E::WriteBytes(ar, RecordTag("FIEB"), encryptionInfo.m_buffer, encryptionInfo.m_size);
-        ULONGLONG position = E::BeginSizedValue(ar, RecordTag("FIAB"));
-        E::PutDword(ar, (DWORD)dataBlocks.GetCount());
-        for (int i = 0; i < dataBlocks.GetCount(); ++i)
-            dataBlocks.GetAt(i)->Serialize(ar);
-        E::EndSizedValue(ar, position);
+        E::WriteRecordArray(ar, RecordTag("FIAB"), dataBlocks);
         E::WriteMarker(ar, RecordTag("FIEN"));
         return;
     }
@@ -86,21 +80,7 @@ void CFileInfoClass::Serialize(CArchive& ar)
         case RecordTag("FIEK"): E::ReadInteger(ar, field.size, encryptionKind); break;
         case RecordTag("FICB"): E::ReadBytes(ar, field.size, compressionInfo); break;
         case RecordTag("FIEB"): E::ReadBytes(ar, field.size, encryptionInfo); break;
-        case RecordTag("FIAB"):
-        {
-            E::ReadFrame frame(ar);
-            DWORD count = E::ReadArrayCount(ar, field.size);
-            for (DWORD i = 0; i < count; ++i)
-            {
-                std::unique_ptr<CDataBlockInfoClass> block(new CDataBlockInfoClass);
-                block->Serialize(ar);
-                if (dataBlocks.Add(block.get(), TRUE) < 0)
-                    AfxThrowMemoryException();
-                block.release();
-            }
-            frame.Finish();
-            break;
-        }
+        case RecordTag("FIAB"): E::ReadRecordArray(ar, field.size, dataBlocks); break;
         default: E::SkipValue(ar, field.size); break;
         }
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <afx.h>
+#include <memory>
 
 class IndexedFlagArrayClass;
 class DateInfoClass;
+template <class T> class TemporaryMemoryArrayClass;
 
 // Byte order of the record files: big-endian on disk, little-endian host. The same
 // operation converts in both directions.
@@ -71,6 +73,15 @@ public:
     static void WriteNested(CArchive& ar, DWORD tag, CObject& record);
     // Record array of the elements of a pointer array (each a record).
     static void WriteRecordArray(CArchive& ar, DWORD tag, const CObArray& records);
+    template <class T>
+    static void WriteRecordArray(CArchive& ar, DWORD tag, const TemporaryMemoryArrayClass<T>& records)
+    {
+        ULONGLONG position = BeginSizedValue(ar, tag);
+        PutDword(ar, (DWORD)records.GetCount());
+        for (int i = 0; i < records.GetCount(); ++i)
+            records.GetAt(i)->Serialize(ar);
+        EndSizedValue(ar, position);
+    }
 
     // Raw big-endian values inside a value.
     static void PutWord(CArchive& ar, WORD value);
@@ -122,6 +133,23 @@ public:
     // Count of a record array, checked against the value's size (every element record
     // takes at least its start and end fields).
     static DWORD ReadArrayCount(CArchive& ar, DWORD size);
+    // Record array appended to an owning array: each element is created with its defaults and
+    // reads its own record.
+    template <class T>
+    static void ReadRecordArray(CArchive& ar, DWORD size, TemporaryMemoryArrayClass<T>& records)
+    {
+        ReadFrame frame(ar);
+        DWORD count = ReadArrayCount(ar, size);
+        for (DWORD i = 0; i < count; ++i)
+        {
+            std::unique_ptr<T> record(new T);
+            record->Serialize(ar);
+            if (records.Add(record.get(), TRUE) < 0)
+                AfxThrowMemoryException();
+            record.release();
+        }
+        frame.Finish();
+    }
 
     // Frame of a nested value being read: notes the reading position on entry, and at
     // the end steps over the padding byte when the value was odd in length.
