@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "BusyDlg.h"
 #include "MediumChecks.h"
 #include "OvTools.h"
 #include "ToolTexts.h"
@@ -349,9 +350,13 @@ CString CDiscInfoDlg::BuildReport()
     CListBox* pList = static_cast<CListBox*>(GetDlgItem(IDC_DISC_INFO_TRACKS));
     if (pList->GetCount() > 0) {
         text += Rule() + ItemText(IDC_DISC_INFO_TRACK_HEADING) + "\n" + Rule();
+        CBusyDlg busy;
+        busy.Create(IDD_BUSY, this);
+        busy.SetDlgItemText(IDC_BUSY_TEXT, LoadToolText(IDS_DISC_INFO_SAVING_TRACKS));
         EnableWindow(FALSE);
         text += BuildTrackSections();
         EnableWindow(TRUE);
+        busy.DestroyWindow();
         text += Rule();
     }
     return text;

@@ -1,5 +1,7 @@
 // What the device and disc tools need of the application: the current recorder, the three
-// texts naming it and the options sheet. The application fills it; tests fake it.
+// texts naming it, the options sheet, the copy counter and temporary files of the write flow,
+// the busy dialog's handle and what the log header names. The application fills it; tests
+// fake it. Called on the user-interface thread.
 #pragma once
 
 #include <afxwin.h>
@@ -15,4 +17,13 @@ public:
     virtual void SetRecorderTexts(LPCTSTR pszVendor, LPCTSTR pszProduct, LPCTSTR pszRevision) = 0;
     // The options sheet at its first page; TRUE when it ended with OK.
     virtual BOOL RunOptionsSheet(CWnd* pParent) = 0;
+
+    // Copies written in a row by the write flow.
+    virtual UINT GetCopyCount() const = 0;
+    virtual void SetCopyCount(UINT nCount) = 0;
+    virtual void CleanupTempFiles() = 0;
+    // State word of the application's current disc information (byte 20).
+    virtual DWORD GetCurrentDiscState() const = 0;
+    // The busy dialog's window, NULL when none is shown.
+    virtual void SetBusyDialog(HWND hWnd) = 0;
 };

@@ -1,5 +1,5 @@
-// Engine functions of the disc tools: the track after the recorded ones, erasing by kind and
-// the beep.
+// Engine functions of the disc tools: the track after the recorded ones, erasing by kind, the
+// beep and the buffer count of the last write.
 #include <windows.h>
 
 #include <string.h>
@@ -31,6 +31,15 @@ int OVAPI DiscMgrBlankDisc(int handle, int, int kind, int)
 int OVAPI LibBeep(void)
 {
     MessageBeep(0);
+    return 1;
+}
+
+int OVAPI OvRecGetBufrCount(int handle, int* count)
+{
+    // The virtual recorders never run short of data.
+    if (!count || !CdrGetRecHandle(handle))
+        return 0;
+    *count = 0;
     return 1;
 }
 

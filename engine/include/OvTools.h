@@ -108,10 +108,12 @@ int OVAPI CdrReadSUBCHANNEL(int handle, int msf, int format, uint8_t* reply, int
 // Estimated seconds of an erase kind at a speed.
 int OVAPI CdrGetBlankInfo(int handle, int kind, int* seconds, int speed);
 
-// OVENGINE.dll: the track after the recorded ones, erasing by kind, the beep.
+// OVENGINE.dll: the track after the recorded ones, erasing by kind, the beep, buffer count.
 int OVAPI CdrGetNextTrackInfo(int handle, _tagCdrTrackInfo* info);
 int OVAPI DiscMgrBlankDisc(int handle, int speed, int kind, int reserved);
 int OVAPI LibBeep(void);
+// Times the recorder's buffer protection stepped in during the last write.
+int OVAPI OvRecGetBufrCount(int handle, int* count);
 
 #ifdef __cplusplus
 }

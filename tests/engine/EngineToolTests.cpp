@@ -94,6 +94,11 @@ TEST_F(EngineToolTest, StatusRecordAndRecorderIdentity)
     EXPECT_NE(0, OV(CdrIsSameRecorder)(m_handle, 'R' - 'A'));
     EXPECT_EQ(0, OV(CdrIsSameRecorder)(m_handle, 'S' - 'A'));
     EXPECT_EQ(int(OV_MEDIUM_DVDR), OV(CdrGetWriteMediumCapRecInfo)(&m_records[1]));
+
+    int buffers = -1;
+    ASSERT_NE(0, OV(OvRecGetBufrCount)(m_handle, &buffers));
+    EXPECT_EQ(0, buffers);
+    EXPECT_EQ(0, OV(OvRecGetBufrCount)(m_handle + 50, &buffers));
 }
 
 TEST_F(EngineToolTest, RewriteSpeedsEraseTimesAndTheNextTrack)

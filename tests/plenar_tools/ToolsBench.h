@@ -48,11 +48,20 @@ public:
         ++m_nSheets;
         return m_bSheetOk;
     }
+    UINT GetCopyCount() const override { return m_nCopies; }
+    void SetCopyCount(UINT nCount) override { m_nCopies = nCount; }
+    void CleanupTempFiles() override { ++m_nCleanups; }
+    DWORD GetCurrentDiscState() const override { return m_dwDiscState; }
+    void SetBusyDialog(HWND hWnd) override { m_hBusy = hWnd; }
 
     int m_nRecorder = -1;
     CString m_strVendor, m_strProduct, m_strRevision;
     BOOL m_bSheetOk = TRUE;
     int m_nSheets = 0;
+    UINT m_nCopies = 0;
+    int m_nCleanups = 0;
+    DWORD m_dwDiscState = 2;
+    HWND m_hBusy = NULL;
 };
 
 std::string ReadWholeFile(const std::string& path);
