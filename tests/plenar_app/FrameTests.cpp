@@ -13,6 +13,8 @@ namespace
 const TCHAR kUserKey[] = _T("Software\\Orven\\Kelto Glimmerton Lite\\RODorozu");
 const UINT kCmdInsertDataFiles = 192;
 const UINT kCmdWrite = 188;
+const UINT kCmdNewFolder = 32815;
+const UINT kCmdEject = 32796;
 const int kFileNameEdit = 1152;
 const int kFileNameCombo = 1148;
 const char kFileText[] = "Frame test payload 7f3a9c: the layout's only file.";
@@ -169,6 +171,7 @@ protected:
     void SetUp() override
     {
         ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+        BeforeStart();
         ASSERT_TRUE(m_program.m_bReady);
         m_hProcess = StartProgram(m_program.Program(), NULL);
         ASSERT_TRUE(m_hProcess != NULL);
@@ -189,6 +192,8 @@ protected:
         }
         ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
     }
+    // Profile values the program reads at its start.
+    virtual void BeforeStart() {}
     void AddSourceFile()
     {
         ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
@@ -224,6 +229,44 @@ TEST_F(FrameTest, ShowsTreeBesideListAndAddsAFileThroughTheCommand)
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_files")));
 }
 
+TEST_F(FrameTest, NewFolderCommandOpensAFolderForNaming)
+{
+    AddSourceFile();
+    int nTreeItems = (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0);
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdNewFolder, 0);
+    for (int i = 0; i < 100 && (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) == nTreeItems; ++i)
+        ::Sleep(50);
+    EXPECT_EQ(nTreeItems + 1, (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0)) << "no new folder in the tree";
+    // The new folder is selected with its name open for editing; the list shows its contents.
+    EXPECT_TRUE(::SendMessage(m_hTree, TVM_GETEDITCONTROL, 0, 0) != 0);
+    EXPECT_TRUE(WaitForListCount(m_hList, 0));
+}
+
+TEST_F(FrameTest, EjectCommandOpensTheRecordersTray)
+{
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
+    CString strMedium;
+    for (int i = 0; i < 100 && strMedium.Find(_T("Tray=Open")) == -1; ++i) {
+        ::Sleep(50);
+        strMedium = ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini")));
+    }
+    EXPECT_NE(-1, strMedium.Find(_T("Tray=Open"))) << (LPCTSTR)strMedium;
+}
+
+TEST_F(FrameTest, WriteOfAnEmptyLayoutIsRefusedAndLeavesTheDiscBlank)
+{
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+    HWND hRefusal = WaitForDialog(m_hProcess, "The layout is empty");
+    ASSERT_TRUE(hRefusal != NULL) << "no refusal";
+    PressButton(hRefusal, IDOK);
+    for (int i = 0; i < 100 && ::IsWindow(hRefusal); ++i)
+        ::Sleep(50);
+    EXPECT_TRUE(::IsWindowEnabled(m_hMain));
+    CString strMedium = ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini")));
+    EXPECT_NE(-1, strMedium.Find(_T("State=Blank"))) << (LPCTSTR)strMedium;
+    EXPECT_EQ(-1, strMedium.Find(_T("Sessions="))) << (LPCTSTR)strMedium;
+}
+
 TEST_F(FrameTest, SavedProjectOpensAgainWithItsLayout)
 {
     AddSourceFile();
@@ -245,12 +288,30 @@ TEST_F(FrameTest, SavedProjectOpensAgainWithItsLayout)
     EXPECT_NE(-1, WindowTitle(m_hMain).Find(_T("layout"))) << (LPCTSTR)WindowTitle(m_hMain);
 }
 
-TEST_F(FrameTest, WritesTheLayoutOntoTheVirtualDisc)
+// With test write on, a simulated pass runs first and the real write follows it unasked.
+class FrameWriteTest : public FrameTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void BeforeStart() override
+    {
+        HKEY hKey = NULL;
+        if (::RegCreateKey(HKEY_CURRENT_USER, kUserKey, &hKey) != ERROR_SUCCESS)
+            return;
+        DWORD dwTestWrite = GetParam() ? 1 : 0;
+        ::RegSetValueEx(hKey, _T("TestWrite"), 0, REG_DWORD, (const BYTE*)&dwTestWrite, sizeof(dwTestWrite));
+        ::RegCloseKey(hKey);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(TestWrite, FrameWriteTest, ::testing::Values(false, true));
+
+TEST_P(FrameWriteTest, WritesTheLayoutOntoTheVirtualDisc)
 {
     AddSourceFile();
     ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
     HWND hConfirm = WaitForDialog(m_hProcess, "write the disc now");
     ASSERT_TRUE(hConfirm != NULL) << "no confirmation";
+    EXPECT_EQ(GetParam(), DialogTexts(hConfirm).Find(_T("only simulates")) != -1) << (LPCTSTR)DialogTexts(hConfirm);
     PressButton(hConfirm, IDYES);
 
     HWND hDone = NULL;
