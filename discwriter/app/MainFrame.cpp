@@ -19,7 +19,8 @@ namespace
 const int kFrameWidth = 510;
 const int kFrameHeight = 380;
 const int kTreeColumnWidth = 170;
-const int kPaneGap = 3;
+const int kPaneGap = 4;
+const int kMinPaneWidth = 20;
 const UINT kListPaneId = AFX_IDW_PANE_FIRST + 1;
 const UINT_PTR kUpdateTimer = 1;
 const UINT_PTR kRecorderTimer = 2;
@@ -39,6 +40,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_DESTROY()
     ON_WM_TIMER()
     ON_WM_INITMENUPOPUP()
+    ON_WM_SETCURSOR()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
     ON_COMMAND_RANGE(ID_LAYOUT_TREE_AND_LIST, ID_LAYOUT_COLLAPSED, OnLayoutMode)
     ON_COMMAND(ID_DISC_WRITE, OnWriteCommand)
     ON_COMMAND(ID_DISC_WRITE_PANE, OnWriteCommand)
@@ -59,6 +64,7 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
     : m_pTreeView(NULL), m_pListView(NULL), m_nLayoutMode(kModeStart), m_nTreeWidth(kTreeColumnWidth),
+      m_bTrackingDivider(FALSE),
       m_nStatusTextId(0), m_pProgressDlg(NULL), m_pRecordThread(NULL), m_bVerifyPending(FALSE),
       m_nUpdateTimerSpeed(2), m_bUpdateTimerArmed(FALSE), m_bUpdateTimerPaused(FALSE), m_bWriteActive(FALSE),
       m_bPassRunning(FALSE), m_bDiscHeaderSaved(FALSE)
@@ -162,6 +168,68 @@ void CMainFrame::RecalcLayout(BOOL)
         m_pListView->MoveWindow(nTreeRight, rect.top, (int)rect.right > nTreeRight ? (int)rect.right - nTreeRight : 0, rect.Height());
     m_pTreeView->ShowWindow(bShowTree ? SW_SHOW : SW_HIDE);
     m_pListView->ShowWindow(bShowList ? SW_SHOW : SW_HIDE);
+}
+
+CRect CMainFrame::GetDividerRect() const
+{
+    CRect rect(0, 0, 0, 0);
+    if (m_pTreeView == NULL || !m_pTreeView->IsWindowVisible() || !m_pListView->IsWindowVisible())
+        return rect;
+    CRect rcTree;
+    m_pTreeView->GetWindowRect(&rcTree);
+    ScreenToClient(&rcTree);
+    return CRect(rcTree.right, rcTree.top, rcTree.right + kPaneGap, rcTree.bottom);
+}
+
+BOOL CMainFrame::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    CPoint point;
+    ::GetCursorPos(&point);
+    ScreenToClient(&point);
+    if (pWnd == this && nHitTest == HTCLIENT && (m_bTrackingDivider || GetDividerRect().PtInRect(point))) {
+        ::SetCursor(::LoadCursor(NULL, IDC_SIZEWE));
+        return TRUE;
+    }
+    return CFrameWnd::OnSetCursor(pWnd, nHitTest, message);
+}
+
+void CMainFrame::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (GetDividerRect().PtInRect(point)) {
+        m_bTrackingDivider = TRUE;
+        SetCapture();
+        return;
+    }
+    CFrameWnd::OnLButtonDown(nFlags, point);
+}
+
+void CMainFrame::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (m_bTrackingDivider) {
+        CRect rect;
+        GetClientRect(&rect);
+        int nWidth = point.x;
+        if (nWidth < kMinPaneWidth)
+            nWidth = kMinPaneWidth;
+        if (nWidth > rect.right - kPaneGap - kMinPaneWidth)
+            nWidth = rect.right - kPaneGap - kMinPaneWidth;
+        if (nWidth != m_nTreeWidth) {
+            m_nTreeWidth = nWidth;
+            RecalcLayout();
+        }
+        return;
+    }
+    CFrameWnd::OnMouseMove(nFlags, point);
+}
+
+void CMainFrame::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_bTrackingDivider) {
+        m_bTrackingDivider = FALSE;
+        ::ReleaseCapture();
+        return;
+    }
+    CFrameWnd::OnLButtonUp(nFlags, point);
 }
 
 void CMainFrame::SetLayoutMode(int nMode)

@@ -80,7 +80,14 @@ protected:
     // The current recorder, or OV_NO_RECORDER.
     int GetRecorder() const;
 
+    // The bar between the tree and the list (frame client coordinates); empty when hidden.
+    CRect GetDividerRect() const;
+
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -106,6 +113,7 @@ protected:
     CCdrListView* m_pListView;
     int m_nLayoutMode;
     int m_nTreeWidth;
+    BOOL m_bTrackingDivider;
     UINT m_nStatusTextId;
     CWriteProgressDlg* m_pProgressDlg;
     CRecordThread* m_pRecordThread;

@@ -267,6 +267,26 @@ TEST_F(FrameTest, WriteOfAnEmptyLayoutIsRefusedAndLeavesTheDiscBlank)
     EXPECT_EQ(-1, strMedium.Find(_T("Sessions="))) << (LPCTSTR)strMedium;
 }
 
+TEST_F(FrameTest, DraggingTheBarBetweenTheViewsWidensTheTree)
+{
+    RECT rcTree, rcList;
+    ::GetWindowRect(m_hTree, &rcTree);
+    POINT bar = {rcTree.right + 1, (rcTree.top + rcTree.bottom) / 2};
+    ::ScreenToClient(m_hMain, &bar);
+    ::PostMessage(m_hMain, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar.x, bar.y));
+    ::PostMessage(m_hMain, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bar.x + 60, bar.y));
+    ::PostMessage(m_hMain, WM_LBUTTONUP, 0, MAKELPARAM(bar.x + 60, bar.y));
+    LONG nOldWidth = rcTree.right - rcTree.left;
+    for (int i = 0; i < 100 && rcTree.right - rcTree.left == nOldWidth; ++i) {
+        ::Sleep(50);
+        ::GetWindowRect(m_hTree, &rcTree);
+    }
+    ::GetWindowRect(m_hList, &rcList);
+    EXPECT_NEAR(nOldWidth + 60, rcTree.right - rcTree.left, 2);
+    EXPECT_LE(rcTree.right, rcList.left);
+    EXPECT_TRUE(::IsWindowVisible(m_hList));
+}
+
 TEST_F(FrameTest, SavedProjectOpensAgainWithItsLayout)
 {
     AddSourceFile();
