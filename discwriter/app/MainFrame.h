@@ -24,6 +24,10 @@ enum MainFrameMode {
     kModeCollapsed = 3
 };
 
+// The speed a recorder supports for a requested one: the nearest set bit of the 128-bit speed
+// row at or below the request, else the nearest above it; the request when none is set.
+int PickSupportedSpeed(const BYTE* pSpeedRow, int nRequested);
+
 class CMainFrame : public CFrameWnd
 {
     DECLARE_DYNCREATE(CMainFrame)
@@ -101,6 +105,7 @@ protected:
     afx_msg void OnUpdateFileNew(CCmdUI* pCmdUI);
     afx_msg void OnUpdateFileOpen(CCmdUI* pCmdUI);
     afx_msg LRESULT OnEngineReport(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnQuerySupportedSpeed(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnProgressOpen(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnProgressClose(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRecordEnd(WPARAM wParam, LPARAM lParam);

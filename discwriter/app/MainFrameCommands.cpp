@@ -13,11 +13,28 @@
 namespace
 {
 const int kFileNameBufferSize = 32768;
+const int kSpeedRowBits = (int)sizeof(OvSpeedRow) * 8;
 
 CPlenarApp& App()
 {
     return *static_cast<CPlenarApp*>(AfxGetApp());
 }
+}
+
+int PickSupportedSpeed(const BYTE* pSpeedRow, int nRequested)
+{
+    auto isSet = [pSpeedRow](int nSpeed) { return (pSpeedRow[nSpeed / 8] >> (nSpeed % 8)) & 1; };
+    if (nRequested < 1 || nRequested >= kSpeedRowBits)
+        return nRequested;
+    for (int nSpeed = nRequested; nSpeed >= 1; --nSpeed) {
+        if (isSet(nSpeed))
+            return nSpeed;
+    }
+    for (int nSpeed = nRequested + 1; nSpeed < kSpeedRowBits; ++nSpeed) {
+        if (isSet(nSpeed))
+            return nSpeed;
+    }
+    return nRequested;
 }
 
 BOOL CMainFrame::ChooseFiles(CStringArray& paths)
@@ -83,6 +100,21 @@ LRESULT CMainFrame::OnEngineReport(WPARAM, LPARAM lParam)
     if (lParam != 0)
         ::OutputDebugString((LPCTSTR)lParam);
     return 0;
+}
+
+LRESULT CMainFrame::OnQuerySupportedSpeed(WPARAM wParam, LPARAM)
+{
+    EngineQueryRecord* pRecord = reinterpret_cast<EngineQueryRecord*>(wParam);
+    int nRecorder = App().m_state.m_nRecorder;
+    _tagCdrDiscInfo info;
+    memset(&info, 0, sizeof(info));
+    if (pRecord == NULL || nRecorder == OV_NO_RECORDER || !CdrGetDiscInfo(nRecorder, &info))
+        return 0;
+    OvSpeedRow row;
+    memset(row, 0, sizeof(row));
+    CdrGetWriteSpeedCapEx(nRecorder, row);
+    pRecord->dwSpeed = (uint32_t)PickSupportedSpeed(row, (int)pRecord->dwSpeed);
+    return 1;
 }
 
 LRESULT CMainFrame::OnProgressOpen(WPARAM, LPARAM)
