@@ -93,14 +93,10 @@ void CBlowfishEncodeClass::StartWrite()
 
 void CBlowfishEncodeClass::StepRead()
 {
-    LONGLONG room = kBufferSize - m_nInputCount;
-    int n = room > 0x7FFFFFFF ? 0x7FFFFFFF : (int)room;
-    const int r = ReadInput(m_inputBuffer.m_buffer + m_nInputCount, &n);
-    if (r != 0 && r != 1) {
+    if (!FillFromInput(m_inputBuffer.m_buffer, m_nInputCount)) {
         m_nState = kStateFailed;
         return;
     }
-    m_nInputCount += n;
 
     if (m_nInputCount == kBufferSize) {
         // More data follows a held piece, so it was not the last: deliver it as it is.
@@ -177,14 +173,10 @@ void CBlowfishEncodeClass::StepConvert()
 
 void CBlowfishEncodeClass::StepWrite()
 {
-    LONGLONG left = m_nOutputLength - m_nOutputPosition;
-    int n = left > 0x7FFFFFFF ? 0x7FFFFFFF : (int)left;
-    const int r = WriteOutput(m_outputBuffer.m_buffer + m_nOutputPosition, &n);
-    if (r != 0 && r != 1) {
+    if (!DeliverToOutput(m_outputBuffer.m_buffer, m_nOutputPosition, m_nOutputLength)) {
         m_nState = kStateFailed;
         return;
     }
-    m_nOutputPosition += n;
     if (m_nOutputPosition < m_nOutputLength)
         m_nState = kStateOutputFull;
     else if (m_nInputCount > 0)

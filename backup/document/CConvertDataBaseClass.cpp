@@ -102,6 +102,28 @@ int CConvertDataBaseClass::WriteOutput(const void* buffer, int* count)
     return m_nOutputRoom <= 0 ? 1 : 0;
 }
 
+BOOL CConvertDataBaseClass::FillFromInput(unsigned char* buffer, LONGLONG& filled)
+{
+    const LONGLONG room = kBufferSize - filled;
+    int n = room > 0x7FFFFFFF ? 0x7FFFFFFF : (int)room;
+    const int r = ReadInput(buffer + filled, &n);
+    if (r != 0 && r != 1)
+        return FALSE;
+    filled += n;
+    return TRUE;
+}
+
+BOOL CConvertDataBaseClass::DeliverToOutput(const unsigned char* buffer, LONGLONG& position, LONGLONG length)
+{
+    const LONGLONG left = length - position;
+    int n = left > 0x7FFFFFFF ? 0x7FFFFFFF : (int)left;
+    const int r = WriteOutput(buffer + position, &n);
+    if (r != 0 && r != 1)
+        return FALSE;
+    position += n;
+    return TRUE;
+}
+
 BOOL CConvertDataBaseClass::Initialize(InitParam* param)
 {
     if (param != NULL)

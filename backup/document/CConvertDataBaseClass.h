@@ -89,6 +89,13 @@ public:
 protected:
     enum EndMode { kEndNone = -1, kEndFile = 0, kEndMemory = 1 };
 
+    // One ReadInput into a working buffer of kBufferSize bytes that holds filled bytes already;
+    // adds the bytes read to filled. FALSE when the input end failed to deliver.
+    BOOL FillFromInput(unsigned char* buffer, LONGLONG& filled);
+    // One WriteOutput of the bytes from position up to length; advances position by the bytes
+    // the output end took. FALSE when it failed to take them.
+    BOOL DeliverToOutput(const unsigned char* buffer, LONGLONG& position, LONGLONG length);
+
     BOOL m_bInitialized;
     DWORD m_nDirection;
 

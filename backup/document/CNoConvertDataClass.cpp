@@ -58,14 +58,10 @@ BOOL CNoConvertDataClass::SetDecodeInfo(const DWORD* info)
 
 void CNoConvertDataClass::StepRead()
 {
-    LONGLONG room = kBufferSize - m_nInputCount;
-    int n = room > 0x7FFFFFFF ? 0x7FFFFFFF : (int)room;
-    const int r = ReadInput(m_inputBuffer.m_buffer + m_nInputCount, &n);
-    if (r != 0 && r != 1) {
+    if (!FillFromInput(m_inputBuffer.m_buffer, m_nInputCount)) {
         m_nState = kStateFailed;
         return;
     }
-    m_nInputCount += n;
     if (m_nInputCount == kBufferSize) {
         m_nState = kStateConvert;
     } else if (m_nInputCount > 0) {
@@ -82,14 +78,10 @@ void CNoConvertDataClass::StepRead()
 
 void CNoConvertDataClass::StepWrite()
 {
-    LONGLONG left = m_nOutputLength - m_nOutputPosition;
-    int n = left > 0x7FFFFFFF ? 0x7FFFFFFF : (int)left;
-    const int r = WriteOutput(m_outputBuffer.m_buffer + m_nOutputPosition, &n);
-    if (r != 0 && r != 1) {
+    if (!DeliverToOutput(m_outputBuffer.m_buffer, m_nOutputPosition, m_nOutputLength)) {
         m_nState = kStateFailed;
         return;
     }
-    m_nOutputPosition += n;
     if (m_nOutputPosition >= m_nOutputLength) {
         if (m_bMore) {
             m_nInputCount = 0;

@@ -103,13 +103,11 @@ int CZlibCompressionClass::ConvertData()
         return Fail();
 
     if (m_nState == kStateOutputPending) {
-        LONGLONG offered = m_nPendingCount > 0x7FFFFFFF ? 0x7FFFFFFF : m_nPendingCount;
-        int n = (int)offered;
-        const int r = WriteOutput(m_pPending, &n);
-        if (r != 0 && r != 1)
+        LONGLONG taken = 0;
+        if (!DeliverToOutput(m_pPending, taken, m_nPendingCount))
             return Fail();
-        m_pPending += n;
-        m_nPendingCount -= n;
+        m_pPending += taken;
+        m_nPendingCount -= taken;
         if (m_nPendingCount > 0)
             return kOutputFull;
         m_pPending = NULL;
@@ -124,9 +122,8 @@ int CZlibCompressionClass::ConvertData()
 
     for (;;) {
         while (m_bMore && m_stream.avail_in == 0) {
-            int n = kBufferSize;
-            const int r = ReadInput(m_inputBuffer.m_buffer, &n);
-            if (r != 0 && r != 1)
+            LONGLONG n = 0;
+            if (!FillFromInput(m_inputBuffer.m_buffer, n))
                 return Fail();
             m_stream.next_in = m_inputBuffer.m_buffer;
             m_stream.avail_in = (uInt)n;
@@ -147,13 +144,12 @@ int CZlibCompressionClass::ConvertData()
 
         const LONGLONG produced = kBufferSize - (LONGLONG)m_stream.avail_out;
         if (produced > 0) {
-            int n = (int)produced;
-            const int r = WriteOutput(m_outputBuffer.m_buffer, &n);
-            if (r != 0 && r != 1)
+            LONGLONG taken = 0;
+            if (!DeliverToOutput(m_outputBuffer.m_buffer, taken, produced))
                 return Fail();
-            if (n < produced) {
-                m_pPending = m_outputBuffer.m_buffer + n;
-                m_nPendingCount = produced - n;
+            if (taken < produced) {
+                m_pPending = m_outputBuffer.m_buffer + taken;
+                m_nPendingCount = produced - taken;
                 m_nState = kStateOutputPending;
                 return kOutputFull;
             }
