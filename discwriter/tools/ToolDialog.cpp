@@ -7,7 +7,7 @@
 
 BOOL CToolDialog::PromptSaveName(LPCTSTR pszName, CString& strPath)
 {
-    CString strFilter = LoadToolText(IDS_TOOLS_TEXT_FILTER);
+    CString strFilter = m_strFilter.IsEmpty() ? LoadToolText(IDS_TOOLS_TEXT_FILTER) : m_strFilter;
     CFileDialog dlg(FALSE, ".txt", pszName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, strFilter, NULL);
     if (dlg.DoModal() != IDOK)
         return FALSE;

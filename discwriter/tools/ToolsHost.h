@@ -26,4 +26,10 @@ public:
     virtual DWORD GetCurrentDiscState() const = 0;
     // The busy dialog's window, NULL when none is shown.
     virtual void SetBusyDialog(HWND hWnd) = 0;
+
+    // The log header: the program's version text, the running job (1 a disc copy) and the
+    // source recorder of a disc copy (-1 when none).
+    virtual CString GetVersionText() const = 0;
+    virtual int GetJobKind() const = 0;
+    virtual int GetSourceRecorder() const = 0;
 };

@@ -27,6 +27,8 @@ bool EngineStarted();
 // Events to the registered callbacks, raised on the calling thread. Each returns the
 // callback's answer, TRUE without a callback.
 int RaiseProgress(uint32_t code, uint32_t value, const char* text);
+// Keeps the progress texts and whether the progress is shown, for the Progress queries.
+void NoteProgress(uint32_t code, const char* text);
 int RaiseQuery(int kind, uint32_t code1, uint32_t code2, int value);
 // Reports a failed drive command (sense key, ASC, ASCQ) to the error-report callback and the
 // report.

@@ -45,6 +45,7 @@ std::string EngineText(uint32_t database, uint32_t table, int message)
 
 int RaiseProgress(uint32_t code, uint32_t value, const char* text)
 {
+    NoteProgress(code, text);
     OvEngineCallBack callback = ProgressCallBack();
     if (!callback)
         return 1;

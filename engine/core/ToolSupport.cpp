@@ -1,10 +1,47 @@
 // Engine functions of the disc tools: the track after the recorded ones, erasing by kind, the
-// beep and the buffer count of the last write.
+// beep, the buffer count of the last write, the library versions and the progress state.
 #include <windows.h>
 
 #include <string.h>
 
+#include <string>
+
+#include "EngineInternal.h"
+#include "OvDevice.h"
 #include "OvTools.h"
+
+namespace {
+
+// What the progress callback was last told; the engine's jobs run one at a time.
+struct ProgressState {
+    bool shown = false;
+    std::string who, what, where;
+};
+
+ProgressState& Progress()
+{
+    static ProgressState state;
+    return state;
+}
+
+const char* TextOrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+} // namespace
+
+void NoteProgress(uint32_t code, const char* text)
+{
+    ProgressState& state = Progress();
+    switch (code) {
+    case OV_PROGRESS_WHO: state.who = text ? text : ""; break;
+    case OV_PROGRESS_WHAT: state.what = text ? text : ""; break;
+    case OV_PROGRESS_WHERE: state.where = text ? text : ""; break;
+    case OV_PROGRESS_UPPER_SHOW:
+    case OV_PROGRESS_LOWER_SHOW: state.shown = true; break;
+    case OV_PROGRESS_UPPER_HIDE:
+    case OV_PROGRESS_STATUS_HIDE: state = ProgressState(); break;
+    default: break;
+    }
+}
 
 extern "C" {
 
@@ -42,5 +79,25 @@ int OVAPI OvRecGetBufrCount(int handle, int* count)
     *count = 0;
     return 1;
 }
+
+int OVAPI OveGetDLLVersion2(int index, char* name, char* version)
+{
+    if (!name || !version || index < 0 || index > 1)
+        return 0;
+    if (index == 0) {
+        lstrcpynA(name, "OVENGINE.dll", 64);
+        lstrcpynA(version, "1.00", 64);
+        return 1;
+    }
+    int interfaceVersion = OvdGetInterfaceVersion();
+    lstrcpynA(name, "OVDEVICE.dll", 64);
+    wsprintfA(version, "%d.%02d", interfaceVersion / 100, interfaceVersion % 100);
+    return 1;
+}
+
+int OVAPI ProgressIsShow(void) { return Progress().shown ? 1 : 0; }
+const char* OVAPI ProgressGetWho(void) { return TextOrNull(Progress().who); }
+const char* OVAPI ProgressGetWhat(void) { return TextOrNull(Progress().what); }
+const char* OVAPI ProgressGetWhere(void) { return TextOrNull(Progress().where); }
 
 } // extern "C"

@@ -19,6 +19,7 @@ const int kDvdRwRestrictedProfile = 19;
 struct StatusSlot {
     _tagOvRecCaps caps;
     _tagOvRecStatus status;
+    _tagOvGasDevice device;
 };
 
 // Status records of the handles asked for; kept until the engine stops, so a pointer handed
@@ -136,13 +137,31 @@ const _tagOvRecStatus* OVAPI CdrGetRecHandle(int handle)
     if (!slot)
         return nullptr;
     StatusSlot& entry = StatusRecords()[handle];
-    memset(&entry, 0, sizeof(entry));
+    memset(&entry.caps, 0, sizeof(entry.caps));
+    memset(&entry.status, 0, sizeof(entry.status));
     entry.caps.dwReadCaps = OV_READCAP_ISRC | OV_READCAP_MCN;
     entry.status.pCaps = &entry.caps;
     CopyText(entry.status.szVendor, sizeof(entry.status.szVendor), slot->spec.record.szVendor);
     CopyText(entry.status.szProduct, sizeof(entry.status.szProduct), slot->spec.record.szProduct);
     CopyText(entry.status.szRevision, sizeof(entry.status.szRevision), slot->spec.record.szRevision);
     return &entry.status;
+    DEVICE_CATCH(nullptr)
+}
+
+const _tagOvGasDevice* OVAPI CdrGetGasHandle(int handle)
+{
+    DEVICE_TRY
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (!slot)
+        return nullptr;
+    _tagOvGasDevice& device = StatusRecords()[handle].device;
+    memset(&device, 0, sizeof(device));
+    device.bHostAdapter = static_cast<uint8_t>(slot->spec.record.dwHostAdapter);
+    device.bTarget = static_cast<uint8_t>(slot->spec.record.dwTarget);
+    device.bLun = static_cast<uint8_t>(slot->spec.record.dwLun);
+    device.bBusType = OV_BUS_ATAPI;
+    return &device;
     DEVICE_CATCH(nullptr)
 }
 

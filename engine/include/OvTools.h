@@ -50,6 +50,17 @@ struct _tagOvBatteryInfo {
     uint32_t dwState;             // 36: bits 0-3
 };
 
+// Device record of CdrGetGasHandle (72 bytes); valid while the handle is open.
+struct _tagOvGasDevice {
+    uint8_t reserved0[56];
+    uint8_t bHostAdapter;         // 56
+    uint8_t bTarget;              // 57
+    uint8_t bLun;                 // 58
+    uint8_t reserved59[6];
+    uint8_t bBusType;             // 65
+    uint8_t reserved66[6];
+};
+
 // Bus type codes.
 enum OvBusType { OV_BUS_SCSI = 0, OV_BUS_ATAPI = 1, OV_BUS_USB = 2, OV_BUS_1394 = 3 };
 
@@ -66,6 +77,9 @@ static_assert(offsetof(_tagOvRecStatus, szVendor) == 32, "status record");
 static_assert(offsetof(_tagOvRecStatus, szProduct) == 41, "status record");
 static_assert(offsetof(_tagOvRecStatus, szRevision) == 58, "status record");
 static_assert(offsetof(_tagOvBatteryInfo, nTime1) == 16, "battery record");
+static_assert(offsetof(_tagOvGasDevice, bHostAdapter) == 56, "device record");
+static_assert(offsetof(_tagOvGasDevice, bBusType) == 65, "device record");
+static_assert(sizeof(_tagOvGasDevice) == 72, "device record");
 static_assert(offsetof(_tagOvBatteryInfo, dwState) == 36, "battery record");
 
 #ifdef __cplusplus
@@ -87,6 +101,7 @@ int OVAPI CdrGetBusType(int handle);
 
 // Recorder identity.
 const _tagOvRecStatus* OVAPI CdrGetRecHandle(int handle);
+const _tagOvGasDevice* OVAPI CdrGetGasHandle(int handle);
 int OVAPI CdrIsRecorderId(uint32_t recorderId);
 // Nonzero when the open handle is the recorder of drive letter index (0 = A).
 int OVAPI CdrIsSameRecorder(int handle, int driveIndex);
@@ -108,12 +123,21 @@ int OVAPI CdrReadSUBCHANNEL(int handle, int msf, int format, uint8_t* reply, int
 // Estimated seconds of an erase kind at a speed.
 int OVAPI CdrGetBlankInfo(int handle, int kind, int* seconds, int speed);
 
-// OVENGINE.dll: the track after the recorded ones, erasing by kind, the beep, buffer count.
+// OVENGINE.dll: the track after the recorded ones, erasing by kind, the beep, the buffer count,
+// library versions and the progress state.
 int OVAPI CdrGetNextTrackInfo(int handle, _tagCdrTrackInfo* info);
 int OVAPI DiscMgrBlankDisc(int handle, int speed, int kind, int reserved);
 int OVAPI LibBeep(void);
 // Times the recorder's buffer protection stepped in during the last write.
 int OVAPI OvRecGetBufrCount(int handle, int* count);
+// Name and version text of engine library index (0, 1, ...); 0 past the last. Buffers of 64.
+int OVAPI OveGetDLLVersion2(int index, char* name, char* version);
+// Whether the engine shows a progress now, and its who, what and where texts (NULL or empty
+// when it has none).
+int OVAPI ProgressIsShow(void);
+const char* OVAPI ProgressGetWho(void);
+const char* OVAPI ProgressGetWhat(void);
+const char* OVAPI ProgressGetWhere(void);
 
 #ifdef __cplusplus
 }

@@ -127,6 +127,47 @@ TEST_F(EngineToolTest, RewriteSpeedsEraseTimesAndTheNextTrack)
     EXPECT_EQ(0, reply[8] & 0x80);
 }
 
+// Seen by the progress callback while the engine erases.
+int g_shownDuringJob = -1;
+std::string g_whoDuringJob;
+
+int OVAPI NoteDuringJob(void* record)
+{
+    const _tagOvProgressEvent* event = static_cast<const _tagOvProgressEvent*>(record);
+    if (event->dwCode == OV_PROGRESS_UPPER_POS) {
+        g_shownDuringJob = OV(ProgressIsShow)();
+        const char* who = OV(ProgressGetWho)();
+        g_whoDuringJob = who ? who : "";
+    }
+    return 1;
+}
+
+TEST_F(EngineToolTest, LibraryVersionsDeviceRecordAndProgressState)
+{
+    char name[64], version[64];
+    ASSERT_NE(0, OV(OveGetDLLVersion2)(0, name, version));
+    EXPECT_STREQ("OVENGINE.dll", name);
+    ASSERT_NE(0, OV(OveGetDLLVersion2)(1, name, version));
+    EXPECT_STREQ("OVDEVICE.dll", name);
+    EXPECT_STREQ("9.00", version);
+    EXPECT_EQ(0, OV(OveGetDLLVersion2)(2, name, version));
+
+    const _tagOvGasDevice* device = OV(CdrGetGasHandle)(m_handle);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(0, device->bHostAdapter);
+    EXPECT_EQ(3, device->bTarget);
+    EXPECT_EQ(OV_BUS_ATAPI, device->bBusType);
+
+    EXPECT_EQ(0, OV(ProgressIsShow)());
+    OV(OveProgressRegisterCallBack)(NoteDuringJob);
+    EXPECT_NE(0, OV(DiscMgrBlankDisc)(m_handle, 0xFFFF, OV_BLANK_QUICK, 0));
+    OV(OveProgressRegisterCallBack)(nullptr);
+    EXPECT_EQ(1, g_shownDuringJob);
+    EXPECT_EQ("Erasing the disc", g_whoDuringJob);
+    EXPECT_EQ(0, OV(ProgressIsShow)());
+    EXPECT_EQ(nullptr, OV(ProgressGetWho)());
+}
+
 TEST_F(EngineToolTest, BlankDiscErasesByKindAndRefusesTheFormatKind)
 {
     EXPECT_EQ(0, OV(DiscMgrBlankDisc)(m_handle, 0xFFFF, OV_BLANK_FORMAT, 0));

@@ -53,6 +53,9 @@ public:
     void CleanupTempFiles() override { ++m_nCleanups; }
     DWORD GetCurrentDiscState() const override { return m_dwDiscState; }
     void SetBusyDialog(HWND hWnd) override { m_hBusy = hWnd; }
+    CString GetVersionText() const override { return "PlenarLite 1.00"; }
+    int GetJobKind() const override { return m_nJobKind; }
+    int GetSourceRecorder() const override { return m_nSource; }
 
     int m_nRecorder = -1;
     CString m_strVendor, m_strProduct, m_strRevision;
@@ -62,6 +65,8 @@ public:
     int m_nCleanups = 0;
     DWORD m_dwDiscState = 2;
     HWND m_hBusy = NULL;
+    int m_nJobKind = 0;
+    int m_nSource = -1;
 };
 
 std::string ReadWholeFile(const std::string& path);
