@@ -1,6 +1,5 @@
 #include "DeviceListDlg.h"
 
-#include "OvRecording.h"
 #include "OvTools.h"
 #include "ToolTexts.h"
 #include "ToolsIds.h"
@@ -10,7 +9,10 @@ namespace {
 const int kColumnCount = 5;
 const int kColumnWidths[kColumnCount] = {85, 105, 35, 40, 215};
 const char* const kReportFormats[kColumnCount] = {"%-14s", "%-22s", "%-4s", "%-6s", "%-36s"};
-const int kFirstNonDevice = 32;   // device types from here on end the list
+const int kFirstNonDevice = 32;   // device types from here on are no devices
+const int kDriveEnumerationPlatform = 2500;
+const int kRecordCheckPlatform = 2000;
+const int kAdapters = 8, kTargets = 8, kLuns = 8;
 
 CString FormatRow(const CDeviceListDlg::Row& cells)
 {
@@ -79,10 +81,50 @@ void CDeviceListDlg::AddDeviceRow(int nPosition, int nAdapter, LPCTSTR pszBus, i
 void CDeviceListDlg::FillDeviceList()
 {
     CWaitCursor wait;
-    // Only the drive enumeration of the newer platforms exists in this engine; the adapter
-    // scan of the older ones has no drives to find.
-    if (LibGetplatform() < 2500)
-        return;
+    int nPlatform = GetPlatform();
+    if (nPlatform >= kDriveEnumerationPlatform)
+        FillByDrives();
+    else
+        FillByAdapters(nPlatform);
+}
+
+void CDeviceListDlg::FillByAdapters(int nPlatform)
+{
+    int nRow = 0;
+    for (int h = 0; h < kAdapters; ++h) {
+        int nOwnId = 0;
+        char szAdapter[256] = "";
+        int nBus = GasTestHA(h, &nOwnId, szAdapter);
+        if (nBus == -1)
+            continue;
+        char szBus[256] = "";
+        CdrGetBusTypeName(nBus, szBus);
+        AddDeviceRow(nRow++, h, szBus, nOwnId > 7 ? -1 : nOwnId, -1, szAdapter);
+        for (int t = 0; t < kTargets; ++t) {
+            for (int l = 0; l < kLuns; ++l) {
+                int nIndex = GasGetDriveIndex(h, t, l, nBus, 0);
+                if (nPlatform >= kRecordCheckPlatform) {
+                    _tagOvGasDriveInfo record;
+                    memset(&record, 0, sizeof(record));
+                    if (!GasGetDriveInfoByIndex(nIndex, &record) || record.nHostAdapter != h || record.nTarget != t)
+                        continue;
+                }
+                int nType = 0, nExtraBus = 0;
+                char szVendor[16] = "", szProduct[24] = "", szRevision[8] = "";
+                int nResult = CdrGetInfo(h, t, l, nBus, &nType, szVendor, szProduct, szRevision, &nExtraBus);
+                if (l > 0 && nType >= kFirstNonDevice)
+                    break;
+                if (nResult < 0 && nResult != -2)
+                    continue;
+                AddDeviceRow(nRow++, h, FormatBusText(nBus, nExtraBus), t, l,
+                             CString(szVendor) + szProduct + szRevision);
+            }
+        }
+    }
+}
+
+void CDeviceListDlg::FillByDrives()
+{
     for (int i = 0;; ++i) {
         _tagOvGasDriveInfo record;
         memset(&record, 0, sizeof(record));

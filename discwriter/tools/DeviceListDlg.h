@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "OvRecording.h"
 #include "ToolDialog.h"
 
 class CDeviceListDlg : public CToolDialog
@@ -29,6 +30,10 @@ protected:
     virtual BOOL OnInitDialog() override;
     void SetupColumns();
     void FillDeviceList();
+    void FillByDrives();
+    void FillByAdapters(int nPlatform);
+    // The engine's platform value; below 2500 the adapters are scanned.
+    virtual int GetPlatform() { return LibGetplatform(); }
     afx_msg void OnSave();
 
     DECLARE_MESSAGE_MAP()

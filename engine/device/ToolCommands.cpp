@@ -41,21 +41,46 @@ void CopyText(char* target, size_t size, const char* text)
     lstrcpynA(target, text, static_cast<int>(size));
 }
 
-bool FindRecord(const _tagOvGasDriveInfo* record, _tagOVERECORDERINFO* found)
+const int kNoDeviceType = 0x7F;
+const int kAdapterOwnId = 7;
+
+// Index of the configured recorder at an address, -1 when none answers there.
+int FindAddress(int hostAdapter, int target, int lun, _tagOVERECORDERINFO* found)
 {
     _tagOVERECORDERINFO records[OV_MAX_RECORDERS];
     int count = 0;
     if (!OvdGetRecorders(&count, records, OV_MAX_RECORDERS))
-        return false;
+        return -1;
     for (int i = 0; i < count; ++i) {
-        if (static_cast<int32_t>(records[i].dwHostAdapter) == record->nHostAdapter &&
-            static_cast<int32_t>(records[i].dwTarget) == record->nTarget &&
-            static_cast<int32_t>(records[i].dwLun) == record->nLun) {
-            *found = records[i];
-            return true;
+        if (static_cast<int>(records[i].dwHostAdapter) == hostAdapter &&
+            static_cast<int>(records[i].dwTarget) == target && static_cast<int>(records[i].dwLun) == lun) {
+            if (found)
+                *found = records[i];
+            return i;
         }
     }
-    return false;
+    return -1;
+}
+
+bool FindRecord(const _tagOvGasDriveInfo* record, _tagOVERECORDERINFO* found)
+{
+    return FindAddress(record->nHostAdapter, record->nTarget, record->nLun, found) >= 0;
+}
+
+int Identify(const _tagOVERECORDERINFO& found, int* deviceType, char* vendor, char* product, char* revision,
+             int* extraBus)
+{
+    if (deviceType)
+        *deviceType = static_cast<int>(found.dwDeviceType);
+    if (vendor)
+        CopyText(vendor, 9, found.szVendor);
+    if (product)
+        CopyText(product, 17, found.szProduct);
+    if (revision)
+        CopyText(revision, 5, found.szRevision);
+    if (extraBus)
+        *extraBus = 0;
+    return 0;
 }
 
 } // namespace
@@ -91,17 +116,53 @@ int OVAPI CdrGetInfoEx(const _tagOvGasDriveInfo* record, int* deviceType, char* 
     _tagOVERECORDERINFO found;
     if (!record || !FindRecord(record, &found))
         return -1;
-    if (deviceType)
-        *deviceType = static_cast<int>(found.dwDeviceType);
-    if (vendor)
-        CopyText(vendor, 9, found.szVendor);
-    if (product)
-        CopyText(product, 17, found.szProduct);
-    if (revision)
-        CopyText(revision, 5, found.szRevision);
-    if (extraBus)
-        *extraBus = 0;
-    return 0;
+    return Identify(found, deviceType, vendor, product, revision, extraBus);
+    DEVICE_CATCH(-1)
+}
+
+int OVAPI GasTestHA(int hostAdapter, int* ownId, char* name)
+{
+    DEVICE_TRY
+    _tagOVERECORDERINFO records[OV_MAX_RECORDERS];
+    int count = 0;
+    if (!OvdGetRecorders(&count, records, OV_MAX_RECORDERS))
+        return -1;
+    for (int i = 0; i < count; ++i) {
+        if (static_cast<int>(records[i].dwHostAdapter) != hostAdapter)
+            continue;
+        if (ownId)
+            *ownId = kAdapterOwnId;
+        if (name)
+            wsprintfA(name, "Virtual Host Adapter %d", hostAdapter);
+        return OV_BUS_ATAPI;
+    }
+    return -1;
+    DEVICE_CATCH(-1)
+}
+
+int OVAPI GasGetDriveIndex(int hostAdapter, int target, int lun, int, int)
+{
+    DEVICE_TRY
+    return FindAddress(hostAdapter, target, lun, nullptr);
+    DEVICE_CATCH(-1)
+}
+
+int OVAPI GasGetDriveInfoByIndex(int index, _tagOvGasDriveInfo* record)
+{
+    return GasGetDriveInfo(index, record);
+}
+
+int OVAPI CdrGetInfo(int hostAdapter, int target, int lun, int, int* deviceType, char* vendor, char* product,
+                     char* revision, int* extraBus)
+{
+    DEVICE_TRY
+    _tagOVERECORDERINFO found;
+    if (FindAddress(hostAdapter, target, lun, &found) < 0) {
+        if (deviceType)
+            *deviceType = kNoDeviceType;
+        return -1;
+    }
+    return Identify(found, deviceType, vendor, product, revision, extraBus);
     DEVICE_CATCH(-1)
 }
 

@@ -90,6 +90,15 @@ extern "C" {
 int OVAPI GasGetDriveInfo(int index, _tagOvGasDriveInfo* record);
 // 0 when the drive library is loaded.
 int OVAPI GasGetLoadAspiDllStatus(void);
+// Adapter and target scan of the older platforms: the bus code of host adapter h (its own
+// target ID and name, 256 bytes, filled) or -1 without it; the drive index of an address or -1;
+// the record of a drive index; the identification of an address (device type 0x7F where
+// nothing answers).
+int OVAPI GasTestHA(int hostAdapter, int* ownId, char* name);
+int OVAPI GasGetDriveIndex(int hostAdapter, int target, int lun, int busType, int reserved);
+int OVAPI GasGetDriveInfoByIndex(int index, _tagOvGasDriveInfo* record);
+int OVAPI CdrGetInfo(int hostAdapter, int target, int lun, int busType, int* deviceType, char* vendor,
+                     char* product, char* revision, int* extraBus);
 // Identification of the drive a record names: device type (5 for a recorder), vendor (9),
 // product (17) and revision (5) buffers, extra bus code. 0 or above on success, -1 unknown.
 int OVAPI CdrGetInfoEx(const _tagOvGasDriveInfo* record, int* deviceType, char* vendor,

@@ -70,7 +70,18 @@ TEST_F(EngineToolTest, DriveListNamesEveryRecorderUntilTheLast)
     drive.nTarget = 7;
     EXPECT_EQ(-1, OV(CdrGetInfoEx)(&drive, &type, vendor, product, revision, &extra, 0));
 
+    int ownId = -1;
     char text[256];
+    EXPECT_EQ(OV_BUS_ATAPI, OV(GasTestHA)(2, &ownId, text));
+    EXPECT_STREQ("Virtual Host Adapter 2", text);
+    EXPECT_EQ(-1, OV(GasTestHA)(1, &ownId, text));
+    EXPECT_EQ(1, OV(GasGetDriveIndex)(2, 1, 0, OV_BUS_ATAPI, 0));
+    EXPECT_EQ(-1, OV(GasGetDriveIndex)(2, 1, 1, OV_BUS_ATAPI, 0));
+    EXPECT_EQ(0, OV(CdrGetInfo)(0, 3, 0, OV_BUS_ATAPI, &type, vendor, product, revision, &extra));
+    EXPECT_STREQ("KELTO", vendor);
+    EXPECT_EQ(-1, OV(CdrGetInfo)(0, 3, 1, OV_BUS_ATAPI, &type, vendor, product, revision, &extra));
+    EXPECT_EQ(0x7F, type);
+
     ASSERT_NE(0, OV(CdrGetBusTypeName)(OV_BUS_ATAPI, text));
     EXPECT_STREQ("ATAPI", text);
     EXPECT_EQ(0, OV(CdrGetExtraBusTypeName)(0, text));

@@ -96,6 +96,44 @@ TEST(DeviceListTest, ListsTheRecordersAndSavesWhatIsShown)
     DeleteFileA(path.c_str());
 }
 
+// The older platforms scan every adapter, target and LUN.
+class CAdapterScanDlg : public CDeviceListDlg
+{
+public:
+    explicit CAdapterScanDlg(int nPlatform) : m_nPlatform(nPlatform) {}
+    int GetPlatform() override { return m_nPlatform; }
+    int m_nPlatform;
+};
+
+TEST(DeviceListTest, OlderPlatformsListEachAdapterBeforeItsDevices)
+{
+    ToolsBench bench;
+    const char* expected[4][5] = {{"0", "ATAPI", "7", "", "Virtual Host Adapter 0"},
+                                  {"0", "ATAPI", "0", "0", "KELTOVIRTUAL CDRW1.00"},
+                                  {"1", "ATAPI", "7", "", "Virtual Host Adapter 1"},
+                                  {"1", "ATAPI", "2", "0", "ORVENVIRTUAL DVD2.10"}};
+    for (int nPlatform : {1000, 2000}) {
+        CAdapterScanDlg dlg(nPlatform);
+        DialogDriver driver;
+        std::vector<std::vector<CString>> rows;
+        driver.Step([&] {
+            for (int nItem = 0; nItem < dlg.m_list.GetItemCount(); ++nItem) {
+                std::vector<CString> row;
+                for (int i = 0; i < 5; ++i)
+                    row.push_back(dlg.m_list.GetItemText(nItem, i));
+                rows.push_back(row);
+            }
+            PostClick(FindThreadDialog("Device List"), IDOK);
+        });
+        EXPECT_EQ(IDOK, dlg.DoModal());
+        ASSERT_EQ(4u, rows.size()) << nPlatform;
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 5; ++c)
+                EXPECT_EQ(CString(expected[r][c]), rows[r][c]) << nPlatform << ": " << r << "/" << c;
+        }
+    }
+}
+
 TEST(DeviceListTest, ReportWithoutRowsAndWithLongNames)
 {
     CDeviceListDlg::Row titles = {"Host adapter", "Bus", "ID", "LUN", "Device"};
