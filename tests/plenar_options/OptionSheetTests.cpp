@@ -1,0 +1,268 @@
+// The options sheet over a scripted host: page sets and acceptance, what Cancel keeps, the
+// write page's speed list and write mode, and the data page's depth check.
+#include <afxwin.h>
+#include <afxdlgs.h>
+#include <gtest/gtest.h>
+
+#include "DialogDriver.h"
+#include "FakeOptionsHost.h"
+#include "OptionSt.h"
+#include "OptionsIds.h"
+
+namespace {
+
+HWND CurrentPage(HWND hSheet)
+{
+    return (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+}
+
+void PressFinish(HWND hSheet)
+{
+    ::PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+}
+
+CString LoadString(UINT nId)
+{
+    CString s;
+    s.LoadString(nId);
+    return s;
+}
+
+TEST(OptionsSheetTest, CacheMaximumFollowsThePhysicalMemory)
+{
+    const ULONGLONG MiB = 1024 * 1024;
+    struct {
+        ULONGLONG nTotal;
+        int nMax;
+    } cases[] = {{32 * MiB, (int)(8 * MiB)},
+                 {100 * MiB, (int)(68 * MiB)},
+                 {100 * MiB + 300 * 1024, (int)(68 * MiB)},
+                 {100 * MiB + 700 * 1024, (int)(68 * MiB + 512 * 1024)},
+                 {39 * MiB, (int)(8 * MiB)}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.nMax, OptionsCacheMaximum(c.nTotal)) << c.nTotal;
+}
+
+TEST(OptionsSheetTest, SpeedTextsAndFactors)
+{
+    EXPECT_EQ(CString(" X 2.4 (DVD+R)"), COptionPg2::FormatSpeed(24, 3, FALSE));
+    EXPECT_EQ(CString(" X 3 (DVD-RW)"), COptionPg2::FormatSpeed(25, 1, FALSE));
+    EXPECT_EQ(CString(" X 16 (DVD-R)"), COptionPg2::FormatSpeed(160, 0, FALSE));
+    EXPECT_EQ(CString(" X 24 (CD-RW)"), COptionPg2::FormatSpeed(240, -1, TRUE));
+    EXPECT_EQ(CString(" X 8 (CD-R)"), COptionPg2::FormatSpeed(80, -1, FALSE));
+    EXPECT_EQ(6554, COptionPg2::SpeedFactor(kSpeedMaximumValue));
+    EXPECT_EQ(-1, COptionPg2::SpeedFactor(-10));
+    EXPECT_EQ(1, OptionsEngineCdTextType(0, FALSE));
+    EXPECT_EQ(1, OptionsEngineCdTextType(2, FALSE));
+    EXPECT_EQ(2, OptionsEngineCdTextType(2, TRUE));
+    EXPECT_EQ(4, OptionsEngineCdTextType(4, FALSE));
+}
+
+TEST(OptionsSheetTest, WritePageWithoutMediumOffersOnlyMaximumAndAcceptsWithFinish)
+{
+    CFakeOptionsHost host;
+    COptionsData data;
+    data.nWriteSpeed = 8;
+    data.nTestWrite = 1;
+    data.strHighSpeedRoot = "C:\\work";
+    data.strVendor = "VIRTUAL";
+    data.strProduct = "RECORDER";
+    data.strRevision = "1.0";
+    DialogDriver driver;
+    int nItems = -1;
+    BOOL bListEnabled = TRUE;
+    CString strRecorder, strFree, strFinish;
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(4607));
+        ASSERT_TRUE(hSheet != NULL);
+        HWND hPage = CurrentPage(hSheet);
+        nItems = (int)::SendDlgItemMessageA(hPage, IDC_WRITE_SPEED, CB_GETCOUNT, 0, 0);
+        bListEnabled = IsEnabled(hPage, IDC_WRITE_SPEED);
+        strRecorder = ItemText(hPage, IDC_WRITE_RECORDER);
+        strFree = ItemText(hPage, IDC_WRITE_FREE_SPACE);
+        strFinish = ItemText(hSheet, 0x3025);
+        Screenshot(hSheet, "options_write");
+        PressFinish(hSheet);
+    });
+    EXPECT_EQ(ID_WIZFINISH, RunOptionsSheet(NULL, kOptionWritePage, data, host));
+    EXPECT_EQ(1, nItems);
+    EXPECT_FALSE(bListEnabled);
+    EXPECT_EQ(CString("VIRTUAL    RECORDER    1.0"), strRecorder);
+    EXPECT_EQ(CString("Free space: 300 MB"), strFree);
+    EXPECT_EQ(CString("OK"), strFinish);
+    EXPECT_EQ(6554, data.nWriteSpeed);
+    EXPECT_EQ(1, data.nWriteMode);
+    EXPECT_EQ(1, data.nTestWrite);
+}
+
+TEST(OptionsSheetTest, WritePageReplacesAnUnofferedSpeedAndMarksPlusRwWithoutTestWrite)
+{
+    CFakeOptionsHost host;
+    host.speeds[0] = (1u << 4) | (1u << 8);
+    host.nPlusRwTest = 0;
+    COptionsData data;
+    data.medium.bRegistered = TRUE;
+    data.medium.bDvd = TRUE;
+    data.medium.nProfile = 26;
+    data.nWriteSpeed = 16;
+    data.nTestWrite = 1;
+    DialogDriver driver;
+    int nItems = 0;
+    CString strSelected;
+    BOOL bTestEnabled = TRUE, bTestChecked = TRUE;
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(4607));
+        ASSERT_TRUE(hSheet != NULL);
+        HWND hPage = CurrentPage(hSheet);
+        nItems = (int)::SendDlgItemMessageA(hPage, IDC_WRITE_SPEED, CB_GETCOUNT, 0, 0);
+        int nSel = ComboSelection(hPage, IDC_WRITE_SPEED);
+        char sz[64] = "";
+        ::SendDlgItemMessageA(hPage, IDC_WRITE_SPEED, CB_GETLBTEXT, nSel, (LPARAM)sz);
+        strSelected = sz;
+        bTestEnabled = IsEnabled(hPage, IDC_WRITE_TEST);
+        bTestChecked = IsChecked(hPage, IDC_WRITE_TEST);
+        PressFinish(hSheet);
+    });
+    EXPECT_EQ(ID_WIZFINISH, RunOptionsSheet(NULL, kOptionWritePage, data, host));
+    EXPECT_EQ(3, nItems);
+    EXPECT_EQ(CString(" X 8 (DVD+RW)"), strSelected);
+    EXPECT_FALSE(bTestEnabled);
+    EXPECT_FALSE(bTestChecked);
+    EXPECT_EQ(8, data.nWriteSpeed);
+    EXPECT_EQ(0, data.nTestWrite);
+}
+
+TEST(OptionsSheetTest, WriteModeRules)
+{
+    struct {
+        BOOL bRegistered, bDvd, bByte68;
+        int nCap, nProject, nMode;
+    } cases[] = {
+        {TRUE, TRUE, FALSE, 6, kProjectData, 1},       // DVD: disc at once
+        {TRUE, FALSE, TRUE, 6, kProjectData, 0},       // byte 68 of a CD
+        {FALSE, FALSE, FALSE, 1, kProjectData, 0},     // no disc-at-once bits
+        {FALSE, FALSE, FALSE, 2, kProjectCdExtra, 0},  // CD-Extra without bit 4
+        {FALSE, FALSE, FALSE, 2, kProjectData, 1},
+    };
+    for (const auto& c : cases) {
+        CFakeOptionsHost host;
+        host.nWriteModeCap = c.nCap;
+        COptionsData data;
+        data.medium.bRegistered = c.bRegistered;
+        data.medium.bDvd = c.bDvd;
+        data.medium.bByte68 = c.bByte68;
+        data.nProjectType = c.nProject;
+        DialogDriver driver;
+        driver.Step([&] { PressFinish(FindThreadDialog(LoadString(4607))); });
+        EXPECT_EQ(ID_WIZFINISH, RunOptionsSheet(NULL, kOptionWritePage, data, host));
+        EXPECT_EQ(c.nMode, data.nWriteMode) << c.nCap << "/" << c.nProject;
+    }
+}
+
+TEST(OptionsSheetTest, GeneralPageAcceptStoresTheFolderInBothRootsAndPromptsOnlyWhenTheLimitIsCleared)
+{
+    CFakeOptionsHost host;
+    COptionsData data;
+    data.nDetailOption = 1;
+    data.nNoUsbLimit = 1;
+    data.strHighSpeedRoot = "C:\\old";
+    data.strWorkRoot = "D:\\second";
+    data.nWriteSpeed = 12;
+    DialogDriver driver;
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(4608));
+        ASSERT_TRUE(hSheet != NULL);
+        HWND hPage = CurrentPage(hSheet);
+        Screenshot(hSheet, "options_general");
+        SetItemText(hPage, IDC_GENERAL_WORK_FOLDER, "E:\\new work");
+        SetCheck(hPage, IDC_GENERAL_NO_USB_LIMIT, false);
+        PostClick(hPage, IDC_GENERAL_NO_USB_LIMIT);
+    });
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(4608));
+        HWND hPage = CurrentPage(hSheet);
+        SetCheck(hPage, IDC_GENERAL_NO_USB_LIMIT, true);
+        PostClick(hPage, IDC_GENERAL_NO_USB_LIMIT);
+    });
+    driver.Step([&] { PressFinish(FindThreadDialog(LoadString(4608))); });
+    EXPECT_EQ(ID_WIZFINISH, RunOptionsSheet(NULL, kOptionGeneralPage, data, host));
+    EXPECT_EQ(CString("E:\\new work"), data.strHighSpeedRoot);
+    EXPECT_EQ(CString("E:\\new work"), data.strWorkRoot);
+    EXPECT_EQ(1, data.nNoUsbLimit);
+    EXPECT_EQ(12, data.nWriteSpeed);
+    ASSERT_EQ(1u, host.prompts.size());
+    EXPECT_EQ(880u, host.prompts[0]);
+}
+
+TEST(OptionsSheetTest, CancelKeepsTheValuesAndResetsModeTwo)
+{
+    CFakeOptionsHost host;
+    COptionsData data;
+    data.nMode2 = 1;
+    data.nUseWizard = 1;
+    data.nVerifyMode = 1;
+    data.nFileSystemType = kFsJoliet;
+    data.nMaxDepth = 5;
+    DialogDriver driver;
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(4609));
+        ASSERT_TRUE(hSheet != NULL);
+        HWND hPage = CurrentPage(hSheet);
+        Screenshot(hSheet, "options_tracks");
+        SelectCombo(hPage, IDC_DATA_MODE, 1);
+        SetItemText(hPage, IDC_DATA_DEPTH, "7");
+        PostClick(hSheet, IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, RunOptionsSheet(NULL, kOptionTrackPages, data, host));
+    EXPECT_EQ(0, data.nMode2);
+    EXPECT_EQ(1, data.nUseWizard);
+    EXPECT_EQ(1, data.nVerifyMode);
+    EXPECT_EQ(5, data.nMaxDepth);
+}
+
+TEST(OptionsSheetTest, DataPageDepthCheckAndModeTwoSwitchOnTheFly)
+{
+    CFakeOptionsHost host;
+    COptionsData data;
+    data.nFileSystemType = kFsIsoLevel2;
+    data.nDetailOption = 1;
+    data.nOnTheFly = 1;
+    data.nVerifyMode = 1;
+    data.nMaxDepth = 4;
+    DialogDriver driver;
+    CString strDepth;
+    BOOL bOnTheFlyAfterMode2 = TRUE, bEnabledAfterMode2 = TRUE, bEnabledAfterMode1 = FALSE;
+    driver.Step([&] {
+        HWND hPage = CurrentPage(FindThreadDialog(LoadString(4609)));
+        HWND hEdit = ::GetDlgItem(hPage, IDC_DATA_DEPTH);
+        ::SendMessageA(hEdit, EM_SETSEL, 0, -1);
+        // Typed, so that the message box opens outside the step.
+        ::PostMessageA(hEdit, WM_CHAR, '1', 0);
+        ::PostMessageA(hEdit, WM_CHAR, '2', 0);
+    });
+    driver.Step([&] {
+        HWND hPage = CurrentPage(FindThreadDialog(LoadString(4609)));
+        strDepth = ItemText(hPage, IDC_DATA_DEPTH);
+        SelectCombo(hPage, IDC_DATA_MODE, 1);
+        ::SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(IDC_DATA_MODE, CBN_SELCHANGE),
+                       (LPARAM)::GetDlgItem(hPage, IDC_DATA_MODE));
+        bOnTheFlyAfterMode2 = IsChecked(hPage, IDC_DATA_ON_THE_FLY);
+        bEnabledAfterMode2 = IsEnabled(hPage, IDC_DATA_ON_THE_FLY);
+        SelectCombo(hPage, IDC_DATA_MODE, 0);
+        ::SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(IDC_DATA_MODE, CBN_SELCHANGE),
+                       (LPARAM)::GetDlgItem(hPage, IDC_DATA_MODE));
+        bEnabledAfterMode1 = IsEnabled(hPage, IDC_DATA_ON_THE_FLY);
+        PostClick(FindThreadDialog(LoadString(4609)), IDOK);
+    });
+    EXPECT_EQ(IDOK, RunOptionsSheet(NULL, kOptionTrackPages, data, host));
+    ASSERT_EQ(1u, driver.m_boxes.size()) << Joined(driver.m_boxes);
+    EXPECT_EQ(LoadString(1150), driver.m_boxes[0]);
+    EXPECT_EQ(CString("8"), strDepth);
+    EXPECT_EQ(8, data.nMaxDepth);
+    EXPECT_FALSE(bOnTheFlyAfterMode2);
+    EXPECT_FALSE(bEnabledAfterMode2);
+    EXPECT_TRUE(bEnabledAfterMode1);
+    EXPECT_EQ(0, data.nOnTheFly);
+}
+
+} // namespace
