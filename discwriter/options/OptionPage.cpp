@@ -8,6 +8,8 @@
 COptionPage::COptionPage(UINT nIDTemplate)
     : CPropertyPage(nIDTemplate), m_pData(NULL), m_pHost(NULL)
 {
+    // The options sheet has no Help button.
+    m_psp.dwFlags &= ~PSP_HASHELP;
 }
 
 CString COptionPage::FormatFreeSpace(COptionsHost& host, LPCTSTR pszFolder, UINT nFormat)

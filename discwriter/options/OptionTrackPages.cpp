@@ -239,6 +239,8 @@ void COptionPg3::OnSelchangeDataMode()
 void COptionPg3::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     COptionTrackPage::OnShowWindow(bShow, nStatus);
+    if (!bShow)
+        return;
     const int nMode = m_pData->nWriteMode;
     if ((nMode == 0 && m_pHost->CopyPermitCap(0) == 0) || (nMode == 1 && m_pHost->CopyPermitCap(1) == 0)) {
         EnableControl(IDC_TRACK_COPY_PERMIT, FALSE);
@@ -322,13 +324,16 @@ void COptionPg4::EnableCdTextFile(BOOL bEnable)
 void COptionPg4::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     COptionTrackPage::OnShowWindow(bShow, nStatus);
+    if (!bShow)
+        return;
     if (CdTextShown()) {
         for (int nId : kCdTextControls) {
             ShowControl(nId, TRUE);
             EnableControl(nId, TRUE);
         }
         SetCheck(IDC_AUDIO_CDTEXT_ON, m_nCdTextOn);
-        ((CComboBox*)GetDlgItem(IDC_AUDIO_CDTEXT_TYPE))->SetCurSel(m_nCdTextType);
+        ((CComboBox*)GetDlgItem(IDC_AUDIO_CDTEXT_TYPE))
+            ->SetCurSel(m_nCdTextType == kCdTextTypeImage ? kCdTextTypeFromFile : m_nCdTextType);
         CString strPath = m_strCdTextFile;
         SetDlgItemText(IDC_AUDIO_CDTEXT_FILE, strPath);
         if (m_nCdTextOn) {
@@ -450,6 +455,8 @@ BOOL COptionPg5::OnInitDialog()
 void COptionPg5::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     COptionTrackPage::OnShowWindow(bShow, nStatus);
+    if (!bShow)
+        return;
     int nKind = ((CComboBox*)GetDlgItem(IDC_IMAGE_KIND))->GetCurSel();
     SetCheck(IDC_IMAGE_DATA_TRACK, nKind != kAudioImageKind);
     HideSecondPauseForTrackAtOnce();

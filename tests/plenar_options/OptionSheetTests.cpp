@@ -38,7 +38,8 @@ TEST(OptionsSheetTest, CacheMaximumFollowsThePhysicalMemory)
                  {100 * MiB, (int)(68 * MiB)},
                  {100 * MiB + 300 * 1024, (int)(68 * MiB)},
                  {100 * MiB + 700 * 1024, (int)(68 * MiB + 512 * 1024)},
-                 {39 * MiB, (int)(8 * MiB)}};
+                 {39 * MiB, (int)(8 * MiB)},
+                 {8192 * MiB, 0x7FF80000}};  // kept within an int
     for (const auto& c : cases)
         EXPECT_EQ(c.nMax, OptionsCacheMaximum(c.nTotal)) << c.nTotal;
 }
@@ -72,6 +73,7 @@ TEST(OptionsSheetTest, WritePageWithoutMediumOffersOnlyMaximumAndAcceptsWithFini
     int nItems = -1;
     BOOL bListEnabled = TRUE;
     CString strRecorder, strFree, strFinish;
+    BOOL bHelpShown = TRUE;
     driver.Step([&] {
         HWND hSheet = FindThreadDialog(LoadString(4607));
         ASSERT_TRUE(hSheet != NULL);
@@ -81,6 +83,7 @@ TEST(OptionsSheetTest, WritePageWithoutMediumOffersOnlyMaximumAndAcceptsWithFini
         strRecorder = ItemText(hPage, IDC_WRITE_RECORDER);
         strFree = ItemText(hPage, IDC_WRITE_FREE_SPACE);
         strFinish = ItemText(hSheet, 0x3025);
+        bHelpShown = ::GetDlgItem(hSheet, IDHELP) != NULL && ::IsWindowVisible(::GetDlgItem(hSheet, IDHELP));
         Screenshot(hSheet, "options_write");
         PressFinish(hSheet);
     });
@@ -90,6 +93,7 @@ TEST(OptionsSheetTest, WritePageWithoutMediumOffersOnlyMaximumAndAcceptsWithFini
     EXPECT_EQ(CString("VIRTUAL    RECORDER    1.0"), strRecorder);
     EXPECT_EQ(CString("Free space: 300 MB"), strFree);
     EXPECT_EQ(CString("OK"), strFinish);
+    EXPECT_FALSE(bHelpShown);
     EXPECT_EQ(6554, data.nWriteSpeed);
     EXPECT_EQ(1, data.nWriteMode);
     EXPECT_EQ(1, data.nTestWrite);
@@ -244,13 +248,9 @@ TEST(OptionsSheetTest, DataPageDepthCheckAndModeTwoSwitchOnTheFly)
         HWND hPage = CurrentPage(FindThreadDialog(LoadString(4609)));
         strDepth = ItemText(hPage, IDC_DATA_DEPTH);
         SelectCombo(hPage, IDC_DATA_MODE, 1);
-        ::SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(IDC_DATA_MODE, CBN_SELCHANGE),
-                       (LPARAM)::GetDlgItem(hPage, IDC_DATA_MODE));
         bOnTheFlyAfterMode2 = IsChecked(hPage, IDC_DATA_ON_THE_FLY);
         bEnabledAfterMode2 = IsEnabled(hPage, IDC_DATA_ON_THE_FLY);
         SelectCombo(hPage, IDC_DATA_MODE, 0);
-        ::SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(IDC_DATA_MODE, CBN_SELCHANGE),
-                       (LPARAM)::GetDlgItem(hPage, IDC_DATA_MODE));
         bEnabledAfterMode1 = IsEnabled(hPage, IDC_DATA_ON_THE_FLY);
         PostClick(FindThreadDialog(LoadString(4609)), IDOK);
     });
@@ -263,6 +263,83 @@ TEST(OptionsSheetTest, DataPageDepthCheckAndModeTwoSwitchOnTheFly)
     EXPECT_FALSE(bEnabledAfterMode2);
     EXPECT_TRUE(bEnabledAfterMode1);
     EXPECT_EQ(0, data.nOnTheFly);
+}
+
+HWND ActivateTab(HWND hSheet, int nPage)
+{
+    ::SendMessageA(hSheet, PSM_SETCURSEL, nPage, 0);
+    return CurrentPage(hSheet);
+}
+
+TEST(OptionsSheetTest, AudioPageNeedsACdTextFileAndTakesAnImageFileAsTypeFive)
+{
+    CFakeOptionsHost host;
+    COptionsData data;
+    data.nWriteMode = 1;
+    data.nDetailOption = 1;
+    data.nCdTextOn = 1;
+    data.nCdTextType = 0;
+    DialogDriver driver;
+    BOOL bFileEnabled = FALSE, bLeftWithoutFile = TRUE;
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(4609));
+        HWND hPage = ActivateTab(hSheet, 1);
+        ::SendDlgItemMessageA(hPage, IDC_AUDIO_CDTEXT_TYPE, CB_SETCURSEL, 4, 0);
+        // Posted: the type change shows a message box.
+        ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(IDC_AUDIO_CDTEXT_TYPE, CBN_SELCHANGE),
+                       (LPARAM)::GetDlgItem(hPage, IDC_AUDIO_CDTEXT_TYPE));
+    });
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(4609));
+        HWND hPage = CurrentPage(hSheet);
+        bFileEnabled = IsEnabled(hPage, IDC_AUDIO_CDTEXT_FILE);
+        Screenshot(hSheet, "options_audio");
+        ::PostMessageA(hSheet, PSM_SETCURSEL, 2, 0);
+    });
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(4609));
+        HWND hPage = CurrentPage(hSheet);
+        bLeftWithoutFile = ::GetDlgItem(hPage, IDC_AUDIO_CDTEXT_TYPE) == NULL;
+        SetItemText(hPage, IDC_AUDIO_CDTEXT_FILE, "  C:\\texts\\disc.cdt ");
+        PostClick(hSheet, IDOK);
+    });
+    EXPECT_EQ(IDOK, RunOptionsSheet(NULL, kOptionTrackPages, data, host));
+    ASSERT_EQ(2u, driver.m_boxes.size()) << Joined(driver.m_boxes);
+    EXPECT_EQ(LoadString(383), driver.m_boxes[0]);
+    EXPECT_EQ(LoadString(375), driver.m_boxes[1]);
+    EXPECT_TRUE(bFileEnabled);
+    EXPECT_FALSE(bLeftWithoutFile);
+    EXPECT_EQ(5, data.nCdTextType);
+    EXPECT_EQ(CString("C:\\texts\\disc.cdt"), data.strCdTextFile);
+}
+
+TEST(OptionsSheetTest, TrackImageKindSetsTheDataTrackBoxAndTrackAtOnceHidesTheSecondPause)
+{
+    CFakeOptionsHost host;
+    COptionsData data;
+    data.nWriteMode = 0;
+    data.nDetailOption = 1;
+    data.nImageKind = 0;
+    data.imageFlags[1] = 0;
+    DialogDriver driver;
+    BOOL bDataAtOpen = FALSE, bDataAfterAudio = TRUE, bSecondPauseShown = TRUE;
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(4609));
+        HWND hPage = ActivateTab(hSheet, 2);
+        bDataAtOpen = IsChecked(hPage, IDC_IMAGE_DATA_TRACK);
+        bSecondPauseShown = ::IsWindowVisible(::GetDlgItem(hPage, IDC_TRACK_PAUSE2_MIN));
+        SelectCombo(hPage, IDC_IMAGE_KIND, 1);
+        ::SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(IDC_IMAGE_KIND, CBN_SELENDOK),
+                       (LPARAM)::GetDlgItem(hPage, IDC_IMAGE_KIND));
+        bDataAfterAudio = IsChecked(hPage, IDC_IMAGE_DATA_TRACK);
+        PostClick(hSheet, IDOK);
+    });
+    EXPECT_EQ(IDOK, RunOptionsSheet(NULL, kOptionTrackPages, data, host));
+    EXPECT_TRUE(bDataAtOpen);
+    EXPECT_FALSE(bDataAfterAudio);
+    EXPECT_FALSE(bSecondPauseShown);
+    EXPECT_EQ(1, data.nImageKind);
+    EXPECT_EQ(0, data.imageFlags[1]);
 }
 
 } // namespace
