@@ -136,6 +136,39 @@ TEST(OptionsSheetTest, WritePageReplacesAnUnofferedSpeedAndMarksPlusRwWithoutTes
     EXPECT_EQ(0, data.nTestWrite);
 }
 
+TEST(OptionsSheetTest, RestrictedOverwriteDvdRwIsAppendableAndWrittenInModeFour)
+{
+    CFakeOptionsHost host;
+    host.nRestricted = 1;
+    host.bProfileKnown = TRUE;
+    host.nProfile = 19;
+    host.speeds[0] = 1u << 2;
+    COptionsData data;
+    data.medium.bRegistered = TRUE;
+    data.medium.bDvd = TRUE;
+    data.medium.nProfile = 19;
+    data.nTestWrite = 1;
+    DialogDriver driver;
+    BOOL bChecked = FALSE, bEnabled = TRUE, bTestEnabled = TRUE;
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(4607));
+        ASSERT_TRUE(hSheet != NULL);
+        HWND hPage = CurrentPage(hSheet);
+        bChecked = IsChecked(hPage, IDC_WRITE_DVDRW_APPENDABLE);
+        bEnabled = IsEnabled(hPage, IDC_WRITE_DVDRW_APPENDABLE);
+        bTestEnabled = IsEnabled(hPage, IDC_WRITE_TEST);
+        PressFinish(hSheet);
+    });
+    EXPECT_EQ(ID_WIZFINISH, RunOptionsSheet(NULL, kOptionWritePage, data, host));
+    EXPECT_TRUE(bChecked);
+    EXPECT_FALSE(bEnabled);
+    EXPECT_FALSE(bTestEnabled);
+    EXPECT_EQ(1, data.nDvdrwAppendable);
+    EXPECT_EQ(4, data.nWriteMode);
+    EXPECT_EQ(1, data.nRestrictedOverwrite);
+    EXPECT_EQ(0, data.nTestWrite);
+}
+
 TEST(OptionsSheetTest, WriteModeRules)
 {
     struct {
