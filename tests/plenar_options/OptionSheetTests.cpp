@@ -2,6 +2,7 @@
 // write page's speed list and write mode, and the data page's depth check.
 #include <afxwin.h>
 #include <afxdlgs.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include "DialogDriver.h"
@@ -229,6 +230,33 @@ TEST(OptionsSheetTest, GeneralPageAcceptStoresTheFolderInBothRootsAndPromptsOnly
     EXPECT_EQ(12, data.nWriteSpeed);
     ASSERT_EQ(1u, host.prompts.size());
     EXPECT_EQ(880u, host.prompts[0]);
+}
+
+TEST(OptionsSheetTest, CacheSliderMovesInHalfMegabyteSteps)
+{
+    CFakeOptionsHost host;
+    COptionsData data;
+    data.nCacheSize = 4 * 1024 * 1024;
+    DialogDriver driver;
+    CString strAtOpen, strAfterMove;
+    int nMin = -1;
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(4608));
+        ASSERT_TRUE(hSheet != NULL);
+        HWND hPage = CurrentPage(hSheet);
+        HWND hSlider = ::GetDlgItem(hPage, IDC_GENERAL_CACHE_SLIDER);
+        strAtOpen = ItemText(hPage, IDC_GENERAL_CACHE_TEXT);
+        nMin = (int)::SendMessageA(hSlider, TBM_GETRANGEMIN, 0, 0);
+        ::SendMessageA(hSlider, TBM_SETPOS, TRUE, 5);
+        ::SendMessageA(hPage, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 5), (LPARAM)hSlider);
+        strAfterMove = ItemText(hPage, IDC_GENERAL_CACHE_TEXT);
+        PressFinish(hSheet);
+    });
+    EXPECT_EQ(ID_WIZFINISH, RunOptionsSheet(NULL, kOptionGeneralPage, data, host));
+    EXPECT_EQ(2, nMin);
+    EXPECT_EQ(CString("4.0 MB"), strAtOpen);
+    EXPECT_EQ(CString("2.5 MB"), strAfterMove);
+    EXPECT_EQ(5 * 512 * 1024, data.nCacheSize);
 }
 
 TEST(OptionsSheetTest, CancelKeepsTheValuesAndResetsModeTwo)
