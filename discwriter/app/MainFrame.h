@@ -80,7 +80,6 @@ protected:
     int ShowMessage(UINT nId, UINT nType, LPCTSTR pszExtra = NULL);
     void SetLayoutMode(int nMode);
     void OnStartView();
-    BOOL ChooseFiles(CStringArray& paths);
     // The current recorder, or OV_NO_RECORDER.
     int GetRecorder() const;
 

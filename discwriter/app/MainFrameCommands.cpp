@@ -6,13 +6,13 @@
 
 #include "../../resources/plenar/resource.h"
 #include "EngineCallbacks.h"
+#include "FolderSelectDlg.h"
 #include "PlenarApp.h"
 #include "PlenarDoc.h"
 #include "WriteProgressDlg.h"
 
 namespace
 {
-const int kFileNameBufferSize = 32768;
 const int kSpeedRowBits = (int)sizeof(OvSpeedRow) * 8;
 
 CPlenarApp& App()
@@ -37,52 +37,19 @@ int PickSupportedSpeed(const BYTE* pSpeedRow, int nRequested)
     return nRequested;
 }
 
-BOOL CMainFrame::ChooseFiles(CStringArray& paths)
-{
-    CString strFilter;
-    strFilter.LoadString(IDS_INSERT_FILES_FILTER);
-    CFileDialog dlg(TRUE, NULL, NULL, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_EXPLORER,
-                    strFilter, this);
-    CString strBuffer;
-    dlg.m_ofn.lpstrFile = strBuffer.GetBuffer(kFileNameBufferSize);
-    dlg.m_ofn.lpstrFile[0] = 0;
-    dlg.m_ofn.nMaxFile = kFileNameBufferSize;
-    ResumeUpdateTimer(FALSE);
-    INT_PTR nResult = dlg.DoModal();
-    ResumeUpdateTimer(TRUE);
-    if (nResult != IDOK) {
-        strBuffer.ReleaseBuffer(0);
-        return FALSE;
-    }
-    // One name is a full path; several are the folder followed by the names, each ended by a NUL.
-    LPCTSTR pszFirst = dlg.m_ofn.lpstrFile;
-    LPCTSTR pszNext = pszFirst + lstrlen(pszFirst) + 1;
-    if (*pszNext == 0) {
-        paths.Add(pszFirst);
-    } else {
-        CString strFolder(pszFirst);
-        if (strFolder.Right(1) != _T("\\"))
-            strFolder += _T("\\");
-        for (; *pszNext != 0; pszNext += lstrlen(pszNext) + 1)
-            paths.Add(strFolder + pszNext);
-    }
-    strBuffer.ReleaseBuffer(0);
-    return paths.GetSize() > 0;
-}
-
 void CMainFrame::OnInsertDataFiles()
 {
     CPlenarDoc* pDoc = GetLayoutDocument();
     if (pDoc == NULL || IsBusy())
         return;
-    CStringArray paths;
-    if (!ChooseFiles(paths))
+    CFolderSelectDlg dlg(this);
+    ResumeUpdateTimer(FALSE);
+    INT_PTR nResult = dlg.DoModal();
+    ResumeUpdateTimer(TRUE);
+    if (nResult != IDOK || dlg.m_strPath.IsEmpty())
         return;
     pDoc->SaveSelection();
-    for (int i = 0; i < paths.GetSize(); ++i) {
-        if (pDoc->InsertDropIcon(kInsertData, paths[i]) < 0)
-            break;
-    }
+    pDoc->InsertDropIcon(kInsertData, dlg.m_strPath);
     pDoc->RestoreSelection();
     if (m_nLayoutMode == kModeStart || m_nLayoutMode == kModeCollapsed)
         SetLayoutMode(kModeTreeAndList);

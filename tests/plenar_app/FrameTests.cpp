@@ -1,4 +1,4 @@
-// The program's main window driven from outside by messages: its two layout views, a file
+// The program's main window driven from outside by messages: its two layout views, a folder
 // added through the insertion command, a project saved and opened again, and a write onto a
 // virtual recorder whose disc folder then holds the session.
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@ const UINT kCmdNewFolder = 32815;
 const UINT kCmdEject = 32796;
 const int kFileNameEdit = 1152;
 const int kFileNameCombo = 1148;
+const int kFolderTree = 1099;
+const int kFolderPath = 1098;
 const char kFileText[] = "Frame test payload 7f3a9c: the layout's only file.";
 
 // The staged program with its library and the engine, one virtual CD recorder holding a
@@ -194,11 +196,15 @@ protected:
     }
     // Profile values the program reads at its start.
     virtual void BeforeStart() {}
-    void AddSourceFile()
+    // Command 192 takes the source folder through the folder chooser.
+    void AddSourceFolder()
     {
         ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
-        ASSERT_TRUE(AnswerFileDialog(m_hProcess, m_program.SourceFile()));
-        ASSERT_TRUE(WaitForListCount(m_hList, 1)) << "the added file is not in the list";
+        HWND hChooser = WaitForDialog(m_hProcess, NULL);
+        ASSERT_TRUE(hChooser != NULL && ::GetDlgItem(hChooser, kFolderTree) != NULL) << "no folder chooser";
+        ::SetDlgItemText(hChooser, kFolderPath, m_program.Path(_T("src")));
+        PressButton(hChooser, IDOK);
+        ASSERT_TRUE(WaitForListCount(m_hList, 1)) << "the added folder is not in the list";
     }
 
     FrameProgram m_program;
@@ -208,7 +214,7 @@ protected:
     HWND m_hList = NULL;
 };
 
-TEST_F(FrameTest, ShowsTreeBesideListAndAddsAFileThroughTheCommand)
+TEST_F(FrameTest, ShowsTreeBesideListAndAddsAFolderThroughTheCommand)
 {
     EXPECT_TRUE(::IsWindowVisible(m_hTree));
     EXPECT_TRUE(::IsWindowVisible(m_hList));
@@ -223,7 +229,7 @@ TEST_F(FrameTest, ShowsTreeBesideListAndAddsAFileThroughTheCommand)
     EXPECT_EQ(0, ListCount(m_hList));
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_empty")));
 
-    AddSourceFile();
+    AddSourceFolder();
     EXPECT_GE((int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0), 2) << "root and data track";
     ::Sleep(300);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_files")));
@@ -231,7 +237,7 @@ TEST_F(FrameTest, ShowsTreeBesideListAndAddsAFileThroughTheCommand)
 
 TEST_F(FrameTest, NewFolderCommandOpensAFolderForNaming)
 {
-    AddSourceFile();
+    AddSourceFolder();
     int nTreeItems = (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0);
     ::PostMessage(m_hMain, WM_COMMAND, kCmdNewFolder, 0);
     for (int i = 0; i < 100 && (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) == nTreeItems; ++i)
@@ -289,7 +295,7 @@ TEST_F(FrameTest, DraggingTheBarBetweenTheViewsWidensTheTree)
 
 TEST_F(FrameTest, SavedProjectOpensAgainWithItsLayout)
 {
-    AddSourceFile();
+    AddSourceFolder();
     CString strProject = m_program.Path(_T("layout.pfl"));
     ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_SAVE_AS, 0);
     ASSERT_TRUE(AnswerFileDialog(m_hProcess, strProject));
@@ -327,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(TestWrite, FrameWriteTest, ::testing::Values(false, tru
 
 TEST_P(FrameWriteTest, WritesTheLayoutOntoTheVirtualDisc)
 {
-    AddSourceFile();
+    AddSourceFolder();
     ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
     HWND hConfirm = WaitForDialog(m_hProcess, "write the disc now");
     ASSERT_TRUE(hConfirm != NULL) << "no confirmation";
