@@ -108,3 +108,49 @@ TEST(OptionsRecordsTest, BootNamingCondition)
 }
 
 } // namespace
+
+#include "OptionsAppState.h"
+
+namespace {
+
+TEST(OptionsAppStateTest, ValuesRoundTripAndTheMediumComesFromTheDiscInformation)
+{
+    CLayoutAppState state;
+    state.m_nWriteSpeed = 16;
+    state.m_nDataMode2 = 1;
+    state.m_audioTime1.nSeconds = 2;
+    state.m_imageControl[2] = 1;
+    state.m_strDefaultVolumeId = "DISC";
+    state.m_bMediumLoaded = TRUE;
+    state.m_nMediumProfile = 0x10013;
+    state.m_discInfo.bDvd = 1;
+    state.m_discInfo.reserved68[0] = 1;
+    state.m_discInfo.cDvdWriteFlags = -1;
+    state.m_discInfo.dwDiscState = 3;
+    COptionsData data;
+    data.medium.bDataContent = TRUE;
+    FillOptionsFromLayoutState(state, data);
+    EXPECT_EQ(16, data.nWriteSpeed);
+    EXPECT_EQ(1, data.nMode2);
+    EXPECT_EQ(2, data.audioPause1.nSeconds);
+    EXPECT_EQ(1, data.imageFlags[2]);
+    EXPECT_TRUE(data.medium.bRegistered);
+    EXPECT_TRUE(data.medium.bDvd);
+    EXPECT_EQ(0x13, data.medium.nProfile);
+    EXPECT_TRUE(data.medium.bByte68);
+    EXPECT_TRUE(data.medium.bByte70);
+    EXPECT_EQ(3, data.medium.nDiscStatus);
+    EXPECT_TRUE(data.medium.bDataContent);
+
+    data.nWriteSpeed = 6554;
+    data.strDefaultVolumeId = "NEW";
+    data.imagePause2.nFrames = 74;
+    CLayoutAppState stored;
+    StoreOptionsToLayoutState(data, stored);
+    EXPECT_EQ(6554, stored.m_nWriteSpeed);
+    EXPECT_EQ(CString("NEW"), stored.m_strDefaultVolumeId);
+    EXPECT_EQ(74, stored.m_imageTime2.nFrames);
+    EXPECT_EQ(1, stored.m_nDataMode2);
+}
+
+} // namespace
