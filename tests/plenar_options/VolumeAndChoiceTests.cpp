@@ -86,6 +86,50 @@ TEST(VolumeInfoTest, EmptyVolumeNameAndIsoCharactersAreRefused)
     }
 }
 
+TEST(VolumeInfoTest, ChosenFileNamesAreCutAndSwitchingTheAppUseSourceEmptiesIt)
+{
+    CFakeOptionsHost host;
+    host.strChooseResult = "C:\\docs\\ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.TXT";
+    BYTE header[kIsoHeaderSize] = {};
+    strcpy((char*)header + kIsoVolumeId, "DISC");
+    *(int*)(header + kIsoAppUseSource) = 1;
+    strcpy((char*)header + kIsoAppUseFolder, "C:\\app\\");
+    strcpy((char*)header + kIsoAppUseName, "USE.BIN");
+    strcpy((char*)header + kIsoAppUseText, "OLD TEXT");
+    DialogDriver driver;
+    CString strCopyright, strAppUseAtOpen, strAppUseAfter;
+    BOOL bBrowseAfter = TRUE;
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(3454));
+        ASSERT_TRUE(hSheet != NULL);
+        ::SendMessageA(hSheet, PSM_SETCURSEL, 2, 0);
+        HWND hPage = CurrentPage(hSheet);
+        ::SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(IDC_VOLUME_COPYRIGHT_BROWSE, BN_CLICKED),
+                       (LPARAM)::GetDlgItem(hPage, IDC_VOLUME_COPYRIGHT_BROWSE));
+        strCopyright = ItemText(hPage, IDC_VOLUME_COPYRIGHT);
+        ::SendMessageA(hSheet, PSM_SETCURSEL, 4, 0);
+        hPage = CurrentPage(hSheet);
+        strAppUseAtOpen = ItemText(hPage, IDC_VOLUME_APPUSE);
+        SetCheck(hPage, IDC_VOLUME_APPUSE_FILE_SOURCE, false);
+        SetCheck(hPage, IDC_VOLUME_APPUSE_TEXT_SOURCE, true);
+        ::SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(IDC_VOLUME_APPUSE_TEXT_SOURCE, BN_CLICKED),
+                       (LPARAM)::GetDlgItem(hPage, IDC_VOLUME_APPUSE_TEXT_SOURCE));
+        strAppUseAfter = ItemText(hPage, IDC_VOLUME_APPUSE);
+        bBrowseAfter = IsEnabled(hPage, IDC_VOLUME_APPUSE_BROWSE);
+        PostClick(hSheet, IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, RunVolumeInfoSheet(NULL, header, kFsJoliet, FALSE, host));
+    EXPECT_EQ(CString("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.TXT"), strCopyright);
+    EXPECT_STREQ("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.", (const char*)header + kIsoCopyright);
+    EXPECT_EQ(CString("C:\\app\\USE.BIN"), strAppUseAtOpen);
+    EXPECT_EQ(CString(""), strAppUseAfter);
+    EXPECT_FALSE(bBrowseAfter);
+    EXPECT_EQ(0, *(int*)(header + kIsoAppUseSource));
+    EXPECT_EQ(0, header[kIsoAppUseFolder]);
+    EXPECT_EQ(0, header[kIsoAppUseName]);
+    EXPECT_EQ(0, header[kIsoAppUseText]);
+}
+
 TEST(ChoiceDialogTest, NamingDialogOffersOnlyUdfForDvdAndRefusesJolietOnAWrittenCd)
 {
     CChoiceMedium dvd;
