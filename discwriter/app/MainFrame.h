@@ -68,6 +68,8 @@ public:
     int DoRecord();
     BOOL CheckLayoutForWrite(BOOL bCheckMedium);
     int StartRecordThread();
+    // The write question with what the write will do as open details: IDYES or IDNO.
+    int ConfirmWrite(const CString& strDetails);
     void SaveEngineWriteSettings();
     void RestoreEngineWriteSettings();
     void ClearWriteState();

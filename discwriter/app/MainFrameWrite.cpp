@@ -10,6 +10,7 @@
 #include "PlenarApp.h"
 #include "PlenarDoc.h"
 #include "PlenarMessages.h"
+#include "PromptBox.h"
 #include "RecordThread.h"
 
 namespace
@@ -192,10 +193,9 @@ int CMainFrame::DoRecord()
     if (!bTestWrite) {
         CString strSession;
         strSession.LoadString(bCloseDisc ? IDS_WRITE_DETAILS_CLOSE : IDS_WRITE_DETAILS_OPEN);
-        strDetails += _T("\n") + strSession;
+        strDetails += _T("\r\n") + strSession;
     }
-    if (!app.m_bBackupMode &&
-        ShowMessage(IDS_WRITE_CONFIRM, MB_YESNO | MB_ICONQUESTION, _T("\n\n") + strDetails) != IDYES) {
+    if (!app.m_bBackupMode && ConfirmWrite(strDetails) != IDYES) {
         app.SetRecording(FALSE);
         RestoreEngineWriteSettings();
         return -2;
@@ -219,6 +219,23 @@ int CMainFrame::DoRecord()
         return -1;
     }
     return StartRecordThread();
+}
+
+int CMainFrame::ConfirmWrite(const CString& strDetails)
+{
+    CPromptBox prompt(this);
+    prompt.m_nHelpContext = 0;
+    prompt.m_nIconStyle = MB_ICONQUESTION;
+    prompt.m_bYesNo = TRUE;
+    prompt.m_bTwoButtons = TRUE;
+    prompt.m_bMultiLineDetails = TRUE;
+    prompt.m_bOpenDetails = TRUE;
+    prompt.m_strMessage.LoadString(IDS_WRITE_CONFIRM);
+    prompt.m_strDetails = strDetails;
+    ResumeUpdateTimer(FALSE);
+    int nResult = (int)prompt.DoModal();
+    ResumeUpdateTimer(TRUE);
+    return nResult;
 }
 
 int CMainFrame::StartRecordThread()

@@ -37,7 +37,7 @@ END_MESSAGE_MAP()
 
 CPlenarApp::CPlenarApp()
     : CWinApp(kProductTitle), m_bStartupIncomplete(TRUE), m_bBackupMode(FALSE), m_bUpdateTimersStarted(FALSE), m_bIsoOption(TRUE),
-      m_nJapanese(-1), m_nJobKind(0), m_bDialogActive(FALSE), m_bComInitialised(FALSE), m_bEngineStarted(FALSE),
+      m_nPromptHelpContext(0), m_nJapanese(-1), m_nJobKind(0), m_bDialogActive(FALSE), m_bComInitialised(FALSE), m_bEngineStarted(FALSE),
       m_bRecorderChosen(FALSE), m_nFoundRecorders(0), m_nSelectedDrive(-1), m_hInstanceMutex(NULL), m_hEditionMutex(NULL), m_hAuthoringSemaphore(NULL)
 {
     setlocale(LC_ALL, "");

@@ -84,6 +84,7 @@ public:
     BOOL m_bBackupMode;
     BOOL m_bUpdateTimersStarted;
     BOOL m_bIsoOption;             // its inverse is the engine's special ISO switch 4
+    int m_nPromptHelpContext;      // help context of the open prompt box
     CString m_strRecorderVendor;
     CString m_strRecorderProduct;
     CString m_strRecorderRevision;

@@ -18,6 +18,7 @@ const UINT kCmdEject = 32796;
 const int kFileNameEdit = 1152;
 const int kFileNameCombo = 1148;
 const int kFolderTree = 1099;
+const int kPromptFirst = 1021;
 const int kFolderPath = 1098;
 const char kFileText[] = "Frame test payload 7f3a9c: the layout's only file.";
 
@@ -85,8 +86,10 @@ struct DialogSearch {
 
 BOOL CALLBACK CollectTexts(HWND hWnd, LPARAM lParam)
 {
+    // WM_GETTEXT, not GetWindowText: an edit control of another process keeps its own text.
     TCHAR szText[512] = {0};
-    ::GetWindowText(hWnd, szText, 512);
+    DWORD_PTR dwResult = 0;
+    ::SendMessageTimeout(hWnd, WM_GETTEXT, 512, (LPARAM)szText, SMTO_ABORTIFHUNG, 2000, &dwResult);
     *(CString*)lParam += szText;
     *(CString*)lParam += _T("|");
     return TRUE;
@@ -337,8 +340,10 @@ TEST_P(FrameWriteTest, WritesTheLayoutOntoTheVirtualDisc)
     ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
     HWND hConfirm = WaitForDialog(m_hProcess, "write the disc now");
     ASSERT_TRUE(hConfirm != NULL) << "no confirmation";
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hConfirm, GetParam() ? _T("plenarframe_confirm_test") : _T("plenarframe_confirm")));
     EXPECT_EQ(GetParam(), DialogTexts(hConfirm).Find(_T("only simulates")) != -1) << (LPCTSTR)DialogTexts(hConfirm);
-    PressButton(hConfirm, IDYES);
+    PressButton(hConfirm, kPromptFirst);
 
     HWND hDone = NULL;
     bool bProgressSeen = false;
