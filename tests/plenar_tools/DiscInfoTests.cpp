@@ -154,6 +154,28 @@ TEST(DiscInfoTest, AppendableCdrwTrackIsReadOnceAndTheReportHoldsIt)
     DeleteFileA(path.c_str());
 }
 
+// Track numbers past the cache are read each time instead of landing outside it.
+class CTrackLookup : public CDiscInfoDlg
+{
+public:
+    explicit CTrackLookup(int nRecorder) : CDiscInfoDlg(nRecorder) {}
+    using CDiscInfoDlg::LookupTrack;
+};
+
+TEST(DiscInfoTest, TrackNumbersPastTheCacheAreReadUncached)
+{
+    ToolsBench bench;
+    bench.LoadCdMedium("Kind=CD-RW\r\nState=Appendable\r\nRewritable=1\r\nSessions=1\r\n"
+                       "[Session1]\r\nStart=0\r\nLength=1000\r\nComplete=1\r\n");
+    CTrackLookup lookup(bench.m_nRecorder);
+    _tagCdrTrackInfo info;
+    CString strIsrc;
+    for (int nTrack : {0, 513, 600, -5})
+        EXPECT_FALSE(lookup.LookupTrack(nTrack, info, strIsrc)) << nTrack;
+    ASSERT_TRUE(lookup.LookupTrack(1, info, strIsrc));
+    EXPECT_EQ(1000u, info.dwTrackSize);
+}
+
 TEST(DiscInfoTest, NoDialogWithoutADiscAndNoFieldsWhenTheEngineHasNone)
 {
     ToolsBench bench;
