@@ -26,6 +26,12 @@ BOOL IsControlCode(UINT code)
 {
     return code >= kStatusStop && code <= kStatusResume;
 }
+
+// The restore browser sends these when the user acts, not in reply to a request of the thread.
+BOOL IsBrowserRequest(UINT code)
+{
+    return code == kStatusRestoreBrowseClosed || code == kStatusRestoreFiles;
+}
 }
 
 CommonThreadClass::CommonThreadClass(StatusThreadRecord* record)
@@ -54,6 +60,8 @@ CommonThreadClass::~CommonThreadClass()
         if (!IsControlCode(static_cast<UINT>(message.wParam)))
             delete reinterpret_cast<ThreadMessageBaseClass*>(message.lParam);
     }
+    for (const auto& kept : m_kept)
+        delete kept.second;
     if (!m_noDialog)
         ::PostMessage(m_record->dialog->GetSafeHwnd(), WM_STATUS_REQUEST, kStatusJobEnded, 0);
 }
@@ -104,7 +112,16 @@ void CommonThreadClass::PollMessages(BOOL take)
         return;
     UINT code = 0;
     ThreadMessageBaseClass* object = NULL;
-    if (PeekThreadMessage(&code, &object) && !IsControlCode(code))
+    if (PeekThreadMessage(&code, &object))
+        KeepOrDelete(code, object);
+}
+
+// An answer nobody waits for is freed; a browser request is kept for the wait that wants it.
+void CommonThreadClass::KeepOrDelete(UINT code, ThreadMessageBaseClass* object)
+{
+    if (IsBrowserRequest(code))
+        m_kept.push_back(std::make_pair(code, object));
+    else if (!IsControlCode(code))
         delete object;
 }
 
@@ -117,6 +134,16 @@ BOOL CommonThreadClass::WaitForEitherAnswer(UINT code1, UINT code2, UINT* outCod
                                             ThreadMessageBaseClass** outObject)
 {
     const BOOL stopEndsWait = code1 != kStatusCancelButtonSet && code2 != kStatusCancelButtonSet;
+    for (auto kept = m_kept.begin(); kept != m_kept.end(); ++kept)
+    {
+        if (kept->first == code1 || kept->first == code2)
+        {
+            *outCode = kept->first;
+            *outObject = kept->second;
+            m_kept.erase(kept);
+            return TRUE;
+        }
+    }
     for (;;)
     {
         if (m_noDialog)
@@ -131,8 +158,7 @@ BOOL CommonThreadClass::WaitForEitherAnswer(UINT code1, UINT code2, UINT* outCod
                 *outObject = object;
                 return TRUE;
             }
-            if (!IsControlCode(code))
-                delete object;
+            KeepOrDelete(code, object);
         }
         if (stopEndsWait && m_stop)
             return FALSE;

@@ -1,4 +1,6 @@
 #pragma once
+#include <deque>
+#include <utility>
 #include <afx.h>
 #include <afxcoll.h>
 #include "CustomMessageBoxParamClass.h"
@@ -90,4 +92,9 @@ private:
     void SetProgressPos(int bar, int position, BOOL force);
 
     BOOL m_noDialog;   // the dialog's window could not be created: nothing is sent, every wait fails
+    // Browser requests that came while the thread polled or waited for another answer; the next
+    // wait for them takes them from here.
+    std::deque<std::pair<UINT, ThreadMessageBaseClass*>> m_kept;
+
+    void KeepOrDelete(UINT code, ThreadMessageBaseClass* object);
 };

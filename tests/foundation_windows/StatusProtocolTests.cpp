@@ -328,6 +328,31 @@ TEST_F(StatusProtocol, AnswerForAThreadThatHasEndedIsFreed)
     EXPECT_EQ(IDOK, RunJob(script));
 }
 
+TEST_F(StatusProtocol, BrowserRequestsThatComeWhileTheWorkerIsBusyAreKeptForItsNextWait)
+{
+    JobScript script;
+    script.body = [](CommonThreadClass& thread, HWND) {
+        // The browser's requests arrive while the worker sends status lines and waits for a text.
+        ::PostThreadMessage(::GetCurrentThreadId(), WM_STATUS_ANSWER, kStatusRestoreFiles,
+                            reinterpret_cast<LPARAM>(new ShowRestoreBrowseRestoreFileParamClass));
+        ::PostThreadMessage(::GetCurrentThreadId(), WM_STATUS_ANSWER, kStatusRestoreBrowseClosed,
+                            reinterpret_cast<LPARAM>(new ShowRestoreBrowseResultParamClass));
+        thread.PollMessages(TRUE);
+        thread.SetStatusTexts("IDS_TEST_BUSY", NULL, NULL, NULL, NULL, TRUE);
+        thread.GetExtString(0, "IDS_TEST_BUSY");
+        UINT code = 0;
+        ThreadMessageBaseClass* object = NULL;
+        ASSERT_TRUE(thread.WaitForEitherAnswer(kStatusRestoreBrowseClosed, kStatusRestoreFiles, &code, &object));
+        EXPECT_EQ(static_cast<UINT>(kStatusRestoreFiles), code);
+        EXPECT_TRUE(dynamic_cast<ShowRestoreBrowseRestoreFileParamClass*>(object) != NULL);
+        delete object;
+        ASSERT_TRUE(thread.WaitForEitherAnswer(kStatusRestoreBrowseClosed, kStatusRestoreFiles, &code, &object));
+        EXPECT_EQ(static_cast<UINT>(kStatusRestoreBrowseClosed), code);
+        delete object;
+    };
+    EXPECT_EQ(IDOK, RunJob(script));
+}
+
 TEST_F(StatusProtocol, WorkerWithoutAWindowNeitherWaitsNorTouchesTheRecord)
 {
     JobScript script;
