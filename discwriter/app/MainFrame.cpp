@@ -10,6 +10,7 @@
 #include "PlenarInstance.h"
 #include "PlenarMessages.h"
 #include "RecordThread.h"
+#include "ReportDlg.h"
 #include "WriteProgressDlg.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
@@ -53,7 +54,18 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateFileNew)
     ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateFileOpen)
     ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateNotBusy)
+    ON_COMMAND(ID_DEVICE_LIST, OnDeviceList)
+    ON_COMMAND(ID_DISC_INFORMATION, OnDiscInformation)
+    ON_COMMAND(ID_DRIVE_CAPABILITIES, OnDriveCapabilities)
+    ON_UPDATE_COMMAND_UI(ID_DRIVE_CAPABILITIES, OnUpdateNeedsRecorder)
+    ON_COMMAND(ID_SELECT_RECORDER, OnSelectRecorder)
+    ON_UPDATE_COMMAND_UI(ID_SELECT_RECORDER, OnUpdateNotBusy)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_LIST, OnUpdateNotBusy)
+    ON_COMMAND(ID_DISC_ERASE, OnEraseDisc)
+    ON_UPDATE_COMMAND_UI(ID_DISC_ERASE, OnUpdateEraseDisc)
     ON_MESSAGE(WM_ENGINE_REPORT, OnEngineReport)
+    ON_MESSAGE(WM_ENGINE_QUERY_SPEED, OnQuerySpeed)
+    ON_MESSAGE(WM_ENGINE_QUERY_ERASE, OnQueryErase)
     ON_MESSAGE(WM_ENGINE_QUERY_SUPPORTED_SPEED, OnQuerySupportedSpeed)
     ON_MESSAGE(WM_PROGRESS_OPEN, OnProgressOpen)
     ON_MESSAGE(WM_PROGRESS_CLOSE, OnProgressClose)
@@ -66,7 +78,7 @@ END_MESSAGE_MAP()
 CMainFrame::CMainFrame()
     : m_pTreeView(NULL), m_pListView(NULL), m_nLayoutMode(kModeStart), m_nTreeWidth(kTreeColumnWidth),
       m_bTrackingDivider(FALSE),
-      m_nStatusTextId(0), m_pProgressDlg(NULL), m_pRecordThread(NULL), m_bVerifyPending(FALSE),
+      m_nStatusTextId(0), m_pProgressDlg(NULL), m_pReportDlg(NULL), m_bEraseResult(FALSE), m_pRecordThread(NULL), m_bVerifyPending(FALSE),
       m_nUpdateTimerSpeed(2), m_bUpdateTimerArmed(FALSE), m_bUpdateTimerPaused(FALSE), m_bWriteActive(FALSE),
       m_bPassRunning(FALSE), m_bDiscHeaderSaved(FALSE)
 {
@@ -78,6 +90,7 @@ CMainFrame::~CMainFrame()
 {
     delete m_pRecordThread;
     delete m_pProgressDlg;
+    delete m_pReportDlg;
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -375,6 +388,8 @@ void CMainFrame::OnDestroy()
 {
     if (CPlenarDoc* pDoc = GetLayoutDocument())
         pDoc->ClearItemClipboard(m_hWnd);
+    if (m_pReportDlg != NULL && ::IsWindow(m_pReportDlg->m_hWnd))
+        m_pReportDlg->DestroyWindow();
     DiscMgrRmIsoImg();
     DiscMgrRmCdTextImg();
     CFrameWnd::OnDestroy();

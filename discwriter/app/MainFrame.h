@@ -9,11 +9,13 @@
 #include <afxext.h>
 
 #include "OvEngine.h"
+#include "PlenarToolsHost.h"
 
 class CCdrTreeView;
 class CCdrListView;
 class CPlenarDoc;
 class CRecordThread;
+class CReportDlg;
 class CWriteProgressDlg;
 
 // Layout modes of the main window.
@@ -70,6 +72,9 @@ public:
     int StartRecordThread();
     // The write question with what the write will do as open details: IDYES or IDNO.
     int ConfirmWrite(const CString& strDetails);
+    // After "another copy": waits for a blank disc of the same kind and starts the next pass;
+    // FALSE when the user ends the copies.
+    BOOL StartNextCopy();
     void SaveEngineWriteSettings();
     void RestoreEngineWriteSettings();
     void ClearWriteState();
@@ -105,7 +110,16 @@ protected:
     afx_msg void OnUpdateNotBusy(CCmdUI* pCmdUI);
     afx_msg void OnUpdateFileNew(CCmdUI* pCmdUI);
     afx_msg void OnUpdateFileOpen(CCmdUI* pCmdUI);
+    afx_msg void OnDeviceList();
+    afx_msg void OnDiscInformation();
+    afx_msg void OnDriveCapabilities();
+    afx_msg void OnSelectRecorder();
+    afx_msg void OnUpdateNeedsRecorder(CCmdUI* pCmdUI);
+    afx_msg void OnEraseDisc();
+    afx_msg void OnUpdateEraseDisc(CCmdUI* pCmdUI);
     afx_msg LRESULT OnEngineReport(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnQuerySpeed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnQueryErase(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnQuerySupportedSpeed(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnProgressOpen(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnProgressClose(WPARAM wParam, LPARAM lParam);
@@ -122,6 +136,11 @@ protected:
     BOOL m_bTrackingDivider;
     UINT m_nStatusTextId;
     CWriteProgressDlg* m_pProgressDlg;
+    CPlenarToolsHost m_toolsHost;
+    // The log window, made at the engine's first report.
+    CReportDlg* m_pReportDlg;
+    // Set by an erase that succeeded (the answer to the engine's erase question).
+    BOOL m_bEraseResult;
     CRecordThread* m_pRecordThread;
     BOOL m_bVerifyPending;
     int m_nUpdateTimerSpeed;

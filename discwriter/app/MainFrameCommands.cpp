@@ -1,5 +1,4 @@
-// Main frame: the insertion commands and the engine messages of the progress dialog and the
-// log.
+// Main frame: the insertion command and the engine messages of the progress dialog.
 #include "MainFrame.h"
 
 #include <afxdlgs.h>
@@ -59,14 +58,6 @@ void CMainFrame::OnUpdateInsertDataFiles(CCmdUI* pCmdUI)
 {
     int nStatus = App().m_state.GetDiscStatus();
     pCmdUI->Enable(!IsBusy() && nStatus >= 1 && nStatus <= 4);
-}
-
-LRESULT CMainFrame::OnEngineReport(WPARAM, LPARAM lParam)
-{
-    // The log window is not built yet: the engine's report lines go to the debugger.
-    if (lParam != 0)
-        ::OutputDebugString((LPCTSTR)lParam);
-    return 0;
 }
 
 LRESULT CMainFrame::OnQuerySupportedSpeed(WPARAM wParam, LPARAM)

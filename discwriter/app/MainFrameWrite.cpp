@@ -12,6 +12,7 @@
 #include "PlenarMessages.h"
 #include "PromptBox.h"
 #include "RecordThread.h"
+#include "WriteDoneDlg.h"
 
 namespace
 {
@@ -305,7 +306,12 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
                 pDoc->ResetToNew();
         }
     } else {
-        ShowMessage(IDS_WRITE_DONE, MB_ICONINFORMATION);
+        ResumeUpdateTimer(FALSE);
+        int nDone = ShowWriteDone(m_toolsHost, nRecorder, FALSE, this);
+        ResumeUpdateTimer(TRUE);
+        if (nDone == CWriteDoneDlg::IDANOTHER && !bTestPass && StartNextCopy())
+            return 0;
+        m_toolsHost.SetCopyCount(0);
         if (!bVirtual && nRecorder != OV_NO_RECORDER) {
             if (app.IsEjectAfterWriteAllowed()) {
                 CdrPreventAllow(nRecorder, 0, 0);
@@ -329,4 +335,72 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
     }
     PostMessage(WM_COMMAND, ID_LAYOUT_START, 0);
     return 0;
+}
+
+BOOL CMainFrame::StartNextCopy()
+{
+    CPlenarApp& app = App();
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    int nRecorder = GetRecorder();
+    if (pDoc == NULL || nRecorder == OV_NO_RECORDER)
+        return FALSE;
+    const _tagCdrDiscInfo written = app.m_state.m_discInfo;
+    CdrPreventAllow(nRecorder, 0, 0);
+    CdrLoadEject(nRecorder, 0);
+    for (;;) {
+        if (ShowMessage(IDS_COPY_INSERT_DISC, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
+            return FALSE;
+        _tagCdrDiscInfo info;
+        memset(&info, 0, sizeof(info));
+        if (!CdrIsMount(nRecorder) || !CdrGetDiscInfo(nRecorder, &info))
+            continue;
+        if (info.bDvd != written.bDvd) {
+            CdrPreventAllow(nRecorder, 0, 0);
+            CdrLoadEject(nRecorder, 0);
+            if (ShowMessage(IDS_COPY_OTHER_KIND, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+                return FALSE;
+            continue;
+        }
+        if (info.dwDiscState != OV_DISC_BLANK) {
+            if (m_writeOptions.dwWriteMode == 0) {
+                if (ShowMessage(IDS_COPY_NOT_BLANK_APPEND, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+                    CdrPreventAllow(nRecorder, 0, 0);
+                    CdrLoadEject(nRecorder, 0);
+                    continue;
+                }
+            } else {
+                CdrPreventAllow(nRecorder, 0, 0);
+                CdrLoadEject(nRecorder, 0);
+                if (ShowMessage(IDS_COPY_NOT_BLANK, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+                    return FALSE;
+                continue;
+            }
+        }
+        DWORD dwProblems = 0;
+        if (!CheckMediumWritable(nRecorder, info, &dwProblems)) {
+            CdrPreventAllow(nRecorder, 0, 0);
+            CdrLoadEject(nRecorder, 0);
+            if (ShowMessage(IDS_DISC_NOT_WRITABLE, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+                return FALSE;
+            continue;
+        }
+        app.m_state.m_discInfo = info;
+        break;
+    }
+    // The same layout once more onto the new disc.
+    app.SetRecording(TRUE);
+    m_bWriteActive = TRUE;
+    EnableWindow(FALSE);
+    OnProgressOpen(0, 0);
+    if (!DiscMgrStandBy(nRecorder, &m_writeOptions, pDoc->GetLayout())) {
+        ::MessageBeep(MB_OK);
+        DiscMgrStandDown(nRecorder, &m_writeOptions, pDoc->GetLayout());
+        OnProgressClose(0, 0);
+        EnableWindow(TRUE);
+        ClearWriteState();
+        return FALSE;
+    }
+    m_bPassRunning = TRUE;
+    PostMessage(WM_RECORDING_RESTART, 0, 0);
+    return TRUE;
 }

@@ -48,6 +48,11 @@
 #define ID_LAYOUT_LIST_ONLY 33341
 #define ID_LAYOUT_START 33342
 #define ID_LAYOUT_COLLAPSED 33344
+#define ID_SELECT_RECORDER 32791
+#define ID_DISC_INFORMATION 32814
+#define ID_DISC_ERASE 32830
+#define ID_DRIVE_CAPABILITIES 33322
+#define ID_DEVICE_LIST 33324
 
 // Strings of the main window and the write flow.
 #define IDS_STATUS_LAYOUT 109
@@ -65,7 +70,6 @@
 #define IDS_WRITE_DETAILS_REAL 6101
 #define IDS_WRITE_DETAILS_CLOSE 6110
 #define IDS_WRITE_DETAILS_OPEN 6111
-#define IDS_WRITE_DONE 7620
 #define IDS_CAPACITY_FORMAT 7621
 
 // Strings of the folder chooser.
@@ -79,3 +83,16 @@
 #define IDS_PROMPT_NO 981
 #define IDS_PROMPT_SHOW_DETAILS 4130
 #define IDS_PROMPT_HIDE_DETAILS 4131
+
+// Strings of the erase command and the engine's erase question.
+#define IDS_ERASE_DISC_BLANK 4001
+#define IDS_ERASE_DONE 4003
+#define IDS_ERASE_QUERY 3520
+#define IDS_ERASE_INSERT_DISC 5200
+#define IDS_ERASE_NOT_ERASABLE 5201
+
+// Strings of further copies after a write.
+#define IDS_COPY_INSERT_DISC 3480
+#define IDS_COPY_OTHER_KIND 4127
+#define IDS_COPY_NOT_BLANK_APPEND 4128
+#define IDS_COPY_NOT_BLANK 4129

@@ -19,6 +19,15 @@ const int kFileNameEdit = 1152;
 const int kFileNameCombo = 1148;
 const int kFolderTree = 1099;
 const int kPromptFirst = 1021;
+const int kPromptSecond = 1362;
+const int kPromptTray = 2514;
+const UINT kCmdDeviceList = 33324;
+const UINT kCmdDiscInformation = 32814;
+const UINT kCmdDriveCapabilities = 33322;
+const UINT kCmdSelectRecorder = 32791;
+const UINT kCmdErase = 32830;
+const UINT kMsgEngineReport = 1030;
+const int kWriteDoneAnother = 1171;
 const int kFolderPath = 1098;
 const char kFileText[] = "Frame test payload 7f3a9c: the layout's only file.";
 
@@ -82,6 +91,7 @@ struct DialogSearch {
     DWORD dwProcessId;
     const char* pszText;
     HWND hFound;
+    int nControl;
 };
 
 BOOL CALLBACK CollectTexts(HWND hWnd, LPARAM lParam)
@@ -113,6 +123,8 @@ BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
         return TRUE;
     if (pSearch->pszText != NULL && DialogTexts(hWnd).Find(pSearch->pszText) == -1)
         return TRUE;
+    if (pSearch->nControl != 0 && ::GetDlgItem(hWnd, pSearch->nControl) == NULL)
+        return TRUE;
     pSearch->hFound = hWnd;
     return FALSE;
 }
@@ -120,13 +132,32 @@ BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
 // A visible dialog of the process (holding the text in one of its controls when given).
 HWND WaitForDialog(HANDLE hProcess, const char* pszText, DWORD dwTimeoutMs = 20000)
 {
-    DialogSearch search = {::GetProcessId(hProcess), pszText, NULL};
+    DialogSearch search = {::GetProcessId(hProcess), pszText, NULL, 0};
     for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
         ::EnumWindows(FindDialog, (LPARAM)&search);
         if (search.hFound == NULL)
             ::Sleep(50);
     }
     return search.hFound;
+}
+
+// A visible dialog of the process that has the control.
+HWND WaitForDialogWith(HANDLE hProcess, int nControl, DWORD dwTimeoutMs = 20000)
+{
+    DialogSearch search = {::GetProcessId(hProcess), NULL, NULL, nControl};
+    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
+        ::EnumWindows(FindDialog, (LPARAM)&search);
+        if (search.hFound == NULL)
+            ::Sleep(50);
+    }
+    return search.hFound;
+}
+
+bool WaitUntilGone(HWND hWnd)
+{
+    for (int i = 0; i < 200 && ::IsWindow(hWnd) && ::IsWindowVisible(hWnd); ++i)
+        ::Sleep(50);
+    return !::IsWindow(hWnd) || !::IsWindowVisible(hWnd);
 }
 
 void PressButton(HWND hDialog, int nId)
@@ -317,6 +348,74 @@ TEST_F(FrameTest, SavedProjectOpensAgainWithItsLayout)
     EXPECT_NE(-1, WindowTitle(m_hMain).Find(_T("layout"))) << (LPCTSTR)WindowTitle(m_hMain);
 }
 
+// Each tool command opens its dialog: device list, disc information, recorder capabilities and
+// recorder selection; the engine's first report opens the log window.
+TEST_F(FrameTest, ToolCommandsOpenTheirDialogs)
+{
+    struct ToolCase {
+        UINT nCommand;
+        int nControl;
+        const TCHAR* pszShot;
+    };
+    const ToolCase cases[] = {
+        {kCmdDeviceList, 2262, _T("plenarframe_device_list")},
+        {kCmdDiscInformation, 1009, _T("plenarframe_disc_info")},
+        {kCmdDriveCapabilities, 2217, _T("plenarframe_drive_caps")},
+        {kCmdSelectRecorder, 1272, _T("plenarframe_select_recorder")},
+    };
+    for (const ToolCase& c : cases) {
+        ::PostMessage(m_hMain, WM_COMMAND, c.nCommand, 0);
+        HWND hDialog = WaitForDialogWith(m_hProcess, c.nControl);
+        ASSERT_TRUE(hDialog != NULL) << "command " << c.nCommand << " opened no dialog";
+        ::Sleep(300);
+        printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hDialog, c.pszShot));
+        PressButton(hDialog, IDCANCEL);
+        EXPECT_TRUE(WaitUntilGone(hDialog)) << c.nCommand;
+    }
+    DWORD_PTR dwResult = 0;
+    ::SendMessageTimeout(m_hMain, kMsgEngineReport, 0, 0, SMTO_ABORTIFHUNG, 10000, &dwResult);
+    HWND hLog = WaitForDialogWith(m_hProcess, 1145, 5000);
+    EXPECT_TRUE(hLog != NULL) << "no log window";
+}
+
+TEST_F(FrameTest, EraseOfADiscThatCannotBeErasedEjectsItAndAsksForAnother)
+{
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdErase, 0);
+    HWND hPrompt = WaitForDialogWith(m_hProcess, kPromptTray);
+    ASSERT_TRUE(hPrompt != NULL) << "no insert-disc prompt";
+    EXPECT_NE(-1, ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini"))).Find(_T("Tray=Open")));
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hPrompt, _T("plenarframe_erase_prompt")));
+    PressButton(hPrompt, kPromptSecond);
+    EXPECT_TRUE(WaitUntilGone(hPrompt));
+    HWND hErase = WaitForDialogWith(m_hProcess, 1264, 500);
+    EXPECT_TRUE(hErase == NULL) << "the erase dialog opened after giving up";
+}
+
+// A written CD-RW in the recorder.
+class FrameEraseTest : public FrameTest
+{
+protected:
+    void BeforeStart() override
+    {
+        WriteTextFile(m_program.Path(_T("Medium1\\Medium.ini")),
+                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-RW\r\nState=Appendable\r\nRewritable=1\r\n")
+                      _T("Sessions=1\r\n[Session1]\r\nStart=0\r\nLength=1000\r\nComplete=1\r\n"));
+    }
+};
+
+TEST_F(FrameEraseTest, EraseCommandOpensTheEraseDialogForARewritableDisc)
+{
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdErase, 0);
+    HWND hErase = WaitForDialogWith(m_hProcess, 1264);
+    ASSERT_TRUE(hErase != NULL) << "no erase dialog";
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hErase, _T("plenarframe_erase")));
+    PressButton(hErase, IDCANCEL);
+    EXPECT_TRUE(WaitUntilGone(hErase));
+    EXPECT_NE(-1, ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini"))).Find(_T("Sessions=1")));
+}
+
 // With test write on, a simulated pass runs first and the real write follows it unasked.
 class FrameWriteTest : public FrameTest, public ::testing::WithParamInterface<bool>
 {
@@ -378,8 +477,53 @@ TEST_P(FrameWriteTest, WritesTheLayoutOntoTheVirtualDisc)
     EXPECT_TRUE(WaitForListCount(m_hList, 0));
     for (int i = 0; i < 100 && !::IsWindowEnabled(m_hMain); ++i)
         ::Sleep(50);
+    // The engine's reports opened the log window; nothing else stays open.
+    HWND hLog = WaitForDialogWith(m_hProcess, 1145, 500);
+    if (hLog != NULL)
+        ::ShowWindow(hLog, SW_HIDE);
     HWND hOpen = WaitForDialog(m_hProcess, NULL, 500);
-    EXPECT_TRUE(hOpen == NULL) << (LPCTSTR)DialogTexts(hOpen);
+    EXPECT_TRUE(hOpen == NULL) << (LPCTSTR)WindowTitle(hOpen) << (LPCTSTR)DialogTexts(hOpen);
     EXPECT_TRUE(::IsWindowEnabled(m_hMain));
+}
+}
+
+namespace
+{
+// "Another copy" after a write on a blank disc: the disc is ejected, a new blank disc is asked
+// for and the same layout is written onto it; the second dialog counts two copies.
+TEST_F(FrameTest, AnotherCopyWritesTheLayoutOntoANewBlankDisc)
+{
+    AddSourceFolder();
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+    HWND hConfirm = WaitForDialog(m_hProcess, "write the disc now");
+    ASSERT_TRUE(hConfirm != NULL) << "no confirmation";
+    PressButton(hConfirm, kPromptFirst);
+    HWND hDone = WaitForDialogWith(m_hProcess, kWriteDoneAnother, 30000);
+    ASSERT_TRUE(hDone != NULL) << "the first write did not end";
+    ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(hDone, kWriteDoneAnother))) << "no further copy offered";
+    PressButton(hDone, kWriteDoneAnother);
+
+    HWND hAsk = WaitForDialog(m_hProcess, "next copy");
+    ASSERT_TRUE(hAsk != NULL) << "no question for the next disc";
+    EXPECT_NE(-1, ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini"))).Find(_T("Tray=Open")));
+    ::DeleteFile(m_program.Path(_T("Medium1\\Disc.img")));
+    WriteTextFile(m_program.Path(_T("Medium1\\Medium.ini")),
+                  _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
+    PressButton(hAsk, IDOK);
+
+    HWND hSecond = NULL;
+    for (int i = 0; i < 600 && hSecond == NULL; ++i) {
+        HWND hFound = WaitForDialogWith(m_hProcess, kWriteDoneAnother, 50);
+        if (hFound != NULL && hFound != hDone && DialogTexts(hFound).Find(_T("|2|")) != -1)
+            hSecond = hFound;
+    }
+    ASSERT_TRUE(hSecond != NULL) << "the second copy did not end";
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hSecond, _T("plenarframe_second_copy")));
+    PressButton(hSecond, IDOK);
+    CString strMedium = ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini")));
+    EXPECT_NE(-1, strMedium.Find(_T("Sessions=1"))) << (LPCTSTR)strMedium;
+    EXPECT_TRUE(Contains(ReadFileBytes(m_program.Path(_T("Medium1\\Disc.img"))), kFileText));
+    EXPECT_TRUE(WaitForListCount(m_hList, 0)) << "the layout stays after the copies ended";
 }
 }

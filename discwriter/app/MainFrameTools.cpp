@@ -1,0 +1,181 @@
+// Main frame: the device and disc tools (device list, disc information, drive capabilities,
+// recorder selection, erase), the log window and the engine's speed and erase questions.
+#include "MainFrame.h"
+
+#include "../../resources/plenar/resource.h"
+#include "DiscTools.h"
+#include "EngineCallbacks.h"
+#include "EraseDiscDlg.h"
+#include "MediumChecks.h"
+#include "OvTools.h"
+#include "PlenarApp.h"
+#include "PlenarDoc.h"
+#include "PromptBox.h"
+#include "ReportDlg.h"
+#include "SpeedSelectDlg.h"
+
+namespace
+{
+// Write-medium bits that can be erased.
+const int kErasableMedia = 0x2 | 0x8 | 0x40 | 0x10;
+const DWORD kProblemNotErasable = 0x40 | 0x80;
+
+CPlenarApp& App()
+{
+    return *static_cast<CPlenarApp*>(AfxGetApp());
+}
+}
+
+void CMainFrame::OnDeviceList()
+{
+    CPlenarApp& app = App();
+    ResumeUpdateTimer(FALSE);
+    app.SetDialogActive(TRUE);
+    ShowDeviceList();
+    app.SetDialogActive(FALSE);
+    ResumeUpdateTimer(TRUE);
+}
+
+void CMainFrame::OnDiscInformation()
+{
+    int nRecorder = GetRecorder();
+    if (nRecorder == OV_NO_RECORDER || !CdrIsMount(nRecorder)) {
+        ShowMessage(IDS_NO_DISC, MB_ICONINFORMATION);
+        return;
+    }
+    ResumeUpdateTimer(FALSE);
+    ShowDiscInfo(nRecorder, this);
+    ResumeUpdateTimer(TRUE);
+}
+
+void CMainFrame::OnDriveCapabilities()
+{
+    if (GetRecorder() == OV_NO_RECORDER)
+        return;
+    ResumeUpdateTimer(FALSE);
+    ShowDriveCaps(m_toolsHost, this);
+    ResumeUpdateTimer(TRUE);
+}
+
+void CMainFrame::OnSelectRecorder()
+{
+    ResumeUpdateTimer(FALSE);
+    SelectRecorder(m_toolsHost, this);
+    ResumeUpdateTimer(TRUE);
+}
+
+void CMainFrame::OnUpdateNeedsRecorder(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!IsBusy() && GetRecorder() != OV_NO_RECORDER);
+}
+
+void CMainFrame::OnEraseDisc()
+{
+    m_bEraseResult = FALSE;
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    int nRecorder = GetRecorder();
+    if (nRecorder == OV_NO_RECORDER || !(CdrGetWriteMediumCap(nRecorder) & kErasableMedia))
+        return;
+
+    // Until a disc that can be erased is in the drive.
+    _tagCdrDiscInfo info;
+    for (;;) {
+        UINT nPrompt = 0;
+        memset(&info, 0, sizeof(info));
+        if (!CdrIsMount(nRecorder)) {
+            nPrompt = IDS_ERASE_INSERT_DISC;
+        } else {
+            // A first read may fail while the drive settles: one more try.
+            if (!CdrGetDiscInfo(nRecorder, &info) && !CdrGetDiscInfo(nRecorder, &info)) {
+                nPrompt = IDS_ERASE_INSERT_DISC;
+            } else {
+                DWORD dwProblems = 0;
+                CheckMediumWritable(nRecorder, info, &dwProblems);
+                if (!info.bRewritableCd || (dwProblems & kProblemNotErasable)) {
+                    CdrPreventAllow(nRecorder, 0, 0);
+                    CdrLoadEject(nRecorder, 0);
+                    nPrompt = IDS_ERASE_NOT_ERASABLE;
+                }
+            }
+        }
+        if (nPrompt == 0)
+            break;
+        ResumeUpdateTimer(FALSE);
+        int nResult = PromptInsertDiscId(nPrompt, 0, 0, NULL, TRUE, TRUE);
+        ResumeUpdateTimer(TRUE);
+        if (nResult != 1)
+            return;
+    }
+
+    BOOL bShift = (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+    if (!bShift && info.dwDiscState == OV_DISC_BLANK) {
+        LibBeep();
+        ShowMessage(IDS_ERASE_DISC_BLANK, MB_ICONINFORMATION);
+        return;
+    }
+    // Several sessions or an unusable state: only the full erase is offered.
+    BOOL bQuickDisabled = (info.dwDiscState & 0x10) != 0 ||
+                          (info.dwSessionCount > 1 && (info.dwDiscState == 3 || info.dwDiscState == 5 ||
+                                                       info.dwDiscState == 6)) ||
+                          (info.dwSessionCount > 2 && info.dwDiscState == 4);
+    if (bShift)
+        bQuickDisabled = FALSE;
+    ResumeUpdateTimer(FALSE);
+    int nResult = RunEraseDisc(nRecorder, info, bQuickDisabled, this);
+    ResumeUpdateTimer(TRUE);
+    if (nResult == -1)
+        return;
+    if (nResult != 0) {
+        LibBeep();
+        ShowMessage(IDS_ERASE_DONE, MB_ICONINFORMATION);
+        m_bEraseResult = TRUE;
+    }
+    UpdateMediaButtons(TRUE);
+    if (pDoc != NULL)
+        pDoc->AfterEraseDisc();
+}
+
+void CMainFrame::OnUpdateEraseDisc(CCmdUI* pCmdUI)
+{
+    int nRecorder = GetRecorder();
+    pCmdUI->Enable(!IsBusy() && nRecorder != OV_NO_RECORDER && (CdrGetWriteMediumCap(nRecorder) & kErasableMedia));
+}
+
+LRESULT CMainFrame::OnEngineReport(WPARAM, LPARAM lParam)
+{
+    if (m_pReportDlg == NULL)
+        m_pReportDlg = new CReportDlg(this, &m_toolsHost);
+    m_pReportDlg->Open();
+    if (lParam != 0)
+        m_pReportDlg->PrintMessage((LPCTSTR)lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnQuerySpeed(WPARAM wParam, LPARAM)
+{
+    EngineQueryRecord* pRecord = reinterpret_cast<EngineQueryRecord*>(wParam);
+    if (pRecord == NULL)
+        return 0;
+    int nSpeed = (int)pRecord->dwSpeed;
+    ResumeUpdateTimer(FALSE);
+    int nResult = ChooseWriteSpeed(GetRecorder(), nSpeed, this);
+    ResumeUpdateTimer(TRUE);
+    if (nResult != CSpeedSelectDlg::IDSELECT)
+        return 0;
+    pRecord->dwSpeed = (uint32_t)nSpeed;
+    return 1;
+}
+
+LRESULT CMainFrame::OnQueryErase(WPARAM, LPARAM)
+{
+    if (ShowMessage(IDS_ERASE_QUERY, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        OnEraseDisc();
+        return m_bEraseResult;
+    }
+    int nRecorder = GetRecorder();
+    if (nRecorder != OV_NO_RECORDER) {
+        CdrPreventAllow(nRecorder, 0, 0);
+        CdrLoadEject(nRecorder, 0);
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+#include "PlenarToolsHost.h"
+
+#include "PlenarApp.h"
+
+namespace
+{
+CPlenarApp& App()
+{
+    return *static_cast<CPlenarApp*>(AfxGetApp());
+}
+}
+
+int CPlenarToolsHost::GetRecorder() const
+{
+    return App().m_state.m_nRecorder;
+}
+
+void CPlenarToolsHost::SetRecorder(int nHandle)
+{
+    App().m_state.m_nRecorder = nHandle;
+}
+
+void CPlenarToolsHost::GetRecorderTexts(CString& strVendor, CString& strProduct, CString& strRevision) const
+{
+    CPlenarApp& app = App();
+    strVendor = app.m_strRecorderVendor;
+    strProduct = app.m_strRecorderProduct;
+    strRevision = app.m_strRecorderRevision;
+}
+
+void CPlenarToolsHost::SetRecorderTexts(LPCTSTR pszVendor, LPCTSTR pszProduct, LPCTSTR pszRevision)
+{
+    CPlenarApp& app = App();
+    app.m_strRecorderVendor = pszVendor;
+    app.m_strRecorderProduct = pszProduct;
+    app.m_strRecorderRevision = pszRevision;
+}
+
+BOOL CPlenarToolsHost::RunOptionsSheet(CWnd* pParent)
+{
+    (void)pParent;
+    return FALSE;
+}
+
+DWORD CPlenarToolsHost::GetCurrentDiscState() const
+{
+    return App().m_state.m_discInfo.dwDiscState;
+}
+
+CString CPlenarToolsHost::GetVersionText() const
+{
+    CString strVersion, strLegal;
+    App().GetVersionStrings(strVersion, strLegal);
+    return strVersion;
+}
+
+int CPlenarToolsHost::GetJobKind() const
+{
+    return App().GetJobKind();
+}
