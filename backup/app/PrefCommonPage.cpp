@@ -1,7 +1,6 @@
 #include "PrefCommonPage.h"
 
 #include "AppFunctions.h"
-#include "AutosizingDialog.h"
 #include "BrowseForFolderClass.h"
 #include "FileSystem.h"
 #include "PrefPropertySheet.h"
@@ -44,8 +43,7 @@ void CPrefCommonPage::DoDataExchange(CDataExchange* pDX)
 
 BOOL CPrefCommonPage::PreTranslateMessage(MSG* msg)
 {
-    if (m_toolTip.GetSafeHwnd() != NULL && msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST)
-        m_toolTip.RelayEvent(msg);
+    RelayPrefPageToolTip(m_toolTip, msg);
     return CPropertyPage::PreTranslateMessage(msg);
 }
 
@@ -59,13 +57,7 @@ BOOL CPrefCommonPage::OnInitDialog()
 
 void CPrefCommonPage::SetTexts()
 {
-    m_toolTip.Create(this);
-    m_toolTip.SetMaxTipWidth(32767);
-    const struct
-    {
-        int id;
-        const char* key;
-    } texts[] = {
+    const PrefPageText texts[] = {
         {IDC_PREF_WORKING_DIRECTORY_TITLE, "IDS_PREF_WORKING_DIRECTORY_TITLE"},
         {IDC_PREF_WORKING_DIRECTORY_BUTTON, "IDS_PREF_WORKING_DIRECTORY_BUTTON"},
         {IDC_PREF_BACKUP_MODE_TITLE, "IDS_PREF_BACKUP_MODE_TITLE"},
@@ -74,13 +66,7 @@ void CPrefCommonPage::SetTexts()
         {IDC_PREF_COMPRESSION_TITLE, "IDS_PREF_DEFAULT_COMPRESSION_MODE_TITLE"},
         {IDC_PREF_ENCODE_TITLE, "IDS_PREF_DEFAULT_ENCODE_MODE_TITLE"},
     };
-    for (const auto& text : texts) {
-        CString visible, tip;
-        CAutosizingDialog::SplitTextAndToolTip(LoadMapString(text.key), &visible, &tip);
-        SetDlgItemText(text.id, visible);
-        if (!tip.IsEmpty())
-            m_toolTip.AddTool(GetDlgItem(text.id), tip);
-    }
+    SetPrefPageTexts(this, m_toolTip, texts);
     const char* const backup[] = {"IDS_PREF_BACKUP_MODE_FULL", "IDS_PREF_BACKUP_MODE_INCREMENTAL"};
     const char* const restore[] = {"IDS_PREF_RESTORE_MODE_ALWAYS_OVER_WRITE", "IDS_PREF_RESTORE_MODE_NEVER_OVER_WRITE",
                                    "IDS_PREF_RESTORE_MODE_CHOOSE_NEWER_ONE", "IDS_PREF_RESTORE_MODE_ASK_IF_NEWER_FILE",

@@ -1,7 +1,6 @@
 #include "PrefDrivePage.h"
 
 #include "AppFunctions.h"
-#include "AutosizingDialog.h"
 #include "PrefPropertySheet.h"
 #include "UIString.h"
 #include "resource.h"
@@ -32,8 +31,7 @@ void CPrefDrivePage::DoDataExchange(CDataExchange* pDX)
 
 BOOL CPrefDrivePage::PreTranslateMessage(MSG* msg)
 {
-    if (m_toolTip.GetSafeHwnd() != NULL && msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST)
-        m_toolTip.RelayEvent(msg);
+    RelayPrefPageToolTip(m_toolTip, msg);
     return CPropertyPage::PreTranslateMessage(msg);
 }
 
@@ -47,26 +45,14 @@ BOOL CPrefDrivePage::OnInitDialog()
 
 void CPrefDrivePage::SetTexts()
 {
-    m_toolTip.Create(this);
-    m_toolTip.SetMaxTipWidth(32767);
-    const struct
-    {
-        int id;
-        const char* key;
-    } texts[] = {
+    const PrefPageText texts[] = {
         {IDC_PREF_VOLUME_NAME_TITLE, "IDS_PREF_VOLUME_NAME_TITLE"},
         {IDC_PREF_CACHE_SIZE_TITLE, "IDS_PREF_CACHE_SIZE_TITLE"},
         {IDC_PREF_VERIFY_TITLE, "IDS_PREF_VERIFY_DATA_TITLE"},
         {IDC_PREF_LIMIT_USB, "IDS_PREF_LIMIT_USB_SPEED_BOTTON"},
         {IDC_PREF_COPY_RESTORE_ONLY, "IDS_PREF_COPY_RESTORE_ONLY_VERSION_BUTTON"},
     };
-    for (const auto& text : texts) {
-        CString visible, tip;
-        CAutosizingDialog::SplitTextAndToolTip(LoadMapString(text.key), &visible, &tip);
-        SetDlgItemText(text.id, visible);
-        if (!tip.IsEmpty())
-            m_toolTip.AddTool(GetDlgItem(text.id), tip);
-    }
+    SetPrefPageTexts(this, m_toolTip, texts);
     m_verify.ResetContent();
     m_verify.AddString(LoadMapString("IDS_PREF_VERIFY_DATA_YES"));
     m_verify.AddString(LoadMapString("IDS_PREF_VERIFY_DATA_NO"));

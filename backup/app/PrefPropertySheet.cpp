@@ -129,3 +129,22 @@ void CPrefPropertySheet::ResetAllToDefault()
             drive->ResetToDefault();
     }
 }
+
+void SetPrefPageTexts(CPropertyPage* page, CToolTipCtrl& toolTip, const PrefPageText* texts, int count)
+{
+    toolTip.Create(page);
+    toolTip.SetMaxTipWidth(32767);
+    for (int i = 0; i < count; ++i) {
+        CString visible, tip;
+        CAutosizingDialog::SplitTextAndToolTip(LoadMapString(texts[i].key), &visible, &tip);
+        page->SetDlgItemText(texts[i].id, visible);
+        if (!tip.IsEmpty())
+            toolTip.AddTool(page->GetDlgItem(texts[i].id), tip);
+    }
+}
+
+void RelayPrefPageToolTip(CToolTipCtrl& toolTip, MSG* msg)
+{
+    if (toolTip.GetSafeHwnd() != NULL && msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST)
+        toolTip.RelayEvent(msg);
+}

@@ -2,6 +2,7 @@
 
 #include <afxwin.h>
 #include <afxdlgs.h>
+#include <afxcmn.h>
 
 #include "PreferenceSettings.h"
 
@@ -26,3 +27,22 @@ protected:
     afx_msg void OnDefaultButton();
     DECLARE_MESSAGE_MAP()
 };
+
+// The caption of a page's control: its id and string map key.
+struct PrefPageText
+{
+    int id;
+    const char* key;
+};
+
+// Creates a page's tooltip control and sets the captions of its controls; the part of a text after
+// its first line break becomes the control's tooltip.
+void SetPrefPageTexts(CPropertyPage* page, CToolTipCtrl& toolTip, const PrefPageText* texts, int count);
+template <int N>
+void SetPrefPageTexts(CPropertyPage* page, CToolTipCtrl& toolTip, const PrefPageText (&texts)[N])
+{
+    SetPrefPageTexts(page, toolTip, texts, N);
+}
+
+// Hands the mouse messages among a page's messages to its tooltip control.
+void RelayPrefPageToolTip(CToolTipCtrl& toolTip, MSG* msg);
