@@ -7,6 +7,7 @@
 #include "PictureFiles.h"
 #include "SingletonClass.h"
 #include "UIString.h"
+#include "VersionResource.h"
 #include "resource.h"
 
 BEGIN_MESSAGE_MAP(CDaemonAboutDlg, CAutosizingDialog)
@@ -98,32 +99,15 @@ BOOL CDaemonAboutDlg::OnInitDialog()
 
 CString CDaemonAboutDlg::GetProductLine()
 {
-    const CString path = GetModulePath();
-    DWORD handle = 0;
-    const DWORD size = ::GetFileVersionInfoSizeA(path, &handle);
-    if (size == 0)
-        return CString();
-    CByteArray data;
-    data.SetSize(size);
-    if (!::GetFileVersionInfoA(path, 0, size, data.GetData()))
-        return CString();
-    WORD* translation = NULL;
-    UINT length = 0;
-    if (!::VerQueryValueA(data.GetData(), "\\VarFileInfo\\Translation", (void**)&translation, &length) ||
-        length < 4)
-        return CString();
     CString line;
     const char* names[] = { "ProductName", "ProductVersion" };
     for (const char* name : names) {
-        CString query;
-        query.Format("\\StringFileInfo\\%04X%04X\\%s", translation[0], translation[1], name);
-        char* value = NULL;
-        UINT valueLength = 0;
-        if (::VerQueryValueA(data.GetData(), query, (void**)&value, &valueLength) && value != NULL) {
-            if (!line.IsEmpty())
-                line += " ";
-            line += value;
-        }
+        const CString value = ReadProgramVersionValue(name);
+        if (value.IsEmpty())
+            continue;
+        if (!line.IsEmpty())
+            line += " ";
+        line += value;
     }
     return line;
 }

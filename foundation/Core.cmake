@@ -24,7 +24,10 @@ target_sources(foundation PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TextEncoding.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UIString.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UILanguage.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ValueString.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ValueString.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VersionResource.cpp)
+# The program's version resource.
+target_link_libraries(foundation PUBLIC version)
 # The few functions that need the window layer: message boxes, text widths, the profile.
 if(TARGET framework)
   target_sources(foundation PRIVATE

@@ -9,6 +9,7 @@
 #include "SingletonClass.h"
 #include "StringFunctions.h"
 #include "UIString.h"
+#include "VersionResource.h"
 #include "EraseAroundChildren.h"
 #include "resource.h"
 
@@ -36,14 +37,6 @@ int CountShiftPictures(int stem)
     return count;
 }
 
-CString QueryVersionValue(const BYTE* block, const char* path)
-{
-    void* value = NULL;
-    UINT length = 0;
-    if (!::VerQueryValueA(block, path, &value, &length) || value == NULL || length == 0)
-        return CString();
-    return CString(static_cast<const char*>(value));
-}
 }
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CAutosizingDialog)
@@ -62,24 +55,7 @@ CAboutDlg::~CAboutDlg()
 
 CString CAboutDlg::GetApplicationLine()
 {
-    const CString path = GetModulePath();
-    DWORD handle = 0;
-    const DWORD size = ::GetFileVersionInfoSizeA(path, &handle);
-    if (size == 0)
-        return " ";
-    CByteArray block;
-    block.SetSize(size);
-    if (!::GetFileVersionInfoA(path, 0, size, block.GetData()))
-        return " ";
-    WORD* translation = NULL;
-    UINT length = 0;
-    if (!::VerQueryValueA(block.GetData(), "\\VarFileInfo\\Translation", (void**)&translation, &length) ||
-        translation == NULL || length < 2 * sizeof(WORD))
-        return " ";
-    CString namePath, versionPath;
-    namePath.Format("\\StringFileInfo\\%04X%04X\\ProductName", translation[0], translation[1]);
-    versionPath.Format("\\StringFileInfo\\%04X%04X\\ProductVersion", translation[0], translation[1]);
-    return QueryVersionValue(block.GetData(), namePath) + " " + QueryVersionValue(block.GetData(), versionPath);
+    return ReadProgramVersionValue("ProductName") + " " + ReadProgramVersionValue("ProductVersion");
 }
 
 CString CAboutDlg::GetEngineInformation()
