@@ -116,6 +116,8 @@ protected:
     afx_msg void OnSelectRecorder();
     afx_msg void OnUpdateNeedsRecorder(CCmdUI* pCmdUI);
     afx_msg void OnEraseDisc();
+    afx_msg void OnVolumeInformation();
+    afx_msg void OnUpdateVolumeInformation(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEraseDisc(CCmdUI* pCmdUI);
     afx_msg LRESULT OnEngineReport(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnQuerySpeed(WPARAM wParam, LPARAM lParam);

@@ -4,6 +4,7 @@
 
 #include "../../resources/plenar/resource.h"
 #include "DiscTools.h"
+#include "DiscMgrBuilder.h"
 #include "EngineCallbacks.h"
 #include "EraseDiscDlg.h"
 #include "MediumChecks.h"
@@ -12,6 +13,7 @@
 #include "PlenarDoc.h"
 #include "PromptBox.h"
 #include "ReportDlg.h"
+#include "VolumInfoDlg.h"
 #include "SpeedSelectDlg.h"
 
 namespace
@@ -178,4 +180,37 @@ LRESULT CMainFrame::OnQueryErase(WPARAM, LPARAM)
         CdrLoadEject(nRecorder, 0);
     }
     return 0;
+}
+
+void CMainFrame::OnVolumeInformation()
+{
+    CPlenarApp& app = App();
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    if (pDoc == NULL || pDoc->GetLayout() == NULL)
+        return;
+    int nIndex = DiscMgrGetNthFirst(pDoc->GetLayout(), DMNODE_ISO9660);
+    OvElement element = nIndex == -1 ? NULL : DiscMgrGetNthElement(pDoc->GetLayout(), nIndex);
+    BYTE header[kIsoHeaderSize];
+    memset(header, 0, sizeof(header));
+    if (element == NULL || !Iso9660GetHeader(element, header))
+        return;
+    ResumeUpdateTimer(FALSE);
+    int nResult = RunVolumeInfoSheet(this, header, app.GetFileSystemType(), FALSE, app.m_optionsHost);
+    ResumeUpdateTimer(TRUE);
+    if (nResult != IDOK)
+        return;
+    Iso9660SetHeader(element, header);
+    CString strVolume((LPCSTR)header + kIsoVolumeId, kIsoVolumeIdSize - 1);
+    strVolume = strVolume.Left(lstrlen(strVolume));
+    if (strVolume.GetLength() > 1)
+        strVolume.TrimRight(_T(' '));
+    pDoc->SetDataVolumeLabel(strVolume);
+    pDoc->SetModifiedFlag(TRUE);
+}
+
+void CMainFrame::OnUpdateVolumeInformation(CCmdUI* pCmdUI)
+{
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    pCmdUI->Enable(!IsBusy() && pDoc != NULL && pDoc->GetLayout() != NULL &&
+                   DiscMgrGetNthFirst(pDoc->GetLayout(), DMNODE_ISO9660) != -1);
 }

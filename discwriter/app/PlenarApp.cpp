@@ -33,11 +33,14 @@ LPCTSTR GetProductTitle()
 BEGIN_MESSAGE_MAP(CPlenarApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_OPTIONS_WRITE, OnOptionsWrite)
+    ON_COMMAND(ID_OPTIONS_GENERAL, OnOptionsGeneral)
+    ON_COMMAND(ID_OPTIONS_TRACKS, OnOptionsTracks)
 END_MESSAGE_MAP()
 
 CPlenarApp::CPlenarApp()
     : CWinApp(kProductTitle), m_bStartupIncomplete(TRUE), m_bBackupMode(FALSE), m_bUpdateTimersStarted(FALSE), m_bIsoOption(TRUE),
-      m_nPromptHelpContext(0), m_nJapanese(-1), m_nJobKind(0), m_bDialogActive(FALSE), m_bComInitialised(FALSE), m_bEngineStarted(FALSE),
+      m_nPromptHelpContext(0), m_nOptionsResult(0), m_nJapanese(-1), m_nJobKind(0), m_bDialogActive(FALSE), m_bComInitialised(FALSE), m_bEngineStarted(FALSE),
       m_bRecorderChosen(FALSE), m_nFoundRecorders(0), m_nSelectedDrive(-1), m_hInstanceMutex(NULL), m_hEditionMutex(NULL), m_hAuthoringSemaphore(NULL)
 {
     setlocale(LC_ALL, "");

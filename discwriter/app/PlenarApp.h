@@ -9,6 +9,7 @@
 #include "LayoutHost.h"
 #include "PlenarCommandLineInfo.h"
 #include "PlenarHost.h"
+#include "PlenarOptionsHost.h"
 #include "PlenarSettings.h"
 
 // Language identifiers of the resource libraries and manuals, in the order they are tried.
@@ -73,6 +74,8 @@ public:
     void ApplyEngineDefaults();
     // Shows the start-up help once, when a program for it is registered.
     void RunStartupHelp();
+    // The options sheet with page set 0 (write), 1 (general) or 2 (tracks); its result.
+    int DoOptionsSheet(int nStartPage);
     // Closes the instance and edition mutexes (shut-down).
     void CloseInstanceMutexes();
 
@@ -85,6 +88,8 @@ public:
     BOOL m_bUpdateTimersStarted;
     BOOL m_bIsoOption;             // its inverse is the engine's special ISO switch 4
     int m_nPromptHelpContext;      // help context of the open prompt box
+    int m_nOptionsResult;          // result of the last options sheet (IDCANCEL: cancelled)
+    CPlenarOptionsHost m_optionsHost;
     CString m_strRecorderVendor;
     CString m_strRecorderProduct;
     CString m_strRecorderRevision;
@@ -94,6 +99,9 @@ public:
 protected:
     // Shows string nId of the resource library as a message box.
     virtual int ShowMessage(UINT nId, UINT nType);
+    afx_msg void OnOptionsWrite();
+    afx_msg void OnOptionsGeneral();
+    afx_msg void OnOptionsTracks();
     // Other engine users and other instances: FALSE ends the start (a running instance took
     // the command line, or the recorder is busy).
     BOOL CheckInstances(int nPlatform);

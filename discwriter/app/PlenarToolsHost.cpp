@@ -39,7 +39,7 @@ void CPlenarToolsHost::SetRecorderTexts(LPCTSTR pszVendor, LPCTSTR pszProduct, L
 BOOL CPlenarToolsHost::RunOptionsSheet(CWnd* pParent)
 {
     (void)pParent;
-    return FALSE;
+    return App().DoOptionsSheet(0) != IDCANCEL;
 }
 
 DWORD CPlenarToolsHost::GetCurrentDiscState() const

@@ -13,7 +13,6 @@ public:
     virtual void SetRecorder(int nHandle) override;
     virtual void GetRecorderTexts(CString& strVendor, CString& strProduct, CString& strRevision) const override;
     virtual void SetRecorderTexts(LPCTSTR pszVendor, LPCTSTR pszProduct, LPCTSTR pszRevision) override;
-    // No options sheet is linked into the program yet: nothing is changed.
     virtual BOOL RunOptionsSheet(CWnd* pParent) override;
     virtual UINT GetCopyCount() const override { return m_nCopyCount; }
     virtual void SetCopyCount(UINT nCount) override { m_nCopyCount = nCount; }

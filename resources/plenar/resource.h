@@ -53,6 +53,10 @@
 #define ID_DISC_ERASE 32830
 #define ID_DRIVE_CAPABILITIES 33322
 #define ID_DEVICE_LIST 33324
+#define ID_VOLUME_INFORMATION 32775
+#define ID_OPTIONS_WRITE 33325
+#define ID_OPTIONS_GENERAL 33326
+#define ID_OPTIONS_TRACKS 33327
 
 // Strings of the main window and the write flow.
 #define IDS_STATUS_LAYOUT 109

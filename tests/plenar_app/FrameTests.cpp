@@ -28,6 +28,10 @@ const UINT kCmdSelectRecorder = 32791;
 const UINT kCmdErase = 32830;
 const UINT kMsgEngineReport = 1030;
 const int kWriteDoneAnother = 1171;
+const UINT kCmdOptionsWrite = 33325;
+const UINT kCmdOptionsGeneral = 33326;
+const UINT kCmdOptionsTracks = 33327;
+const UINT kCmdVolumeInformation = 32775;
 const int kFolderPath = 1098;
 const char kFileText[] = "Frame test payload 7f3a9c: the layout's only file.";
 
@@ -525,5 +529,35 @@ TEST_F(FrameTest, AnotherCopyWritesTheLayoutOntoANewBlankDisc)
     EXPECT_NE(-1, strMedium.Find(_T("Sessions=1"))) << (LPCTSTR)strMedium;
     EXPECT_TRUE(Contains(ReadFileBytes(m_program.Path(_T("Medium1\\Disc.img"))), kFileText));
     EXPECT_TRUE(WaitForListCount(m_hList, 0)) << "the layout stays after the copies ended";
+}
+}
+
+namespace
+{
+// The option commands open the options sheet and volume information opens its sheet on the
+// data track of the layout; Cancel closes each.
+TEST_F(FrameTest, OptionAndVolumeCommandsOpenTheirSheets)
+{
+    AddSourceFolder();
+    struct SheetCase {
+        UINT nCommand;
+        const TCHAR* pszShot;
+    };
+    const SheetCase cases[] = {
+        {kCmdOptionsWrite, _T("plenarframe_options_write")},
+        {kCmdOptionsGeneral, _T("plenarframe_options_general")},
+        {kCmdOptionsTracks, _T("plenarframe_options_tracks")},
+        {kCmdVolumeInformation, _T("plenarframe_volume_info")},
+    };
+    for (const SheetCase& c : cases) {
+        ::PostMessage(m_hMain, WM_COMMAND, c.nCommand, 0);
+        HWND hSheet = WaitForDialog(m_hProcess, NULL, 10000);
+        ASSERT_TRUE(hSheet != NULL) << "command " << c.nCommand << " opened no sheet";
+        EXPECT_TRUE(::FindWindowEx(hSheet, NULL, _T("#32770"), NULL) != NULL) << "no page in " << c.nCommand;
+        ::Sleep(300);
+        printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hSheet, c.pszShot));
+        PressButton(hSheet, IDCANCEL);
+        EXPECT_TRUE(WaitUntilGone(hSheet)) << c.nCommand;
+    }
 }
 }

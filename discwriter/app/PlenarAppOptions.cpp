@@ -1,0 +1,46 @@
+// The options sheet: the application state's option values go into the sheet and, when the
+// user accepts, back into the state.
+#include "PlenarApp.h"
+
+#include "MainFrame.h"
+#include "OptionSt.h"
+#include "OptionsAppState.h"
+
+int CPlenarApp::DoOptionsSheet(int nStartPage)
+{
+    COptionsData data;
+    FillOptionsFromLayoutState(m_state, data);
+    data.strHighSpeedRoot = m_strHighSpeedRoot;
+    data.strWorkRoot = m_strWorkRoot;
+    data.strVendor = m_strRecorderVendor;
+    data.strProduct = m_strRecorderProduct;
+    data.strRevision = m_strRecorderRevision;
+    CMainFrame* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    if (pFrame != NULL)
+        pFrame->ResumeUpdateTimer(FALSE);
+    int nResult = RunOptionsSheet(NULL, nStartPage, data, m_optionsHost);
+    if (pFrame != NULL)
+        pFrame->ResumeUpdateTimer(TRUE);
+    if (nResult != IDCANCEL) {
+        StoreOptionsToLayoutState(data, m_state);
+        m_strHighSpeedRoot = data.strHighSpeedRoot;
+        m_strWorkRoot = data.strWorkRoot;
+    }
+    m_nOptionsResult = nResult;
+    return nResult;
+}
+
+void CPlenarApp::OnOptionsWrite()
+{
+    DoOptionsSheet(0);
+}
+
+void CPlenarApp::OnOptionsGeneral()
+{
+    DoOptionsSheet(1);
+}
+
+void CPlenarApp::OnOptionsTracks()
+{
+    DoOptionsSheet(2);
+}
