@@ -24,8 +24,6 @@ const int kPaneGap = 4;
 const int kMinPaneWidth = 20;
 const UINT kListPaneId = AFX_IDW_PANE_FIRST + 1;
 const UINT_PTR kUpdateTimer = 1;
-const UINT_PTR kRecorderTimer = 2;
-const UINT_PTR kStartTimer = 3;
 const UINT kStatusIndicators[] = {ID_SEPARATOR, ID_SEPARATOR};
 const int kCapacityPaneWidth = 150;
 
@@ -374,8 +372,9 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
     KillTimer(nIDEvent);
     if (nIDEvent == kUpdateTimer)
         m_bUpdateTimerArmed = FALSE;
-    (void)kRecorderTimer;
-    (void)kStartTimer;
+    // There is no picture preview to wait for: timer 2 chooses the recorder at its first tick.
+    if (nIDEvent == kFrameRecorderTimer)
+        OnSelectRecorder();
     CFrameWnd::OnTimer(nIDEvent);
 }
 

@@ -18,6 +18,10 @@ class CRecordThread;
 class CReportDlg;
 class CWriteProgressDlg;
 
+// Frame timers armed by the start-up (timer 1 is the update timer).
+const UINT_PTR kFrameRecorderTimer = 2;
+const UINT_PTR kFrameStartTimer = 3;
+
 // Layout modes of the main window.
 enum MainFrameMode {
     kModeStart = 0,

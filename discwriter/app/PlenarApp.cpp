@@ -297,6 +297,13 @@ BOOL CPlenarApp::InitInstance()
     m_state.m_nMaxFolderDepth = nFileSystem <= kFsIsoLevel2 ? 8 : (nFileSystem == kFsMsDos || nFileSystem == kFsJoliet) ? 9 : 1024;
     ApplyEngineDefaults();
 
+    // Frame timer 2 chooses a recorder when the image recorder is selected, timer 3 otherwise.
+    CMainFrame* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    if (pFrame != NULL && !m_bBackupMode) {
+        m_bUpdateTimersStarted = TRUE;
+        pFrame->SetTimer(m_state.m_bVirtualRecorder ? kFrameRecorderTimer : kFrameStartTimer, 100, NULL);
+        pFrame->StartUpdateTimer(2);
+    }
     if (m_pMainWnd != NULL)
         m_pMainWnd->SetFocus();
     m_bStartupIncomplete = FALSE;
