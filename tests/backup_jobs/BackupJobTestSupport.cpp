@@ -87,11 +87,6 @@ BOOL CALLBACK FindCheckBox(HWND window, LPARAM argument)
     return TRUE;
 }
 
-struct DialogSearch
-{
-    HWND found;
-};
-
 BOOL CALLBACK FindQuestion(HWND window, LPARAM argument)
 {
     char className[32] = "";
@@ -100,9 +95,23 @@ BOOL CALLBACK FindQuestion(HWND window, LPARAM argument)
         return TRUE;
     if (::GetDlgItem(window, CStatusDialog::kCancelButton) != NULL)
         return TRUE;   // the status dialog itself
-    reinterpret_cast<DialogSearch*>(argument)->found = window;
+    *reinterpret_cast<HWND*>(argument) = window;
     return FALSE;
 }
+}
+
+HWND FindQuestionBox(DWORD uiThread)
+{
+    HWND found = NULL;
+    ::EnumThreadWindows(uiThread, FindQuestion, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string CollectControlTexts(HWND dialog)
+{
+    std::string text;
+    ::EnumChildWindows(dialog, CollectText, reinterpret_cast<LPARAM>(&text));
+    return text;
 }
 
 TempFolder::TempFolder(const char* name)
@@ -267,16 +276,14 @@ void ScriptedAnswerer::Loop()
 {
     while (!m_stop)
     {
-        DialogSearch search = {NULL};
-        ::EnumThreadWindows(m_uiThread, FindQuestion, reinterpret_cast<LPARAM>(&search));
-        if (search.found == NULL)
+        const HWND found = FindQuestionBox(m_uiThread);
+        if (found == NULL)
         {
             ::Sleep(20);
             continue;
         }
         ::Sleep(50);   // let the dialog finish its set-up
-        std::string text;
-        ::EnumChildWindows(search.found, CollectText, reinterpret_cast<LPARAM>(&text));
+        const std::string text = CollectControlTexts(found);
         int command = IDCANCEL;
         bool tick = false;
         bool matched = false;
@@ -296,12 +303,12 @@ void ScriptedAnswerer::Loop()
         if (tick)
         {
             HWND box = NULL;
-            ::EnumChildWindows(search.found, FindCheckBox, reinterpret_cast<LPARAM>(&box));
+            ::EnumChildWindows(found, FindCheckBox, reinterpret_cast<LPARAM>(&box));
             if (box != NULL)
                 ::SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
         }
-        ::PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
-        for (int i = 0; i < 500 && ::IsWindow(search.found) && ::IsWindowVisible(search.found); ++i)
+        ::PostMessageA(found, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+        for (int i = 0; i < 500 && ::IsWindow(found) && ::IsWindowVisible(found); ++i)
             ::Sleep(10);
     }
 }

@@ -47,6 +47,12 @@ struct ScriptedAnswer
     bool tick;
 };
 
+// A visible dialog of the UI thread other than the status dialog (a question to answer); NULL when
+// none shows.
+HWND FindQuestionBox(DWORD uiThread);
+// The texts of a dialog's controls, one a line.
+std::string CollectControlTexts(HWND dialog);
+
 // The person at the screen: a thread that closes every dialog of the UI thread other than the status
 // dialog by the first matching answer of its table, and records every text it saw.
 class ScriptedAnswerer

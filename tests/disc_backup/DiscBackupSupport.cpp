@@ -34,28 +34,6 @@ namespace
 {
 typedef int(OVAPI* MediumCommandFn)(const char*, const char*);
 
-BOOL CALLBACK CollectText(HWND window, LPARAM argument)
-{
-    char text[2048] = "";
-    ::GetWindowTextA(window, text, sizeof(text));
-    std::string* all = reinterpret_cast<std::string*>(argument);
-    *all += text;
-    *all += "\n";
-    return TRUE;
-}
-
-BOOL CALLBACK FindQuestion(HWND window, LPARAM argument)
-{
-    char className[32] = "";
-    ::GetClassNameA(window, className, sizeof(className));
-    if (strcmp(className, "#32770") != 0 || !::IsWindowVisible(window))
-        return TRUE;
-    if (::GetDlgItem(window, CStatusDialog::kCancelButton) != NULL)
-        return TRUE;
-    *reinterpret_cast<HWND*>(argument) = window;
-    return FALSE;
-}
-
 void CopyNode(DiscReadMedium& medium, DiscDirectoryClass* node, const CString& folder, const CString& relative,
               std::vector<std::string>& copied)
 {
@@ -148,16 +126,14 @@ void DiscAnswerer::Loop()
 {
     while (!m_stop)
     {
-        HWND found = NULL;
-        ::EnumThreadWindows(m_uiThread, FindQuestion, reinterpret_cast<LPARAM>(&found));
+        const HWND found = FindQuestionBox(m_uiThread);
         if (found == NULL)
         {
             ::Sleep(20);
             continue;
         }
         ::Sleep(50);
-        std::string text;
-        ::EnumChildWindows(found, CollectText, reinterpret_cast<LPARAM>(&text));
+        const std::string text = CollectControlTexts(found);
         const DiscAnswer* answer = NULL;
         for (const DiscAnswer& candidate : m_table)
         {
