@@ -3,6 +3,8 @@
 #include "DiscMgrBuilder.h"
 #include "MainFrame.h"
 #include "MediumChecks.h"
+#include "OptionsAppState.h"
+#include "PlenarApp.h"
 
 CMainFrame* CPlenarHost::GetFrame()
 {
@@ -68,4 +70,10 @@ void CPlenarHost::SetDiscMgrHandle(OvDiscLayout hLayout)
 BOOL CPlenarHost::CheckMediumWritable(int nRecorder, const _tagCdrDiscInfo& info)
 {
     return ::CheckMediumWritable(nRecorder, info, NULL);
+}
+
+int CPlenarHost::AskNaming(int& nFileSystemType, int& bWindowsNaming31)
+{
+    CPlenarApp* pApp = static_cast<CPlenarApp*>(AfxGetApp());
+    return RunNamingDialog(GetFrame(), ChoiceMediumOf(pApp->m_state), nFileSystemType, bWindowsNaming31);
 }

@@ -20,6 +20,8 @@ public:
     virtual void PostFrameCommand(UINT nCommand) override;
     virtual void SetDiscMgrHandle(OvDiscLayout hLayout) override;
     virtual BOOL CheckMediumWritable(int nRecorder, const _tagCdrDiscInfo& info) override;
+    // The file-system naming dialog over the main window.
+    virtual int AskNaming(int& nFileSystemType, int& bWindowsNaming31) override;
 
 private:
     // The main window once it exists (NULL during start-up and after it closed).

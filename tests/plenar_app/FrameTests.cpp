@@ -32,6 +32,8 @@ const UINT kCmdOptionsWrite = 33325;
 const UINT kCmdOptionsGeneral = 33326;
 const UINT kCmdOptionsTracks = 33327;
 const UINT kCmdVolumeInformation = 32775;
+const UINT kCmdFileSystem = 32774;
+const int kNamingIsoLevel1 = 1065;
 const int kFolderPath = 1098;
 const char kFileText[] = "Frame test payload 7f3a9c: the layout's only file.";
 
@@ -534,8 +536,8 @@ TEST_F(FrameTest, AnotherCopyWritesTheLayoutOntoANewBlankDisc)
 
 namespace
 {
-// The option commands open the options sheet and volume information opens its sheet on the
-// data track of the layout; Cancel closes each.
+// The option commands open the options sheet, volume information its sheet on the data track
+// of the layout and the file-system command the naming dialog; Cancel closes each.
 TEST_F(FrameTest, OptionAndVolumeCommandsOpenTheirSheets)
 {
     AddSourceFolder();
@@ -548,12 +550,16 @@ TEST_F(FrameTest, OptionAndVolumeCommandsOpenTheirSheets)
         {kCmdOptionsGeneral, _T("plenarframe_options_general")},
         {kCmdOptionsTracks, _T("plenarframe_options_tracks")},
         {kCmdVolumeInformation, _T("plenarframe_volume_info")},
+        {kCmdFileSystem, _T("plenarframe_file_system")},
     };
     for (const SheetCase& c : cases) {
         ::PostMessage(m_hMain, WM_COMMAND, c.nCommand, 0);
         HWND hSheet = WaitForDialog(m_hProcess, NULL, 10000);
         ASSERT_TRUE(hSheet != NULL) << "command " << c.nCommand << " opened no sheet";
-        EXPECT_TRUE(::FindWindowEx(hSheet, NULL, _T("#32770"), NULL) != NULL) << "no page in " << c.nCommand;
+        if (c.nCommand == kCmdFileSystem)
+            EXPECT_TRUE(::GetDlgItem(hSheet, kNamingIsoLevel1) != NULL) << "not the naming dialog";
+        else
+            EXPECT_TRUE(::FindWindowEx(hSheet, NULL, _T("#32770"), NULL) != NULL) << "no page in " << c.nCommand;
         ::Sleep(300);
         printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hSheet, c.pszShot));
         PressButton(hSheet, IDCANCEL);
