@@ -23,6 +23,7 @@
 #include "ScheduleHolderClass.h"
 #include "ScheduleInfoClass.h"
 #include "ScheduleStore.h"
+#include "ProgramProcess.h"
 #include "ScheduledBackupRun.h"
 
 namespace
@@ -58,70 +59,6 @@ int Count(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
-}
-
-// A started program; ended by the destructor when it still runs.
-struct Process
-{
-    PROCESS_INFORMATION info = {};
-    ~Process()
-    {
-        if (info.hProcess != NULL) {
-            if (::WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT)
-                ::TerminateProcess(info.hProcess, 99);
-            ::CloseHandle(info.hProcess);
-            ::CloseHandle(info.hThread);
-        }
-    }
-    BOOL Start(const CString& program, const CString& arguments)
-    {
-        CString command = "\"" + program + "\"";
-        if (!arguments.IsEmpty())
-            command += " " + arguments;
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof(startup);
-        return ::CreateProcessA(NULL, command.GetBuffer(0), NULL, NULL, FALSE, 0, NULL, GetParentFolder(program),
-                                &startup, &info);
-    }
-    BOOL WaitForExit(DWORD ms) { return ::WaitForSingleObject(info.hProcess, ms) == WAIT_OBJECT_0; }
-};
-
-struct WindowSearch
-{
-    DWORD pid;
-    BOOL mainWindow;
-    HWND found;
-};
-
-BOOL CALLBACK FindWindowOfProcess(HWND wnd, LPARAM param)
-{
-    WindowSearch* search = reinterpret_cast<WindowSearch*>(param);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(wnd, &pid);
-    if (pid != search->pid || !::IsWindowVisible(wnd))
-        return TRUE;
-    char className[64] = "";
-    ::GetClassNameA(wnd, className, sizeof(className));
-    // The splash window (picture control 1344) is no dialog of the user's.
-    const BOOL isDialog = strcmp(className, "#32770") == 0 && ::GetDlgItem(wnd, 1344) == NULL;
-    const BOOL isMain = ::GetPropA(wnd, "marlowen application setprop unique name") != NULL;
-    if (search->mainWindow ? isMain : isDialog) {
-        search->found = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND WaitForWindow(Process& process, BOOL mainWindow, DWORD ms)
-{
-    for (DWORD waited = 0; waited < ms; waited += 100) {
-        WindowSearch search = {process.info.dwProcessId, mainWindow, NULL};
-        ::EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
-        if (search.found != NULL)
-            return search.found;
-        ::Sleep(100);
-    }
-    return NULL;
 }
 
 BOOL CALLBACK CollectText(HWND wnd, LPARAM param)
@@ -388,7 +325,7 @@ protected:
         ASSERT_TRUE(holder.SaveSchedulesToRegistry(kScheduleKey));
     }
 
-    BOOL StartDaemon(Process& daemon)
+    BOOL StartDaemon(ProgramProcess& daemon)
     {
         m_logBefore = ReadFileText(LogPath());
         return daemon.Start(m_program.Path("Kelto Ferncastle Daemon.exe"),
@@ -407,9 +344,9 @@ protected:
     // Starts the daemon and waits until it quits after its last run; the lines it logged.
     std::string RunDaemon()
     {
-        Process daemon;
+        ProgramProcess daemon;
         EXPECT_TRUE(StartDaemon(daemon));
-        EXPECT_TRUE(daemon.WaitForExit(kRunLimit)) << "the daemon did not quit after its runs; windows:\n"
+        EXPECT_NE(-1, daemon.WaitForExit(kRunLimit)) << "the daemon did not quit after its runs; windows:\n"
                                                    << VisibleWindows();
         return AddedLog();
     }
@@ -574,16 +511,16 @@ TEST_F(ScheduledRun, TwoDueSchedulesRunOneAfterTheOther)
 TEST_F(ScheduledRun, HandOverWaitsWhileAModalDialogIsOpen)
 {
     ASSERT_NO_FATAL_FAILURE(BackUpSetOnce(kConvertKindNoEncryption));
-    Process application;
+    ProgramProcess application;
     ASSERT_TRUE(application.Start(m_program.Path("Kelto Ferncastle.exe"), ""));
-    HWND mainWindow = WaitForWindow(application, TRUE, 30000);
+    HWND mainWindow = WaitForProgramWindow(application, TRUE, 30000);
     ASSERT_TRUE(mainWindow != NULL);
     ::PostMessageA(mainWindow, WM_COMMAND, ID_APP_ABOUT, 0);
-    HWND about = WaitForWindow(application, FALSE, 10000);
+    HWND about = WaitForProgramWindow(application, FALSE, 10000);
     ASSERT_TRUE(about != NULL);
 
     Store({MakeSchedule(801, "While busy", 2)});
-    Process daemon;
+    ProgramProcess daemon;
     ASSERT_TRUE(StartDaemon(daemon));
     // The job is handed over, but the open dialog keeps it waiting.
     CDaemonFileMappingClass record;
@@ -600,8 +537,8 @@ TEST_F(ScheduledRun, HandOverWaitsWhileAModalDialogIsOpen)
     EXPECT_TRUE(::IsWindow(about));
 
     ::PostMessageA(about, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(daemon.WaitForExit(kRunLimit)) << "the daemon did not quit after the run";
-    EXPECT_TRUE(application.WaitForExit(20000)) << "the application did not end after the scheduled run";
+    EXPECT_NE(-1, daemon.WaitForExit(kRunLimit)) << "the daemon did not quit after the run";
+    EXPECT_NE(-1, application.WaitForExit(20000)) << "the application did not end after the scheduled run";
     EXPECT_EQ(1, Count(AddedLog(), "completed the backup of \"Nightly Set\" (schedule \"While busy\")")) << AddedLog();
     EXPECT_EQ(2, BackupCount());
 }
@@ -611,7 +548,7 @@ TEST_F(ScheduledRun, WithoutASavedPasswordThePasswordIsAskedThreeTimes)
     const int kPasswordEdit = 1312;
     ASSERT_NO_FATAL_FAILURE(BackUpSetOnce(kConvertKindBlowfish));
     Store({MakeSchedule(901, "Asks", 2)});
-    Process daemon;
+    ProgramProcess daemon;
     ASSERT_TRUE(StartDaemon(daemon));
     std::vector<std::string> messages;
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -628,7 +565,7 @@ TEST_F(ScheduledRun, WithoutASavedPasswordThePasswordIsAskedThreeTimes)
         messages.push_back(text);
         ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     }
-    EXPECT_TRUE(daemon.WaitForExit(kRunLimit)) << "the daemon did not quit; windows:\n" << VisibleWindows();
+    EXPECT_NE(-1, daemon.WaitForExit(kRunLimit)) << "the daemon did not quit; windows:\n" << VisibleWindows();
     // The first two failures ask again, the third ends the start.
     EXPECT_NE(std::string::npos, messages[0].find("Enter it again")) << messages[0];
     EXPECT_NE(std::string::npos, messages[1].find("Enter it again")) << messages[1];
@@ -649,10 +586,10 @@ TEST_F(ScheduledRun, MissingEarlierBackupsOfferFolderNewSetOrCancel)
     ::DeleteFileA(CombinePath(first, CString(kSetName) + ".kfb", 0));
     RemoveDirectoryTree(CombinePath(first, CString(kSetName) + " Data", 0));
 
-    Process application;
+    ProgramProcess application;
     ASSERT_TRUE(application.Start(m_program.Path("Kelto Ferncastle.exe"),
                                   "\"" + CombinePath(m_destinationFolder, CString(kSetName) + ".kfb", 0) + "\""));
-    HWND mainWindow = WaitForWindow(application, TRUE, 30000);
+    HWND mainWindow = WaitForProgramWindow(application, TRUE, 30000);
     ASSERT_TRUE(mainWindow != NULL);
     ::PostMessageA(mainWindow, WM_COMMAND, 902, 0);
     ::PostMessageA(mainWindow, WM_COMMAND, 906, 0);
@@ -675,16 +612,16 @@ TEST_F(ScheduledRun, MissingEarlierBackupsOfferFolderNewSetOrCancel)
     ::Sleep(1000);
     EXPECT_TRUE(WaitForDialog(0, 500) == NULL) << VisibleWindows();
     ::PostMessageA(mainWindow, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(application.WaitForExit(20000)) << VisibleWindows();
+    EXPECT_NE(-1, application.WaitForExit(20000)) << VisibleWindows();
     EXPECT_EQ(1, BackupCount());
     EXPECT_FALSE(PathExists(CombinePath(first, CString(kSetName) + ".kfb", 0), NULL));
 }
 
 TEST_F(ScheduledRun, PreferencesAndExtensionListOpenFromTheMenu)
 {
-    Process application;
+    ProgramProcess application;
     ASSERT_TRUE(application.Start(m_program.Path("Kelto Ferncastle.exe"), ""));
-    HWND mainWindow = WaitForWindow(application, TRUE, 30000);
+    HWND mainWindow = WaitForProgramWindow(application, TRUE, 30000);
     ASSERT_TRUE(mainWindow != NULL);
     const struct
     {
@@ -701,7 +638,7 @@ TEST_F(ScheduledRun, PreferencesAndExtensionListOpenFromTheMenu)
         EXPECT_FALSE(::IsWindow(dialog)) << c.command;
     }
     ::PostMessageA(mainWindow, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(application.WaitForExit(20000)) << VisibleWindows();
+    EXPECT_NE(-1, application.WaitForExit(20000)) << VisibleWindows();
 }
 
 TEST_F(ScheduledRun, DiscDestinationAsksForTheDiscAndNeedsARecorder)
@@ -715,7 +652,7 @@ TEST_F(ScheduledRun, DiscDestinationAsksForTheDiscAndNeedsARecorder)
     {
         // The virtual recorder has no disc: a run that shows messages asks for the set's next disc
         // until Cancel.
-        Process daemon;
+        ProgramProcess daemon;
         ASSERT_TRUE(StartDaemon(daemon));
         HWND box = WaitForDialog(611, 60000);
         ASSERT_TRUE(box != NULL) << VisibleWindows();
@@ -725,7 +662,7 @@ TEST_F(ScheduledRun, DiscDestinationAsksForTheDiscAndNeedsARecorder)
         ::EnumChildWindows(box, CollectText, reinterpret_cast<LPARAM>(&text));
         EXPECT_NE(std::string::npos, text.find("Insert disc 3 of the backup set Nightly Set")) << text;
         ::PostMessageA(box, WM_COMMAND, 610, 0);
-        EXPECT_TRUE(daemon.WaitForExit(kRunLimit)) << VisibleWindows();
+        EXPECT_NE(-1, daemon.WaitForExit(kRunLimit)) << VisibleWindows();
         const std::string log = AddedLog();
         EXPECT_EQ(1, Count(log, "The backup was cancelled by the user.")) << log;
     }
@@ -900,7 +837,7 @@ TEST_F(ScheduledDiscRun, ADiscWithoutTheScheduledSetIsEjectedAndTheSetsDiscAsked
             ++schedule->m_backupSetSerialNumber;
         Store({schedule});
 
-        Process daemon;
+        ProgramProcess daemon;
         ASSERT_TRUE(StartDaemon(daemon));
         HWND box = WaitForDialog(611, 60000);
         ASSERT_TRUE(box != NULL) << VisibleWindows();
@@ -915,7 +852,7 @@ TEST_F(ScheduledDiscRun, ADiscWithoutTheScheduledSetIsEjectedAndTheSetsDiscAsked
         } else {
             ::PostMessageA(box, WM_COMMAND, 610, 0);
         }
-        EXPECT_TRUE(daemon.WaitForExit(kRunLimit)) << VisibleWindows();
+        EXPECT_NE(-1, daemon.WaitForExit(kRunLimit)) << VisibleWindows();
         const std::string log = AddedLog();
         EXPECT_EQ(1, Count(log, c.logged)) << log;
 
