@@ -93,6 +93,14 @@ void NotifyPageParent(CWnd* page, UINT message)
         parent->SendMessage(message, 0, 0);
 }
 
+void FindPageOwners(CWnd* page, CWnd*& view, CFrameWnd*& frame, CMarlowenDoc*& document)
+{
+    view = page->GetParent();
+    frame = view != NULL ? view->GetParentFrame() : NULL;
+    if (document == NULL && view != NULL && view->IsKindOf(RUNTIME_CLASS(CView)))
+        document = dynamic_cast<CMarlowenDoc*>(static_cast<CView*>(view)->GetDocument());
+}
+
 BEGIN_MESSAGE_MAP(CMainBackupPage, CTabBaseDialog)
     ON_COMMAND(ID_BACKUP_PAGE_NEW_SET, OnNewSet)
     ON_COMMAND(ID_BACKUP_PAGE_EDIT_SET, OnEditSet)
@@ -126,10 +134,7 @@ void CMainBackupPage::DoDataExchange(CDataExchange* pDX)
 BOOL CMainBackupPage::OnInitDialog()
 {
     CTabBaseDialog::OnInitDialog();
-    m_parentView = GetParent();
-    m_parentFrame = m_parentView != NULL ? m_parentView->GetParentFrame() : NULL;
-    if (m_document == NULL && m_parentView != NULL && m_parentView->IsKindOf(RUNTIME_CLASS(CView)))
-        m_document = dynamic_cast<CMarlowenDoc*>(static_cast<CView*>(m_parentView)->GetDocument());
+    FindPageOwners(this, m_parentView, m_parentFrame, m_document);
     InitializeTexts();
     InitializeControls();
     EnableToolTips(TRUE);

@@ -125,10 +125,7 @@ void CMainRestorePage::DoDataExchange(CDataExchange* pDX)
 BOOL CMainRestorePage::OnInitDialog()
 {
     CTabBaseDialog::OnInitDialog();
-    m_parentView = GetParent();
-    m_parentFrame = m_parentView != NULL ? m_parentView->GetParentFrame() : NULL;
-    if (m_document == NULL && m_parentView != NULL && m_parentView->IsKindOf(RUNTIME_CLASS(CView)))
-        m_document = dynamic_cast<CMarlowenDoc*>(static_cast<CView*>(m_parentView)->GetDocument());
+    FindPageOwners(this, m_parentView, m_parentFrame, m_document);
     InitializeTexts();
     InitializeControls();
     return TRUE;

@@ -3,6 +3,7 @@
 #include "StatusThreadRecord.h"
 
 class BackupJobHost;
+class CMarlowenDoc;
 class CCustomMessageBox;
 class DriveInfoClass;
 
@@ -31,3 +32,5 @@ void SetPageHost(const PageHost* host);
 const PageHost* GetPageHost();
 // Sends a page message to the parent view of a page (nothing without a parent window).
 void NotifyPageParent(CWnd* page, UINT message);
+// The view a page lives on, the view's frame and, when the document is not known yet, the view's.
+void FindPageOwners(CWnd* page, CWnd*& view, CFrameWnd*& frame, CMarlowenDoc*& document);
