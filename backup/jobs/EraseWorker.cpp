@@ -93,7 +93,8 @@ void EraseJob::Fail(const char* key)
 
 void EraseJob::Run()
 {
-    const BOOL skipChecks = (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+    const BOOL skipChecks = m_param.isShiftDown != NULL ? m_param.isShiftDown()
+                                                        : (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
     if (StatusThreadRecord* record = m_thread.GetRecord()) {
         if (record->dialog != NULL) {
             record->dialog->m_cancelQuestionKey = "IDS_MESSAGEBOX_ASK_CANCEL_ERASE_JOB";

@@ -17,9 +17,12 @@ enum { kEraseMinimumBlanking = 1270, kEraseFullBlanking = 1271 };
 // job runner.
 struct EraseJobParam
 {
-    EraseJobParam() : eraseMode(0), driveInfo(NULL) {}
+    EraseJobParam() : eraseMode(0), driveInfo(NULL), isShiftDown(NULL) {}
     volatile int eraseMode;
     DriveInfoClass* driveInfo;
+    // Whether Shift is held as the job starts (it skips the medium questions); NULL asks the
+    // keyboard. Tests answer without one.
+    BOOL (*isShiftDown)();
 };
 
 // The worker state of an erase job; its destructor tells the status dialog that the job ended.

@@ -296,11 +296,15 @@ TEST(EraseJob, ShiftHeldSkipsTheMediumQuestions)
     ASSERT_TRUE(bench.Medium("cd", "insert CD-RW"));
     WritePrivateProfileStringA("Medium", "DiscFlags", "1", (bench.MediumFolder("cd") + "\\Medium.ini").c_str());
     ErasePageHost host;
+    // Shift is held from the answer to the first question on (another program on the shared test
+    // desktop can take the focus, which gives the keyboard's real state back: the job asks a stand-in).
+    static bool shiftHeld;
+    shiftHeld = false;
+    host.page.m_job.isShiftDown = [] { return shiftHeld ? TRUE : FALSE; };
     Person person(::GetCurrentThreadId(),
-                  {{"IDS_MESSAGEBOX_ERASE_JOB_ASK_USER_TO_ERASE", 611, 0, [] { keybd_event(VK_SHIFT, 0, 0, 0); }, false},
+                  {{"IDS_MESSAGEBOX_ERASE_JOB_ASK_USER_TO_ERASE", 611, 0, [] { shiftHeld = true; }, false},
                    Press("IDS_MESSAGEBOX_ERASE_JOB_SUCCEEDED", 610)});
     host.Command(ID_ERASE_PAGE_START);
-    keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
     // A blank medium is erased without the question whether to erase it fully.
     ASSERT_EQ(2u, person.Seen().size()) << person.SeenText();
     EXPECT_EQ(std::string::npos, person.SeenText().find("UNEXPECTED")) << person.SeenText();

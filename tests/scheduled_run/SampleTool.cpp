@@ -65,8 +65,8 @@ int Prepare(const CString& source, const CString& destination, const CString& pr
         run = RunBackup(document, host, {{"completed successfully", 610, false}});
         if (run.jobResult == 0)
             break;
-        printf("the first backup of the sample set failed (%d, reason %d): %s\n", run.jobResult, host.pending,
-               run.seen.empty() ? "" : run.seen.back().c_str());
+        printf("the first backup of the sample set failed (%d, reason %d, dialog %d): %s\n", run.jobResult, host.pending,
+               (int)run.dialogResult, run.seen.empty() ? "" : run.seen.back().c_str());
         ::Sleep(1100);
     }
     if (run.jobResult != 0)
