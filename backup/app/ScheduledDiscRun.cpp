@@ -27,29 +27,6 @@ BOOL IsUsableMediumInDrive(DriveClass& drive)
     memset(&info, 0, sizeof(info));
     return OV_ENGINE(CdrGetDiscInfo)(drive.m_hRecorder, &info) != 0 && info.dwDiscState != OV_DISC_NOT_USABLE;
 }
-
-// Holds a temporary working folder for one pass and removes it with everything in it.
-class PassFolder
-{
-public:
-    PassFolder() : m_id(CreateTemporaryFolder()) {}
-    ~PassFolder()
-    {
-        if (m_id >= 0)
-            RemoveTemporaryFolder(m_id);
-    }
-    CString GetPath() const { return m_id >= 0 ? GetTemporaryFolderPath(m_id) : CString(); }
-    // The caller keeps the folder.
-    int Detach()
-    {
-        const int id = m_id;
-        m_id = -1;
-        return id;
-    }
-
-private:
-    int m_id;
-};
 }
 
 int OnInsertMediumTrayButton(CCustomMessageBox*, void* userData, int buttonId)
@@ -94,7 +71,7 @@ int ReadScheduledSetFromDisc(CWnd* owner, DriveClass* drive, const ScheduleInfoC
     context.drive = drive;
     context.trayButtonId = kTrayButton;
     for (;;) {
-        PassFolder folder;
+        CreateWorkingDirectoryClass folder;   // removed with the copies when the pass ends
         {
             MediumBackupListClass list;
             list.m_pDrive = drive;
@@ -112,7 +89,8 @@ int ReadScheduledSetFromDisc(CWnd* owner, DriveClass* drive, const ScheduleInfoC
             if (list.m_entries.GetCount() > 0) {
                 // The copy lives in a folder that the caller keeps until the document is open.
                 documentCopy = list.m_entries.GetAt(0)->localDocumentCopy;
-                workingFolderId = folder.Detach();
+                workingFolderId = folder.m_id;
+                folder.m_id = -1;
                 return kRunSucceeded;
             }
         }
