@@ -6,7 +6,7 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev
   googletest
   wine wine64 xvfb xauth imagemagick
-  genisoimage
+  genisoimage libcdio-utils vcdimager xorriso ffmpeg
   locales
 )
 missing=()
