@@ -217,6 +217,12 @@ int LoadStringMapFile(const char* path, CMapStringToString& map)
         int code = OpenAndSniff(path, opened);
         if (code != 0)
             return code;
+        // A line of the map takes some tens of bytes: the table gets about one bucket per
+        // key, so that lookups stay short however long the file is.
+        if (map.IsEmpty()) {
+            const unsigned __int64 buckets = opened.length / 32;
+            map.InitHashTable(buckets < 17 ? 17u : buckets > 1048573 ? 1048573u : (UINT)buckets | 1u, FALSE);
+        }
         ReadStringMapFileParams parser(&map);
         if (parser.m_key.m_buffer == NULL || parser.m_value.m_buffer == NULL)
             return StatusError::NoMemory;

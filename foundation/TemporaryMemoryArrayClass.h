@@ -7,14 +7,15 @@ template <class T>
 class TemporaryMemoryArrayClass
 {
 public:
-    TemporaryMemoryArrayClass() {}
+    TemporaryMemoryArrayClass() : m_capacity(0) {}
     virtual ~TemporaryMemoryArrayClass() { RemoveAll(); }
 
     int GetCount() const { return (int)(m_elements.m_size / sizeof(T*)); }
     T* GetAt(int index) const { return m_elements.m_buffer[index]; }
 
     // With take FALSE a copy of the element is stored, with take TRUE the element itself.
-    // Returns the new element's index, -1 when memory ran out.
+    // Returns the new element's index, -1 when memory ran out. The pointer block grows by
+    // half its size, so appending n elements costs time linear in n.
     int Add(T* element, BOOL take)
     {
         T* stored = element;
@@ -22,20 +23,24 @@ public:
             stored = new T;
             *stored = *element;
         }
-        int count = GetCount();
-        TemporaryMemoryClass<T**> grown;
-        if (grown.Resize((unsigned int)((count + 1) * sizeof(T*))) == NULL) {
-            if (!take)
-                delete stored;
-            return -1;
+        const unsigned int count = (unsigned int)GetCount();
+        if ((count + 1) * sizeof(T*) > m_capacity) {
+            const unsigned int kMaxBytes = 0x7FFFFFF0u;
+            unsigned int grown = m_capacity < 16 * sizeof(T*) ? 16 * sizeof(T*) : m_capacity + m_capacity / 2;
+            if (grown > kMaxBytes || grown < m_capacity)
+                grown = kMaxBytes;
+            void* block = (count + 1) * sizeof(T*) <= grown ? realloc(m_elements.m_buffer, grown) : NULL;
+            if (block == NULL) {
+                if (!take)
+                    delete stored;
+                return -1;
+            }
+            m_elements.m_buffer = static_cast<T**>(block);
+            m_capacity = grown;
         }
-        if (count > 0)
-            memcpy(grown.m_buffer, m_elements.m_buffer, count * sizeof(T*));
-        grown.m_buffer[count] = stored;
-        free(m_elements.Detach());
-        m_elements.m_size = grown.m_size;
-        m_elements.m_buffer = grown.Detach();
-        return count;
+        m_elements.m_buffer[count] = stored;
+        m_elements.m_size = (count + 1) * sizeof(T*);
+        return (int)count;
     }
 
     void RemoveAll()
@@ -43,7 +48,9 @@ public:
         int count = GetCount();
         for (int i = 0; i < count; i++)
             delete m_elements.m_buffer[i];
-        m_elements.Resize(0);
+        m_elements.m_size = 0;
+        free(m_elements.Detach());
+        m_capacity = 0;
     }
 
     TemporaryMemoryArrayClass& operator=(const TemporaryMemoryArrayClass& other)
@@ -59,8 +66,11 @@ public:
         return *this;
     }
 
+    // m_size counts the elements' bytes; the block itself holds m_capacity bytes.
     TemporaryMemoryClass<T**> m_elements;
 
 private:
+    unsigned int m_capacity;
+
     TemporaryMemoryArrayClass(const TemporaryMemoryArrayClass&);
 };

@@ -12,10 +12,9 @@ CConvertDataInstanceArrayClass::CConvertDataInstanceArrayClass()
 
 CConvertDataInstanceArrayClass::~CConvertDataInstanceArrayClass()
 {
-    while (m_pEntries->GetSize() > 0) {
-        delete static_cast<CConvertDataInstanceEntryClass*>(m_pEntries->GetAt(0));
-        m_pEntries->RemoveAt(0);
-    }
+    for (INT_PTR i = 0; i < m_pEntries->GetSize(); ++i)
+        delete static_cast<CConvertDataInstanceEntryClass*>(m_pEntries->GetAt(i));
+    m_pEntries->RemoveAll();
     delete m_pEntries;
 }
 

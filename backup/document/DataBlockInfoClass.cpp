@@ -8,7 +8,7 @@ IMPLEMENT_SERIAL(CDataBlockInfoClass, CBaseObject, 0)
 using E = TaggedRecordEncoding;
 
 CDataBlockInfoClass::CDataBlockInfoClass()
-    : volumeNumber(-1), startOffset(0), endOffset(0), backupNumber(-1)
+    : volumeNumber(-1), startOffset(0), endOffset(0), backupNumber(-1), missingFields(0)
 {
 }
 
@@ -25,6 +25,7 @@ CDataBlockInfoClass& CDataBlockInfoClass::operator=(const CDataBlockInfoClass& o
         endOffset = other.endOffset;
         backupNumber = other.backupNumber;
         backupDate = other.backupDate;
+        missingFields = other.missingFields;
     }
     return *this;
 }
@@ -47,6 +48,7 @@ void CDataBlockInfoClass::Serialize(CArchive& ar)
     volumeNumber = -1;
     backupNumber = 0;
     RecordValueCodec::ClearDate(backupDate);
+    missingFields = kFieldVolume | kFieldStart | kFieldEnd | kFieldBackup | kFieldDate;
     for (;;)
     {
         E::FieldHeader field = E::ReadFieldHeader(ar);
@@ -54,11 +56,14 @@ void CDataBlockInfoClass::Serialize(CArchive& ar)
         {
         case RecordTag("DBST"): break;
         case RecordTag("DBEN"): return;
-        case RecordTag("DBFN"): E::ReadInteger(ar, field.size, volumeNumber); break;
-        case RecordTag("DBSO"): E::ReadInteger(ar, field.size, startOffset); break;
-        case RecordTag("DBEO"): E::ReadInteger(ar, field.size, endOffset); break;
-        case RecordTag("DBSN"): E::ReadInteger(ar, field.size, backupNumber); break;
-        case RecordTag("DBDT"): E::ReadDate(ar, field.size, backupDate); break;
+        case RecordTag("DBFN"): if (E::ReadInteger(ar, field.size, volumeNumber)) missingFields &= ~kFieldVolume; break;
+        case RecordTag("DBSO"): if (E::ReadInteger(ar, field.size, startOffset)) missingFields &= ~kFieldStart; break;
+        case RecordTag("DBEO"): if (E::ReadInteger(ar, field.size, endOffset)) missingFields &= ~kFieldEnd; break;
+        case RecordTag("DBSN"): if (E::ReadInteger(ar, field.size, backupNumber)) missingFields &= ~kFieldBackup; break;
+        case RecordTag("DBDT"):
+            E::ReadDate(ar, field.size, backupDate);
+            missingFields &= ~kFieldDate;
+            break;
         default: E::SkipValue(ar, field.size); break;
         }
     }

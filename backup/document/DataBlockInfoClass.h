@@ -19,4 +19,9 @@ public:
     DWORD endOffset;
     int backupNumber;
     DateInfoClass backupDate;
+
+    // Fields a read did not find (or found with a size no integer has): bits of kFieldVolume
+    // .. kFieldDate. Records made in memory have none missing.
+    enum { kFieldVolume = 1, kFieldStart = 2, kFieldEnd = 4, kFieldBackup = 8, kFieldDate = 16 };
+    DWORD missingFields;
 };

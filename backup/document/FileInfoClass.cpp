@@ -8,7 +8,7 @@ using E = TaggedRecordEncoding;
 
 CFileInfoClass::CFileInfoClass()
     : attributes(0), compressionState(0), fileSize(0), realSize(0), compressionKind(1000),
-      encryptionKind(2000)
+      encryptionKind(2000), missingFields(0)
 {
 }
 
@@ -33,6 +33,7 @@ CFileInfoClass& CFileInfoClass::operator=(const CFileInfoClass& other)
     compressionInfo = other.compressionInfo;
     encryptionInfo = other.encryptionInfo;
     dataBlocks = other.dataBlocks;
+    missingFields = other.missingFields;
     return *this;
 }
 
@@ -61,6 +62,8 @@ void CFileInfoClass::Serialize(CArchive& ar)
     // A record without kinds stands for data stored as it was.
     compressionKind = 1000;
     encryptionKind = 2000;
+    missingFields = kFieldSize | kFieldCompression | kFieldEncryption | kFieldCompressionInfo | kFieldEncryptionInfo |
+                    kFieldBlocks;
     for (;;)
     {
         E::FieldHeader field = E::ReadFieldHeader(ar);
@@ -74,13 +77,28 @@ void CFileInfoClass::Serialize(CArchive& ar)
         case RecordTag("FICD"): E::ReadDate(ar, field.size, creationTime); break;
         case RecordTag("FIAD"): E::ReadDate(ar, field.size, lastAccessTime); break;
         case RecordTag("FIMD"): E::ReadDate(ar, field.size, lastWriteTime); break;
-        case RecordTag("FICS"): E::ReadInteger(ar, field.size, fileSize); break;
+        case RecordTag("FICS"): if (E::ReadInteger(ar, field.size, fileSize)) missingFields &= ~kFieldSize; break;
         case RecordTag("FIRS"): E::ReadInteger(ar, field.size, realSize); break;
-        case RecordTag("FICK"): E::ReadInteger(ar, field.size, compressionKind); break;
-        case RecordTag("FIEK"): E::ReadInteger(ar, field.size, encryptionKind); break;
-        case RecordTag("FICB"): E::ReadBytes(ar, field.size, compressionInfo); break;
-        case RecordTag("FIEB"): E::ReadBytes(ar, field.size, encryptionInfo); break;
-        case RecordTag("FIAB"): E::ReadRecordArray(ar, field.size, dataBlocks); break;
+        case RecordTag("FICK"):
+            if (E::ReadInteger(ar, field.size, compressionKind))
+                missingFields &= ~kFieldCompression;
+            break;
+        case RecordTag("FIEK"):
+            if (E::ReadInteger(ar, field.size, encryptionKind))
+                missingFields &= ~kFieldEncryption;
+            break;
+        case RecordTag("FICB"):
+            E::ReadBytes(ar, field.size, compressionInfo);
+            missingFields &= ~kFieldCompressionInfo;
+            break;
+        case RecordTag("FIEB"):
+            E::ReadBytes(ar, field.size, encryptionInfo);
+            missingFields &= ~kFieldEncryptionInfo;
+            break;
+        case RecordTag("FIAB"):
+            E::ReadRecordArray(ar, field.size, dataBlocks);
+            missingFields &= ~kFieldBlocks;
+            break;
         default: E::SkipValue(ar, field.size); break;
         }
     }

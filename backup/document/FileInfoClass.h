@@ -30,4 +30,10 @@ public:
     TemporaryMemoryClass<unsigned char*> compressionInfo;
     TemporaryMemoryClass<unsigned char*> encryptionInfo;
     TemporaryMemoryArrayClass<CDataBlockInfoClass> dataBlocks;
+
+    // Fields a read did not find (or found with a size no integer has): bits of kFieldSize
+    // .. kFieldBlocks. Records made in memory have none missing. A restore needs them all.
+    enum { kFieldSize = 1, kFieldCompression = 2, kFieldEncryption = 4, kFieldCompressionInfo = 8,
+           kFieldEncryptionInfo = 16, kFieldBlocks = 32 };
+    DWORD missingFields;
 };

@@ -71,12 +71,11 @@ void CFilterInfoClass::AddGroup(CExtensionInfoClass* group)
 
 void CFilterInfoClass::RemoveAllGroups()
 {
-    while (extensionGroups.GetSize() > 0)
-    {
-        CObject* group = extensionGroups[0];
-        extensionGroups.RemoveAt(0);
-        delete group;
-    }
+    CObArray held;
+    held.Append(extensionGroups);
+    extensionGroups.RemoveAll();
+    for (INT_PTR i = 0; i < held.GetSize(); ++i)
+        delete held[i];
 }
 
 CFilterInfoClass& CFilterInfoClass::operator=(const CFilterInfoClass& other)

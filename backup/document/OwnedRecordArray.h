@@ -5,8 +5,8 @@
 
 #include "TaggedRecordEncoding.h"
 
-// The owned pointer array of a list record: it owns its elements and deletes them one
-// by one, always the first, until it is empty. Elements are records of type T.
+// The owned pointer array of a list record: it owns its elements and deletes them all
+// at once when emptied. Elements are records of type T.
 template <class T>
 class OwnedRecordArray
 {
@@ -39,12 +39,12 @@ public:
 
     void RemoveAll()
     {
-        while (m_array.GetSize() > 0)
-        {
-            CObject* element = m_array[0];
-            m_array.RemoveAt(0);
-            delete element;
-        }
+        // Taken out of the array first, so that nothing sees a deleted element.
+        CObArray held;
+        held.Append(m_array);
+        m_array.RemoveAll();
+        for (INT_PTR i = 0; i < held.GetSize(); ++i)
+            delete held[i];
     }
 
     void CopyFrom(const OwnedRecordArray& other)

@@ -99,11 +99,14 @@ public:
     static void SkipValue(CArchive& ar, DWORD size);
     // Integer of size 1, 2, 4 or 8: returns TRUE and the value; any other size is skipped.
     static BOOL ReadInteger(CArchive& ar, DWORD size, ULONGLONG& value);
-    template <class T> static void ReadInteger(CArchive& ar, DWORD size, T& member)
+    // Into a member, which keeps its value when the size is not an integer's; TRUE when read.
+    template <class T> static BOOL ReadInteger(CArchive& ar, DWORD size, T& member)
     {
         ULONGLONG value;
-        if (ReadInteger(ar, size, value))
-            member = (T)value;
+        if (!ReadInteger(ar, size, value))
+            return FALSE;
+        member = (T)value;
+        return TRUE;
     }
     static BOOL ReadBool(CArchive& ar);
     static CString ReadText(CArchive& ar, DWORD size);

@@ -174,7 +174,7 @@ void RestoreListRunner::RestoreEntry(CRestoreCopyFileInfoClass* list, int index)
     // Catalog names are outside input: a path that leaves the chosen folder is never written.
     if (!m_thread->destinationFolder.IsEmpty() && !IsRestorePathWithin(m_thread->destinationFolder, path))
     {
-        m_thread->WriteLog(m_thread->ignoreErrorText, path);
+        ReportFailure(path, ERROR_INVALID_NAME, FALSE);
         return;
     }
 
@@ -210,29 +210,7 @@ void RestoreListRunner::ShowEntryTexts(BOOL forced)
 
 void RestoreListRunner::ReportFailure(const CString& path, DWORD error, BOOL noRetry)
 {
-    if (!noRetry && !m_thread->ignoreErrors)
-    {
-        CustomMessageBoxParamClass param;
-        param.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_COPY_FILE_ASKING_CONTINUE";
-        param.m_placeholders.SetAt("--DST FILE NAME--", path);
-        param.m_placeholders.SetAt("--ERROR INFO--", GetSystemErrorText(error));
-        param.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_CANCEL_BUTTON";
-        param.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_OK_BUTTON";
-        param.m_checkBoxKey = "IDS_CUSTOM_MESSAGEBOX_APPLY_TO_FOLLOWING_CHECKBOX";
-        param.m_checkBoxState = 0;
-        param.m_systemIconId = 32515;   // IDI_WARNING
-        param.m_enterButtonId = 611;
-        param.m_escapeButtonId = 610;
-        const CustomMessageBoxResultClass answer = m_thread->ShowCustomMessageBox(param);
-        if (answer.m_checked)
-            m_thread->ignoreErrors = TRUE;
-        if (answer.m_button != 611)
-        {
-            m_thread->WriteLog(m_thread->dontIgnoreErrorText, path);
-            THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
-        }
-    }
-    m_thread->WriteLog(m_thread->ignoreErrorText, path);
+    m_thread->ReportEntryError(path, error, noRetry);
 }
 
 BOOL RestoreListRunner::RestoreFolder(const CString& path, CObjectInfoClass* object)
@@ -321,6 +299,14 @@ BOOL RestoreListRunner::AskInUse(const CString& path)
 
 BOOL RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record, BOOL& noRetry)
 {
+    // A record that lost a field its data need would restore wrong bytes in silence.
+    if (record == NULL || record->missingFields != 0)
+        FailEntry(ERROR_INVALID_DATA);
+    for (int k = 0; k < record->dataBlocks.GetCount(); ++k)
+    {
+        if (record->dataBlocks.GetAt(k)->missingFields != 0)
+            FailEntry(ERROR_INVALID_DATA);
+    }
     BOOL isFolder = FALSE;
     const BOOL exists = PathExists(path, &isFolder);
     // A folder tree standing where the file belongs is never removed.
@@ -376,7 +362,11 @@ BOOL RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record,
                              &openError))
         FailEntry(static_cast<DWORD>(openError.m_lOsError));
     DecodeInto(record, temporary.file);
+    // The decoded data must have the size the catalog gives, or they are not the file.
+    const ULONGLONG decoded = temporary.file.GetLength64();
     temporary.file.Close();
+    if (decoded != record->fileSize)
+        FailEntry(ERROR_INVALID_DATA);
 
     DWORD oldAttributes = 0;
     const BOOL hadOld = exists && GetPathAttributes(path, oldAttributes);

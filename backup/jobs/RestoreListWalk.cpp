@@ -36,39 +36,13 @@ const CString& ObjectName(const CObjectInfoClass* object)
     return none;
 }
 
-// Asks about a file that is not in the backup (or logs it when errors are ignored).
-void ReportMissing(RestoreThreadClass* thread, const CString& destination, DWORD error)
-{
-    if (!thread->ignoreErrors)
-    {
-        CustomMessageBoxParamClass param;
-        param.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_COPY_FILE_ASKING_CONTINUE";
-        param.m_placeholders.SetAt("--DST FILE NAME--", destination);
-        param.m_placeholders.SetAt("--ERROR INFO--", GetSystemErrorText(error));
-        param.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_CANCEL_BUTTON";
-        param.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_OK_BUTTON";
-        param.m_checkBoxKey = "IDS_CUSTOM_MESSAGEBOX_APPLY_TO_FOLLOWING_CHECKBOX";
-        param.m_systemIconId = 32515;
-        param.m_enterButtonId = 611;
-        param.m_escapeButtonId = 610;
-        const CustomMessageBoxResultClass answer = thread->ShowCustomMessageBox(param);
-        if (answer.m_checked)
-            thread->ignoreErrors = TRUE;
-        if (answer.m_button != 611)
-        {
-            thread->WriteLog(thread->dontIgnoreErrorText, destination);
-            THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
-        }
-    }
-    thread->WriteLog(thread->ignoreErrorText, destination);
-}
-
-// The destination of a non-root object, or FALSE (logged) for a name that may not be joined.
+// The destination of a non-root object, or FALSE for a name that may not be joined: never
+// written, but an error of the job.
 BOOL JoinChecked(RestoreWalkParam& param, const CString& name, CString& destination)
 {
     if (JoinRestoreName(param.destinationPath, name, destination))
         return TRUE;
-    param.thread->WriteLog(param.thread->ignoreErrorText, param.destinationPath + "\\" + name);
+    param.thread->ReportEntryError(param.destinationPath + "\\" + name, ERROR_INVALID_NAME);
     return FALSE;
 }
 }
@@ -123,10 +97,14 @@ void RestoreFilesWalk(CObjectInfoClass* object, RestoreWalkParam& param)
         thread->WriteLog(thread->notBackedUpText, path);
         return;
     }
+    // An object whose record was lost to damage cannot be restored.
+    if (object->IsFile() ? object->file == NULL : object->directory == NULL)
+    {
+        thread->ReportEntryError(param.destinationPath, ERROR_INVALID_DATA);
+        return;
+    }
     if (object->IsFile())
     {
-        if (object->file == NULL)
-            return;
         thread->SetProgress1Pos(param.counter, FALSE);
         ++param.counter;
         CString destination;
@@ -142,14 +120,12 @@ void RestoreFilesWalk(CObjectInfoClass* object, RestoreWalkParam& param)
             record = FindRestoreRecord(param.backupTree, ToStoredPath(key), &node);
         if (record == NULL)
         {
-            ReportMissing(thread, destination, ERROR_INVALID_PARAMETER);
+            thread->ReportEntryError(destination, ERROR_INVALID_PARAMETER);
             return;
         }
         param.restoreList->InsertFile(destination, object, record, node);
         return;
     }
-    if (object->directory == NULL)
-        return;
     CString destination = param.destinationPath;
     if (!isRoot && !JoinChecked(param, name, destination))
         return;

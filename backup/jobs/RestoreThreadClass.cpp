@@ -1,4 +1,7 @@
 #include "RestoreThreadClass.h"
+#include "CommonThreadErrorClass.h"
+#include "CustomMessageBoxParamClass.h"
+#include "UILanguage.h"
 
 RestoreThreadClass::RestoreThreadClass(StatusThreadRecord* record)
     : CommonThreadClass(record),
@@ -6,7 +9,8 @@ RestoreThreadClass::RestoreThreadClass(StatusThreadRecord* record)
       overwriteMode(kRestoreAskIfNewer),
       keyMaterial(NULL),
       document(NULL),
-      setId(0)
+      setId(0),
+      errorCount(0)
 {
     restoredText = GetExtString(0, "IDS_LOG_RESTORING_FILE");
     ignoreErrorText = GetExtString(0, "IDS_LOG_RESTORING_FILE_IGNORE_ERROR");
@@ -42,4 +46,32 @@ void RestoreThreadClass::WriteLog(const CString& text, const CString& path)
     CString line = text;
     line.Replace("--DST FILE--", path);
     WriteLogRaw(line);
+}
+
+void RestoreThreadClass::ReportEntryError(const CString& path, DWORD error, BOOL noRetry)
+{
+    ++errorCount;
+    if (!noRetry && !ignoreErrors)
+    {
+        CustomMessageBoxParamClass param;
+        param.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_COPY_FILE_ASKING_CONTINUE";
+        param.m_placeholders.SetAt("--DST FILE NAME--", path);
+        param.m_placeholders.SetAt("--ERROR INFO--", GetSystemErrorText(error));
+        param.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_CANCEL_BUTTON";
+        param.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_OK_BUTTON";
+        param.m_checkBoxKey = "IDS_CUSTOM_MESSAGEBOX_APPLY_TO_FOLLOWING_CHECKBOX";
+        param.m_checkBoxState = 0;
+        param.m_systemIconId = 32515;   // IDI_WARNING
+        param.m_enterButtonId = 611;
+        param.m_escapeButtonId = 610;
+        const CustomMessageBoxResultClass answer = ShowCustomMessageBox(param);
+        if (answer.m_checked)
+            ignoreErrors = TRUE;
+        if (answer.m_button != 611)
+        {
+            WriteLog(dontIgnoreErrorText, path);
+            THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        }
+    }
+    WriteLog(ignoreErrorText, path);
 }

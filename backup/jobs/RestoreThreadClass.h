@@ -30,6 +30,13 @@ public:
     void WriteLog(const CString& text, const CString& path);
     void WriteLogRaw(const char* text);
 
+    // An entry that is not restored (failed, not in the backup, lost to damage, or a name that
+    // may not be written): it is counted and logged by name. Unless errors are ignored, or the
+    // user already declined the entry (noRetry), the user is asked whether to go on; Cancel
+    // ends the job as cancelled. A job with counted errors does not end as a success.
+    void ReportEntryError(const CString& path, DWORD error, BOOL noRetry = FALSE);
+    int errorCount;
+
     CString restoredText;        // IDS_LOG_RESTORING_FILE
     CString ignoreErrorText;     // IDS_LOG_RESTORING_FILE_IGNORE_ERROR
     CString dontIgnoreErrorText; // IDS_LOG_RESTORING_FILE_DONT_IGNORE_ERROR

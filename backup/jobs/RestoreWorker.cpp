@@ -72,6 +72,8 @@ public:
 
     void Run();
     void End(int result);
+    // Some entries were not restored: the job ends, but not as a success.
+    BOOL IsIncomplete() const { return m_thread.errorCount > 0; }
 
 private:
     void Stop(const char* key, const char* placeholder, const CString& value);
@@ -89,6 +91,7 @@ private:
     void AddCatalogToTree(CObjectInfoClass& object, CString& currentPath, BOOL takesData);
     BOOL IsComplete(const CBackupParseInfoClass& node, BOOL acceptNotBackedUp) const;
     void WriteEndLine(int result);
+    void ReportLostEntries(const CFileSetInfoClass& fileSet, INT_PTR objectCount);
 
     RestoreThreadClass& m_thread;
     RestoreJobParam& m_param;
@@ -430,20 +433,22 @@ void RestoreWorker::Run()
     walk.thread = &m_thread;
     walk.backupTree = m_tree.get();
     walk.restoreList = &list;
-    for (int i = 0; i < m_chosen.fileSets->GetCount() && i < m_chosen.objectSets->GetCount(); ++i)
+    for (int i = 0; i < m_chosen.fileSets->GetCount(); ++i)
     {
         CFileSetInfoClass* fileSet = m_chosen.fileSets->GetAt(i);
-        CObjectSetInfoClass* objects = m_chosen.objectSets->GetAt(i);
+        CObjectSetInfoClass* objects = i < m_chosen.objectSets->GetCount() ? m_chosen.objectSets->GetAt(i) : NULL;
         if (!fileSet->enabled)
             continue;
-        for (INT_PTR j = 0; j < fileSet->sourcePaths.GetSize() && j < objects->GetCount(); ++j)
+        ReportLostEntries(*fileSet, objects != NULL ? objects->GetCount() : 0);
+        for (INT_PTR j = 0; objects != NULL && j < fileSet->sourcePaths.GetSize() && j < objects->GetCount(); ++j)
         {
             CObjectInfoClass* object = objects->GetAt(static_cast<int>(j));
             const CString source = fileSet->sourcePaths[j];
             CString destination;
+            // A source path that may not be joined onto the chosen folder is never written.
             if (!MakeRestoreDestination(source, m_thread.destinationFolder, destination))
             {
-                m_thread.WriteLog(m_thread.ignoreErrorText, source);
+                m_thread.ReportEntryError(source, ERROR_INVALID_NAME);
                 continue;
             }
             const BOOL isRoot = (object->flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0;
@@ -469,7 +474,7 @@ void RestoreWorker::Run()
     m_thread.ShowProgress1(FALSE);
     m_thread.ShowProgress2(FALSE);
     m_backEnd->CloseAll();
-    m_param.jobResult = 0;
+    m_param.jobResult = IsIncomplete() ? 1 : 0;
 }
 
 // The restore browser runs on the user-interface thread; each of its requests (119) carries a list
@@ -542,6 +547,16 @@ void RestoreWorker::Browse(CRestoreCopyFileInfoClass& list)
     }
 }
 
+// Source paths of a set without their catalog objects, and objects without their source paths,
+// were lost to damage: each is an error of the job.
+void RestoreWorker::ReportLostEntries(const CFileSetInfoClass& fileSet, INT_PTR objectCount)
+{
+    for (INT_PTR j = objectCount; j < fileSet.sourcePaths.GetSize(); ++j)
+        m_thread.ReportEntryError(fileSet.sourcePaths[j], ERROR_INVALID_DATA);
+    for (INT_PTR j = fileSet.sourcePaths.GetSize(); j < objectCount; ++j)
+        m_thread.ReportEntryError(m_thread.destinationFolder, ERROR_INVALID_DATA);
+}
+
 void RestoreWorker::WriteEndLine(int result)
 {
     static const char* const keys[] = {"IDS_LOG_END_RESTORE", "IDS_LOG_RESTORE_FAILED", "IDS_LOG_RESTORE_CANCELED"};
@@ -550,7 +565,7 @@ void RestoreWorker::WriteEndLine(int result)
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     const DateInfoClass end = MakeDateInfoFromSystemTime(now);
-    CString line = m_thread.GetExtString(0, keys[result]);
+    CString line = m_thread.GetExtString(0, result == 1 && IsIncomplete() ? "IDS_LOG_RESTORE_INCOMPLETE" : keys[result]);
     CString date, time;
     FormatDateInfoAsLongDate(date, end, FALSE);
     FormatDateInfoAsTime(time, end, FALSE);
@@ -576,6 +591,19 @@ void RestoreWorker::End(int result)
     const BOOL stop = m_thread.GetStop();
     m_thread.SetStop(FALSE);
     WriteEndLine(result);
+    if (result == 1 && IsIncomplete() && (m_param.host == NULL || m_param.host->ShowsMessages()))
+    {
+        CustomMessageBoxParamClass box;
+        box.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_INCOMPLETE";
+        CString count;
+        count.Format("%d", m_thread.errorCount);
+        box.m_placeholders.SetAt("--COUNT--", count);
+        box.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_OK_BUTTON";
+        box.m_systemIconId = 32515;   // IDI_WARNING
+        box.m_enterButtonId = 610;
+        box.m_escapeButtonId = 610;
+        m_thread.ShowCustomMessageBox(box);
+    }
     if (result == 0 && (m_param.host == NULL || m_param.host->ShowsMessages()))
     {
         CustomMessageBoxParamClass box;
@@ -625,10 +653,12 @@ UINT RestoreThreadProc(LPVOID argument)
     RestoreThreadClass thread(record);
     RestoreWorker worker(thread, *param);
     int result = 1;
+    BOOL ranToEnd = FALSE;
     try
     {
         worker.Run();
-        result = 0;
+        ranToEnd = TRUE;
+        result = worker.IsIncomplete() ? 1 : 0;
     }
     catch (CommonThreadErrorClass& error)
     {
@@ -649,7 +679,7 @@ UINT RestoreThreadProc(LPVOID argument)
     catch (...)
     {
     }
-    if (result != 0)
+    if (result != 0 && !ranToEnd)
     {
         const BOOL stop = thread.GetStop();
         thread.SetStop(FALSE);

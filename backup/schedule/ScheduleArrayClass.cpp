@@ -99,8 +99,11 @@ void ScheduleArrayClass::DeleteAt(int index)
 
 void ScheduleArrayClass::DeleteAll()
 {
-    while (m_pArray->GetSize() > 0)
-        DeleteAt(0);
+    CObArray held;
+    held.Append(*m_pArray);
+    m_pArray->RemoveAll();
+    for (INT_PTR i = 0; i < held.GetSize(); ++i)
+        delete held[i];
 }
 
 void ScheduleArrayClass::Serialize(CArchive& ar)

@@ -103,6 +103,19 @@ public:
     int AddFolderFromDisk(int nNodeId, LPCSTR pszPath, const WIN32_FIND_DATAA& findData, CListData** ppEntry);
     int InsertFolderTree(LPCSTR pszPattern, int nNodeId, int nMode);
     int InsertEntrySorted(CTreeData* pNode, CListData* pEntry, int nMode);
+    // While one lives (a project file or a session being read), the names of the folders
+    // filled are indexed, so that an entry without a name clash goes into its sorted place
+    // in log time instead of after a scan of its folder.
+    class NameIndexScope
+    {
+    public:
+        explicit NameIndexScope(CPlenarDoc& doc);
+        ~NameIndexScope();
+    private:
+        NameIndexScope(const NameIndexScope&);
+        CPlenarDoc& m_doc;
+        BOOL m_bOwner;
+    };
     int ReplaceClashingEntry(CListData* pExisting, CListData* pNew, int nMode);
     static int GetTrackImageFormat(ULONGLONG nSize);
     int ChooseProjectTypeForDrop(const CStringArray& paths);
@@ -240,6 +253,8 @@ public:
     int m_bBootWarned;
     // Folder ids of folder entries the last project file could not put back (sources gone).
     CArray<int, int> m_droppedFolderIds;
+    struct FolderNameIndex;
+    FolderNameIndex* m_pNameIndex;   // see NameIndexScope
 
 protected:
     // State of the layout tree view: 0 none, 1 without root item, 2 with a root item.
@@ -292,4 +307,5 @@ private:
     void Construct();
     static CLayoutAppState* s_pDefaultState;
     static CLayoutHost* s_pDefaultHost;
+    int InsertIndexed(CTreeData* pNode, CListData* pEntry);
 };

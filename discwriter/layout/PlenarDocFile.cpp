@@ -500,6 +500,7 @@ void CPlenarDoc::ReadProjectFile(CArchive& ar)
 
 void CPlenarDoc::ReadLayoutTree(CArchive& ar, const BYTE* pIsoHeader, int* pSelection)
 {
+    NameIndexScope names(*this);
     UseNamingState();
     m_droppedFolderIds.RemoveAll();
     int nMaxId = 1;

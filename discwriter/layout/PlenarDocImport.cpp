@@ -95,6 +95,7 @@ FILETIME RecordTime(const BYTE* pDate)
 
 int CPlenarDoc::ImportSession(int nStartAddress)
 {
+    NameIndexScope names(*this);
     CLayoutAppState& app = *m_pState;
     const int nSector = nStartAddress - kAddressOffset;
     _tagCdrDiscInfo info;

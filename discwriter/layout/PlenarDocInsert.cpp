@@ -9,6 +9,10 @@
 #include <mbstring.h>
 #include <shellapi.h>
 
+#include <map>
+#include <set>
+#include <string>
+
 namespace {
 
 const UINT kTxtProbeFailed = 752;
@@ -89,9 +93,104 @@ BOOL CPlenarDoc::IsExtensionAllowed(LPCSTR pszPath) const
     return app.m_nFilterType == 1 ? !bListed : bListed;
 }
 
+namespace {
+
+struct FoldedLess {
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        return _mbsicmp((const unsigned char*)a.c_str(), (const unsigned char*)b.c_str()) < 0;
+    }
+};
+
+struct ExactLess {
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        return _mbscmp((const unsigned char*)a.c_str(), (const unsigned char*)b.c_str()) < 0;
+    }
+};
+
+} // namespace
+
+// Per folder: its names as the clash check compares them, and in list order with their
+// places. Valid while the folder holds as many entries as were indexed; a clash, which may
+// rename or remove entries, drops the folder's index.
+struct CPlenarDoc::FolderNameIndex {
+    struct Folder {
+        INT_PTR count;
+        std::multiset<std::string, FoldedLess> folded;
+        std::multimap<std::string, POSITION, ExactLess> sorted;
+    };
+    std::map<CTreeData*, Folder> folders;
+};
+
+CPlenarDoc::NameIndexScope::NameIndexScope(CPlenarDoc& doc) : m_doc(doc), m_bOwner(doc.m_pNameIndex == NULL)
+{
+    if (m_bOwner)
+        m_doc.m_pNameIndex = new FolderNameIndex;
+}
+
+CPlenarDoc::NameIndexScope::~NameIndexScope()
+{
+    if (m_bOwner) {
+        delete m_doc.m_pNameIndex;
+        m_doc.m_pNameIndex = NULL;
+    }
+}
+
+// The indexed insertion of an entry without a clash: its index, or -1 when it clashes (the
+// caller then takes the scanning path).
+int CPlenarDoc::InsertIndexed(CTreeData* pNode, CListData* pEntry)
+{
+    FolderNameIndex::Folder& folder = m_pNameIndex->folders[pNode];
+    if (folder.count != pNode->m_entries.GetCount() || folder.folded.size() != (size_t)folder.count) {
+        folder.folded.clear();
+        folder.sorted.clear();
+        for (POSITION pos = pNode->m_entries.GetHeadPosition(); pos != NULL;) {
+            POSITION cur = pos;
+            CListData* pExisting = pNode->m_entries.GetNext(pos);
+            folder.folded.insert(pExisting->m_szName);
+            folder.sorted.insert(folder.sorted.end(), std::make_pair(std::string(pExisting->m_szName), cur));
+        }
+        folder.count = pNode->m_entries.GetCount();
+    }
+    const std::string name = pEntry->m_szName;
+    if (folder.folded.find(name) != folder.folded.end()) {
+        m_pNameIndex->folders.erase(pNode);
+        return -1;
+    }
+    // In front of the first entry whose name sorts after the new one, as the scan does.
+    std::multimap<std::string, POSITION, ExactLess>::iterator after = folder.sorted.upper_bound(name);
+    POSITION placed;
+    if (after == folder.sorted.end()) {
+        pEntry->m_nIndex = pNode->m_entries.GetCount();
+        placed = pNode->m_entries.AddTail(pEntry);
+    } else {
+        // Out of order: the walk to count the place costs what the renumbering does.
+        POSITION cur = after->second;
+        int nIndex = 0;
+        for (POSITION pos = pNode->m_entries.GetHeadPosition(); pos != cur; pNode->m_entries.GetNext(pos))
+            ++nIndex;
+        pEntry->m_nIndex = nIndex;
+        placed = pNode->m_entries.InsertBefore(cur, pEntry);
+        for (POSITION pos = cur; pos != NULL;)
+            ++pNode->m_entries.GetNext(pos)->m_nIndex;
+    }
+    folder.folded.insert(name);
+    folder.sorted.insert(after, std::make_pair(name, placed));
+    folder.count = pNode->m_entries.GetCount();
+    pNode->m_bHasEntries = 1;
+    return pEntry->m_nIndex;
+}
+
 int CPlenarDoc::InsertEntrySorted(CTreeData* pNode, CListData* pEntry, int nMode)
 {
     m_nClashAnswer = 0;
+    // An entry already in the folder finds its own name and takes the scan.
+    if (m_pNameIndex != NULL) {
+        int nIndex = InsertIndexed(pNode, pEntry);
+        if (nIndex >= 0)
+            return nIndex;
+    }
     // A name clash first.
     for (POSITION pos = pNode->m_entries.GetHeadPosition(); pos != NULL;) {
         CListData* pExisting = pNode->m_entries.GetNext(pos);
