@@ -12,11 +12,33 @@
 #include "ObjectSetArrayClass.h"
 #include "TaggedRecordEncoding.h"
 
+#include <vector>
+
 using E = TaggedRecordEncoding;
 
 namespace
 {
 const UINT kArchiveBufferSize = 4096;
+
+// The file from the position to its end, in memory: each record's frame asks its file where it
+// stands, which a memory file answers without a system call. Costs the file's own size.
+void ReadRestOfFile(CFile& file, ULONGLONG position, std::vector<BYTE>& bytes)
+{
+    const ULONGLONG length = file.GetLength();
+    if (position > length || length - position > 0x7FFFFFFFull)
+        E::ThrowDamaged();
+    bytes.resize((size_t)(length - position));
+    file.Seek((LONGLONG)position, CFile::begin);
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const UINT step = bytes.size() - done > 0x1000000 ? 0x1000000u : (UINT)(bytes.size() - done);
+        const UINT read = file.Read(bytes.data() + done, step);
+        if (read == 0)
+            E::ThrowDamaged();
+        done += read;
+    }
+}
 
 void RestorePosition(CFile& file, ULONGLONG position)
 {
@@ -131,8 +153,10 @@ BOOL ReadCatalogChunks(CFile& file, CBackupInfoClass* backupInfo, CFileSetArrayC
         int version = ReadSignatureAndHeader(file, header, headerEnd);
         if (version != 0)
         {
-            file.Seek((LONGLONG)headerEnd, CFile::begin);
-            CArchive ar(&file, CArchive::load, kArchiveBufferSize);
+            std::vector<BYTE> rest;
+            ReadRestOfFile(file, headerEnd, rest);
+            CMemFile memory(rest.empty() ? NULL : rest.data(), (UINT)rest.size(), 0);
+            CArchive ar(&memory, CArchive::load, kArchiveBufferSize);
             if (version == 2)
             {
                 for (;;)

@@ -429,8 +429,11 @@ DWORD TaggedRecordEncoding::ReadArrayCount(CArchive& ar, DWORD size)
     if (size < 4)
         ThrowDamaged();
     DWORD count = GetDword(ar);
-    if ((ULONGLONG)count * kMinimumRecordSize > (ULONGLONG)size - 4)
+    // Every element takes bytes that must be there: in the value's size and in the file.
+    const ULONGLONG needed = (ULONGLONG)count * kMinimumRecordSize;
+    if (needed > (ULONGLONG)size - 4)
         ThrowDamaged();
+    CheckAvailable(ar, needed);
     return count;
 }
 

@@ -133,8 +133,8 @@ public:
     static void ReadDate(CArchive& ar, DWORD size, DateInfoClass& date);
     // Nested record read in place; the size field is not used.
     static void ReadNested(CArchive& ar, DWORD size, CObject& record);
-    // Count of a record array, checked against the value's size (every element record
-    // takes at least its start and end fields).
+    // Count of a record array, checked against the value's size and the bytes left in the
+    // file (every element record takes at least its start and end fields).
     static DWORD ReadArrayCount(CArchive& ar, DWORD size);
     // Record array appended to an owning array: each element is created with its defaults and
     // reads its own record.

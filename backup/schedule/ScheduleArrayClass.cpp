@@ -197,9 +197,10 @@ BOOL ScheduleArrayClass::LoadValues(const char* keyPath)
         if (::RegQueryValueExA(key.m_hKey, name, NULL, NULL, image.m_buffer, &read) != ERROR_SUCCESS ||
             read > size)
             return FALSE;
+        // A damaged schedule is left out; the others still load.
         ScheduleInfoClass* schedule = LoadScheduleImage(image.m_buffer, read);
         if (schedule == NULL)
-            return FALSE;
+            continue;
         try
         {
             Add(schedule);

@@ -54,15 +54,19 @@ void WritePassword(CArchive& ar, const TemporaryMemoryClass<char*>& password)
     WriteBytes(ar, kTagPassword, sealed);
 }
 
-// Sealed bytes that do not open for this user count as no saved password.
+// Sealed bytes that do not open for this user count as no saved password; sealed bytes whose
+// own lengths do not fit them are a damaged schedule.
 void ReadPassword(CArchive& ar, DWORD size, TemporaryMemoryClass<char*>& password)
 {
     TemporaryMemoryClass<char*> sealed;
     Tre::ReadBytes(ar, size, sealed);
     password.ZeroFill();
     password.Resize(0);
-    if (sealed.m_size != 0)
-        UnprotectScheduleKeyMaterial(sealed.m_buffer, sealed.m_size, password);
+    if (sealed.m_size == 0)
+        return;
+    if (!IsWellFormedSealedKeyMaterial(sealed.m_buffer, sealed.m_size))
+        Tre::ThrowDamaged();
+    UnprotectScheduleKeyMaterial(sealed.m_buffer, sealed.m_size, password);
 }
 
 void ReadText(CArchive& ar, DWORD size, CExtHeapString& text)

@@ -19,6 +19,33 @@ DATA_BLOB EntropyBlob()
     return blob;
 }
 
+// Reads a 32-bit little-endian value at the offset, or fails when fewer than 4 bytes are left.
+BOOL TakeDword(const BYTE* bytes, DWORD size, DWORD& offset, DWORD& value)
+{
+    if (size - offset < 4)
+        return FALSE;
+    value = (DWORD)bytes[offset] | ((DWORD)bytes[offset + 1] << 8) | ((DWORD)bytes[offset + 2] << 16) |
+            ((DWORD)bytes[offset + 3] << 24);
+    offset += 4;
+    return TRUE;
+}
+
+// Steps over count bytes, or fails when fewer are left.
+BOOL Skip(DWORD size, DWORD& offset, DWORD count)
+{
+    if (size - offset < count)
+        return FALSE;
+    offset += count;
+    return TRUE;
+}
+
+// A length and the bytes it counts.
+BOOL SkipCounted(const BYTE* bytes, DWORD size, DWORD& offset)
+{
+    DWORD length = 0;
+    return TakeDword(bytes, size, offset, length) && Skip(size, offset, length);
+}
+
 BOOL CopyOut(const DATA_BLOB& blob, TemporaryMemoryClass<char*>& target)
 {
     if (blob.cbData == 0 || target.Resize(blob.cbData) == NULL)
@@ -48,10 +75,31 @@ BOOL ProtectScheduleKeyMaterial(const char* data, DWORD size, TemporaryMemoryCla
     return copied;
 }
 
+BOOL IsWellFormedSealedKeyMaterial(const char* data, DWORD size)
+{
+    if (data == NULL || size == 0)
+        return FALSE;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(data);
+    DWORD offset = 0;
+    DWORD value = 0;
+    // Version, provider, key version, key id, flags.
+    if (!Skip(size, offset, 4 + 16 + 4 + 16 + 4))
+        return FALSE;
+    // Description; cipher and its key length; salt; key of the check; hash and its length;
+    // second check key; the sealed data; the signature.
+    if (!SkipCounted(bytes, size, offset) || !TakeDword(bytes, size, offset, value) ||
+        !TakeDword(bytes, size, offset, value) || !SkipCounted(bytes, size, offset) ||
+        !SkipCounted(bytes, size, offset) || !TakeDword(bytes, size, offset, value) ||
+        !TakeDword(bytes, size, offset, value) || !SkipCounted(bytes, size, offset) ||
+        !SkipCounted(bytes, size, offset) || !SkipCounted(bytes, size, offset))
+        return FALSE;
+    return offset == size;
+}
+
 BOOL UnprotectScheduleKeyMaterial(const char* data, DWORD size, TemporaryMemoryClass<char*>& plain)
 {
     plain.Resize(0);
-    if (data == NULL || size == 0)
+    if (!IsWellFormedSealedKeyMaterial(data, size))
         return FALSE;
     DATA_BLOB in;
     in.pbData = reinterpret_cast<BYTE*>(const_cast<char*>(data));

@@ -14,7 +14,12 @@ class ScheduleInfoClass;
 // Seals the bytes for the current user; FALSE (and an empty result) on failure.
 BOOL ProtectScheduleKeyMaterial(const char* data, DWORD size, TemporaryMemoryClass<char*>& sealed);
 
-// Opens sealed bytes; FALSE (and an empty result) when they were not sealed by this user on
+// TRUE when the sealed bytes are laid out as the system's data protection lays them out: every
+// length inside them fits in what follows it and together they end at the end of the bytes.
+// The system call must not see bytes whose own lengths point past their end.
+BOOL IsWellFormedSealedKeyMaterial(const char* data, DWORD size);
+
+// Opens sealed bytes (checked with IsWellFormedSealedKeyMaterial first); FALSE (and an empty result) when they were not sealed by this user on
 // this system or are damaged.
 BOOL UnprotectScheduleKeyMaterial(const char* data, DWORD size, TemporaryMemoryClass<char*>& plain);
 

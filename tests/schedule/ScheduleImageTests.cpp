@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <windows.h>
+#include <wincrypt.h>
+
 #include "ScheduleArrayClass.h"
 #include "ScheduleInfoClass.h"
 #include "ScheduleTestSupport.h"
@@ -242,11 +245,33 @@ TEST_F(ScheduleImage, SavedPasswordLeavesTheProcessSealed)
     ASSERT_EQ(sizeof(kKeyMaterial) - 1, copy.m_password.m_size);
     EXPECT_EQ(0, memcmp(copy.m_password.m_buffer, kKeyMaterial, sizeof(kKeyMaterial) - 1));
 
-    // Bytes that were not sealed by this user (a copied hive, an older store) are no password.
+    // Bytes sealed, but not for this purpose (or not by this user: a copied hive) are no password.
+    DATA_BLOB plain = {4, (BYTE*)"1234"};
+    DATA_BLOB otherEntropy = {5, (BYTE*)"other"};
+    DATA_BLOB sealed = {0, NULL};
+    ASSERT_TRUE(::CryptProtectData(&plain, NULL, &otherEntropy, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &sealed));
+    Bytes value;
+    for (int i = 3; i >= 0; --i)
+        value.push_back((BYTE)(sealed.cbData >> (8 * i)));
+    value.insert(value.end(), sealed.pbData, sealed.pbData + sealed.cbData);
+    if (sealed.cbData & 1)
+        value.push_back(0);
+    ::LocalFree(sealed.pbData);
     ScheduleInfoClass foreign;
     foreign.m_password.Resize(3);
-    LoadImage(Framed(ImageBuilder().Field("SIPW", Text("00 00 00 04 11 22 33 44")).Get()), foreign);
+    LoadImage(Framed(ImageBuilder().Field("SIPW", value).Get()), foreign);
     EXPECT_EQ(0u, foreign.m_password.m_size);
+
+    // Bytes that are not laid out as sealed bytes, or whose inner lengths point past their end,
+    // never reach the system: the schedule is damaged.
+    ScheduleInfoClass damaged;
+    EXPECT_TRUE(LoadFails(Framed(ImageBuilder().Field("SIPW", Text("00 00 00 04 11 22 33 44")).Get()), damaged));
+    Bytes huge = value;
+    huge[4 + 44] = 0xF0;   // the description's length
+    huge[4 + 45] = 0xFF;
+    huge[4 + 46] = 0xFF;
+    huge[4 + 47] = 0x7F;
+    EXPECT_TRUE(LoadFails(Framed(ImageBuilder().Field("SIPW", huge).Get()), damaged));
 }
 
 TEST_F(ScheduleImage, ReaderAcceptsOlderAndOtherForms)

@@ -138,7 +138,7 @@ TEST(ScheduleStore, MissingKeyFailsTheLoadAndSaveCreatesIt)
     EXPECT_TRUE(key.ValueExists("ScheduleInfo1"));
 }
 
-TEST(ScheduleStore, DamagedValueFailsTheLoadAndKeepsTheSchedulesBeforeIt)
+TEST(ScheduleStore, DamagedValueIsLeftOutAndTheOthersLoad)
 {
     TestRegistryKey key;
     ScheduleHolderClass saved;
@@ -149,8 +149,8 @@ TEST(ScheduleStore, DamagedValueFailsTheLoadAndKeepsTheSchedulesBeforeIt)
     image.resize(image.size() / 2);
     ASSERT_TRUE(key.WriteBinary("ScheduleInfo2", image));
     ScheduleHolderClass loaded;
-    EXPECT_FALSE(loaded.LoadSchedulesFromRegistry(key.Path()));
-    EXPECT_EQ("good", Names(loaded));
+    EXPECT_TRUE(loaded.LoadSchedulesFromRegistry(key.Path()));
+    EXPECT_EQ("good,after", Names(loaded));
 }
 
 TEST(ScheduleStore, SavedPasswordIsNotStoredInClear)

@@ -1,0 +1,244 @@
+#include "Mutants.h"
+
+#include <gtest/gtest.h>
+#include <psapi.h>
+#include <stdio.h>
+#include <exception>
+
+namespace
+{
+class Random
+{
+public:
+    explicit Random(unsigned seed) : m_state(seed * 2654435761u + 1) {}
+    unsigned Next()
+    {
+        m_state = m_state * 1103515245u + 12345u;
+        return m_state >> 8;
+    }
+    size_t Below(size_t bound) { return bound == 0 ? 0 : (size_t)Next() % bound; }
+
+private:
+    unsigned m_state;
+};
+
+bool IsTagByte(BYTE b)
+{
+    return b >= 'A' && b <= 'Z';
+}
+
+// Offsets of the four-letter tags of a tagged seed.
+std::vector<size_t> FindTags(const Bytes& seed)
+{
+    std::vector<size_t> tags;
+    for (size_t i = 0; i + 8 <= seed.size(); ++i)
+    {
+        if (IsTagByte(seed[i]) && IsTagByte(seed[i + 1]) && IsTagByte(seed[i + 2]) && IsTagByte(seed[i + 3]))
+            tags.push_back(i);
+    }
+    return tags;
+}
+
+// Whole records: from a start marker (..ST) to the end marker of the same prefix (..EN), both
+// included; and runs of fields from one tag to a later one.
+std::vector<std::pair<size_t, size_t>> FindRecords(const Bytes& seed, const std::vector<size_t>& tags, Random& random)
+{
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (size_t k = 0; k < tags.size(); ++k)
+    {
+        const size_t at = tags[k];
+        if (seed[at + 2] != 'S' || seed[at + 3] != 'T')
+            continue;
+        for (size_t m = k + 1; m < tags.size(); ++m)
+        {
+            const size_t end = tags[m];
+            if (seed[end] == seed[at] && seed[end + 1] == seed[at + 1] && seed[end + 2] == 'E' && seed[end + 3] == 'N')
+            {
+                ranges.push_back(std::make_pair(at, end + 8));
+                break;
+            }
+        }
+    }
+    for (size_t k = 0; k + 1 < tags.size(); k += 3)
+    {
+        const size_t last = k + 1 + random.Below(4);
+        ranges.push_back(std::make_pair(tags[k], last < tags.size() ? tags[last] : seed.size()));
+    }
+    return ranges;
+}
+
+const DWORD kHugeValues[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x00FFFFFFu, 0xFFFFFFF0u, 0x10000000u};
+
+void PutValue(Bytes& bytes, size_t at, DWORD value, bool bigEndian)
+{
+    for (int i = 0; i < 4 && at + i < bytes.size(); ++i)
+        bytes[at + i] = (BYTE)(bigEndian ? value >> (8 * (3 - i)) : value >> (8 * i));
+}
+
+SIZE_T PeakPrivateBytes()
+{
+    PROCESS_MEMORY_COUNTERS counters;
+    memset(&counters, 0, sizeof(counters));
+    counters.cb = sizeof(counters);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PeakPagefileUsage;
+}
+}
+
+std::vector<Mutant> MakeMutants(const Bytes& seed, int count, unsigned seedValue, bool tagged)
+{
+    Random random(seedValue);
+    const std::vector<size_t> tags = tagged ? FindTags(seed) : std::vector<size_t>();
+    std::vector<std::pair<size_t, size_t>> records = tagged ? FindRecords(seed, tags, random)
+                                                            : std::vector<std::pair<size_t, size_t>>();
+    std::vector<Mutant> mutants;
+    if (seed.empty())
+        return mutants;
+    char what[96];
+    for (int n = 0; n < count; ++n)
+    {
+        Mutant mutant;
+        mutant.bytes = seed;
+        Bytes& bytes = mutant.bytes;
+        switch (n % 5)
+        {
+        case 0:
+        {
+            const int flips = 1 + (int)random.Below(3);
+            size_t first = 0;
+            for (int f = 0; f < flips; ++f)
+            {
+                const size_t at = random.Below(bytes.size());
+                if (f == 0)
+                    first = at;
+                bytes[at] ^= (BYTE)(1u << random.Below(8));
+            }
+            sprintf(what, "%d bit flips from %u", flips, (unsigned)first);
+            break;
+        }
+        case 1:
+        {
+            const size_t length = random.Below(bytes.size());
+            bytes.resize(length);
+            sprintf(what, "cut at %u", (unsigned)length);
+            break;
+        }
+        case 2:
+        {
+            const DWORD value = kHugeValues[random.Below(sizeof(kHugeValues) / sizeof(kHugeValues[0]))];
+            size_t at;
+            bool bigEndian = true;
+            if (!tags.empty())
+            {
+                at = tags[random.Below(tags.size())] + 4;
+            }
+            else
+            {
+                at = random.Below(bytes.size()) & ~(size_t)3;
+                bigEndian = (random.Next() & 1) != 0;
+            }
+            PutValue(bytes, at, value, bigEndian);
+            sprintf(what, "length %08lX at %u", (unsigned long)value, (unsigned)at);
+            break;
+        }
+        default:
+        {
+            size_t from, to;
+            if (!records.empty())
+            {
+                const std::pair<size_t, size_t>& range = records[random.Below(records.size())];
+                from = range.first;
+                to = range.second;
+            }
+            else
+            {
+                from = random.Below(bytes.size());
+                to = from + 1 + random.Below(512);
+                if (to > bytes.size())
+                    to = bytes.size();
+            }
+            const Bytes piece(seed.begin() + from, seed.begin() + to);
+            if (n % 5 == 3)
+            {
+                const int copies = 1 + (int)random.Below(3);
+                for (int c = 0; c < copies; ++c)
+                    bytes.insert(bytes.begin() + to, piece.begin(), piece.end());
+                sprintf(what, "bytes %u-%u duplicated %d times", (unsigned)from, (unsigned)to, copies);
+            }
+            else
+            {
+                bytes.erase(bytes.begin() + from, bytes.begin() + to);
+                sprintf(what, "bytes %u-%u removed", (unsigned)from, (unsigned)to);
+            }
+            break;
+        }
+        }
+        mutant.what = what;
+        mutants.push_back(mutant);
+    }
+    return mutants;
+}
+
+MutantReport RunMutants(const std::string& format, const std::vector<Mutant>& mutants, DWORD budgetMs,
+                        SIZE_T memoryAllowance, const std::function<bool(const Bytes&)>& read)
+{
+    MutantReport report;
+    report.format = format;
+    const SIZE_T peakBefore = PeakPrivateBytes();
+    for (const Mutant& mutant : mutants)
+    {
+        const DWORD start = ::GetTickCount();
+        bool accepted = false;
+        try
+        {
+            accepted = read(mutant.bytes);
+        }
+        catch (const std::exception& e)
+        {
+            ADD_FAILURE() << format << ", " << mutant.what << ": escaped " << e.what();
+        }
+        catch (...)
+        {
+            ADD_FAILURE() << format << ", " << mutant.what << ": an exception escaped the reader";
+        }
+        const DWORD elapsed = ::GetTickCount() - start;
+        if (elapsed > budgetMs)
+            ADD_FAILURE() << format << ", " << mutant.what << ": took " << elapsed << " ms";
+        if (elapsed > report.slowestMs)
+            report.slowestMs = elapsed;
+        ++report.mutants;
+        if (accepted)
+            ++report.accepted;
+    }
+    const SIZE_T peakAfter = PeakPrivateBytes();
+    report.peakGrowth = peakAfter > peakBefore ? peakAfter - peakBefore : 0;
+    EXPECT_LE(report.peakGrowth, memoryAllowance) << format << ": the peak of private bytes grew too much";
+    printf("[ mutants  ] %-22s %5d mutants, %5d read, %5d refused, slowest %4lu ms, peak growth %6lu KiB\n",
+           format.c_str(), report.mutants, report.accepted, report.mutants - report.accepted,
+           (unsigned long)report.slowestMs, (unsigned long)(report.peakGrowth / 1024));
+    fflush(stdout);
+    return report;
+}
+
+Bytes ReadFileBytes(const char* path)
+{
+    Bytes bytes;
+    FILE* file = fopen(path, "rb");
+    if (file == NULL)
+        return bytes;
+    BYTE buffer[65536];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    fclose(file);
+    return bytes;
+}
+
+void WriteFileBytes(const char* path, const Bytes& bytes)
+{
+    FILE* file = fopen(path, "wb");
+    ASSERT_NE(nullptr, file) << path;
+    if (!bytes.empty())
+        fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
