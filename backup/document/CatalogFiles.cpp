@@ -19,6 +19,7 @@ using E = TaggedRecordEncoding;
 namespace
 {
 const UINT kArchiveBufferSize = 4096;
+const UINT kMemoryArchiveBufferSize = 256;
 
 // The file from the position to its end, in memory: each record's frame asks its file where it
 // stands, which a memory file answers without a system call. Costs the file's own size.
@@ -156,7 +157,9 @@ BOOL ReadCatalogChunks(CFile& file, CBackupInfoClass* backupInfo, CFileSetArrayC
             std::vector<BYTE> rest;
             ReadRestOfFile(file, headerEnd, rest);
             CMemFile memory(rest.empty() ? NULL : rest.data(), (UINT)rest.size(), 0);
-            CArchive ar(&memory, CArchive::load, kArchiveBufferSize);
+            // Each record's frame gives the archive's unread bytes back to the file: a small
+            // buffer keeps the refills that follow cheap.
+            CArchive ar(&memory, CArchive::load, kMemoryArchiveBufferSize);
             if (version == 2)
             {
                 for (;;)

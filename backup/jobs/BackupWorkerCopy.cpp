@@ -263,6 +263,9 @@ BOOL BackupWorker::CopyOneFile(BOOL showFile, const CString& path, CPtrArray* ob
             WriteBigEndian32(encryptionInfo, file->encryptionInfo.m_buffer);
             file->compressionKind = m_document->header.compressionKind;
             file->encryptionKind = m_document->header.encryptionKind;
+            // The size of what was stored, which a restore checks: a file that grew or
+            // shrank since it was listed was read to its end.
+            file->fileSize = source.GetPosition64();
         }
         LogFileLine(path);
         if (showBar)

@@ -5,12 +5,12 @@
 
 RestoreThreadClass::RestoreThreadClass(StatusThreadRecord* record)
     : CommonThreadClass(record),
+      errorCount(0),
       ignoreErrors(FALSE),
       overwriteMode(kRestoreAskIfNewer),
       keyMaterial(NULL),
       document(NULL),
-      setId(0),
-      errorCount(0)
+      setId(0)
 {
     restoredText = GetExtString(0, "IDS_LOG_RESTORING_FILE");
     ignoreErrorText = GetExtString(0, "IDS_LOG_RESTORING_FILE_IGNORE_ERROR");

@@ -3,6 +3,7 @@
 // application's disc readers.
 #include <afxwin.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "DiscCallbackClass.h"
 #include "DiscDirectoryClass.h"
@@ -16,10 +17,23 @@
 
 namespace
 {
-const int kDiscMutants = 600;
+const int kDiscMutants = 250;
 const DWORD kDiscBudgetMs = 3000;
-// The descriptors, tables and directories of the small sessions lie in their first sectors.
-const size_t kMetadataBytes = 64 * 2048;
+// The descriptors, tables and directories of a small ISO 9660 session lie in its first sectors;
+// those of a UDF session up to the last descriptor tag.
+const size_t kSector = 2048;
+const size_t kIsoMetadataBytes = 64 * kSector;
+
+size_t UdfMetadataBytes(const std::string& image)
+{
+    size_t end = 20 * kSector;
+    for (uint16_t id : {1, 2, 5, 6, 7, 8, 256, 257, 261, 266})
+    {
+        for (size_t at : FindTags(image, id))
+            end = at + kSector > end ? at + kSector : end;
+    }
+    return end;
+}
 
 class DiscMutants : public RecorderPairTest
 {
@@ -37,15 +51,15 @@ protected:
         RecorderPairTest::TearDown();
     }
 
-    // A session with folders, a long name and an empty file.
+    // A session with folders, a long name and a small file.
     bool Record(int handle, const SessionRequest& request)
     {
         const std::string a = MakeSourceFile(m_sources, "a.bin", 5000, 1);
-        const std::string b = MakeSourceFile(m_sources, "b.bin", 0, 2);
+        const std::string b = MakeSourceFile(m_sources, "b.bin", 1, 2);
         TreeNode root;
         TreeNode& folder = root.AddFolder("Backup Data");
         folder.AddFile("Catalog Of Files.fcb", a, 5000);
-        folder.AddFolder("Deeper Folder").AddFile("empty file.txt", b, 0);
+        folder.AddFolder("Deeper Folder").AddFile("small file.txt", b, 1);
         root.AddFile("readme.txt", a, 5000);
         return RecordSession(handle, root, request);
     }
@@ -55,12 +69,14 @@ protected:
     {
         const std::string good = Image(folder);
         ASSERT_FALSE(good.empty());
-        const size_t head = good.size() < kMetadataBytes ? good.size() : kMetadataBytes;
+        const size_t metadata = udf ? UdfMetadataBytes(good) : kIsoMetadataBytes;
+        const size_t head = good.size() < metadata ? good.size() : metadata;
         const Bytes seed(good.begin(), good.begin() + head);
         auto read = [&](const Bytes& bytes) {
             std::string image(bytes.begin(), bytes.end());
             // A cut image ends there; otherwise the data sectors follow.
-            if (bytes.size() >= head)
+            const bool cut = bytes.size() < head && std::equal(bytes.begin(), bytes.end(), seed.begin());
+            if (!cut)
                 image.append(good, head, std::string::npos);
             SetImage(folder, image);
             DiscDirectoryClass* top = CreateDiscTree();

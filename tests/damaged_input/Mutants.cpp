@@ -1,7 +1,6 @@
 #include "Mutants.h"
 
 #include <gtest/gtest.h>
-#include <psapi.h>
 #include <stdio.h>
 #include <exception>
 
@@ -75,13 +74,40 @@ void PutValue(Bytes& bytes, size_t at, DWORD value, bool bigEndian)
         bytes[at + i] = (BYTE)(bigEndian ? value >> (8 * (3 - i)) : value >> (8 * i));
 }
 
-SIZE_T PeakPrivateBytes()
+// The process's memory counters: peaks of its resident bytes and of its address space (which
+// also catches an allocation that is never touched).
+struct MemoryPeaks
 {
-    PROCESS_MEMORY_COUNTERS counters;
+    SIZE_T resident = 0;
+    SIZE_T address = 0;
+};
+
+MemoryPeaks ReadPeaks()
+{
+    struct Counters
+    {
+        SIZE_T peakVirtualSize;
+        SIZE_T virtualSize;
+        ULONG pageFaultCount;
+        SIZE_T peakWorkingSetSize;
+        SIZE_T workingSetSize;
+        SIZE_T pool[4];
+        SIZE_T pagefileUsage;
+        SIZE_T peakPagefileUsage;
+    };
+    typedef LONG(WINAPI * QueryProcess)(HANDLE, int, void*, ULONG, ULONG*);
+    static const QueryProcess query = reinterpret_cast<QueryProcess>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+    MemoryPeaks peaks;
+    Counters counters;
     memset(&counters, 0, sizeof(counters));
-    counters.cb = sizeof(counters);
-    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
-    return counters.PeakPagefileUsage;
+    const int kProcessVmCounters = 3;
+    if (query != NULL && query(::GetCurrentProcess(), kProcessVmCounters, &counters, sizeof(counters), NULL) >= 0)
+    {
+        peaks.resident = counters.peakWorkingSetSize;
+        peaks.address = counters.peakVirtualSize;
+    }
+    return peaks;
 }
 }
 
@@ -184,7 +210,8 @@ MutantReport RunMutants(const std::string& format, const std::vector<Mutant>& mu
 {
     MutantReport report;
     report.format = format;
-    const SIZE_T peakBefore = PeakPrivateBytes();
+    const MemoryPeaks before = ReadPeaks();
+    const DWORD begun = ::GetTickCount();
     for (const Mutant& mutant : mutants)
     {
         const DWORD start = ::GetTickCount();
@@ -210,12 +237,16 @@ MutantReport RunMutants(const std::string& format, const std::vector<Mutant>& mu
         if (accepted)
             ++report.accepted;
     }
-    const SIZE_T peakAfter = PeakPrivateBytes();
-    report.peakGrowth = peakAfter > peakBefore ? peakAfter - peakBefore : 0;
-    EXPECT_LE(report.peakGrowth, memoryAllowance) << format << ": the peak of private bytes grew too much";
-    printf("[ mutants  ] %-22s %5d mutants, %5d read, %5d refused, slowest %4lu ms, peak growth %6lu KiB\n",
+    const MemoryPeaks after = ReadPeaks();
+    const SIZE_T resident = after.resident > before.resident ? after.resident - before.resident : 0;
+    const SIZE_T address = after.address > before.address ? after.address - before.address : 0;
+    report.peakGrowth = resident > address ? resident : address;
+    EXPECT_LE(resident, memoryAllowance) << format << ": the resident peak grew too much";
+    EXPECT_LE(address, memoryAllowance) << format << ": the address space's peak grew too much";
+    printf("[ mutants  ] %-22s %5d mutants, %5d read, %5d refused, slowest %4lu ms, all %6lu ms, peak growth %6lu KiB\n",
            format.c_str(), report.mutants, report.accepted, report.mutants - report.accepted,
-           (unsigned long)report.slowestMs, (unsigned long)(report.peakGrowth / 1024));
+           (unsigned long)report.slowestMs, (unsigned long)(::GetTickCount() - begun),
+           (unsigned long)(report.peakGrowth / 1024));
     fflush(stdout);
     return report;
 }

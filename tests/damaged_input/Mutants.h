@@ -27,12 +27,12 @@ struct MutantReport
     int mutants = 0;
     int accepted = 0;
     DWORD slowestMs = 0;
-    SIZE_T peakGrowth = 0;   // growth of the process's peak private bytes over the format's run
+    SIZE_T peakGrowth = 0;   // growth of the process's resident or address-space peak over the run
 };
 
 // Runs the reader over every mutant: each must return (TRUE read, FALSE refused) without an
-// escaping exception and within the time budget; the process's peak private bytes may grow by
-// at most the allowance over the whole run. Failures are reported to the test; the report is
+// escaping exception and within the time budget; the process's resident peak and the peak of its
+// address space may grow by at most the allowance over the whole run. Failures are reported to the test; the report is
 // printed and returned.
 MutantReport RunMutants(const std::string& format, const std::vector<Mutant>& mutants, DWORD budgetMs,
                         SIZE_T memoryAllowance, const std::function<bool(const Bytes&)>& read);

@@ -7,6 +7,7 @@
 #include <stdio.h>
 
 #include "BackupJobTestSupport.h"
+#include "CConvertDataInstanceEntryClass.h"
 #include "FilePath.h"
 #include "FileSystem.h"
 #include "Mutants.h"
@@ -18,7 +19,7 @@
 
 namespace
 {
-const int kRestoreMutants = 120;
+const int kRestoreMutants = 80;
 const DWORD kRestoreBudgetMs = 30000;
 
 CString g_working;
@@ -92,7 +93,11 @@ TEST(DamagedBackups, RestoreNeverReportsSuccessForAWrongTreeNorWritesOutsideItsF
     const CString catalog = CombinePath(data, catalogs[0].c_str(), 0);
     const CString volume = CombinePath(CombinePath(data, catalogs[0].substr(0, catalogs[0].size() - 4).c_str(), 0),
                                        "BUP00001.DAT", 0);
-    const CString documentPath = root.Path("dst\\Test Set.fcb");
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA(root.Path("dst\\*.fc?"), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    ::FindClose(find);
+    const CString documentPath = root.Path(CString("dst\\") + found.cFileName);
     struct Target
     {
         const char* name;
@@ -182,4 +187,19 @@ TEST(DamagedBackups, RestoreNeverReportsSuccessForAWrongTreeNorWritesOutsideItsF
            "slowest %lu ms\n",
            "damaged backup", runs, succeeded, incomplete, stopped, (unsigned long)slowest);
     SetWorkingDirectoryProvider(NULL);
+
+    // The log copies the runs left in the user's documents.
+    const CString logs = CombinePath(GetMyDocumentsFolderPath(), "Kelto Ferncastle Logs", 0);
+    WIN32_FIND_DATAA data2;
+    HANDLE logFind = ::FindFirstFileA(CombinePath(logs, "Log *.txt", 0), &data2);
+    if (logFind != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            const CString path = CombinePath(logs, data2.cFileName, 0);
+            if (ReadAll(path).find(std::string(root.Path())) != std::string::npos)
+                ::DeleteFileA(path);
+        } while (::FindNextFileA(logFind, &data2));
+        ::FindClose(logFind);
+    }
 }

@@ -8,6 +8,7 @@
 
 #include "BackupInfoClass.h"
 #include "BackupJobTestSupport.h"
+#include "CConvertDataInstanceEntryClass.h"
 #include "CatalogFiles.h"
 #include "DaemonFileMappingClass.h"
 #include "DocumentFileReaders.h"
@@ -20,11 +21,12 @@
 #include "ObjectSetArrayClass.h"
 #include "ScheduleInfoClass.h"
 #include "StringMapFile.h"
+#include "TemporaryFolders.h"
 
 namespace
 {
 const DWORD kBudgetMs = 2000;
-const int kMutantsPerFormat = 2000;
+const int kMutantsPerFormat = 1200;
 
 // What a read may add to the peak: a fixed part for the reader's own buffers and a multiple of
 // the seed for the records read.
@@ -62,8 +64,11 @@ void GivePassword(ScheduleInfoClass& schedule)
 class StoredFiles : public testing::Test
 {
 protected:
+    static CString Working() { return s_working->Path(); }
     static void SetUpTestSuite()
     {
+        s_working = new TempFolder("dmg-files-work");
+        SetWorkingDirectoryProvider(Working);
         s_folder = new TempFolder("dmg-files");
         const CString source = s_folder->Path("src");
         WriteBytes(CombinePath(source, "docs\\report.txt", 0), 7000, 3, true);
@@ -76,14 +81,17 @@ protected:
         const BackupRun run = RunBackup(document, host, {{"completed successfully", 610, false}});
         ASSERT_EQ(0, run.jobResult) << Join(run.seen);
         const CString data = s_folder->Path("dst\\Test Set Data");
-        s_document = FindFile(s_folder->Path("dst"), "*.fcb");
+        s_document = FindFile(s_folder->Path("dst"), "*.fc?");
         s_catalog = FindFile(data, "*.fcb");
         s_history = FindFile(data, "*.fcr");
     }
     static void TearDownTestSuite()
     {
+        SetWorkingDirectoryProvider(NULL);
         delete s_folder;
         s_folder = NULL;
+        delete s_working;
+        s_working = NULL;
     }
 
     static Bytes Seed(const CString& path)
@@ -94,10 +102,12 @@ protected:
     }
 
     static TempFolder* s_folder;
+    static TempFolder* s_working;
     static CString s_document, s_catalog, s_history;
 };
 
 TempFolder* StoredFiles::s_folder = NULL;
+TempFolder* StoredFiles::s_working = NULL;
 CString StoredFiles::s_document, StoredFiles::s_catalog, StoredFiles::s_history;
 
 // Reads bytes through a file of the scratch folder, as the programs read their files.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../damaged_input/Mutants.h"
+
 namespace {
 
 const int kSector = 2048;
@@ -443,3 +445,26 @@ TEST_F(SessionImportTest, UdfSessionOfThisProgramIsTakenOver)
 }
 
 } // namespace
+
+TEST_F(SessionImportTest, DamagedSessionsAreImportedOrRefusedQuickly)
+{
+    DWORD tableSize = PutTree(m_image, 19, false);
+    DWORD jolietSize = PutTree(m_image, 23, true);
+    PutDescriptor(m_image, 16, 1, false, tableSize, 19);
+    PutDescriptor(m_image, 17, 2, true, jolietSize, 23);
+    PutDescriptor(m_image, 18, 255, false, 0, 0);
+    Insert();
+    const std::vector<BYTE> seed = m_image;
+    auto import = [&](const Bytes& bytes) {
+        WriteBytes(m_mediumFolder + "\\Disc.img", bytes);
+        m_pDoc.reset(new CTestDoc(&m_state, &m_host));
+        m_state.SetFileSystemType(kFsIsoLevel2);
+        m_state.SetProjectType(kProjectData);
+        if (!m_pDoc->OnNewDocument())
+            return false;
+        return m_pDoc->ImportSession(150) == 0;
+    };
+    ASSERT_TRUE(import(seed));
+    RunMutants("session import", MakeMutants(seed, 600, 41, false), 3000, 32 * 1024 * 1024 + 64 * seed.size(),
+               import);
+}

@@ -429,8 +429,11 @@ TEST_F(RestoreWorker, FilesWithoutDataInAnyCatalogAreAskedAboutOnce)
     const RestoreRunResult goOn = RunRestore(document, host, 0, restored.Path("g"), NULL,
                                              {{"were not found", IDOK, false},
                                               {"could not be restored", 611, true},
+                                              {"is incomplete", 610, false},
                                               {"restore", 610, false}});
-    EXPECT_EQ(0, goOn.jobResult) << Join(goOn.seen);
+    // The files without data are errors: the job ends incomplete, not as a success.
+    EXPECT_EQ(1, goOn.jobResult) << Join(goOn.seen);
+    EXPECT_NE(std::string::npos, Join(goOn.seen).find("The restore is incomplete: 2 files")) << Join(goOn.seen);
     const std::string seen = Join(goOn.seen);
     size_t asked = 0;
     for (size_t at = seen.find("were not found"); at != std::string::npos; at = seen.find("were not found", at + 1))

@@ -19,12 +19,48 @@
 
 namespace
 {
-SIZE_T PrivateBytes(bool peak)
+// The process's memory counters: peaks of its resident bytes and of its address space (which
+// also catches an allocation that is never touched).
+struct MemoryPeaks
+{
+    SIZE_T resident = 0;
+    SIZE_T address = 0;
+};
+
+MemoryPeaks ReadPeaks()
+{
+    struct Counters
+    {
+        SIZE_T peakVirtualSize;
+        SIZE_T virtualSize;
+        ULONG pageFaultCount;
+        SIZE_T peakWorkingSetSize;
+        SIZE_T workingSetSize;
+        SIZE_T pool[4];
+        SIZE_T pagefileUsage;
+        SIZE_T peakPagefileUsage;
+    };
+    typedef LONG(WINAPI * QueryProcess)(HANDLE, int, void*, ULONG, ULONG*);
+    static const QueryProcess query = reinterpret_cast<QueryProcess>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+    MemoryPeaks peaks;
+    Counters counters;
+    memset(&counters, 0, sizeof(counters));
+    const int kProcessVmCounters = 3;
+    if (query != NULL && query(::GetCurrentProcess(), kProcessVmCounters, &counters, sizeof(counters), NULL) >= 0)
+    {
+        peaks.resident = counters.peakWorkingSetSize;
+        peaks.address = counters.peakVirtualSize;
+    }
+    return peaks;
+}
+
+SIZE_T Resident()
 {
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof(counters);
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
-    return peak ? counters.PeakPagefileUsage : counters.PagefileUsage;
+    return counters.WorkingSetSize;
 }
 
 double CpuSeconds()
@@ -72,7 +108,7 @@ void Measure(const char* what, const char* path, int records)
         return;
     }
     const ULONGLONG size = file.GetLength();
-    const SIZE_T before = PrivateBytes(false);
+    const SIZE_T before = Resident();
     const double cpu = CpuSeconds();
     LARGE_INTEGER frequency, start, end;
     ::QueryPerformanceFrequency(&frequency);
@@ -86,10 +122,11 @@ void Measure(const char* what, const char* path, int records)
         ::QueryPerformanceCounter(&end);
     }
     const double seconds = (double)(end.QuadPart - start.QuadPart) / frequency.QuadPart;
-    const SIZE_T peak = PrivateBytes(true);
-    printf("%-40s %7d records  %6.1f MB  read %s in %.3f s (cpu %.3f s, released too)  peak private bytes %.1f MB "
-           "over %.1f MB before\n",
-           what, records, size / 1e6, read ? "ok" : "FAILED", seconds, CpuSeconds() - cpu, peak / 1e6, before / 1e6);
+    const SIZE_T peak = ReadPeaks().resident;
+    printf("%-46s %7d records %6.1f MB: read %s in %.3f s (cpu with release %.3f s), resident peak %.1f MB "
+           "above the %.1f MB resident before (%.1f times the file)\n",
+           what, records, size / 1e6, read ? "ok" : "FAILED", seconds, CpuSeconds() - cpu, (peak - before) / 1e6,
+           before / 1e6, size > 0 ? (double)(peak - before) / size : 0.0);
 }
 }
 

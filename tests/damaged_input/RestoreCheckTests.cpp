@@ -1,0 +1,213 @@
+// What a restore does with a catalog that lies: a size that differs from the decoded data, a lost
+// field, and a name that may not be written. Each such file is an error under the error policy, the
+// existing file stays, the log names it and the job ends incomplete.
+#include <afxwin.h>
+#include <gtest/gtest.h>
+#include <algorithm>
+
+#include "BackupJobTestSupport.h"
+#include "CConvertDataInstanceEntryClass.h"
+#include "FilePath.h"
+#include "FileSystem.h"
+#include "Mutants.h"
+#include "RestoreWorker.h"
+#include "SingletonClass.h"
+#include "StatusDialog.h"
+#include "StringMapFile.h"
+#include "TemporaryFolders.h"
+
+namespace
+{
+CString g_work;
+CString Work()
+{
+    return g_work;
+}
+
+void LoadRestoreTexts()
+{
+    const char* source = getenv("FC_SOURCE_DIR");
+    if (source == NULL)
+        return;
+    for (const char* name : {"RestoreJob.txt", "BackupJob.txt", "Common.txt"})
+    {
+        CString path = CString("Z:") + source + "\\resources\\strings\\backup\\" + name;
+        path.Replace('/', '\\');
+        LoadStringMapFile(path, SingletonClass::GetInstance()->m_stringMap);
+    }
+}
+
+// The texts of the restore log copies saved in the user's documents that name the folder.
+std::string TakeLogCopy(const CString& folderNamed)
+{
+    std::string found;
+    const CString folder = CombinePath(GetMyDocumentsFolderPath(), "Kelto Ferncastle Logs", 0);
+    WIN32_FIND_DATAA data;
+    HANDLE find = ::FindFirstFileA(CombinePath(folder, "Log *.txt", 0), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return found;
+    do
+    {
+        const CString path = CombinePath(folder, data.cFileName, 0);
+        const std::string text = ReadAll(path);
+        if (text.find(std::string(folderNamed)) != std::string::npos)
+        {
+            found += text;
+            ::DeleteFileA(path);
+        }
+    } while (::FindNextFileA(find, &data));
+    ::FindClose(find);
+    return found;
+}
+
+struct Restored
+{
+    int jobResult;
+    std::vector<std::string> seen;
+    std::string log;
+};
+
+class RestoreChecks : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoadRestoreTexts();
+        m_root.reset(new TempFolder("dmg-checks"));
+        m_work.reset(new TempFolder("dmg-checks-work"));
+        g_work = m_work->Path();
+        SetWorkingDirectoryProvider(Work);
+        m_source = m_root->Path("src");
+        WriteText(CombinePath(m_source, "keep\\alpha.txt", 0), "alpha alpha alpha alpha");
+        WriteText(CombinePath(m_source, "keep\\beta.txt", 0), "beta beta");
+        SetWriteTime(CombinePath(m_source, "keep\\alpha.txt", 0), 2024, 5, 1, 10);
+        MakeDocument(m_document, m_root->Path("dst"), {m_source}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+        const BackupRun run = RunBackup(m_document, m_host, {{"completed successfully", 610, false}});
+        ASSERT_EQ(0, run.jobResult) << Join(run.seen);
+        const CString data = m_root->Path("dst\\Test Set Data");
+        const std::vector<std::string> catalogs = ListCatalogs(data);
+        ASSERT_EQ(1u, catalogs.size());
+        m_catalog = CombinePath(data, catalogs[0].c_str(), 0);
+        m_catalogBytes = ReadFileBytes(m_catalog);
+        m_out = m_root->Path("out");
+        m_tree = CombinePath(m_out, ToStoredPath(m_source), 0);
+    }
+    void TearDown() override
+    {
+        SetWorkingDirectoryProvider(NULL);
+        m_root.reset();
+        m_work.reset();
+    }
+
+    // The catalog with bytes replaced at an offset from the first text found after the anchor.
+    Bytes Changed(const char* anchor, const char* text, size_t offset, const Bytes& replacement)
+    {
+        Bytes bytes = m_catalogBytes;
+        auto at = std::search(bytes.begin(), bytes.end(), anchor, anchor + strlen(anchor));
+        EXPECT_NE(bytes.end(), at) << anchor;
+        if (at == bytes.end())
+            return bytes;
+        at = std::search(at, bytes.end(), text, text + strlen(text));
+        EXPECT_NE(bytes.end(), at) << text;
+        if (at != bytes.end())
+            std::copy(replacement.begin(), replacement.end(), at + offset);
+        return bytes;
+    }
+
+    Restored Restore(const Bytes& catalog, const std::vector<ScriptedAnswer>& answers)
+    {
+        WriteFileBytes(m_catalog, catalog);
+        RestoreJobParam param;
+        param.document = &m_document;
+        param.host = &m_host;
+        param.historyIndex = 0;
+        param.destinationFolder = m_out;
+        Restored restored;
+        {
+            CStatusDialog dialog(RestoreThreadProc, &param, NULL, 1);
+            ScriptedAnswerer answerer(::GetCurrentThreadId(), answers);
+            dialog.DoModal();
+            answerer.Stop();
+            restored.seen = answerer.Seen();
+        }
+        WriteFileBytes(m_catalog, m_catalogBytes);
+        restored.jobResult = param.jobResult;
+        restored.log = TakeLogCopy(m_out);
+        return restored;
+    }
+
+    std::unique_ptr<TempFolder> m_root, m_work;
+    CString m_source, m_catalog, m_out, m_tree;
+    Bytes m_catalogBytes;
+    CMarlowenDocData m_document;
+    TestJobHost m_host;
+};
+
+const std::vector<ScriptedAnswer> kGoOn = {{"could not be restored", 611, false},
+                                           {"is incomplete", 610, false},
+                                           {"restore", 610, false}};
+}
+
+TEST_F(RestoreChecks, DecodedLengthOrLostFieldUnlikeTheCatalogFailsTheFileAndTheJob)
+{
+    const CString alpha = CombinePath(m_tree, "keep\\alpha.txt", 0);
+    struct Case
+    {
+        const char* what;
+        Bytes catalog;
+    };
+    // alpha.txt holds 23 bytes; its size is the last byte of the value of "FICS".
+    const char kName[] = "alpha.txt";
+    const Case cases[] = {
+        {"size one larger", Changed(kName, "FICS", 15, {0x18})},
+        {"size field lost (its tag damaged)", Changed(kName, "FICS", 0, {'X'})},
+        {"compression kind lost (its tag damaged)", Changed(kName, "FICK", 0, {'X'})},
+        {"start offset lost (its tag damaged)", Changed(kName, "DBSO", 0, {'X'})},
+    };
+    for (const Case& c : cases)
+    {
+        WriteText(alpha, "the file that was there");
+        SetWriteTime(alpha, 2001, 1, 1, 1);
+        const Restored restored = Restore(c.catalog, kGoOn);
+        EXPECT_EQ(1, restored.jobResult) << c.what << "\n" << Join(restored.seen);
+        EXPECT_EQ("the file that was there", ReadAll(alpha)) << c.what;
+        const std::string seen = Join(restored.seen);
+        EXPECT_NE(std::string::npos, seen.find("alpha.txt\" could not be restored")) << c.what << "\n" << seen;
+        EXPECT_NE(std::string::npos, seen.find("The restore is incomplete: 1 files")) << c.what << "\n" << seen;
+        EXPECT_NE(std::string::npos, restored.log.find("Not restored (error ignored): " + std::string(alpha)))
+            << c.what << "\n" << restored.log;
+        EXPECT_NE(std::string::npos, restored.log.find("Restore ended incomplete on")) << c.what << "\n" << restored.log;
+        EXPECT_EQ("beta beta", ReadAll(CombinePath(m_tree, "keep\\beta.txt", 0))) << c.what;
+    }
+    // Untouched, the same restore succeeds.
+    RemoveDirectoryTree(m_out);
+    const Restored good = Restore(m_catalogBytes, {{"restore", 610, false}});
+    EXPECT_EQ(0, good.jobResult) << Join(good.seen);
+    EXPECT_EQ("alpha alpha alpha alpha", ReadAll(alpha));
+}
+
+TEST_F(RestoreChecks, UnsafeNameIsNeverWrittenButIsAnErrorUnderThePolicy)
+{
+    // "beta.txt" becomes "CON.txt" (a device name): never written.
+    const Bytes catalog = Changed("FIFN", "beta.txt", 0, {'C', 'O', 'N', '.', 't', 'x', 't', 0});
+    // Asked about, the user cancels: the job is cancelled.
+    const Restored cancelled = Restore(catalog, {{"could not be restored", 610, false}, {"restore", 610, false}});
+    EXPECT_EQ(2, cancelled.jobResult) << Join(cancelled.seen);
+    EXPECT_NE(std::string::npos, Join(cancelled.seen).find("CON.txt\" could not be restored")) << Join(cancelled.seen);
+
+    // Asked about, the user goes on: the rest is restored, the job ends incomplete.
+    RemoveDirectoryTree(m_out);
+    const Restored goOn = Restore(catalog, kGoOn);
+    EXPECT_EQ(1, goOn.jobResult) << Join(goOn.seen);
+    EXPECT_EQ("alpha alpha alpha alpha", ReadAll(CombinePath(m_tree, "keep\\alpha.txt", 0)));
+    EXPECT_NE(std::string::npos, goOn.log.find("CON.txt")) << goOn.log;
+    EXPECT_NE(std::string::npos, Join(goOn.seen).find("is incomplete")) << Join(goOn.seen);
+
+    // Errors ignored by the policy: no question, but still incomplete.
+    RemoveDirectoryTree(m_out);
+    m_host.errorPolicy = 1;
+    const Restored ignored = Restore(catalog, {{"is incomplete", 610, false}, {"restore", 610, false}});
+    EXPECT_EQ(1, ignored.jobResult) << Join(ignored.seen);
+    EXPECT_EQ(std::string::npos, Join(ignored.seen).find("could not be restored")) << Join(ignored.seen);
+    EXPECT_NE(std::string::npos, ignored.log.find("Not restored (error ignored)")) << ignored.log;
+}

@@ -1,0 +1,98 @@
+// Damaged and oversized project files: mutants of a file the document saved, and a folder of
+// 20,000 entries read back in time linear in the file.
+#include "LayoutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../damaged_input/Mutants.h"
+
+namespace {
+
+class LayoutMutantTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_state.SetFileSystemType(kFsJoliet);
+        m_state.SetProjectType(kProjectMixed);
+        m_pDoc.reset(new CTestDoc(&m_state, &m_host));
+        ASSERT_TRUE(m_pDoc->OnNewDocument());
+        m_tree.File("src\\a.txt", 5000);
+        m_tree.File("src\\sub\\b.txt", 7000);
+        ASSERT_EQ(0, m_pDoc->InsertDropIcon(kInsertData, m_tree.Path("src").c_str()));
+    }
+
+    bool Open(const std::vector<BYTE>& bytes)
+    {
+        std::string path = m_tree.Path("opened.pfl");
+        WriteBytes(path, bytes);
+        m_pOpened.reset();
+        m_pOpenHost.reset(new CScriptedHost);
+        m_pOpenState.reset(new CLayoutAppState);
+        m_pOpened.reset(new CTestDoc(m_pOpenState.get(), m_pOpenHost.get()));
+        return m_pOpened->OnOpenDocument(path.c_str()) != FALSE;
+    }
+
+    CLayoutAppState m_state;
+    CScriptedHost m_host;
+    std::unique_ptr<CTestDoc> m_pDoc;
+    CTempTree m_tree;
+    std::unique_ptr<CLayoutAppState> m_pOpenState;
+    std::unique_ptr<CScriptedHost> m_pOpenHost;
+    std::unique_ptr<CTestDoc> m_pOpened;
+};
+
+} // namespace
+
+TEST_F(LayoutMutantTest, DamagedProjectFilesAreReadOrRefusedQuickly)
+{
+    ASSERT_EQ(0, m_pDoc->InsertDropIcon(kInsertAudio, m_tree.Wave("one.wav", 2352 * 75).c_str()));
+    m_pDoc->m_nSelNodeId = m_pDoc->m_nDataNodeId;
+    ASSERT_EQ(0, m_pDoc->NewFolder(m_pDoc->FindNode(m_pDoc->m_nDataNodeId)));
+    const std::string path = m_tree.Path("layout.pfl");
+    SaveDocument(*m_pDoc, path);
+    const std::vector<BYTE> seed = ReadBytes(path);
+    ASSERT_TRUE(Open(seed));
+    RunMutants("project file", MakeMutants(seed, 1500, 31, false), 3000, 32 * 1024 * 1024 + 64 * seed.size(),
+               [&](const Bytes& bytes) { return Open(bytes); });
+}
+
+TEST_F(LayoutMutantTest, FolderOfTwentyThousandEntriesIsReadInLinearTime)
+{
+    const int kEntries = 20000;
+    CTreeData* pData = m_pDoc->FindNode(m_pDoc->m_nDataNodeId);
+    ASSERT_NE(nullptr, pData);
+    {
+        // Entries of an earlier session (no source to look up), added in reverse name order.
+        CPlenarDoc::NameIndexScope names(*m_pDoc);
+        for (int i = kEntries - 1; i >= 0; --i) {
+            char szName[32];
+            sprintf(szName, "entry %05d.dat", i);
+            WIN32_FIND_DATAA fd = MakeFindData(szName, 2048);
+            CListData* pEntry = m_pDoc->AddEntry(pData->m_nId, pData->m_nEntryCount, &fd, kEntryFile, "",
+                                                 (DWORD)(1000 + i), NULL);
+            ASSERT_NE(nullptr, pEntry);
+            ASSERT_GE(m_pDoc->InsertEntrySorted(pData, pEntry, 1), 0);
+            ++pData->m_nEntryCount;
+        }
+    }
+    const std::vector<std::string> names = EntryNames(pData);
+    ASSERT_GE(names.size(), (size_t)kEntries);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    const std::string path = m_tree.Path("large.pfl");
+    SaveDocument(*m_pDoc, path);
+
+    const DWORD start = GetTickCount();
+    ASSERT_TRUE(Open(ReadBytes(path)));
+    const DWORD elapsed = GetTickCount() - start;
+    CTreeData* pRead = m_pOpened->FindNode(m_pOpened->m_nDataNodeId);
+    ASSERT_NE(nullptr, pRead);
+    EXPECT_EQ(names, EntryNames(pRead));
+    const std::vector<int> indexes = EntryIndexes(pRead);
+    for (size_t i = 0; i < indexes.size(); ++i)
+        ASSERT_EQ((int)i, indexes[i]);
+    EXPECT_LT(elapsed, 5000u) << "reading took " << elapsed << " ms";
+    printf("[ large    ] project of %d entries in one folder read in %lu ms\n", kEntries, (unsigned long)elapsed);
+}
