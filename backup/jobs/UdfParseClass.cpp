@@ -188,9 +188,13 @@ int UdfParseClass::OnDescriptor(const unsigned char* d, const unsigned char* dir
         node->m_size = ULONGLONG(Get32(d + 56)) | (ULONGLONG(Get32(d + 60)) << 32);
         if (d[27] == 5) {
             DWORD extendedLength = Get32(d + 168);
-            if (extendedLength > DWORD(length) || kMinimumFileEntry + extendedLength + 8 > DWORD(length))
+            DWORD descriptorsLength = Get32(d + 172);
+            if (extendedLength > DWORD(length) || descriptorsLength > DWORD(length) ||
+                kMinimumFileEntry + extendedLength + descriptorsLength > DWORD(length))
                 return 0;
-            node->m_location = m_partitionStart + Get32(d + kMinimumFileEntry + extendedLength + 4);
+            // An empty file has no allocation descriptor, and so no place.
+            if (descriptorsLength >= 8)
+                node->m_location = m_partitionStart + Get32(d + kMinimumFileEntry + extendedLength + 4);
         }
         if (m_callback != NULL)
             m_callback->SetStatusLines(node->GetRelativePath(), CString());

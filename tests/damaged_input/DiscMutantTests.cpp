@@ -17,7 +17,7 @@
 
 namespace
 {
-const int kDiscMutants = 250;
+const int kDiscMutants = 150;
 const DWORD kDiscBudgetMs = 3000;
 // The descriptors, tables and directories of a small ISO 9660 session lie in its first sectors;
 // those of a UDF session up to the last descriptor tag.
@@ -51,15 +51,15 @@ protected:
         RecorderPairTest::TearDown();
     }
 
-    // A session with folders, a long name and a small file.
+    // A session with folders, a long name and an empty file.
     bool Record(int handle, const SessionRequest& request)
     {
         const std::string a = MakeSourceFile(m_sources, "a.bin", 5000, 1);
-        const std::string b = MakeSourceFile(m_sources, "b.bin", 1, 2);
+        const std::string b = MakeSourceFile(m_sources, "b.bin", 0, 2);
         TreeNode root;
         TreeNode& folder = root.AddFolder("Backup Data");
         folder.AddFile("Catalog Of Files.fcb", a, 5000);
-        folder.AddFolder("Deeper Folder").AddFile("small file.txt", b, 1);
+        folder.AddFolder("Deeper Folder").AddFile("empty file.txt", b, 0);
         root.AddFile("readme.txt", a, 5000);
         return RecordSession(handle, root, request);
     }

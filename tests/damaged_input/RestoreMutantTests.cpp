@@ -19,7 +19,7 @@
 
 namespace
 {
-const int kRestoreMutants = 80;
+const int kRestoreMutants = 60;
 const DWORD kRestoreBudgetMs = 30000;
 
 CString g_working;

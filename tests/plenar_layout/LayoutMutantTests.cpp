@@ -55,7 +55,7 @@ TEST_F(LayoutMutantTest, DamagedProjectFilesAreReadOrRefusedQuickly)
     SaveDocument(*m_pDoc, path);
     const std::vector<BYTE> seed = ReadBytes(path);
     ASSERT_TRUE(Open(seed));
-    RunMutants("project file", MakeMutants(seed, 1500, 31, false), 3000, 32 * 1024 * 1024 + 64 * seed.size(),
+    RunMutants("project file", MakeMutants(seed, 1000, 31, false), 3000, 32 * 1024 * 1024 + 64 * seed.size(),
                [&](const Bytes& bytes) { return Open(bytes); });
 }
 

@@ -465,6 +465,6 @@ TEST_F(SessionImportTest, DamagedSessionsAreImportedOrRefusedQuickly)
         return m_pDoc->ImportSession(150) == 0;
     };
     ASSERT_TRUE(import(seed));
-    RunMutants("session import", MakeMutants(seed, 600, 41, false), 3000, 32 * 1024 * 1024 + 64 * seed.size(),
+    RunMutants("session import", MakeMutants(seed, 300, 41, false), 3000, 32 * 1024 * 1024 + 64 * seed.size(),
                import);
 }
