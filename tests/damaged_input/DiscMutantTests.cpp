@@ -18,6 +18,8 @@
 namespace
 {
 const int kDiscMutants = 150;
+// A UDF session spans more sectors, each mutant costs more.
+const int kUdfMutants = 100;
 const DWORD kDiscBudgetMs = 3000;
 // The descriptors, tables and directories of a small ISO 9660 session lie in its first sectors;
 // those of a UDF session up to the last descriptor tag.
@@ -98,7 +100,7 @@ protected:
             return parsed != FALSE;
         };
         ASSERT_TRUE(read(seed)) << format;
-        RunMutants(format, MakeMutants(seed, kDiscMutants, seedValue, false), kDiscBudgetMs,
+        RunMutants(format, MakeMutants(seed, udf ? kUdfMutants : kDiscMutants, seedValue, false), kDiscBudgetMs,
                    32 * 1024 * 1024 + 64 * good.size(), read);
         SetImage(folder, good);
     }

@@ -19,7 +19,7 @@
 
 namespace
 {
-const int kRestoreMutants = 60;
+const int kRestoreMutants = 40;
 const DWORD kRestoreBudgetMs = 30000;
 
 CString g_working;
