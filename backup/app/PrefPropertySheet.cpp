@@ -137,7 +137,9 @@ void SetPrefPageTexts(CPropertyPage* page, CToolTipCtrl& toolTip, const PrefPage
     for (int i = 0; i < count; ++i) {
         CString visible, tip;
         CAutosizingDialog::SplitTextAndToolTip(LoadMapString(texts[i].key), &visible, &tip);
-        page->SetDlgItemText(texts[i].id, visible);
+        // Lists, edits and the slider have only a tooltip part: their own text stays.
+        if (!visible.IsEmpty())
+            page->SetDlgItemText(texts[i].id, visible);
         if (!tip.IsEmpty())
             toolTip.AddTool(page->GetDlgItem(texts[i].id), tip);
     }

@@ -18,7 +18,7 @@
 
 namespace
 {
-enum { kPendingNoDisc = 6, kPendingDriveNotFound = 7 };
+enum { kPendingDriveNotFound = 7 };
 const BYTE kRamNeedsVerify = 0x80;
 
 BOOL ReadHeader(const CString& path, DocumentHeaderClass& header)

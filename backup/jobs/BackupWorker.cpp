@@ -23,6 +23,7 @@
 #include "ObjectInfoClass.h"
 #include "ObjectSetArrayClass.h"
 #include "ObjectSetInfoClass.h"
+#include "OVEngineFunctionClass.h"
 #include "SetAndClearThreadGlobalParam.h"
 #include "SizeText.h"
 #include "StatusDialog.h"
@@ -77,7 +78,7 @@ BackupWorker::BackupWorker(StatusThreadRecord* record, BackupJobParam* param)
     : m_param(param), m_host(param->host), m_document(param->document), m_job(record, param->host),
       m_backupMode(1), m_result(kJobFailed), m_workingFolderId(-1), m_compression(NULL), m_encryption(NULL), m_lastBackupIndex(-1),
       m_lastCatalogVersion(0), m_fileCount(0), m_available(0), m_dataFolderCreated(FALSE), m_readmeWritten(FALSE),
-      m_catalogWritten(FALSE), m_committed(FALSE),
+      m_catalogWritten(FALSE), m_committed(FALSE), m_logClosed(FALSE),
       m_testWriteOnly(FALSE), m_backupNumberBefore(0)
 {
 }
@@ -112,6 +113,28 @@ void BackupWorker::Fail(int reason, int code, const char* key, const char* place
             m_job.ShowMainAlert(key, NULL, 0, static_cast<UINT>(-1), NULL);
     }
     throw CommonThreadErrorClass(code, NULL, __FILE__, __LINE__);
+}
+
+void BackupWorker::FailUnattended(int reason, const CString& why)
+{
+    SetPending(reason);
+    if (m_job.logFile.m_hFile != CFile::hFileNull)
+        m_job.WriteLog(why);
+    throw CommonThreadErrorClass(CommonThreadErrorClass::kFailed, NULL, __FILE__, __LINE__);
+}
+
+// The log line of a medium the disc back-end refused: the message the user would have seen, on
+// one line.
+CString BackupWorker::RefusedMediumLine(const char* messageKey)
+{
+    CString message = Text(messageKey);
+    ReplacePlaceholder(message, "--SUB MESSAGE--", "", TRUE);
+    message.Replace("\r\n", " ");
+    message.Replace('\n', ' ');
+    message.TrimRight();
+    CString line = Text("IDS_LOG_BACKUP_DISC_REFUSED_UNATTENDED");
+    ReplacePlaceholder(line, "--MESSAGE--", message, TRUE);
+    return line;
 }
 
 void BackupWorker::Check()
@@ -509,7 +532,12 @@ void BackupWorker::OpenDestination()
                  "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_CREATE_FOLDER", "--FILE NAME--", m_baseText);
     }
     if (!m_backEnd->OpenForWrite(&destination, -1))
+    {
+        const OVEngineFunctionClass* disc = dynamic_cast<OVEngineFunctionClass*>(m_backEnd.get());
+        if (disc != NULL && disc->refusedMediumKey != NULL)
+            FailUnattended(kPendingNoDisc, RefusedMediumLine(disc->refusedMediumKey));
         Fail(kPendingCancelled, CommonThreadErrorClass::kCancelled);
+    }
     m_backEnd->SetBasePath(m_baseText);
     Check();
 }
@@ -676,6 +704,8 @@ BOOL BackupWorker::CheckSpace()
     BOOL changed = FALSE;
     while (m_available <= 0)
     {
+        if (!ShowsMessages())
+            FailUnattended(kPendingVolumeFull, Text("IDS_LOG_BACKUP_NO_FREE_SPACE_UNATTENDED"));
         if (m_job.ShowMainAlert(disc ? "IDS_MESSAGEBOX_BACKUP_JOB_NO_FREE_SPACE_IN_MEDIUM_ASKING_CONTINUE"
                                      : "IDS_MESSAGEBOX_BACKUP_JOB_NO_FREE_SPACE_IN_HDD_ASKING_CONTINUE",
                                 NULL, MB_YESNO, static_cast<UINT>(-1), NULL)

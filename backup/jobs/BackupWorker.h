@@ -45,7 +45,10 @@ private:
     BOOL CopyOneFile(BOOL showFile, const CString& path, CPtrArray* objects);
     void RecordPiece(CPtrArray* objects, CFileEx* volume, ULONGLONG start);
     void HandleFileError(const CString& path, CPtrArray* objects);
-    void CopyVolumesToDestination();
+    // Copies the volume files into the backup folder; a failure sets the reason and shows the key
+    // with the target's name.
+    void CopyVolumesToDestination(int failureReason = kPendingBackUpFile,
+                                  const char* failureKey = "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE");
     // Disc full while copying: records it and hands out the first volume of the next disc.
     CFileEx* ChangeMediumDuringCopy(const CString& path, ULONGLONG& room);
     // Disc: records the full medium with a copy of the document, the history and the README, asks
@@ -64,6 +67,10 @@ private:
     // then the error code.
     [[noreturn]] void Fail(int reason, int code, const char* key = NULL, const char* placeholder = NULL,
                            const char* value = NULL);
+    // An unattended run has nobody to answer a question about its destination: the job fails
+    // with the reason, and its log says why.
+    [[noreturn]] void FailUnattended(int reason, const CString& why);
+    CString RefusedMediumLine(const char* messageKey);
     void Check();
     void SetPending(int reason);
     BOOL ShowsMessages();
@@ -118,6 +125,8 @@ private:
     CString m_historyTempPath;
     CString m_documentTempPath;
     BOOL m_committed;
+    // The closing has closed the log file (before the final recording).
+    BOOL m_logClosed;
     // A disc run that only test-wrote: the backup is not recorded as done.
     BOOL m_testWriteOnly;
     int m_backupNumberBefore;

@@ -130,6 +130,7 @@ void BackupWorker::Close()
     GetCurrentDateInfo(now);
     m_job.WriteLog("\r\n" + DateLine("IDS_LOG_END_BACKUP", now));
     m_job.logFile.Close();
+    m_logClosed = TRUE;
     const CString logTarget = CombinePath(m_backupFolder, GetFileNameFromPath(m_logPath), 0);
     if (!m_backEnd->WriteFile(m_logPath, logTarget))
         Fail(kPendingBackUpFile, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_FILE",
@@ -204,9 +205,17 @@ void BackupWorker::End()
 {
     const BOOL stop = m_job.GetStop();
     m_job.SetStop(FALSE);
-    const BOOL logOpen = m_job.logFile.m_hFile != CFile::hFileNull;
+    BOOL logOpen = m_job.logFile.m_hFile != CFile::hFileNull;
     try
     {
+        // The closing closes the log before the disc is recorded; a failure after that still
+        // ends the log with its line, after the recording's own.
+        if (m_result != kJobSucceeded && !logOpen && m_logClosed
+            && m_job.logFile.Open(m_logPath, CFile::modeWrite | CFile::modeNoTruncate | CFile::shareExclusive))
+        {
+            m_job.logFile.SeekToEnd();
+            logOpen = TRUE;
+        }
         if (m_result != kJobSucceeded && logOpen)
         {
             DateInfoClass now;

@@ -311,7 +311,7 @@ CFileEx* BackupWorker::ChangeMediumDuringCopy(const CString& path, ULONGLONG& ro
     return volume;
 }
 
-void BackupWorker::CopyVolumesToDestination()
+void BackupWorker::CopyVolumesToDestination(int failureReason, const char* failureKey)
 {
     CFileFindEx finder;
     BOOL more = finder.FindFile(CombinePath(m_volumeFolder, "*.*", 0));
@@ -323,10 +323,9 @@ void BackupWorker::CopyVolumesToDestination()
         const CString target = CombinePath(m_backupFolder, finder.GetFileName(), 0);
         if (!m_backEnd->WriteFile(CombinePath(m_volumeFolder, finder.GetFileName(), 0), target))
         {
-            SetPending(kPendingBackUpFile);
+            SetPending(failureReason);
             if (ShowsMessages())
-                m_job.ShowMainAlertReplace("IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE", "--FILE NAME--",
-                                           target, 0, static_cast<UINT>(-1), NULL);
+                m_job.ShowMainAlertReplace(failureKey, "--FILE NAME--", target, 0, static_cast<UINT>(-1), NULL);
             throw StatusError::Failure;
         }
     }

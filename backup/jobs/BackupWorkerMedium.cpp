@@ -15,31 +15,36 @@ void BackupWorker::WriteDocumentCopy()
     m_document->header.isBackupCopy = TRUE;
     const BOOL written = m_document->WriteDocumentFile(m_workingDocument);
     m_document->header.isBackupCopy = FALSE;
-    if (!written || !m_backEnd->WriteFile(m_workingDocument, m_document->fileName))
+    if (!written)
         Fail(kPendingWriteDocument, CommonThreadErrorClass::kFailed,
              "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_WRITE_DOCUMENT_FILE", "--FILE NAME--", m_workingDocument);
+    if (!m_backEnd->WriteFile(m_workingDocument, m_document->fileName))
+        Fail(kPendingWriteDocument, CommonThreadErrorClass::kFailed,
+             "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_WRITE_DOCUMENT_FILE", "--FILE NAME--", m_document->fileName);
     LogFileLine(m_document->fileName);
 }
 
 void BackupWorker::RecordFullMedium(BOOL duringCopy)
 {
+    // Nobody could put in the next disc: the full one is left as it was, without a session that
+    // holds only part of this backup.
+    if (!ShowsMessages())
+        FailUnattended(kPendingVolumeFull, Text("IDS_LOG_BACKUP_NEXT_DISC_UNATTENDED"));
     WriteDocumentCopy();
     CString historyPath;
     m_paths->GetHistoryFilePath(historyPath);
+    // Each message names the file that failed.
     if (!m_backEnd->WriteFile(m_workingHistory, historyPath))
-    {
-        if (duringCopy)
-            Fail(kPendingWriteDocument, CommonThreadErrorClass::kFailed,
-                 "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_WRITE_DOCUMENT_FILE", "--FILE NAME--", m_workingDocument);
         Fail(kPendingWriteDocument, CommonThreadErrorClass::kFailed,
-             "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE", "--FILE NAME--", m_document->fileName);
-    }
+             duringCopy ? "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_WRITE_DOCUMENT_FILE"
+                        : "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE",
+             "--FILE NAME--", historyPath);
     LogFileLine(GetFileNameFromPath(historyPath));
     if (duringCopy)
     {
         WriteReadme(kPendingBackUpFile);
         m_collection.reset();
-        CopyVolumesToDestination();
+        CopyVolumesToDestination(kPendingWriteDocument, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_WRITE_DOCUMENT_FILE");
     }
 
     if (!m_backEnd->Commit(m_logPath, TRUE))
@@ -52,5 +57,5 @@ void BackupWorker::RecordFullMedium(BOOL duringCopy)
     m_backEnd->SetBasePath(m_baseText);
     if (!DeleteDirectoryContents(m_volumeFolder))
         Fail(kPendingDeleteFolder, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_DELETE_FILE",
-             "--FILE NAME--", m_workingDocument);
+             "--FILE NAME--", m_volumeFolder);
 }

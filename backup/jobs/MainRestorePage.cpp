@@ -547,7 +547,11 @@ void CMainRestorePage::OnStartRestore()
 
 CString CMainRestorePage::ChooseLogViewer(BOOL ntPlatform, ULONGLONG logSize)
 {
-    return !ntPlatform && logSize >= kLargeLogSize ? "WRITE.EXE" : "NOTEPAD.EXE";
+    char folder[MAX_PATH] = "";
+    const UINT length = ::GetSystemDirectoryA(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return CString();
+    return CombinePath(folder, !ntPlatform && logSize >= kLargeLogSize ? "WRITE.EXE" : "NOTEPAD.EXE", 0);
 }
 
 CString CMainRestorePage::FindLogFile(int item, int workingFolder)
@@ -579,8 +583,10 @@ void CMainRestorePage::ShowLogFile(const CString& logPath)
                                GetFileNameFromPath(logPath), MB_OK | MB_ICONWARNING, (UINT)-1);
         return;
     }
-    CString command = ChooseLogViewer(IsNtPlatform(), GetFileSizeByPath(logPath));
-    command += " \"" + logPath + "\"";
+    const CString viewer = ChooseLogViewer(IsNtPlatform(), GetFileSizeByPath(logPath));
+    if (viewer.IsEmpty())
+        return;
+    CString command = "\"" + viewer + "\" \"" + logPath + "\"";
     STARTUPINFOA startup;
     memset(&startup, 0, sizeof(startup));
     startup.cb = sizeof(startup);

@@ -40,8 +40,9 @@ public:
     static CString FormatBackupDate(const DateInfoClass& date);
     static CString BuildInfoText(const CMarlowenDoc& document, int historyIndex, int scope,
                                  const CString& destination);
-    // The program that shows a log: on the NT platform always the text editor, on older ones
-    // the word processor from 32768 bytes on.
+    // The program that shows a log, by its full path in the system folder (never found by a
+    // search): on the NT platform always the text editor, on older ones the word processor from
+    // 32768 bytes on. Empty when the system folder is not known.
     static CString ChooseLogViewer(BOOL ntPlatform, ULONGLONG logSize);
     // The log of a listed backup, found the way the log command finds it: on the disc (copied
     // into the temporary folder workingFolder) or in the backup's folder. Empty when the user

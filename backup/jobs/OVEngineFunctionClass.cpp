@@ -28,7 +28,7 @@ const WORD kOwnUdfRevision = 0x102;
 const ULONGLONG kReservedSectorsBlank = 11250;
 const ULONGLONG kReservedSectorsRecorded = 6750;
 
-enum { kResultDriveNotFound = 7, kResultCreateFolder = 22, kResultEngine = 13 };
+enum { kResultNoDisc = 6, kResultDriveNotFound = 7, kResultCreateFolder = 22, kResultEngine = 13 };
 
 // Copies a text with its terminating zero into an owned byte buffer.
 void StoreText(TemporaryMemoryClass<unsigned char*>& buffer, const CString& text)
@@ -57,7 +57,7 @@ void CopyTimes(DateInfoClass& target, const DateInfoClass& source)
 
 OVEngineFunctionClass::OVEngineFunctionClass(BackupJobHost* host)
     : disc(NULL), imageRoot(NULL), discAnalysis(NULL), recorderWasSelected(TRUE), cacheSize(0), verifyData(FALSE),
-      fileSystemKind(kFileSystemKind), m_host(host), m_reader(NULL), m_recorder(NULL)
+      fileSystemKind(kFileSystemKind), refusedMediumKey(NULL), m_host(host), m_reader(NULL), m_recorder(NULL)
 {
     memset(&writeOptions, 0, sizeof(writeOptions));
 }
@@ -245,6 +245,7 @@ BOOL OVEngineFunctionClass::AskWriteSettings(const DriveInfoClass* settings)
 
 BOOL OVEngineFunctionClass::CheckDriveAndMedium(BOOL forWrite)
 {
+    refusedMediumKey = NULL;
     DriveInfoClass* settings = m_host != NULL ? m_host->GetSelectedDriveInfo() : NULL;
     CString driveName;
     if (settings != NULL && settings->m_pName != NULL)
@@ -300,6 +301,13 @@ BOOL OVEngineFunctionClass::CheckDriveAndMedium(BOOL forWrite)
         } else {
             message = "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_NOT_MOUNT_DISC";
         }
+        // Nobody can answer in an unattended run: the disc in the drive stays as it is and the
+        // job ends with the missing disc.
+        if (!ShowsMessages()) {
+            SetPendingResult(kResultNoDisc);
+            refusedMediumKey = message;
+            return FALSE;
+        }
         if (OV_ENGINE(CdrIsTrayOpen)(handle) == 0) {
             if (OvEngineClass::PreventAllow(handle, 0, 0) != 0)
                 drive->m_bMediumLocked = 0;
@@ -308,7 +316,6 @@ BOOL OVEngineFunctionClass::CheckDriveAndMedium(BOOL forWrite)
         CString subMessage;
         if (forWrite && callbackContext != NULL && callbackContext->thread != NULL)
             callbackContext->thread->GetExtString(subMessage, 0, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_INSERT_DISC");
-        // This box is part of the loop and shown in unattended runs as well.
         if (ShowAlertReplace(message, "--SUB MESSAGE--", subMessage, MB_OKCANCEL) != IDOK)
             return FALSE;
         if (callbackContext == NULL || callbackContext->thread == NULL || callbackContext->thread->GetStop())
@@ -400,10 +407,22 @@ BOOL OVEngineFunctionClass::ReadFile(const CString& source, const CString& local
     return CopyFileFromDisc(m_reader, node, localTarget);
 }
 
+// An entry already at the target (a file of an earlier session) is replaced: the tree would
+// otherwise keep it and drop the moved one.
+BOOL OVEngineFunctionClass::ReplaceTarget(DiscDirectoryClass* source, const CString& target)
+{
+    DiscDirectoryClass* existing = FindPath(target);
+    return existing == NULL || (existing != source && RemoveTreePath(imageRoot, target));
+}
+
 BOOL OVEngineFunctionClass::MoveFile(const CString& source, const CString& target)
 {
     DiscDirectoryClass* node = FindPath(source);
-    if (node == NULL || imageRoot->CopyNode(target, node) == NULL)
+    if (node == NULL)
+        return FALSE;
+    if (FindPath(target) == node)
+        return TRUE;
+    if (!ReplaceTarget(node, target) || imageRoot->CopyNode(target, node) == NULL)
         return FALSE;
     return RemoveTreePath(imageRoot, source);
 }
@@ -411,7 +430,11 @@ BOOL OVEngineFunctionClass::MoveFile(const CString& source, const CString& targe
 BOOL OVEngineFunctionClass::DuplicateEntry(const CString& source, const CString& target)
 {
     DiscDirectoryClass* node = FindPath(source);
-    return node != NULL && imageRoot->CopyNode(target, node) != NULL;
+    if (node == NULL)
+        return FALSE;
+    if (FindPath(target) == node)
+        return TRUE;
+    return ReplaceTarget(node, target) && imageRoot->CopyNode(target, node) != NULL;
 }
 
 BOOL OVEngineFunctionClass::DeleteFile(const CString& path)

@@ -83,6 +83,9 @@ public:
     BOOL verifyData;
     int fileSystemKind;
     CreateWorkingDirectoryClass workingFolder;
+    // The message of a medium that an unattended open refused instead of asking for another one
+    // (NULL when none); the job logs it.
+    const char* refusedMediumKey;
 
 private:
     BOOL Open(CDestinationClass* destination, int analysis, BOOL writing);
@@ -91,6 +94,7 @@ private:
     void ReadDiscPreferences();
     BOOL AskWriteSettings(const DriveInfoClass* settings);
     DiscDirectoryClass* FindPath(const CString& path) const;
+    BOOL ReplaceTarget(DiscDirectoryClass* source, const CString& target);
     BOOL ShowsMessages() const;
     void SetPendingResult(int result);
     int ShowAlert(const char* key, UINT type);

@@ -454,13 +454,16 @@ void RestoreListRunner::ChangeSource(int serialNumber)
     if (destination.kind != CDestinationClass::kHardDisk)
     {
         // The medium that holds the backup is asked for; the names on it stay relative to the
-        // recorder's drive root.
-        if (destination.kind != CDestinationClass::kOpticalDisc ||
-            !RequestBackupVolume(*m_thread, TRUE, m_thread->document, m_backEnd, &destination, m_thread->setId,
-                                 serialNumber, m_thread->documentFileName))
+        // recorder's drive root. Only the user's own answer cancels: a medium that cannot be
+        // looked into or read fails the restore.
+        if (destination.kind != CDestinationClass::kOpticalDisc)
+            THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+        const int request = RequestBackupVolumeEx(*m_thread, TRUE, m_thread->document, m_backEnd, &destination,
+                                                  m_thread->setId, serialNumber, m_thread->documentFileName);
+        if (request == kVolumeCancelled)
             THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
-        if (!m_backEnd->OpenForRead(&destination, -1))
-            THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        if (request != kVolumeReady || !m_backEnd->OpenForRead(&destination, -1))
+            THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
         m_backEnd->SetBasePath(m_basePath);
         m_serial = serialNumber;
         m_thread->SetUpdateAll(TRUE);
@@ -472,7 +475,7 @@ void RestoreListRunner::ChangeSource(int serialNumber)
         return;
     }
     if (!m_backEnd->OpenForRead(&destination, -1))
-        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
     CString found = FindBackupDocumentInFolder(TRUE, m_thread->setId, destination.hardDiskPath,
                                                m_thread->documentFileName, serialNumber);
     if (found.IsEmpty() && !m_thread->documentFolder.IsEmpty())
@@ -482,7 +485,7 @@ void RestoreListRunner::ChangeSource(int serialNumber)
     {
         m_thread->ShowMainAlertReplace("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_READ_DOCUMENT_FILE", "--FILE NAME--",
                                        m_thread->documentFileName, MB_OK | MB_ICONWARNING, 0, NULL);
-        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
     }
     m_local->Clear();
     m_local->documentPath = new CExtHeapString(found);

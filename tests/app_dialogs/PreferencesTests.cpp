@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <commctrl.h>
 
 #include "DialogDriver.h"
 #include "FilePath.h"
@@ -194,4 +199,90 @@ TEST(PreferencesSheet, BadVolumeNameKeepsTheSheetOpenAndDefaultThenCancelStoresN
     EXPECT_STREQ("IDS_MESSAGEBOX_PREFERENCE_ASK_SET_ALL_TO_DEFAULT", driver.m_boxes[1]);
     EXPECT_EQ(0, Stored("PreferenceBackupMode"));
     EXPECT_EQ(-12345, Stored("PreferenceVolumeName"));
+}
+
+namespace
+{
+BOOL CALLBACK CollectToolTip(HWND wnd, LPARAM param)
+{
+    char className[64] = "";
+    ::GetClassNameA(wnd, className, sizeof(className));
+    if (_stricmp(className, TOOLTIPS_CLASSA) == 0)
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(wnd);
+    return TRUE;
+}
+
+// The tooltip texts registered for a page's controls, by control id.
+std::map<int, std::string> PageToolTips(HWND page)
+{
+    std::map<int, std::string> tips;
+    std::vector<HWND> toolTips;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectToolTip, reinterpret_cast<LPARAM>(&toolTips));
+    for (HWND toolTip : toolTips) {
+        const int count = (int)::SendMessageA(toolTip, TTM_GETTOOLCOUNT, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            char text[1024] = "";
+            TOOLINFOA info;
+            memset(&info, 0, sizeof(info));
+            info.cbSize = sizeof(info);
+            info.lpszText = text;
+            if (!::SendMessageA(toolTip, TTM_ENUMTOOLSA, i, reinterpret_cast<LPARAM>(&info)))
+                continue;
+            if ((info.uFlags & TTF_IDISHWND) != 0) {
+                HWND control = reinterpret_cast<HWND>(info.uId);
+                if (::GetParent(control) == page)
+                    tips[::GetDlgCtrlID(control)] = text;
+            } else if (info.hwnd == page) {
+                tips[(int)info.uId] = text;
+            }
+        }
+    }
+    return tips;
+}
+}
+
+// Lists, edits and the slider carry only a tooltip: the tooltip is registered with the page and
+// the control keeps its own text.
+TEST(PreferencesSheet, ListsEditsAndTheSliderHaveTheirTooltips)
+{
+    ClearPreferences();
+    CPrefPropertySheet sheet("Preferences", NULL, 0);
+    CPrefCommonPage common(&sheet);
+    CPrefDrivePage drive(&sheet);
+    sheet.AddPage(&common);
+    sheet.AddPage(&drive);
+    const struct
+    {
+        int id;
+        const char* key;
+    } controls[] = {
+        {IDC_PREF_WORKING_DIRECTORY_EDIT, "IDS_PREF_WORKING_DIRECTORY_EDIT"},
+        {IDC_PREF_BACKUP_MODE, "IDS_PREF_BACKUP_MODE_COMBOBOX"},
+        {IDC_PREF_RESTORE_MODE, "IDS_PREF_RESTORE_MODE_COMBOBOX"},
+        {IDC_PREF_ERROR_POLICY, "IDS_PREF_ERROR_POLICY_COMBOBOX"},
+        {IDC_PREF_COMPRESSION, "IDS_PREF_DEFAULT_COMPRESSION_MODE_COMBOBOX"},
+        {IDC_PREF_ENCODE, "IDS_PREF_DEFAULT_ENCODE_MODE_COMBOBOX"},
+        {IDC_PREF_VOLUME_NAME, "IDS_PREF_VOLUME_NAME_EDIT"},
+        {IDC_PREF_CACHE_SLIDER, "IDS_PREF_CACHE_SIZE_SLIDER"},
+        {IDC_PREF_VERIFY, "IDS_PREF_VERIFY_DATA_COMBOBOX"},
+    };
+    DialogDriver driver;
+    driver.Step([&] {
+        HWND w = Sheet();
+        ASSERT_TRUE(w != NULL);
+        for (const auto& c : controls) {
+            HWND page = PageWith(w, c.id);
+            ASSERT_TRUE(page != NULL) << c.key;
+            const std::map<int, std::string> tips = PageToolTips(page);
+            auto found = tips.find(c.id);
+            ASSERT_TRUE(found != tips.end()) << c.key << " has no tooltip";
+            EXPECT_EQ(c.key, found->second);
+        }
+        // The texts the controls show are their values, not the keys' empty visible parts.
+        EXPECT_STREQ("MYDATA", ItemText(PageWith(w, IDC_PREF_VOLUME_NAME), IDC_PREF_VOLUME_NAME));
+        EXPECT_NE(CString(), ItemText(PageWith(w, IDC_PREF_WORKING_DIRECTORY_EDIT), IDC_PREF_WORKING_DIRECTORY_EDIT));
+        PostClick(w, IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, sheet.DoModal());
+    EXPECT_TRUE(driver.m_boxes.empty()) << Joined(driver.m_boxes);
 }

@@ -171,6 +171,24 @@ TEST_F(FailingBackup, FullDestination)
     EXPECT_EQ(2, declined.jobResult);
     EXPECT_EQ(2, none.pending);
     ExpectFirstBackupOnly();
+
+    // An unattended run has nobody to ask: it fails with 19 at once, and its saved log says why.
+    TestJobHost unattended;
+    unattended.freeSpace = 0;
+    unattended.showMessages = FALSE;
+    unattended.askQuestions = FALSE;
+    const BackupRun alone = RunBackup(m_document, unattended, {});
+    EXPECT_EQ(1, alone.jobResult);
+    EXPECT_EQ(19, unattended.pending);
+    EXPECT_TRUE(alone.seen.empty()) << Join(alone.seen);
+    ExpectFirstBackupOnly();
+    find = ::FindFirstFileA(CombinePath(LogCopyFolder(), "Log *.txt", 0), &data);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    const std::string log = ReadAll(CombinePath(LogCopyFolder(), data.cFileName, 0));
+    ::FindClose(find);
+    EXPECT_NE(std::string::npos, log.find("The destination has no free space")) << log;
+    EXPECT_NE(std::string::npos, log.find("The backup failed")) << log;
+    RemoveDirectoryTree(LogCopyFolder());
 }
 
 TEST_F(FailingBackup, UnreadableSourceFileWithBothPolicies)

@@ -181,8 +181,29 @@ CString DiscJobHost::GetProfileString(const char*, const char* key, const char* 
     return defaultValue;
 }
 
+namespace
+{
+// The disc back-end whose file writes fail for the targets the host names.
+class FailingDiscBackEnd : public OVEngineFunctionClass
+{
+public:
+    explicit FailingDiscBackEnd(DiscJobHost* host) : OVEngineFunctionClass(host), m_failing(host->failDiscWriteContaining) {}
+    BOOL WriteFile(const CString& localSource, const CString& target) override
+    {
+        if (strstr(target, m_failing.c_str()) != NULL)
+            return FALSE;
+        return OVEngineFunctionClass::WriteFile(localSource, target);
+    }
+
+private:
+    std::string m_failing;
+};
+}
+
 BackupRestoreFunctionClass* DiscJobHost::CreateBackEnd(int kind)
 {
+    if (kind == CDestinationClass::kOpticalDisc && !failDiscWriteContaining.empty())
+        return new FailingDiscBackEnd(this);
     if (kind == CDestinationClass::kOpticalDisc)
         return new OVEngineFunctionClass(this);
     return TestJobHost::CreateBackEnd(kind);

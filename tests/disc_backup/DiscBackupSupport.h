@@ -65,6 +65,7 @@ public:
     BOOL IsScheduledJob() override { return scheduled; }
 
     DriveInfoClass drive;
+    std::string failDiscWriteContaining;   // the disc back-end's WriteFile fails for such targets
     int verifyData;
     CString volumeName;
     BOOL scheduled;

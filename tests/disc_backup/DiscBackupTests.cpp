@@ -7,6 +7,7 @@
 #include <set>
 
 #include "BackupHistoryArrayClass.h"
+#include "BackupHistoryInfoClass.h"
 #include "BackupInfoClass.h"
 #include "BackupStartMedium.h"
 #include "BackupVolumeRequest.h"
@@ -17,6 +18,7 @@
 #include "DiscBackupSupport.h"
 #include "DiscImageFile.h"
 #include "DiscProgram.h"
+#include "DocumentFilePathConverter.h"
 #include "DocumentFileReaders.h"
 #include "DocumentHeaderClass.h"
 #include "FilePath.h"
@@ -222,6 +224,28 @@ TEST_F(DiscBackup, IncrementalBackupAppendsASessionToTheDvdPlusR)
     const std::vector<std::string> catalogs = Catalogs(newest.Path("Test Set Data"));
     ASSERT_EQ(2u, catalogs.size()) << Join(copied);
     const CatalogContents catalog = ReadNewestCatalog(newest.Path("Test Set Data"), source.Path(), "disc secret");
+
+    // It also carries the new history and document, not the first session's copies: the history
+    // lists both backups, each with its catalog, and the document has the second backup's date.
+    CMarlowenDocData reader;
+    ASSERT_TRUE(reader.ReadHistoryFile(newest.Path("Test Set Data\\Test Set.fcr")));
+    ASSERT_EQ(2, reader.history->GetCount());
+    for (int i = 0; i < reader.history->GetCount(); ++i)
+    {
+        const CBackupHistoryInfoClass* entry = reader.history->GetAt(i);
+        ASSERT_TRUE(entry->backupInfo != NULL);
+        EXPECT_EQ(Stamp(catalogs[i]), std::string(FormatDateInfoAsTimestamp(entry->backupInfo->date, TRUE)))
+            << "history entry " << i;
+    }
+    CMarlowenDocData onDisc;
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(newest.Path("Test Set.fcd"), CFile::modeRead | CFile::shareDenyWrite));
+        CArchive archive(&file, CArchive::load);
+        onDisc.SerializeDocument(archive);
+    }
+    EXPECT_EQ(Stamp(catalogs[1]), std::string(FormatDateInfoAsTimestamp(onDisc.backupInfo->date, TRUE)));
+
     const std::map<std::string, std::string> tree = ReadTree(source.Path());
     ASSERT_EQ(tree.size(), catalog.files.size());
     for (const auto& file : tree)
@@ -496,6 +520,77 @@ TEST_F(DiscBackup, AnUnreadableDiscAtTheChangeFailsTheJob)
     EXPECT_EQ(1, run.jobResult) << Join(run.seen);
     EXPECT_EQ(13, m_host.pending) << "a failure in the recording engine, not a cancel";
     EXPECT_TRUE(SawText(run.seen, "cannot be read"));
+}
+
+// A file that cannot be put on the full disc at the change of disc fails the job with the
+// document's reason, and the message names that file; nothing is recorded.
+TEST_F(DiscBackup, FailuresAtTheChangeOfDiscNameTheFileThatFailed)
+{
+    const struct
+    {
+        const char* what;
+        const char* firstDisc;
+        const char* failing;   // targets whose write fails
+    } cases[] = {
+        {"history during the copy", kSmallCd, "Test Set.fcr"},
+        {"volume during the copy", kSmallCd, "BUP00001.DAT"},
+        {"history at the closing", "insert CD-R 15360", "Test Set.fcr"},
+    };
+    TempFolder source("disc-change-fail-src");
+    SmallTree(source.Path());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_host.pending = 0;
+        ASSERT_TRUE(Medium(m_driveFolder, c.firstDisc));
+        m_host.failDiscWriteContaining = c.failing;
+        CMarlowenDocData document;
+        MakeDiscDocument(document, {source.Path()}, kPassThroughCompression, kPassThroughEncryption, NULL);
+        const BackupRun run = Run(document, {
+            {kShortOfSpace, 611, nullptr},
+            {"could not be written", IDOK, nullptr},
+            {"log was saved", 610, nullptr},
+        });
+        m_host.failDiscWriteContaining.clear();
+        EXPECT_EQ(1, run.jobResult) << Join(run.seen);
+        EXPECT_EQ(10, m_host.pending) << "the document's reason";
+        EXPECT_EQ("", Unexpected(run));
+        EXPECT_TRUE(SawText(run.seen, c.failing)) << Join(run.seen);
+        EXPECT_EQ(0, MediumValue("Sessions", 0)) << "the full disc was recorded";
+        ASSERT_TRUE(Medium(m_driveFolder, "remove"));
+    }
+}
+
+// A recording that breaks off is logged as a failed recording, and the backup's own failure line
+// follows it in the log saved for the user.
+TEST_F(DiscBackup, FailedRecordingEndsTheLogWithTheBurnAndTheBackupFailure)
+{
+    const CString logs = CombinePath(GetMyDocumentsFolderPath(), "Kelto Ferncastle Logs", 0);
+    RemoveDirectoryTree(logs);
+    TempFolder source("disc-burnfail-src");
+    SmallTree(source.Path());
+    ASSERT_TRUE(Medium(m_driveFolder, "insert CD-R"));
+    ::WritePrivateProfileStringA("Faults", "FailAtSector", "40", (m_driveFolder + "\\Medium.ini").c_str());
+    CMarlowenDocData document;
+    MakeDiscDocument(document, {source.Path()}, kZlib, kPassThroughEncryption, NULL);
+    const BackupRun run = Run(document, {{"recorder reported an error", 610, nullptr}, {"log was saved", 610, nullptr}});
+    ::WritePrivateProfileStringA("Faults", NULL, NULL, (m_driveFolder + "\\Medium.ini").c_str());
+    EXPECT_EQ(1, run.jobResult) << Join(run.seen);
+
+    WIN32_FIND_DATAA entry;
+    HANDLE find = ::FindFirstFileA(CombinePath(logs, "Log *.txt", 0), &entry);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find) << "no log was saved";
+    const std::string log = ReadAll(CombinePath(logs, entry.cFileName, 0));
+    ::FindClose(find);
+    const size_t started = log.find("Recording the disc started");
+    const size_t burnFailed = log.find("Recording the disc failed");
+    const size_t backupFailed = log.find("The backup failed");
+    ASSERT_NE(std::string::npos, started) << log;
+    ASSERT_NE(std::string::npos, burnFailed) << log;
+    ASSERT_NE(std::string::npos, backupFailed) << log;
+    EXPECT_LT(started, burnFailed) << log;
+    EXPECT_LT(burnFailed, backupFailed) << log;
+    RemoveDirectoryTree(logs);
 }
 
 TEST_F(DiscBackup, VolumeLabelOfThePreferencesIsFittedIntoTheDisc)

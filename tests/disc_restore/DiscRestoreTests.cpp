@@ -526,6 +526,43 @@ TEST_F(DiscRestore, MissingDiscEndsTheRestoreAsCancelled)
 }
 
 
+// The disc offered for the next backup cannot be read: the restore fails with the medium's own
+// message; it is not the user's cancel.
+TEST_F(DiscRestore, UnreadableDiscAtTheChangeFailsTheRestore)
+{
+    TempFolder source("dr-src4");
+    TempFolder folder("dr-dest4");
+    TempFolder restored("dr-out4");
+    CMarlowenDocData document;
+    std::vector<std::map<std::string, std::string>> states;
+    TwoBackups(document, source.Path(), folder.Path(), states, restored.Path("first-folder"), true);
+    MarkAsDiscBackups(document);
+    const std::vector<std::string> first = ListCatalogs(restored.Path("first-folder\\Test Set Data"));
+    ASSERT_EQ(1u, first.size());
+    // A disc with a session whose sectors hold no file system, left on the shelf.
+    const std::string unreadable = EngineFolder::Get().MediumFolder("unreadable", "");
+    ASSERT_TRUE(MediumCommand(m_drive, "swap " + unreadable));
+    ASSERT_TRUE(MediumCommand(m_drive, "insert DVD+R"));
+    const std::string ini = m_drive + "\\Medium.ini";
+    ::WritePrivateProfileStringA("Medium", "State", "Appendable", ini.c_str());
+    ::WritePrivateProfileStringA("Medium", "Sessions", "1", ini.c_str());
+    ::WritePrivateProfileStringA("Session1", "Start", "0", ini.c_str());
+    ::WritePrivateProfileStringA("Session1", "Length", "400", ini.c_str());
+    WriteFileText(m_drive + "\\Disc.img", std::string(400 * 2048, 'x'));
+    MediumCommand(m_drive, "close");
+    ASSERT_TRUE(MediumCommand(m_drive, "swap " + unreadable));
+    ASSERT_TRUE(MediumCommand(m_drive, "insert DVD+R"));
+    ASSERT_TRUE(RecordBackupFolder(m_handle, folder.Path(), {first[0].substr(0, first[0].size() - 4)}, true));
+    MediumCommand(m_drive, "close");
+
+    const std::vector<ScriptedAnswer> table = {{"Insert disc", kLeaveOpen, false},
+                                               {"cannot be read", IDOK, false},
+                                               {"log was saved", 610, false}};
+    const RestoreRun run = Restore(document, 1, restored.Path("failed"), table, {unreadable});
+    EXPECT_EQ(1, run.jobResult) << Join(run.seen);
+    EXPECT_NE(std::string::npos, Join(run.seen).find("cannot be read")) << Join(run.seen);
+}
+
 TEST_F(DiscRestore, BrowserRequestsGoOnFromTheDiscTheLastOneLeftInTheRecorder)
 {
     TempFolder source("dr-src5");

@@ -554,8 +554,13 @@ TEST(RestorePage, LogViewerByPlatformAndSize)
         {TRUE, 10, "NOTEPAD.EXE"},    {TRUE, 1000000, "NOTEPAD.EXE"}, {FALSE, 32767, "NOTEPAD.EXE"},
         {FALSE, 32768, "WRITE.EXE"},  {FALSE, 0, "NOTEPAD.EXE"},
     };
+    // Named by its full path in the system folder: a program of that name elsewhere on the search
+    // path is never started.
+    char system[MAX_PATH] = "";
+    ASSERT_NE(0u, ::GetSystemDirectoryA(system, MAX_PATH));
     for (const Case& c : cases)
-        EXPECT_STREQ(c.viewer, CMainRestorePage::ChooseLogViewer(c.nt, c.size)) << c.nt << " " << c.size;
+        EXPECT_STREQ(CString(system) + "\\" + c.viewer, CMainRestorePage::ChooseLogViewer(c.nt, c.size))
+            << c.nt << " " << c.size;
 }
 
 // The disc side: a virtual CD recorder whose disc holds the set's document as a disc backup

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <afxwin.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -721,9 +722,9 @@ protected:
 
     // A first backup of the set named kSetName with the identifier on a fresh CD-R in the drive
     // (identifier 0: a new one, returned); the disc is put back into the drive afterwards.
-    void BackUpToDisc(int& setId)
+    void BackUpToDisc(int& setId, const char* insert = "insert CD-R")
     {
-        ASSERT_TRUE(m_disc.Medium(m_disc.m_driveFolder, "insert CD-R"));
+        ASSERT_TRUE(m_disc.Medium(m_disc.m_driveFolder, insert));
         ASSERT_TRUE(m_disc.Medium(m_disc.m_driveFolder, "close"));
         CMarlowenDocData document;
         m_disc.MakeDiscDocument(document, {m_source}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
@@ -863,4 +864,79 @@ TEST_F(ScheduledDiscRun, ADiscWithoutTheScheduledSetIsEjectedAndTheSetsDiscAsked
         ASSERT_TRUE(m_disc.Medium(m_disc.m_driveFolder, "remove"));
         m_disc.Medium(spare, "remove");
     }
+}
+
+// A run that shows no messages has nobody to answer a question about its destination: a disc
+// without room, a disc that cannot be written and a backup that needs a next disc each end the
+// run by itself, with the reason in the schedule log and the job's saved log, and the earlier
+// backup on the disc untouched.
+TEST_F(ScheduledDiscRun, UnattendedRunEndsByItselfAtAFullOrUnwritableDisc)
+{
+    const struct
+    {
+        const char* what;
+        const char* disc;
+        std::function<void(const std::string& ini, const CString& source)> arrange;
+        const char* reason;     // in the schedule log
+        const char* why;        // in the job's log
+    } cases[] = {
+        {"no room on the disc", "insert CD-R",
+         [](const std::string& ini, const CString&) { ::WritePrivateProfileStringA("Faults", "Full", "1", ini.c_str()); },
+         "The destination is full.", "The destination has no free space"},
+        {"disc cannot be written", "insert CD-R",
+         [](const std::string& ini, const CString&) {
+             ::WritePrivateProfileStringA("Medium", "State", "Closed", ini.c_str());
+         },
+         "No writable disc was inserted.", "cannot be written. Another disc cannot be asked for"},
+        {"the next disc is needed", "insert CD-R 30720",
+         [](const std::string&, const CString& source) {
+             WriteBytes(CombinePath(source, "data\\large.bin", 0), 24 * 1024 * 1024, 9, false);
+         },
+         "The destination is full.", "the next disc cannot be asked for"},
+    };
+    const CString logs = CombinePath(GetMyDocumentsFolderPath(), "Kelto Ferncastle Logs", 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveDirectoryTree(logs);
+        m_setId = 0;
+        ASSERT_NO_FATAL_FAILURE(BackUpToDisc(m_setId, c.disc));
+        ::Sleep(1100);
+        WriteText(CombinePath(m_source, "notes.txt", 0), "changed notes");
+        const std::string ini = m_disc.m_driveFolder + "\\Medium.ini";
+        c.arrange(ini, m_source);
+        Store({MakeDiscSchedule(1301, c.what)});
+
+        const DWORD start = ::GetTickCount();
+        const std::string log = RunDaemon();
+        EXPECT_LT(::GetTickCount() - start, kRunLimit);
+        ::WritePrivateProfileStringA("Faults", NULL, NULL, ini.c_str());
+        ::WritePrivateProfileStringA("Medium", "State", "Appendable", ini.c_str());
+        ::DeleteFileA(CombinePath(m_source, "data\\large.bin", 0));
+        EXPECT_EQ(1, Count(log, "could not complete the backup of \"Nightly Set\" (schedule \"")) << log;
+        EXPECT_EQ(1, Count(log, c.reason)) << log;
+
+        // The job's log, saved for the user, says why.
+        std::string saved;
+        WIN32_FIND_DATAA entry;
+        HANDLE find = ::FindFirstFileA(CombinePath(logs, "Log *.txt", 0), &entry);
+        if (find != INVALID_HANDLE_VALUE) {
+            saved = ReadFileText(CombinePath(logs, entry.cFileName, 0));
+            ::FindClose(find);
+        }
+        EXPECT_NE(std::string::npos, saved.find(c.why)) << saved;
+        EXPECT_NE(std::string::npos, saved.find("The backup failed")) << saved;
+
+        // The disc holds the first backup alone, readable as before.
+        EXPECT_EQ(1, m_disc.MediumValue("Sessions", 0));
+        TempFolder newest("sr-disc-kept");
+        const std::vector<std::string> copied = CopyNewestSession(newest.Path());
+        const CString data = newest.Path("Nightly Set Data");
+        EXPECT_EQ(1u, ListCatalogs(data).size()) << Join(copied);
+        const CatalogContents catalog = ReadNewestCatalog(data, m_source, NULL);
+        ASSERT_EQ(1u, catalog.files.count("notes.txt")) << Join(copied);
+        EXPECT_EQ("first notes", catalog.files.at("notes.txt").data);
+        WriteText(CombinePath(m_source, "notes.txt", 0), "first notes");
+        ASSERT_TRUE(m_disc.Medium(m_disc.m_driveFolder, "remove"));
+    }
+    RemoveDirectoryTree(logs);
 }
