@@ -801,3 +801,37 @@ TEST(RestorePage, LogOfADiscBackupIsCopiedOffTheDisc)
     RemoveTemporaryFolder(working);
     g_selectedDrive = NULL;
 }
+
+// The backup page's destination command with the virtual recorder selected: the disc side is
+// offered with the recorder's name, not the "no recorder" text.
+TEST(BackupPage, DestinationDialogOffersTheSelectedRecorder)
+{
+    RecorderBench bench(kCdRecorder);
+    ASSERT_TRUE(bench.started);
+    MainWindow w;
+    ASSERT_TRUE(w.view != NULL);
+    g_selectedDrive = bench.driveInfo;
+    w.document->backupInfo->destination.kind = CDestinationClass::kOpticalDisc;
+    w.view->RefreshForDocument();
+    DriveClass* drive = DriveClass::FindDriveById(kDriveNumber);
+    ASSERT_TRUE(drive != NULL);
+    CString name;
+    drive->GetDisplayName(name);
+
+    DialogDriver driver;
+    bool seen = false;
+    driver.Step([&] {
+        HWND d = FindThreadDialog(LoadMapString("IDS_BU_DST_DIALOG_WINDOW_TITLE"));
+        ASSERT_TRUE(d != NULL);
+        seen = true;
+        EXPECT_TRUE(IsEnabled(d, IDC_BU_DST_DRIVE_RADIO));
+        EXPECT_TRUE(IsChecked(d, IDC_BU_DST_DRIVE_RADIO));
+        EXPECT_EQ(name, ItemText(d, IDC_BU_DST_DRIVE_NAME));
+        EXPECT_EQ(-1, ItemText(d, IDC_BU_DST_DRIVE_NOTE).Find("Select Recorder"));
+        Screenshot(d, "backup-destination-with-recorder");
+        PostClick(d, IDCANCEL);
+    });
+    w.Command(ID_TOOL_DESTINATION);
+    EXPECT_TRUE(seen);
+    g_selectedDrive = NULL;
+}
