@@ -13,7 +13,10 @@ wine_env() {
 # Creates the prefix once (6 s), pinned to Windows 7; concurrent callers wait on a lock.
 # Wine draws caption buttons and dialogs with its own fonts (Marlett, Tahoma); Debian ships them
 # in fonts-wine under Wine's data folder, but Wine only reads the prefix's Fonts folder and the
-# system's fontconfig fonts, so they are copied into the prefix.
+# system's fontconfig fonts, so they are copied into the prefix. Drive Z: (the Linux root) gets
+# /dev/null as its device: Wine would otherwise try to read the root file system's block device
+# for the volume label, which users may not read, and print "Read access denied for device" at
+# every volume query; label, serial, file system and drive type stay the same.
 # Windows are unmanaged: with no window manager on the virtual display, Wine would otherwise
 # wait about two seconds for each window to be mapped. The user's folders (Documents and the
 # like) are folders of the prefix, not links into the home folder: programs under test write
@@ -32,6 +35,7 @@ wine_prefix_ensure() {
         if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
       done
       cp -f /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+      ln -sfn /dev/null "$WINEPREFIX/dosdevices/z::"
       touch "$WINEPREFIX/.ready4"
     fi
   ) 9>"$WINEPREFIX.lock"
