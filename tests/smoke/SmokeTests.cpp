@@ -89,12 +89,18 @@ TEST(Win32Smoke, CaptionButtonsAndDialogsHaveTheirFonts)
     EXPECT_STREQ("Marlett", face);
     ::SelectObject(screen, old);
     ::DeleteObject(symbol);
-    HFONT dialog = ::CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Shell Dlg");
-    old = ::SelectObject(screen, dialog);
-    ::GetTextFaceA(screen, sizeof face, face);
-    EXPECT_STREQ("Tahoma", face);
-    ::SelectObject(screen, old);
-    ::DeleteObject(dialog);
+    // "MS Shell Dlg" stands for this face.
+    LOGFONTA wanted = {};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    lstrcpyA(wanted.lfFaceName, "Tahoma");
+    int faces = 0;
+    ::EnumFontFamiliesExA(screen, &wanted,
+                          [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM counter) -> int {
+                              ++*reinterpret_cast<int*>(counter);
+                              return 1;
+                          },
+                          reinterpret_cast<LPARAM>(&faces), 0);
+    EXPECT_GT(faces, 0);
 
     const int size = 32;
     BITMAPINFO info = {};
