@@ -283,7 +283,9 @@ TEST(RestorePage, BackupOpenedFromTheListIsRestoredIntoAFolder)
     EXPECT_EQ(0, page.m_scope);
     EXPECT_EQ(restored, page.m_destinationFolder);
     EXPECT_NE(-1, InfoText(w).Find(restored)) << (LPCTSTR)InfoText(w);
-    EXPECT_NE(-1, StatusText(w).Find(restored)) << (LPCTSTR)StatusText(w);
+    CString tip;   // the whole text (the pane may show it shortened)
+    w.frame->m_toolTip.GetText(tip, &w.frame->m_statusBar);
+    EXPECT_NE(-1, tip.Find(restored)) << (LPCTSTR)tip;
 
     {
         DialogDriver driver;
