@@ -9,15 +9,29 @@ export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 \
   CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 jobs=$(nproc)
 
+# Builds quietly: the compiler's output goes to build/ARCH/build.log and is shown only when the
+# build fails.
 build() {  # build ARCH [cmake options...]
   local arch=$1; shift
   local dir=build/$arch
+  mkdir -p "$dir"
+  local log="$dir/build.log"
+  echo "== Building $arch (output in $log)"
+  : >"$log"
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja \
+    if ! cmake -S . -B "$dir" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$root/tools/cmake/mingw-$arch.cmake" \
-      -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+      -DCMAKE_BUILD_TYPE=Release "$@" >>"$log" 2>&1; then
+      cat "$log" >&2
+      echo "make.sh: configuring the $arch build failed" >&2
+      exit 1
+    fi
   fi
-  cmake --build "$dir" -j "$jobs"
+  if ! cmake --build "$dir" -j "$jobs" >>"$log" 2>&1; then
+    grep -v '^\[[0-9]*/[0-9]*\] ' "$log" >&2   # the failures, without the progress lines
+    echo "make.sh: the $arch build failed (output above and in $log)" >&2
+    exit 1
+  fi
 }
 
 case "${1:-}" in

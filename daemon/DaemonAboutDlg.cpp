@@ -144,8 +144,10 @@ void CDaemonAboutDlg::InitializeTexts()
                    LoadMapString("IDS_ABOUTBOX_RESOURCE_INFORMATION_TITLE") + language + " (" + LoadMapString("version") + ")");
     m_linkText = LoadMapString("IDS_ABOUTBOX_URL");
     if (m_linkText.GetString().IsEmpty()) {
-        if (CWnd* link = GetDlgItem(IDC_DAEMON_ABOUT_LINK))
+        if (CWnd* link = GetDlgItem(IDC_DAEMON_ABOUT_LINK)) {
             link->EnableWindow(FALSE);
+            link->ShowWindow(SW_HIDE);   // an empty flat button would show as an empty box
+        }
     } else {
         SetDlgItemText(IDC_DAEMON_ABOUT_LINK, m_linkText.GetString());
     }

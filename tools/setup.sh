@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build ccache
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev
   googletest
-  wine wine64 xvfb xauth imagemagick
+  wine wine64 fonts-wine xvfb xauth imagemagick
   genisoimage libcdio-utils vcdimager xorriso ffmpeg
   locales
 )

@@ -11,15 +11,21 @@ wine_env() {
 }
 
 # Creates the prefix once (6 s), pinned to Windows 7; concurrent callers wait on a lock.
+# Wine draws caption buttons and dialogs with its own fonts (Marlett, Tahoma); Debian ships them
+# in fonts-wine under Wine's data folder, but Wine only reads the prefix's Fonts folder and the
+# system's fontconfig fonts, so they are copied into the prefix. Drive Z: (the Linux root) gets
+# /dev/null as its device: Wine would otherwise try to read the root file system's block device
+# for the volume label, which users may not read, and print "Read access denied for device" at
+# every volume query; label, serial, file system and drive type stay the same.
 # Windows are unmanaged: with no window manager on the virtual display, Wine would otherwise
 # wait about two seconds for each window to be mapped. The user's folders (Documents and the
 # like) are folders of the prefix, not links into the home folder: programs under test write
 # there, and every prefix keeps its own.
 wine_prefix_ensure() {
-  [ -f "$WINEPREFIX/.ready3" ] && return 0
+  [ -f "$WINEPREFIX/.ready4" ] && return 0
   (
     flock 9
-    if [ ! -f "$WINEPREFIX/.ready3" ]; then
+    if [ ! -f "$WINEPREFIX/.ready4" ]; then
       wineboot -i >/dev/null 2>&1 || true
       wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f >/dev/null 2>&1
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
@@ -28,7 +34,9 @@ wine_prefix_ensure() {
       for link in "$WINEPREFIX"/drive_c/users/*/*; do
         if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
       done
-      touch "$WINEPREFIX/.ready3"
+      cp -f /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+      ln -sfn /dev/null "$WINEPREFIX/dosdevices/z::"
+      touch "$WINEPREFIX/.ready4"
     fi
   ) 9>"$WINEPREFIX.lock"
 }

@@ -176,6 +176,8 @@ void CAboutDlg::InitializeTexts()
     if (link != NULL) {
         link->SetWindowText(m_linkText.GetString());
         link->EnableWindow(!m_linkText.GetString().IsEmpty());
+        // Without a link the flat button would show as an empty box.
+        link->ShowWindow(m_linkText.GetString().IsEmpty() ? SW_HIDE : SW_SHOW);
     }
 }
 

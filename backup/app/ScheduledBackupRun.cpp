@@ -147,6 +147,9 @@ void ScheduledBackupRun::Run()
 
 void ScheduledBackupRun::Execute()
 {
+    // A scheduled run shows its progress at once: the start-up picture goes.
+    if (m_frame.m_splash.GetSafeHwnd() != NULL)
+        m_frame.m_splash.DestroyWindow();
     m_frame.SetForegroundWindow();
     if (!TakeRecord())
         return;

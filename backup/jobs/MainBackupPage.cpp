@@ -8,6 +8,8 @@
 #include "CatalogFiles.h"
 #include "ControlHelpers.h"
 #include "DestinationClass.h"
+#include "DriveClass.h"
+#include "DriveInfoClass.h"
 #include "ExtensionInfoClass.h"
 #include "FileFindEx.h"
 #include "FilePath.h"
@@ -446,7 +448,15 @@ void CMainBackupPage::OnDestination()
     CDestinationClass copy;
     copy = m_document->backupInfo->destination;
     const BOOL earlier = m_document->openedFromFile;
-    CBackupDestinationDialog dialog(&copy, earlier, 0, CString(), m_parentView);
+    // The recorder count and the name of the application's selected recorder.
+    CString recorderName;
+    const PageHost* host = GetPageHost();
+    const DriveInfoClass* selected = host != NULL && host->selectedDrive != NULL ? host->selectedDrive() : NULL;
+    const DriveClass* recorder =
+        selected != NULL && selected->m_nDriveNumber >= 0 ? DriveClass::FindDriveById(selected->m_nDriveNumber) : NULL;
+    if (recorder != NULL)
+        recorder->GetDisplayName(recorderName);
+    CBackupDestinationDialog dialog(&copy, earlier, DriveClass::GetDriveCount(), recorderName, m_parentView);
     if (dialog.DoModal() == IDOK) {
         m_document->backupInfo->destination.kind = copy.kind;
         m_document->backupInfo->destination.hardDiskPath = copy.hardDiskPath;

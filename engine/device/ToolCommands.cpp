@@ -72,12 +72,13 @@ int Identify(const _tagOVERECORDERINFO& found, int* deviceType, char* vendor, ch
 {
     if (deviceType)
         *deviceType = static_cast<int>(found.dwDeviceType);
+    // Fixed-width fields padded with blanks, as a drive's inquiry data gives them.
     if (vendor)
-        CopyText(vendor, 9, found.szVendor);
+        wsprintfA(vendor, "%-8.8s", found.szVendor);
     if (product)
-        CopyText(product, 17, found.szProduct);
+        wsprintfA(product, "%-16.16s", found.szProduct);
     if (revision)
-        CopyText(revision, 5, found.szRevision);
+        wsprintfA(revision, "%-4.4s", found.szRevision);
     if (extraBus)
         *extraBus = 0;
     return 0;

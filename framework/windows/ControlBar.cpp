@@ -264,11 +264,22 @@ UINT CStatusBar::GetItemID(int nIndex) const
     return (nIndex >= 0 && nIndex < m_nCount) ? m_pPanes[nIndex].nID : 0;
 }
 
+// The part of the pane that shows: a pane pushed past the bar's right edge (or under the size
+// grip) by a wide stretching pane is cut there, so callers can tell how much of it is seen.
 void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const
 {
     ::SetRectEmpty(lpRect);
-    if (nIndex >= 0 && nIndex < m_nCount)
-        SendMessage(SB_GETRECT, nIndex, (LPARAM)lpRect);
+    if (nIndex < 0 || nIndex >= m_nCount)
+        return;
+    SendMessage(SB_GETRECT, nIndex, (LPARAM)lpRect);
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    if (GetStyle() & SBARS_SIZEGRIP)
+        client.right -= ::GetSystemMetrics(SM_CXVSCROLL);
+    if (lpRect->right > client.right)
+        lpRect->right = client.right;
+    if (lpRect->left > lpRect->right)
+        lpRect->left = lpRect->right;
 }
 
 void CStatusBar::GetPaneText(int nIndex, CString& rString) const

@@ -201,10 +201,23 @@ void CDialog::EndDialog(int nResult)
     ::EndDialog(m_hWnd, nResult);
 }
 
+// A top-level dialog that its own initialisation did not move is centred on its owner (on the
+// work area when the owner is hidden or minimised), as the template gives only a place relative
+// to the owner's top-left corner.
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
 {
     Default();
-    return OnInitDialog();
+    RECT before;
+    ::GetWindowRect(m_hWnd, &before);
+    const LRESULT result = OnInitDialog();
+    const DWORD style = GetStyle();
+    if (::IsWindow(m_hWnd) && !(style & WS_CHILD) && !(style & (DS_ABSALIGN | DS_CENTER | DS_CENTERMOUSE))) {
+        RECT after;
+        ::GetWindowRect(m_hWnd, &after);
+        if (after.left == before.left && after.top == before.top)
+            CenterWindow();
+    }
+    return result;
 }
 
 LRESULT CDialog::HandleSetFont(WPARAM wParam, LPARAM)

@@ -46,6 +46,9 @@ TEST(AboutDialog, TextsAndLinkButton)
         EXPECT_STREQ(legal, ItemText(dialog, IDC_ABOUT_LEGAL2));
         EXPECT_STREQ("Language: ENU (2.5)", ItemText(dialog, IDC_ABOUT_LANGUAGE));
         EXPECT_FALSE(dialog.GetDlgItem(IDC_ABOUT_LINK)->IsWindowEnabled());
+        EXPECT_EQ(0u, dialog.GetDlgItem(IDC_ABOUT_LINK)->GetStyle() & WS_VISIBLE);   // no empty box
+        // The first focus goes to OK, not into the engine text (which would show it selected).
+        EXPECT_EQ(IDOK, ::GetDlgCtrlID(::GetNextDlgTabItem(dialog.GetSafeHwnd(), NULL, FALSE)));
         dialog.DestroyWindow();
     }
     // A map without the entry gives the key itself as the link text.
@@ -55,6 +58,7 @@ TEST(AboutDialog, TextsAndLinkButton)
         CAboutDlg dialog;
         ASSERT_TRUE(dialog.Create(IDD_ABOUTBOX, NULL));
         EXPECT_TRUE(dialog.GetDlgItem(IDC_ABOUT_LINK)->IsWindowEnabled());
+        EXPECT_NE(0u, dialog.GetDlgItem(IDC_ABOUT_LINK)->GetStyle() & WS_VISIBLE);
         EXPECT_STREQ("IDS_ABOUTBOX_URL", ItemText(dialog, IDC_ABOUT_LINK));
         dialog.DestroyWindow();
     }

@@ -420,7 +420,7 @@ TEST_F(DaemonProgram, AboutOpensOnceAndExitEndsIt)
     EXPECT_NE((HWND)NULL, about);
     char title[128] = { 0 };
     ::GetWindowTextA(about, title, sizeof(title));
-    EXPECT_STREQ("About Kelto Ferncastle Scheduler", title);
+    EXPECT_STREQ("About Kelto Ferncastle Daemon", title);
     ::PostMessageA(window, WM_COMMAND, 0xE140, 0);
     ::Sleep(1000);
     EXPECT_EQ(1, CountVisibleWindowsOf(daemon.dwProcessId));

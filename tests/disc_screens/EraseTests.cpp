@@ -1,6 +1,7 @@
 // The erase page and the erase worker on a virtual CD recorder: the mode choice, the question
 // before erasing, minimum and full blanking with progress, the insert-disc box and the tray.
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include "DiscScreenSupport.h"
 #include "DriveClass.h"
@@ -86,11 +87,27 @@ HWND StatusDialogOf(DWORD thread)
     return found;
 }
 
-// A picture of the status dialog with the box that ends the job moved aside.
+// A visible dialog of the thread other than the status dialog.
+BOOL CALLBACK FindOtherDialog(HWND window, LPARAM argument)
+{
+    char className[32] = "";
+    ::GetClassNameA(window, className, sizeof(className));
+    if (strcmp(className, "#32770") == 0 && ::IsWindowVisible(window) &&
+        ::GetDlgItem(window, CStatusDialog::kCancelButton) == NULL) {
+        *reinterpret_cast<HWND*>(argument) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A picture of the status dialog with the box that ends the job moved aside. The box is looked
+// for among the thread's own windows: the desktop's foreground window may belong to another
+// program on the shared display.
 void ShootStatusBesideBox(DWORD thread)
 {
     HWND status = StatusDialogOf(thread);
-    HWND box = ::GetForegroundWindow();
+    HWND box = NULL;
+    ::EnumThreadWindows(thread, FindOtherDialog, reinterpret_cast<LPARAM>(&box));
     if (status == NULL)
         return;
     RECT rect;

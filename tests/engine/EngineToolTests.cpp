@@ -65,7 +65,7 @@ TEST_F(EngineToolTest, DriveListNamesEveryRecorderUntilTheLast)
     char vendor[9], product[17], revision[5];
     EXPECT_EQ(0, OV(CdrGetInfoEx)(&drive, &type, vendor, product, revision, &extra, 0));
     EXPECT_EQ(5, type);
-    EXPECT_STREQ("VIRTUAL CD-RW", product);
+    EXPECT_STREQ("VIRTUAL CD-RW   ", product);   // fixed-width, blank-padded fields
     EXPECT_STREQ("1.20", revision);
     drive.nTarget = 7;
     EXPECT_EQ(-1, OV(CdrGetInfoEx)(&drive, &type, vendor, product, revision, &extra, 0));
@@ -78,7 +78,7 @@ TEST_F(EngineToolTest, DriveListNamesEveryRecorderUntilTheLast)
     EXPECT_EQ(1, OV(GasGetDriveIndex)(2, 1, 0, OV_BUS_ATAPI, 0));
     EXPECT_EQ(-1, OV(GasGetDriveIndex)(2, 1, 1, OV_BUS_ATAPI, 0));
     EXPECT_EQ(0, OV(CdrGetInfo)(0, 3, 0, OV_BUS_ATAPI, &type, vendor, product, revision, &extra));
-    EXPECT_STREQ("KELTO", vendor);
+    EXPECT_STREQ("KELTO   ", vendor);
     EXPECT_EQ(-1, OV(CdrGetInfo)(0, 3, 1, OV_BUS_ATAPI, &type, vendor, product, revision, &extra));
     EXPECT_EQ(0x7F, type);
 

@@ -97,7 +97,8 @@ TEST_F(StringMapFileTest, CommentsAndEscapes)
                        "\"IDS_SLASH\" = \"http:\\/\\/host\";\n"
                        "\"IDS_CUT\" = \"before// after\";\n"
                        "\";\n"
-                       "\"IDS_NEWLINE\" = \"one\\ntwo\";\n";
+                       "\"IDS_NEWLINE\" = \"one\\ntwo\";\n"
+                       "\"IDS_BACKSLASH\" = \"C:\\\\--PATH--\";\n";
     ASSERT_EQ(0, Load(text, map));
     CString dummy;
     EXPECT_FALSE(map.Lookup("IDS_COMMENTED", dummy));
@@ -109,6 +110,7 @@ TEST_F(StringMapFileTest, CommentsAndEscapes)
     // The line comment swallowed the rest of the line; the value ends at the next line's quote.
     EXPECT_EQ(CString("before\n"), Value(map, "IDS_CUT"));
     EXPECT_EQ(CString("one\ntwo"), Value(map, "IDS_NEWLINE"));
+    EXPECT_EQ(CString("C:\\--PATH--"), Value(map, "IDS_BACKSLASH"));
 }
 
 TEST_F(StringMapFileTest, BlockCommentNeedsAsteriskSlash)

@@ -153,7 +153,11 @@ TEST(MainWindow, NewSetBackedUpToAFolderRestoresTheSameFiles)
     UpdateMainFrameStatusText();
     EXPECT_TRUE(w.Item(IDC_MAIN_START)->IsWindowEnabled());
     const int pane = w.frame->m_statusBar.CommandToIndex(ID_INDICATOR_DESTINATION);
-    EXPECT_NE(-1, w.frame->m_statusBar.GetPaneText(pane).Find(destination));
+    // A long path is shortened in a narrow pane; the pane's tooltip has the whole text.
+    EXPECT_FALSE(w.frame->m_statusBar.GetPaneText(pane).IsEmpty());
+    CString tip;
+    w.frame->m_toolTip.GetText(tip, &w.frame->m_statusBar);
+    EXPECT_NE(-1, tip.Find(destination)) << (LPCTSTR)tip;
     Shoot(w.frame, "MainWindowBackupPageWithSet");
 
     // Start: the new backup set dialog names the set, then the backup runs behind the status dialog.

@@ -283,7 +283,9 @@ TEST(RestorePage, BackupOpenedFromTheListIsRestoredIntoAFolder)
     EXPECT_EQ(0, page.m_scope);
     EXPECT_EQ(restored, page.m_destinationFolder);
     EXPECT_NE(-1, InfoText(w).Find(restored)) << (LPCTSTR)InfoText(w);
-    EXPECT_NE(-1, StatusText(w).Find(restored)) << (LPCTSTR)StatusText(w);
+    CString tip;   // the whole text (the pane may show it shortened)
+    w.frame->m_toolTip.GetText(tip, &w.frame->m_statusBar);
+    EXPECT_NE(-1, tip.Find(restored)) << (LPCTSTR)tip;
 
     {
         DialogDriver driver;
@@ -804,5 +806,39 @@ TEST(RestorePage, LogOfADiscBackupIsCopiedOffTheDisc)
     }
     EXPECT_FALSE(DriveClass::FindDriveById(kDriveNumber)->IsSelected());
     RemoveTemporaryFolder(working);
+    g_selectedDrive = NULL;
+}
+
+// The backup page's destination command with the virtual recorder selected: the disc side is
+// offered with the recorder's name, not the "no recorder" text.
+TEST(BackupPage, DestinationDialogOffersTheSelectedRecorder)
+{
+    RecorderBench bench(kCdRecorder);
+    ASSERT_TRUE(bench.started);
+    MainWindow w;
+    ASSERT_TRUE(w.view != NULL);
+    g_selectedDrive = bench.driveInfo;
+    w.document->backupInfo->destination.kind = CDestinationClass::kOpticalDisc;
+    w.view->RefreshForDocument();
+    DriveClass* drive = DriveClass::FindDriveById(kDriveNumber);
+    ASSERT_TRUE(drive != NULL);
+    CString name;
+    drive->GetDisplayName(name);
+
+    DialogDriver driver;
+    bool seen = false;
+    driver.Step([&] {
+        HWND d = FindThreadDialog(LoadMapString("IDS_BU_DST_DIALOG_WINDOW_TITLE"));
+        ASSERT_TRUE(d != NULL);
+        seen = true;
+        EXPECT_TRUE(IsEnabled(d, IDC_BU_DST_DRIVE_RADIO));
+        EXPECT_TRUE(IsChecked(d, IDC_BU_DST_DRIVE_RADIO));
+        EXPECT_EQ(name, ItemText(d, IDC_BU_DST_DRIVE_NAME));
+        EXPECT_EQ(-1, ItemText(d, IDC_BU_DST_DRIVE_NOTE).Find("Select Recorder"));
+        Screenshot(d, "backup-destination-with-recorder");
+        PostClick(d, IDCANCEL);
+    });
+    w.Command(ID_TOOL_DESTINATION);
+    EXPECT_TRUE(seen);
     g_selectedDrive = NULL;
 }

@@ -11,7 +11,7 @@
 
 namespace
 {
-const char kCaption[] = "PlenarLite";
+const char kCaption[] = "Kelto Glimmerton Lite";
 
 HWND Prompt()
 {

@@ -69,8 +69,9 @@ TEST(DeviceListTest, ListsTheRecordersAndSavesWhatIsShown)
     EXPECT_EQ(IDOK, dlg.DoModal());
 
     ASSERT_EQ(2u, rows.size());
-    const char* expected[2][5] = {{"0", "ATAPI", "0", "0", "KELTOVIRTUAL CDRW1.00"},
-                                  {"1", "ATAPI", "2", "0", "ORVENVIRTUAL DVD2.10"}};
+    // The engine gives vendor, product and revision as blank-padded fields of 8, 16 and 4.
+    const char* expected[2][5] = {{"0", "ATAPI", "0", "0", "KELTO   VIRTUAL CDRW    1.00"},
+                                  {"1", "ATAPI", "2", "0", "ORVEN   VIRTUAL DVD     2.10"}};
     for (int r = 0; r < 2; ++r) {
         for (int c = 0; c < 5; ++c)
             EXPECT_EQ(CString(expected[r][c]), rows[r][c]) << r << "/" << c;
@@ -90,7 +91,7 @@ TEST(DeviceListTest, ListsTheRecordersAndSavesWhatIsShown)
              (LPCTSTR)headings[2], (LPCTSTR)headings[3], (LPCTSTR)headings[4]);
     EXPECT_EQ(szLine, lines[3]);
     EXPECT_EQ(rule, lines[4]);
-    snprintf(szLine, sizeof(szLine), "%-14s%-22s%-4s%-6s%-36s", "0", "ATAPI", "0", "0", "KELTOVIRTUAL CDRW1.00");
+    snprintf(szLine, sizeof(szLine), "%-14s%-22s%-4s%-6s%-36s", "0", "ATAPI", "0", "0", "KELTO   VIRTUAL CDRW    1.00");
     EXPECT_EQ(szLine, lines[5]);
     EXPECT_EQ(rule, lines[7]);
     DeleteFileA(path.c_str());
@@ -109,9 +110,9 @@ TEST(DeviceListTest, OlderPlatformsListEachAdapterBeforeItsDevices)
 {
     ToolsBench bench;
     const char* expected[4][5] = {{"0", "ATAPI", "7", "", "Virtual Host Adapter 0"},
-                                  {"0", "ATAPI", "0", "0", "KELTOVIRTUAL CDRW1.00"},
+                                  {"0", "ATAPI", "0", "0", "KELTO   VIRTUAL CDRW    1.00"},
                                   {"1", "ATAPI", "7", "", "Virtual Host Adapter 1"},
-                                  {"1", "ATAPI", "2", "0", "ORVENVIRTUAL DVD2.10"}};
+                                  {"1", "ATAPI", "2", "0", "ORVEN   VIRTUAL DVD     2.10"}};
     for (int nPlatform : {1000, 2000}) {
         CAdapterScanDlg dlg(nPlatform);
         DialogDriver driver;

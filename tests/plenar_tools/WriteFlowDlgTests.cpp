@@ -97,17 +97,20 @@ TEST(WriteDoneTest, CountsCopiesInARowUntilOk)
     strExpected.Format(LoadToolText(IDS_WRITE_DONE_BUFFERS), 0);
     EXPECT_EQ(strExpected, strBuffers);
 
-    // Without a blank disc in the recorder there is no further copy; Cancel keeps the count.
+    // Without a blank disc in the recorder there is no further copy; Escape keeps the count, and
+    // the message of completion has no Cancel button.
     host.m_dwDiscState = 5;
     DialogDriver driver;
-    bool bAnotherEnabled = true;
+    bool bAnotherEnabled = true, bCancelButton = true;
     driver.Step([&] {
         HWND hDlg = FindThreadDialog("Writing Complete");
         bAnotherEnabled = IsEnabled(hDlg, IDC_WRITE_DONE_ANOTHER);
+        bCancelButton = ::GetDlgItem(hDlg, IDCANCEL) != NULL;
         PostClick(hDlg, IDCANCEL);
     });
     EXPECT_EQ(IDCANCEL, ShowWriteDone(host, bench.m_nRecorder, FALSE, NULL));
     EXPECT_FALSE(bAnotherEnabled);
+    EXPECT_FALSE(bCancelButton);
     EXPECT_EQ(1u, host.m_nCopies);
 }
 

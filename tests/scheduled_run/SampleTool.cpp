@@ -62,11 +62,18 @@ int Prepare(const CString& source, const CString& destination, const CString& pr
     BackupRun run;
     for (int attempt = 1; attempt <= 2; ++attempt) {
         TestJobHost host;
+        ::SetLastError(0);
         run = RunBackup(document, host, {{"completed successfully", 610, false}});
+        const DWORD error = ::GetLastError();
         if (run.jobResult == 0)
             break;
-        printf("the first backup of the sample set failed (%d, reason %d, dialog %d): %s\n", run.jobResult, host.pending,
-               (int)run.dialogResult, run.seen.empty() ? "" : run.seen.back().c_str());
+        // A status dialog that could not be shown (-1) comes with the system's error code and
+        // whether a quit message was waiting in the queue (which ends every modal loop at once).
+        MSG quit;
+        const BOOL quitQueued = ::PeekMessage(&quit, NULL, WM_QUIT, WM_QUIT, PM_NOREMOVE);
+        printf("the first backup of the sample set failed (%d, reason %d, dialog %d, error %lu%s): %s\n",
+               run.jobResult, host.pending, (int)run.dialogResult, error, quitQueued ? ", quit queued" : "",
+               run.seen.empty() ? "" : run.seen.back().c_str());
         ::Sleep(1100);
     }
     if (run.jobResult != 0)

@@ -75,4 +75,70 @@ TEST(Win32Smoke, WindowOnTheDisplay)
     EXPECT_FALSE(IsWindow(wnd));
 }
 
+// The caption buttons are drawn with Wine's own symbol font; without it in the prefix they
+// come out as the letters "0 1 r". The close button's cross is left-right symmetric, a letter
+// "r" is not. The dialog font resolves to its own face as well.
+TEST(Win32Smoke, CaptionButtonsAndDialogsHaveTheirFonts)
+{
+    HDC screen = ::GetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    HFONT symbol = ::CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 0, "Marlett");
+    HGDIOBJ old = ::SelectObject(screen, symbol);
+    char face[LF_FACESIZE] = "";
+    ::GetTextFaceA(screen, sizeof face, face);
+    EXPECT_STREQ("Marlett", face);
+    ::SelectObject(screen, old);
+    ::DeleteObject(symbol);
+    // "MS Shell Dlg" stands for this face.
+    LOGFONTA wanted = {};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    lstrcpyA(wanted.lfFaceName, "Tahoma");
+    int faces = 0;
+    ::EnumFontFamiliesExA(screen, &wanted,
+                          [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM counter) -> int {
+                              ++*reinterpret_cast<int*>(counter);
+                              return 1;
+                          },
+                          reinterpret_cast<LPARAM>(&faces), 0);
+    EXPECT_GT(faces, 0);
+
+    const int size = 32;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    old = ::SelectObject(memory, bitmap);
+    RECT button = {0, 0, size, size};
+    EXPECT_TRUE(::DrawFrameControl(memory, &button, DFC_CAPTION, DFCS_CAPTIONCLOSE));
+    ::GdiFlush();
+    const DWORD* pixels = static_cast<const DWORD*>(bits);
+    auto dark = [&](int x, int y) {
+        const DWORD p = pixels[y * size + x];
+        return ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) < 3 * 96;
+    };
+    // The glyph inside the button's 3D edge.
+    int glyph = 0, unmatched = 0;
+    for (int y = 3; y < size - 3; ++y) {
+        for (int x = 3; x < size - 3; ++x) {
+            if (!dark(x, y))
+                continue;
+            ++glyph;
+            if (!dark(size - 1 - x, y) && !dark(size - 2 - x, y) && !dark(size - x, y))
+                ++unmatched;
+        }
+    }
+    EXPECT_GT(glyph, 8);
+    EXPECT_LE(unmatched * 10, glyph) << glyph << " glyph pixels, " << unmatched << " without a mirror";
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(bitmap);
+    ::ReleaseDC(nullptr, screen);
+}
+
 }  // namespace
