@@ -77,6 +77,14 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_RECORDING_RESTART, OnRecordingRestart)
     ON_MESSAGE(WM_RESERVED_1049, OnNothing)
     ON_MESSAGE(WM_RESERVED_1076, OnNothing)
+    ON_MESSAGE(WM_CALL_ADDON_DATA, OnCallAddOnDataMessage)
+    ON_MESSAGE(WM_CALL_ADDON_ISO, OnCallAddOnIsoMessage)
+    ON_MESSAGE(WM_CALL_FILE_LOAD, OnCallFileLoadMessage)
+    ON_COMMAND(ID_CALL_ADDON_DATA, OnCallAddOnData)
+    ON_COMMAND(ID_CALL_FILE_LOAD, OnCallFileLoad)
+    ON_COMMAND(ID_MAKE_IMAGE, OnMakeImage)
+    ON_UPDATE_COMMAND_UI(ID_MAKE_IMAGE, OnUpdateMakeImage)
+    ON_COMMAND(ID_SYSTEM_VERSION, OnSystemVersion)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -86,6 +94,8 @@ CMainFrame::CMainFrame()
       m_nUpdateTimerSpeed(2), m_bUpdateTimerArmed(FALSE), m_bUpdateTimerPaused(FALSE), m_bWriteActive(FALSE),
       m_bPassRunning(FALSE), m_bDiscHeaderSaved(FALSE)
 {
+    m_bAddOnRequest = FALSE;
+    m_bFileLoadRequest = FALSE;
     memset(&m_writeOptions, 0, sizeof(m_writeOptions));
     memset(m_savedDiscHeader, 0, sizeof(m_savedDiscHeader));
 }

@@ -132,7 +132,26 @@ protected:
     afx_msg LRESULT OnRecordEnd(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRecordingRestart(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNothing(WPARAM wParam, LPARAM lParam);
+    // Hand-over from a second start or an outside program, disc image, system version.
+    afx_msg LRESULT OnCallAddOnDataMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCallAddOnIsoMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCallFileLoadMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnCallAddOnData();
+    afx_msg void OnCallFileLoad();
+    afx_msg void OnMakeImage();
+    afx_msg void OnUpdateMakeImage(CCmdUI* pCmdUI);
+    afx_msg void OnSystemVersion();
     DECLARE_MESSAGE_MAP()
+
+public:
+    // The path of a "CallFileLoad" value: the switch, blanks and the quotes taken away.
+    static CString ParseFileLoadPath(const CString& strValue);
+
+protected:
+    BOOL m_bAddOnRequest;
+    BOOL m_bFileLoadRequest;
+    CString m_strAddOnList;
+    CStringArray m_addOnFiles;
 
     CStatusBar m_wndStatusBar;
     CCdrTreeView* m_pTreeView;
