@@ -12,6 +12,7 @@
 #include "PlenarToolsHost.h"
 
 class CCdrTreeView;
+class CTreeData;
 class CCdrListView;
 class CPlenarDoc;
 class CRecordThread;
@@ -29,6 +30,16 @@ enum MainFrameMode {
     kModeListOnly = 2,
     kModeCollapsed = 3
 };
+
+// New Folder, Delete and Rename for the selected tree node (NULL: none) and, with the list
+// active, the number of its selected rows; all off when the layout cannot be edited.
+struct LayoutEditState {
+    BOOL bNewFolder;
+    BOOL bDelete;
+    BOOL bRename;
+};
+LayoutEditState GetLayoutEditState(const CTreeData* pNode, int nDataNodeId, BOOL bListActive, int nListSelected,
+                                   BOOL bCanEdit);
 
 // The speed a recorder supports for a requested one: the nearest set bit of the 128-bit speed
 // row at or below the request, else the nearest above it; the request when none is set.
@@ -141,6 +152,10 @@ protected:
     afx_msg void OnMakeImage();
     afx_msg void OnUpdateMakeImage(CCmdUI* pCmdUI);
     afx_msg void OnSystemVersion();
+    afx_msg void OnUpdateNewFolder(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDelete(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateRename(CCmdUI* pCmdUI);
+    LayoutEditState GetEditState();
     DECLARE_MESSAGE_MAP()
 
 public:

@@ -534,6 +534,29 @@ TEST_F(FrameTest, DiscImageCommandWritesAnIsoThatIsoinfoLists)
     EXPECT_NE(-1, strListing.Find(_T("README.TXT"))) << (LPCTSTR)strListing;
 }
 
+// A new data project shows its disc root and data track in the tree; the screens of the
+// main window as the user sees them.
+TEST_F(FrameTest, NewDataProjectShowsItsNodesInTheTree)
+{
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_start")));
+    // The start made the run's first File New: this one asks for the kind of project.
+    ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_NEW, 0);
+    HWND hNewProject = WaitForDialogWith(m_hProcess, kNewProjectData);
+    ASSERT_TRUE(hNewProject != NULL) << "no new-project dialog";
+    ::SendMessage(::GetDlgItem(hNewProject, kNewProjectData), BM_CLICK, 0, 0);
+    PressButton(hNewProject, IDOK);
+    EXPECT_TRUE(WaitUntilGone(hNewProject));
+    for (int i = 0; i < 100 && ::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) < 2; ++i)
+        ::Sleep(50);
+    EXPECT_EQ(2, (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0)) << "disc root and data track";
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_new_data")));
+    AddSourceFolder();
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_folder_added")));
+}
+
 // Help > About is enabled and shows the version and the engine's libraries.
 TEST_F(FrameTest, AboutShowsTheVersionAndTheEngineLibraries)
 {
