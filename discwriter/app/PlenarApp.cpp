@@ -48,7 +48,8 @@ CPlenarApp::CPlenarApp()
     : CWinApp(kProductTitle), m_bStartupIncomplete(TRUE), m_bBackupMode(FALSE), m_bUpdateTimersStarted(FALSE), m_bIsoOption(TRUE),
       m_nPromptHelpContext(0), m_nOptionsResult(0), m_bAddOnIso(FALSE), m_bAddOnHandOver(FALSE), m_bFileLoadMark(FALSE), m_nJapanese(-1), m_nJobKind(0), m_bFirstFileNew(TRUE),
       m_nDiscMapFlag(1), m_bDialogActive(FALSE), m_bComInitialised(FALSE), m_bEngineStarted(FALSE),
-      m_bRecorderChosen(FALSE), m_nFoundRecorders(0), m_nSelectedDrive(-1), m_hInstanceMutex(NULL), m_hEditionMutex(NULL), m_hAuthoringSemaphore(NULL)
+      m_bRecorderChosen(FALSE), m_nFoundRecorders(0), m_nSelectedDrive(-1), m_hInstanceMutex(NULL), m_hEditionMutex(NULL), m_hAuthoringSemaphore(NULL),
+      m_dwAutoPlayCookie(0), m_pAutoPlayGuard(NULL)
 {
     setlocale(LC_ALL, "");
     _tzset();
@@ -266,6 +267,8 @@ BOOL CPlenarApp::InitInstance()
         ShowMessage(IDS_ENGINE_VERSION_MISMATCH, MB_OK | MB_ICONSTOP);
         return FALSE;
     }
+    if (nPlatform >= kGlobalNamePlatform)
+        RegisterQueryCancelAutoPlay(&m_dwAutoPlayCookie);
     GasInitBlockORVENCDD();
     if (GetProfileInt(kSection, _T("NewDriveTable"), 0) != 0)
         GasInitBlockORVENCDD_Reg9598();
@@ -298,8 +301,9 @@ BOOL CPlenarApp::InitInstance()
     RunStartupHelp();
 
     PCM_FileListCreate();
-    LoadStdProfileSettings(4);
     SetParseTreeCallbacks();
+    m_pAutoPlayGuard = new CAutoPlayGuard(kSection);
+    LoadStdProfileSettings(4);
     CPlenarDoc::SetAppContext(&m_state, &m_host);
     CSingleDocTemplate* pTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CPlenarDoc),
                                                            RUNTIME_CLASS(CMainFrame),
@@ -393,6 +397,10 @@ void CPlenarApp::EndEngine()
 
 int CPlenarApp::ExitInstance()
 {
+    if (m_dwAutoPlayCookie != 0) {
+        UnregisterQueryCancelAutoPlay(m_dwAutoPlayCookie);
+        m_dwAutoPlayCookie = 0;
+    }
     if (m_bComInitialised) {
         ::CoUninitialize();
         m_bComInitialised = FALSE;
@@ -412,6 +420,9 @@ int CPlenarApp::ExitInstance()
             strCache.Format(_T("%s\\%s"), (LPCTSTR)m_strHighSpeedRoot, _T("CDCACHE.$$$"));
             ::DeleteFile(strCache);
         }
+        // Gives the audio-CD verb back.
+        delete m_pAutoPlayGuard;
+        m_pAutoPlayGuard = NULL;
     }
     return CWinApp::ExitInstance();
 }

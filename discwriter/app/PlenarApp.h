@@ -7,6 +7,7 @@
 
 #include "LayoutAppState.h"
 #include "LayoutHost.h"
+#include "PlenarAutoPlay.h"
 #include "PlenarCommandLineInfo.h"
 #include "PlenarHost.h"
 #include "PlenarOptionsHost.h"
@@ -161,6 +162,8 @@ private:
     HANDLE m_hInstanceMutex;
     HANDLE m_hEditionMutex;
     HANDLE m_hAuthoringSemaphore;
+    DWORD m_dwAutoPlayCookie;
+    CAutoPlayGuard* m_pAutoPlayGuard;
 };
 
 // About box: version, legal text and the engine's libraries.

@@ -9,6 +9,7 @@
 #include "../../resources/plenar/resource.h"
 #include "ChoiceDialogs.h"
 #include "MainFrame.h"
+#include "OptionsAppState.h"
 #include "OvSettings.h"
 #include "OvTools.h"
 #include "PlenarDoc.h"
@@ -123,9 +124,7 @@ void CPlenarApp::OnFileNew()
         ShowMessage(IDS_MEDIUM_NOT_BLANK_FOR_FILE, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    CChoiceMedium medium = CChoiceMedium();
-    medium.bRegistered = m_state.IsMediumLoaded();
-    medium.bDvd = m_state.m_discInfo.bDvd != 0;
+    CChoiceMedium medium = ChoiceMediumOf(m_state);
     int nType = m_state.GetProjectType();
     int nCaps = m_state.m_nRecorder != OV_NO_RECORDER ? CdrGetWriteModeCap(m_state.m_nRecorder) : 0;
     int nResult;

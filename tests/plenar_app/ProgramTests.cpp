@@ -303,4 +303,47 @@ TEST(Program, AssociationRunsTheProgramFromAPathWithBlanks)
         ::CloseHandle(pi.hProcess);
     ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
 }
+
+CString AudioCdVerb()
+{
+    char szVerb[64] = {0};
+    LONG cb = sizeof(szVerb);
+    if (::RegQueryValue(HKEY_CLASSES_ROOT, _T("AudioCD\\Shell"), szVerb, &cb) != ERROR_SUCCESS)
+        return _T("<none>");
+    return szVerb;
+}
+
+// The audio-CD AutoPlay verb is off while the program runs and comes back at its exit, also
+// when an earlier run was killed before it could give it back.
+TEST(Program, AutoPlayVerbIsOffWhileRunningAndComesBackAfterACrash)
+{
+    ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    ASSERT_EQ(ERROR_SUCCESS, ::RegSetValue(HKEY_CLASSES_ROOT, _T("AudioCD\\Shell"), REG_SZ, _T("play"), 4));
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.m_bReady);
+
+    HANDLE hProcess = StartProgram(folder.Program(), NULL);
+    ASSERT_TRUE(hProcess != NULL);
+    HWND hMain = WaitForMainWindow(hProcess, 30000);
+    ASSERT_TRUE(hMain != NULL);
+    EXPECT_STREQ("", AudioCdVerb());
+    EXPECT_STREQ("0", ReadUserValue(_T("SafeExit")));
+    EXPECT_STREQ("play", ReadUserValue(_T("AutoPlay")));
+    // Killed: the verb stays off and the marker says so.
+    ::TerminateProcess(hProcess, 1);
+    ::WaitForSingleObject(hProcess, 20000);
+    ::CloseHandle(hProcess);
+    EXPECT_STREQ("", AudioCdVerb());
+
+    // The next run keeps the verb saved before and gives it back at its exit.
+    hProcess = StartProgram(folder.Program(), NULL);
+    ASSERT_TRUE(hProcess != NULL);
+    hMain = WaitForMainWindow(hProcess, 30000);
+    ASSERT_TRUE(hMain != NULL);
+    EXPECT_STREQ("play", ReadUserValue(_T("AutoPlay")));
+    CloseProgram(hProcess, hMain);
+    EXPECT_STREQ("play", AudioCdVerb());
+    EXPECT_STREQ("1", ReadUserValue(_T("SafeExit")));
+    ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+}
 }
