@@ -152,6 +152,11 @@ protected:
     afx_msg void OnMakeImage();
     afx_msg void OnUpdateMakeImage(CCmdUI* pCmdUI);
     afx_msg void OnSystemVersion();
+    afx_msg void OnInsertWaveFiles();
+    afx_msg void OnInsertTrackImage();
+    afx_msg void OnInsertVideoFile();
+    // The open dialog's path, empty when cancelled.
+    CString AskFileToInsert(LPCTSTR pszFileName, const CString& strFilter);
     afx_msg void OnUpdateNewFolder(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDelete(CCmdUI* pCmdUI);
     afx_msg void OnUpdateRename(CCmdUI* pCmdUI);

@@ -80,7 +80,9 @@ BOOL CAppAboutDlg::OnInitDialog()
     // The static shows the legal lines as they are.
     SetDlgItemText(IDC_ABOUT_LEGAL, strLegal);
     SetDlgItemText(IDC_ABOUT_LIBRARIES, FormatEngineLibraries());
-    return TRUE;
+    // The focus on OK: the list of libraries opens unselected.
+    GotoDlgCtrl(GetDlgItem(IDOK));
+    return FALSE;
 }
 
 CString CAppAboutDlg::FormatEngineLibraries()
@@ -294,6 +296,12 @@ BOOL CEulaDialog::OnInitDialog()
         CString strTitle;
         strTitle.Format(_T("%s - %s"), GetProductTitle(), (LPCTSTR)strCaption);
         SetWindowText(strTitle);
+    }
+    // The caret at the start of the text, nothing selected.
+    if (pEdit != NULL) {
+        GotoDlgCtrl(pEdit);
+        pEdit->SetSel(0, 0);
+        return FALSE;
     }
     return TRUE;
 }

@@ -232,6 +232,12 @@ const char* OVAPI DiscMgrGetHighSpeedRoot(void)
     return State().highSpeedRoot.c_str();
 }
 
+// Audio formats decoded beside WAV (0x10 MP3, 0x20 WMA): the virtual recorders take WAV only.
+int OVAPI AudioGetSupportFormat(void)
+{
+    return 0;
+}
+
 // The list of PCM files the engine made while decoding audio for a write.
 int OVAPI PCM_FileListCreate(void)
 {

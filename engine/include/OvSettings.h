@@ -38,6 +38,7 @@ int OVAPI PCM_FileListCreate(void);
 int OVAPI PCM_FileListRemoveAllFile(void);
 int OVAPI PCM_FileListRemoveAll(void);
 int OVAPI Iso9660GetonTheFly(void);
+int OVAPI AudioGetSupportFormat(void);
 int OVAPI IsoSetRawImage(int raw);
 // Writes the layout's data track as an image file; nonzero when written.
 int OVAPI DiscMgrCreateIsoImage(int handle, OvDiscLayout layout, int reserved, const char* path);
