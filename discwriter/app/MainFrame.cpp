@@ -414,6 +414,15 @@ void CMainFrame::OnDestroy()
         pDoc->ClearItemClipboard(m_hWnd);
     if (m_pReportDlg != NULL && ::IsWindow(m_pReportDlg->m_hWnd))
         m_pReportDlg->DestroyWindow();
+    // The window and the first pane as they were, for the settings saved at the exit.
+    CPlenarApp& app = App();
+    GetWindowRect(&app.m_rcMainWindow);
+    if (m_pTreeView != NULL && m_pTreeView->m_hWnd != NULL) {
+        CRect rcPane;
+        m_pTreeView->GetWindowRect(&rcPane);
+        app.m_nFirstPaneWidth = rcPane.Width();
+        app.m_nFirstPaneHeight = rcPane.Height();
+    }
     DiscMgrRmIsoImg();
     DiscMgrRmCdTextImg();
     CFrameWnd::OnDestroy();

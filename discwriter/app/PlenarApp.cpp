@@ -46,7 +46,8 @@ END_MESSAGE_MAP()
 
 CPlenarApp::CPlenarApp()
     : CWinApp(kProductTitle), m_bStartupIncomplete(TRUE), m_bBackupMode(FALSE), m_bUpdateTimersStarted(FALSE), m_bIsoOption(TRUE),
-      m_nPromptHelpContext(0), m_nOptionsResult(0), m_bAddOnIso(FALSE), m_bAddOnHandOver(FALSE), m_bFileLoadMark(FALSE), m_nJapanese(-1), m_nJobKind(0), m_bFirstFileNew(TRUE),
+      m_nPromptHelpContext(0), m_nOptionsResult(0), m_bAddOnIso(FALSE), m_bAddOnHandOver(FALSE), m_bFileLoadMark(FALSE),
+      m_rcMainWindow(0, 0, 0, 0), m_nFirstPaneWidth(0), m_nFirstPaneHeight(0), m_nJapanese(-1), m_nJobKind(0), m_bFirstFileNew(TRUE),
       m_nDiscMapFlag(1), m_bDialogActive(FALSE), m_bComInitialised(FALSE), m_bEngineStarted(FALSE),
       m_bRecorderChosen(FALSE), m_nFoundRecorders(0), m_nSelectedDrive(-1), m_hInstanceMutex(NULL), m_hEditionMutex(NULL), m_hAuthoringSemaphore(NULL),
       m_dwAutoPlayCookie(0), m_pAutoPlayGuard(NULL)

@@ -122,6 +122,10 @@ public:
     BOOL m_bAddOnHandOver;
     BOOL m_bFileLoadMark;
     CString m_strFileLoadPath;
+    // The main window and its first pane when the window closed; saved with the settings.
+    CRect m_rcMainWindow;
+    int m_nFirstPaneWidth;
+    int m_nFirstPaneHeight;
 
 protected:
     // Shows string nId of the resource library as a message box.

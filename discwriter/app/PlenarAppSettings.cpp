@@ -87,5 +87,13 @@ void CPlenarApp::SaveSettings()
     s.m_strHighSpeedDirectory = DiscMgrGetHighSpeedRoot();
     s.m_strWorkDirectory = DiscMgrGetWorkRoot();
     s.Save(*this);
+    if (!m_rcMainWindow.IsRectEmpty()) {
+        WriteProfileInt(_T("RODorozu"), _T("MainWndL"), m_rcMainWindow.left);
+        WriteProfileInt(_T("RODorozu"), _T("MainWndT"), m_rcMainWindow.top);
+        WriteProfileInt(_T("RODorozu"), _T("MainWndR"), m_rcMainWindow.right);
+        WriteProfileInt(_T("RODorozu"), _T("MainWndB"), m_rcMainWindow.bottom);
+        WriteProfileInt(_T("RODorozu"), _T("FirstPaneHeight"), m_nFirstPaneHeight);
+        WriteProfileInt(_T("RODorozu"), _T("FirstPaneWidth"), m_nFirstPaneWidth);
+    }
     StoreWorkDirectory(CPlenarSettingsKeys::System(), s.m_strWorkDirectory);
 }

@@ -90,6 +90,9 @@ TEST(Program, StartsHandsOverASecondStartAndEndsCleanly)
     EXPECT_EQ(0u, dwExit);
     EXPECT_STREQ("1", ReadUserValue(_T("RecDrive")));
     EXPECT_STREQ("MYDATA", ReadUserValue(_T("DefVolumID")));
+    EXPECT_EQ(510, _ttoi(ReadUserValue(_T("MainWndR"))) - _ttoi(ReadUserValue(_T("MainWndL"))));
+    EXPECT_EQ(380, _ttoi(ReadUserValue(_T("MainWndB"))) - _ttoi(ReadUserValue(_T("MainWndT"))));
+    EXPECT_GT(_ttoi(ReadUserValue(_T("FirstPaneWidth"))), 0);
     EXPECT_EQ(0, CountMainWindows());
     ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
 }
