@@ -66,11 +66,27 @@ void CLauncherApp::CloseInstanceMutex()
     m_hInstanceMutex = NULL;
 }
 
+CString CLauncherApp::ProgramFolderFile(const char* name)
+{
+    char path[MAX_PATH] = { 0 };
+    DWORD length = ::GetModuleFileNameA(NULL, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return CString();
+    CString folder(path);
+    return folder.Left(folder.ReverseFind('\\') + 1) + name;
+}
+
 BOOL CLauncherApp::LoadResourceLibrary()
 {
-    HMODULE library = ::LoadLibraryA(kLibraryName);
-    if (library == NULL)
-        library = ::LoadLibraryA(kFallbackLibraryName);
+    // By full path: a library of the same name in the current folder or on the search path
+    // is never taken instead.
+    HMODULE library = NULL;
+    CString path = ProgramFolderFile(kLibraryName);
+    if (!path.IsEmpty())
+        library = ::LoadLibraryA(path);
+    path = ProgramFolderFile(kFallbackLibraryName);
+    if (library == NULL && !path.IsEmpty())
+        library = ::LoadLibraryA(path);
     if (library == NULL) {
         AfxMessageBox("Error: Portico.dll not found.");
         return FALSE;

@@ -22,6 +22,8 @@ public:
     virtual int ExitInstance() override;
 
     BOOL LoadResourceLibrary();
+    // The file of that name in the program's own folder; empty when the folder is unknown.
+    static CString ProgramFolderFile(const char* name);
     BOOL CheckEnvironment();
     BOOL CheckOsVersion();
     // TRUE when this instance may run; bCreateFailed tells that the mutex could not be made.

@@ -77,6 +77,23 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_RECORDING_RESTART, OnRecordingRestart)
     ON_MESSAGE(WM_RESERVED_1049, OnNothing)
     ON_MESSAGE(WM_RESERVED_1076, OnNothing)
+    ON_MESSAGE(WM_CALL_ADDON_DATA, OnCallAddOnDataMessage)
+    ON_MESSAGE(WM_CALL_ADDON_ISO, OnCallAddOnIsoMessage)
+    ON_MESSAGE(WM_CALL_FILE_LOAD, OnCallFileLoadMessage)
+    ON_COMMAND(ID_CALL_ADDON_DATA, OnCallAddOnData)
+    ON_COMMAND(ID_CALL_FILE_LOAD, OnCallFileLoad)
+    ON_COMMAND(ID_MAKE_IMAGE, OnMakeImage)
+    ON_UPDATE_COMMAND_UI(ID_MAKE_IMAGE, OnUpdateMakeImage)
+    ON_COMMAND(ID_SYSTEM_VERSION, OnSystemVersion)
+    ON_COMMAND(ID_INSERT_WAVE_FILES, OnInsertWaveFiles)
+    ON_COMMAND(ID_INSERT_TRACK_IMAGE, OnInsertTrackImage)
+    ON_COMMAND(ID_INSERT_VIDEO_FILE, OnInsertVideoFile)
+    ON_UPDATE_COMMAND_UI(ID_INSERT_WAVE_FILES, OnUpdateNotBusy)
+    ON_UPDATE_COMMAND_UI(ID_INSERT_TRACK_IMAGE, OnUpdateNotBusy)
+    ON_UPDATE_COMMAND_UI(ID_INSERT_VIDEO_FILE, OnUpdateNotBusy)
+    ON_UPDATE_COMMAND_UI(ID_LAYOUT_NEW_FOLDER, OnUpdateNewFolder)
+    ON_UPDATE_COMMAND_UI(ID_LAYOUT_DELETE, OnUpdateDelete)
+    ON_UPDATE_COMMAND_UI(ID_LAYOUT_RENAME, OnUpdateRename)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -86,6 +103,8 @@ CMainFrame::CMainFrame()
       m_nUpdateTimerSpeed(2), m_bUpdateTimerArmed(FALSE), m_bUpdateTimerPaused(FALSE), m_bWriteActive(FALSE),
       m_bPassRunning(FALSE), m_bDiscHeaderSaved(FALSE)
 {
+    m_bAddOnRequest = FALSE;
+    m_bFileLoadRequest = FALSE;
     memset(&m_writeOptions, 0, sizeof(m_writeOptions));
     memset(m_savedDiscHeader, 0, sizeof(m_savedDiscHeader));
 }
@@ -395,6 +414,15 @@ void CMainFrame::OnDestroy()
         pDoc->ClearItemClipboard(m_hWnd);
     if (m_pReportDlg != NULL && ::IsWindow(m_pReportDlg->m_hWnd))
         m_pReportDlg->DestroyWindow();
+    // The window and the first pane as they were, for the settings saved at the exit.
+    CPlenarApp& app = App();
+    GetWindowRect(&app.m_rcMainWindow);
+    if (m_pTreeView != NULL && m_pTreeView->m_hWnd != NULL) {
+        CRect rcPane;
+        m_pTreeView->GetWindowRect(&rcPane);
+        app.m_nFirstPaneWidth = rcPane.Width();
+        app.m_nFirstPaneHeight = rcPane.Height();
+    }
     DiscMgrRmIsoImg();
     DiscMgrRmCdTextImg();
     CFrameWnd::OnDestroy();

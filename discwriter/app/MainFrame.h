@@ -12,6 +12,7 @@
 #include "PlenarToolsHost.h"
 
 class CCdrTreeView;
+class CTreeData;
 class CCdrListView;
 class CPlenarDoc;
 class CRecordThread;
@@ -29,6 +30,16 @@ enum MainFrameMode {
     kModeListOnly = 2,
     kModeCollapsed = 3
 };
+
+// New Folder, Delete and Rename for the selected tree node (NULL: none) and, with the list
+// active, the number of its selected rows; all off when the layout cannot be edited.
+struct LayoutEditState {
+    BOOL bNewFolder;
+    BOOL bDelete;
+    BOOL bRename;
+};
+LayoutEditState GetLayoutEditState(const CTreeData* pNode, int nDataNodeId, BOOL bListActive, int nListSelected,
+                                   BOOL bCanEdit);
 
 // The speed a recorder supports for a requested one: the nearest set bit of the 128-bit speed
 // row at or below the request, else the nearest above it; the request when none is set.
@@ -132,7 +143,35 @@ protected:
     afx_msg LRESULT OnRecordEnd(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRecordingRestart(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNothing(WPARAM wParam, LPARAM lParam);
+    // Hand-over from a second start or an outside program, disc image, system version.
+    afx_msg LRESULT OnCallAddOnDataMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCallAddOnIsoMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCallFileLoadMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnCallAddOnData();
+    afx_msg void OnCallFileLoad();
+    afx_msg void OnMakeImage();
+    afx_msg void OnUpdateMakeImage(CCmdUI* pCmdUI);
+    afx_msg void OnSystemVersion();
+    afx_msg void OnInsertWaveFiles();
+    afx_msg void OnInsertTrackImage();
+    afx_msg void OnInsertVideoFile();
+    // The open dialog's path, empty when cancelled.
+    CString AskFileToInsert(LPCTSTR pszFileName, const CString& strFilter);
+    afx_msg void OnUpdateNewFolder(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDelete(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateRename(CCmdUI* pCmdUI);
+    LayoutEditState GetEditState();
     DECLARE_MESSAGE_MAP()
+
+public:
+    // The path of a "CallFileLoad" value: the switch, blanks and the quotes taken away.
+    static CString ParseFileLoadPath(const CString& strValue);
+
+protected:
+    BOOL m_bAddOnRequest;
+    BOOL m_bFileLoadRequest;
+    CString m_strAddOnList;
+    CStringArray m_addOnFiles;
 
     CStatusBar m_wndStatusBar;
     CCdrTreeView* m_pTreeView;

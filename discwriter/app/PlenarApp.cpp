@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include "../../resources/plenar/resource.h"
+#include "OvSettings.h"
 #include "MainFrame.h"
 #include "OvRecording.h"
 #include "CdrTreeView.h"
@@ -31,8 +32,13 @@ LPCTSTR GetProductTitle()
 }
 
 BEGIN_MESSAGE_MAP(CPlenarApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_FILE_NEW_PROJECT, OnFileNew)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
+    ON_COMMAND(ID_DISC_MAP_OFF, OnDiscMapOff)
+    ON_COMMAND(ID_DISC_MAP_ON, OnDiscMapOn)
     ON_COMMAND(ID_OPTIONS_WRITE, OnOptionsWrite)
     ON_COMMAND(ID_OPTIONS_GENERAL, OnOptionsGeneral)
     ON_COMMAND(ID_OPTIONS_TRACKS, OnOptionsTracks)
@@ -40,8 +46,11 @@ END_MESSAGE_MAP()
 
 CPlenarApp::CPlenarApp()
     : CWinApp(kProductTitle), m_bStartupIncomplete(TRUE), m_bBackupMode(FALSE), m_bUpdateTimersStarted(FALSE), m_bIsoOption(TRUE),
-      m_nPromptHelpContext(0), m_nOptionsResult(0), m_nJapanese(-1), m_nJobKind(0), m_bDialogActive(FALSE), m_bComInitialised(FALSE), m_bEngineStarted(FALSE),
-      m_bRecorderChosen(FALSE), m_nFoundRecorders(0), m_nSelectedDrive(-1), m_hInstanceMutex(NULL), m_hEditionMutex(NULL), m_hAuthoringSemaphore(NULL)
+      m_nPromptHelpContext(0), m_nOptionsResult(0), m_bAddOnIso(FALSE), m_bAddOnHandOver(FALSE), m_bFileLoadMark(FALSE),
+      m_rcMainWindow(0, 0, 0, 0), m_nFirstPaneWidth(0), m_nFirstPaneHeight(0), m_nJapanese(-1), m_nJobKind(0), m_bFirstFileNew(TRUE),
+      m_nDiscMapFlag(1), m_bDialogActive(FALSE), m_bComInitialised(FALSE), m_bEngineStarted(FALSE),
+      m_bRecorderChosen(FALSE), m_nFoundRecorders(0), m_nSelectedDrive(-1), m_hInstanceMutex(NULL), m_hEditionMutex(NULL), m_hAuthoringSemaphore(NULL),
+      m_dwAutoPlayCookie(0), m_pAutoPlayGuard(NULL)
 {
     setlocale(LC_ALL, "");
     _tzset();
@@ -253,8 +262,20 @@ BOOL CPlenarApp::InitInstance()
     }
     m_state.SetFileSystemType(kFsJoliet);
 
+    if (!ShowLicenceAgreement())
+        return FALSE;
+    if (!CheckEngineSizes()) {
+        ShowMessage(IDS_ENGINE_VERSION_MISMATCH, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    if (nPlatform >= kGlobalNamePlatform)
+        RegisterQueryCancelAutoPlay(&m_dwAutoPlayCookie);
+    GasInitBlockORVENCDD();
+    if (GetProfileInt(kSection, _T("NewDriveTable"), 0) != 0)
+        GasInitBlockORVENCDD_Reg9598();
+
     GetProgramFolder();
-    int nInit = OveInit();
+    int nInit = StartEngine();
     if (nInit != 0) {
         static const UINT kInitMessages[] = {0, IDS_ENGINE_START_NO_ASPI, IDS_ENGINE_START_NO_DEVICE,
                                              IDS_ENGINE_START_FAILED, IDS_ENGINE_START_FAILED,
@@ -264,15 +285,14 @@ BOOL CPlenarApp::InitInstance()
             ShowMessage(kInitMessages[nInit], MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    m_bEngineStarted = TRUE;
     if (!CdrCheckVersionCompatibility(kEngineInterfaceVersion, 0))
         return FALSE;
+    CdrSetModeAddGeneric(1);
 
     m_settings.m_nRecDrive = (int)GetProfileInt(kSection, _T("RecDrive"), -1);
     if (!SelectRecorderAtStart()) {
         ShowMessage(m_nFoundRecorders == 0 ? IDS_NO_RECORDER : IDS_NO_SELECTABLE_RECORDER, MB_OK | MB_ICONSTOP);
-        OveEnd();
-        m_bEngineStarted = FALSE;
+        EndEngine();
         return FALSE;
     }
     LoadSettings();
@@ -281,8 +301,10 @@ BOOL CPlenarApp::InitInstance()
 
     RunStartupHelp();
 
-    LoadStdProfileSettings(4);
+    PCM_FileListCreate();
     SetParseTreeCallbacks();
+    m_pAutoPlayGuard = new CAutoPlayGuard(kSection);
+    LoadStdProfileSettings(4);
     CPlenarDoc::SetAppContext(&m_state, &m_host);
     CSingleDocTemplate* pTemplate = new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CPlenarDoc),
                                                            RUNTIME_CLASS(CMainFrame),
@@ -304,6 +326,7 @@ BOOL CPlenarApp::InitInstance()
         pFrame->SetTimer(m_state.m_bVirtualRecorder ? kFrameRecorderTimer : kFrameStartTimer, 100, NULL);
         pFrame->StartUpdateTimer(2);
     }
+    RegisterFileAssociation();
     if (m_pMainWnd != NULL)
         m_pMainWnd->SetFocus();
     m_bStartupIncomplete = FALSE;
@@ -346,28 +369,61 @@ void CPlenarApp::CloseInstanceMutexes()
     }
 }
 
+BOOL CPlenarApp::CheckEngineSizes()
+{
+    uint32_t sizes[OV_SIZE_RECORD_BYTES / 4] = {OV_SIZE_RECORD_BYTES, 268, 88, sizeof(_tagCdrTrackInfo), sizeof(_tagOvWriteOptions),
+                                                 1692, 756, 1680};
+    return OveAPIChkVerPlenar(sizes);
+}
+
+int CPlenarApp::StartEngine()
+{
+    int nInit = OveInit();
+    m_bEngineStarted = nInit == 0;
+    return nInit;
+}
+
+void CPlenarApp::EndEngine()
+{
+    if (!m_bEngineStarted)
+        return;
+    if (m_state.m_nRecorder != OV_NO_RECORDER) {
+        OveDeselectRecorder(m_state.m_nRecorder);
+        m_state.m_nRecorder = OV_NO_RECORDER;
+    }
+    m_bRecorderChosen = FALSE;
+    OveEnd();
+    m_bEngineStarted = FALSE;
+}
+
 int CPlenarApp::ExitInstance()
 {
+    if (m_dwAutoPlayCookie != 0) {
+        UnregisterQueryCancelAutoPlay(m_dwAutoPlayCookie);
+        m_dwAutoPlayCookie = 0;
+    }
     if (m_bComInitialised) {
         ::CoUninitialize();
         m_bComInitialised = FALSE;
     }
     CloseInstanceMutexes();
-    if (!m_bStartupIncomplete) {
+    if (m_bStartupIncomplete) {
+        // A start that stopped after the engine started still ends it and frees the recorder.
+        EndEngine();
+    } else {
+        PCM_FileListRemoveAllFile();
+        PCM_FileListRemoveAll();
         SaveSettings();
-        if (m_state.m_nRecorder != OV_NO_RECORDER) {
-            OveDeselectRecorder(m_state.m_nRecorder);
-            m_state.m_nRecorder = OV_NO_RECORDER;
-        }
-        if (m_bEngineStarted) {
-            OveEnd();
-            m_bEngineStarted = FALSE;
-        }
+        GasEnableBlankChkORVENUDF();
+        EndEngine();
         if (!m_strHighSpeedRoot.IsEmpty()) {
             CString strCache;
             strCache.Format(_T("%s\\%s"), (LPCTSTR)m_strHighSpeedRoot, _T("CDCACHE.$$$"));
             ::DeleteFile(strCache);
         }
+        // Gives the audio-CD verb back.
+        delete m_pAutoPlayGuard;
+        m_pAutoPlayGuard = NULL;
     }
     return CWinApp::ExitInstance();
 }

@@ -7,6 +7,7 @@
 
 #include "LayoutAppState.h"
 #include "LayoutHost.h"
+#include "PlenarAutoPlay.h"
 #include "PlenarCommandLineInfo.h"
 #include "PlenarHost.h"
 #include "PlenarOptionsHost.h"
@@ -78,6 +79,26 @@ public:
     int DoOptionsSheet(int nStartPage);
     // Closes the instance and edition mutexes (shut-down).
     void CloseInstanceMutexes();
+    // Starts the engine (0, or the engine's failure code) and ends it with the recorder.
+    int StartEngine();
+    // The engine's check of the record sizes the program is built with.
+    static BOOL CheckEngineSizes();
+    void EndEngine();
+    BOOL IsEngineStarted() const { return m_bEngineStarted; }
+
+    // Commands and services of the application.
+    void DoFileNew();
+    // The paths go to the layout as dropped files; the document's result.
+    int AddFilesToLayout(const CStringArray& paths);
+    static void DeleteFilesByPattern(LPCTSTR pszFolder, LPCTSTR pszPattern, BOOL bClearReadOnly);
+    void RegisterFileAssociation();
+    // The ".pfl" association for a program path; FALSE when a key could not be written.
+    static BOOL WriteFileAssociation(LPCTSTR pszProgram);
+    static CString FormatOpenCommand(LPCTSTR pszProgram);
+    // FALSE when the user declined the licence agreement.
+    BOOL ShowLicenceAgreement();
+    static CString LicenceKeyName();
+    int GetDiscMapFlag() const { return m_nDiscMapFlag; }
 
     CLayoutAppState m_state;
     CPlenarHost m_host;
@@ -95,10 +116,29 @@ public:
     CString m_strRecorderRevision;
     CString m_strHighSpeedRoot;
     CString m_strWorkRoot;
+    // Hand-over state: the add-on image request, files handed over into the layout, the
+    // file-load mark and path.
+    BOOL m_bAddOnIso;
+    BOOL m_bAddOnHandOver;
+    BOOL m_bFileLoadMark;
+    CString m_strFileLoadPath;
+    // The main window and its first pane when the window closed; saved with the settings.
+    CRect m_rcMainWindow;
+    int m_nFirstPaneWidth;
+    int m_nFirstPaneHeight;
 
 protected:
     // Shows string nId of the resource library as a message box.
     virtual int ShowMessage(UINT nId, UINT nType);
+    // The licence dialog's result and whether it had no text to show.
+    virtual int RunLicenceDialog(BOOL& bTextMissing);
+    // A registered medium whose disc status forbids a new or loaded project.
+    BOOL IsMediumRefusingProject() const;
+    afx_msg void OnAppAbout();
+    afx_msg void OnFileNew();
+    afx_msg void OnFileOpen();
+    afx_msg void OnDiscMapOff();
+    afx_msg void OnDiscMapOn();
     afx_msg void OnOptionsWrite();
     afx_msg void OnOptionsGeneral();
     afx_msg void OnOptionsTracks();
@@ -115,6 +155,8 @@ private:
     CString m_strVersion;
     CString m_strLegal;
     int m_nJobKind;
+    BOOL m_bFirstFileNew;
+    int m_nDiscMapFlag;
     BOOL m_bDialogActive;
     BOOL m_bComInitialised;
     BOOL m_bEngineStarted;
@@ -124,4 +166,29 @@ private:
     HANDLE m_hInstanceMutex;
     HANDLE m_hEditionMutex;
     HANDLE m_hAuthoringSemaphore;
+    DWORD m_dwAutoPlayCookie;
+    CAutoPlayGuard* m_pAutoPlayGuard;
+};
+
+// About box: version, legal text and the engine's libraries.
+class CAppAboutDlg : public CDialog
+{
+public:
+    CAppAboutDlg();
+    // One line of name and version per library of the engine.
+    static CString FormatEngineLibraries();
+
+protected:
+    virtual BOOL OnInitDialog() override;
+};
+
+// Licence agreement read from the program folder; ends at once with IDOK when there is none.
+class CEulaDialog : public CDialog
+{
+public:
+    explicit CEulaDialog(CWnd* pParent);
+    BOOL m_bTextMissing;
+
+protected:
+    virtual BOOL OnInitDialog() override;
 };

@@ -2,6 +2,8 @@
 // user accepts, back into the state.
 #include "PlenarApp.h"
 
+#include "OvSettings.h"
+
 #include "MainFrame.h"
 #include "OptionSt.h"
 #include "OptionsAppState.h"
@@ -25,6 +27,12 @@ int CPlenarApp::DoOptionsSheet(int nStartPage)
         StoreOptionsToLayoutState(data, m_state);
         m_strHighSpeedRoot = data.strHighSpeedRoot;
         m_strWorkRoot = data.strWorkRoot;
+        // The engine's own switches follow the accepted values.
+        LibSetBeep(m_state.m_nAlarm);
+        DiscMgrSetPrintCueSheet(m_state.m_nCueSheet ? 1 : 0);
+        Iso9660SetonTheFly(m_state.m_nOnTheFly ? 1 : 0);
+        DiscMgrSetHighSpeedRoot(m_strHighSpeedRoot);
+        DiscMgrSetWorkRoot(m_strWorkRoot);
     }
     m_nOptionsResult = nResult;
     return nResult;

@@ -15,6 +15,7 @@ enum LayoutTextId : unsigned {
     kTxtWriteModeUnsupported = 278,
     kTxtOldProjectFile = 281,
     kTxtProjectSizeMismatch = 282,
+    kTxtProjectNotSaved = 283,
     kTxtDiscReadFailed = 284,
     kTxtPathTableDamaged = 285,
     kTxtImportFolderFailed = 286,

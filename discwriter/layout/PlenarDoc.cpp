@@ -311,6 +311,8 @@ void CPlenarDoc::BuildNewLayout()
 
 BOOL CPlenarDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
+    if (!CheckProjectFileBeforeOpen(lpszPathName))
+        return FALSE;
     if (m_bLayoutBuilt) {
         m_bLayoutBuilt = 0;
         FreeAllNodes();

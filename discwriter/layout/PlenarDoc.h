@@ -289,6 +289,9 @@ protected:
     int EndInsertion(CTreeData* pTarget);
 
     // Project file.
+    // Reads the whole file and checks it before the open layout is touched; FALSE after the
+    // refusal was shown.
+    BOOL CheckProjectFileBeforeOpen(LPCTSTR lpszPathName);
     void WriteProjectFile(CArchive& ar);
     void ReadProjectFile(CArchive& ar);
     int ReadSettingsBlock(CArchive& ar, BOOL bOldVersion);

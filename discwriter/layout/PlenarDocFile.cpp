@@ -1,12 +1,16 @@
 // Layout document: the project file. A flat stream of 32-bit little-endian integers and fixed
 // byte blocks: version field, settings block, ISO 9660 header block, node records each followed
-// by its entry records, and the terminator -1. Everything read is checked before it is used;
-// a damaged file is refused with a message and the open fails.
+// by its entry records, and the terminator -1. The whole file is checked before the open layout
+// is touched: a damaged file is refused with a message and the layout stays as it was. A save
+// that has nothing readable to write fails and leaves the earlier file in place.
 #include <afxwin.h>
 
 #include "PlenarDoc.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "LayoutTexts.h"
 
@@ -31,7 +35,6 @@ const int kTerminator = -1;
 // Bounds of values read from a file.
 const int kMaxLevel = 1100;
 const int kMaxEntriesPerNode = 1000000;
-const UINT kCmdAppExit = 57665;
 const UINT kCmdDroppedFolders = 200;
 const size_t kIsoHeaderLabel = OV_ISO_HEADER_LABEL;
 
@@ -161,7 +164,210 @@ int NodeKindOfEntry(int nKind)
     }
 }
 
+// Reads a file image front to back; every read past its end marks it short.
+class CProjectCursor
+{
+public:
+    CProjectCursor(const std::vector<BYTE>& bytes) : m_bytes(bytes) {}
+    bool Short() const { return m_bShort; }
+    int Int()
+    {
+        int nValue = 0;
+        if (Take(4))
+            memcpy(&nValue, &m_bytes[m_at - 4], 4);
+        return nValue;
+    }
+    void Skip(size_t nBytes) { Take(nBytes); }
+    // A text field of nSize bytes, terminated within the field.
+    std::string Text(size_t nSize)
+    {
+        if (!Take(nSize))
+            return std::string();
+        const char* p = (const char*)&m_bytes[m_at - nSize];
+        return std::string(p, strnlen(p, nSize - 1));
+    }
+
+private:
+    bool Take(size_t nBytes)
+    {
+        if (m_bShort || m_bytes.size() - m_at < nBytes) {
+            m_bShort = true;
+            return false;
+        }
+        m_at += nBytes;
+        return true;
+    }
+    const std::vector<BYTE>& m_bytes;
+    size_t m_at = 0;
+    bool m_bShort = false;
+};
+
 } // namespace
+
+static UINT CheckProjectImage(const std::vector<BYTE>& bytes, int nRecorder)
+{
+    CProjectCursor in(bytes);
+    const UINT kShort = kTxtOpenRefused;
+    in.Skip(kVersionSize);
+    if (in.Short())
+        return kShort;
+    // The version field is compared as the reader does: up to its first zero.
+    char version[kVersionSize + 1] = {};
+    memcpy(version, bytes.data(), kVersionSize);
+    BOOL bOld = strcmp(version, kVersionOld) == 0;
+    if (!bOld && strcmp(version, kVersionCurrent) != 0 && strcmp(version, kVersionCurrentG) != 0)
+        return kTxtOpenRefused;
+    if (in.Int() != kSettingsMarker)
+        return in.Short() ? kShort : kTxtOpenRefused;
+    in.Int();
+    int nWriteMode = in.Int();
+    if (in.Short())
+        return kShort;
+    if (nRecorder != OV_NO_RECORDER) {
+        int nCaps = CdrGetWriteModeCap(nRecorder);
+        if ((nWriteMode == 0 && !(nCaps & 1)) || (nWriteMode == 1 && !(nCaps & 2)))
+            return kTxtWriteModeUnsupported;
+    }
+    in.Int();
+    in.Int();
+    in.Int();
+    if (bOld)
+        return kTxtOldProjectFile;
+    int nDiscInfo = in.Int();
+    if (in.Short())
+        return kShort;
+    if (nDiscInfo != 88 && nDiscInfo != 84 && nDiscInfo != 80)
+        return kTxtOldProjectFile;
+    in.Skip((size_t)nDiscInfo);
+    int nTracks = in.Int();
+    if (in.Short())
+        return kShort;
+    if (nTracks != kStoredTrackRecords * kTrackRecordSize && nTracks != kStoredTrackRecords * kOldTrackRecordSize)
+        return kTxtOldProjectFile;
+    in.Skip((size_t)nTracks);
+    in.Int();
+    in.Int();
+    in.Int();
+    int nProjectType = in.Int();
+    int nFileSystem = in.Int();
+    if (in.Short())
+        return kShort;
+    if (nProjectType < kProjectNone || nProjectType > kProjectTrackImage || nFileSystem < kFsIsoLevel1 ||
+        nFileSystem > kFsUdf)
+        return kTxtOpenRefused;
+    // Options, the data, audio and track-image values (23 integers) and their five times of
+    // three bytes each.
+    in.Skip(23 * 4 + 5 * 3);
+    const int nHeader = nDiscInfo + kDiscHeaderExtra;
+    int nHeaders = in.Int();
+    if (in.Short())
+        return kShort;
+    if (nHeaders != 2 * nHeader)
+        return kTxtProjectSizeMismatch;
+    in.Skip(2 * (size_t)nHeader);
+    const int blocks[][2] = {{kIsoBlockSize, kIsoBlockSize},
+                             {OV_TRACK_HEADER_SIZE, OV_TRACK_HEADER_SIZE},
+                             {kImageBlockSize, kImageBlockSize}};
+    for (const auto& block : blocks) {
+        int nSize = in.Int();
+        if (in.Short())
+            return kShort;
+        if (nSize != block[0])
+            return kTxtProjectSizeMismatch;
+        in.Skip((size_t)block[1]);
+    }
+    int nIsoBlock = in.Int();
+    if (in.Short())
+        return kShort;
+    if (nIsoBlock != OV_ISO_HEADER_SIZE && nIsoBlock != 0)
+        return kTxtProjectSizeMismatch;
+    in.Skip((size_t)nIsoBlock);
+
+    std::map<int, int> nodeKinds;   // id -> kind; the root is 1
+    for (;;) {
+        int nId = in.Int();
+        if (in.Short())
+            return kShort;
+        if (nId == kTerminator)
+            break;
+        int nParentId = in.Int();
+        int nKind = in.Int();
+        int nLevel = in.Int();
+        int nChildCount = in.Int();
+        int nEntryCount = in.Int();
+        in.Int();
+        std::string strName = in.Text(kNodeNameSize);
+        in.Skip(kNodeSourceSize + 8);
+        if (in.Short())
+            return kShort;
+        if (nId < 2 || nodeKinds.count(nId) || nLevel < 1 || nLevel > kMaxLevel || nEntryCount < 0 ||
+            nEntryCount > kMaxEntriesPerNode || nChildCount < 0 ||
+            (nKind != kNodeData && nKind != kNodeAudio && nKind != kNodeTrackImage && nKind != kNodeVideo))
+            return kTxtOpenRefused;
+        if (nLevel == 1) {
+            if (nParentId != 1)
+                return kTxtOpenRefused;
+        } else {
+            auto parent = nodeKinds.find(nParentId);
+            if (parent == nodeKinds.end() || parent->second != kNodeData || nKind != kNodeData ||
+                !IsSingleName(strName.c_str()))
+                return kTxtOpenRefused;
+        }
+        nodeKinds[nId] = nKind;
+        for (int i = 0; i < nEntryCount; ++i) {
+            in.Int();
+            in.Int();
+            in.Int();
+            int nSector = in.Int();
+            int nEntryKind = in.Int();
+            in.Skip(3 * 4);
+            std::string strEntry = in.Text(kEntryNameSize);
+            in.Skip(kEntrySourceSize + kFindDataSize + 8);
+            if (in.Short())
+                return kShort;
+            if (nEntryKind < kEntryFolder || nEntryKind > kEntryVideo || NodeKindOfEntry(nEntryKind) != nKind ||
+                !IsSingleName(strEntry.c_str()))
+                return kTxtOpenRefused;
+            if (nEntryKind == kEntryTrackImage || nEntryKind == kEntryVideo || (nEntryKind == kEntryAudio && nSector == 0))
+                in.Skip(OV_TRACK_HEADER_SIZE + (size_t)ElementRecordSize(nEntryKind));
+        }
+    }
+    return 0;
+}
+
+BOOL CPlenarDoc::CheckProjectFileBeforeOpen(LPCTSTR lpszPathName)
+{
+    CFileException fe;
+    CFile file;
+    if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
+        ReportSaveLoadException(lpszPathName, &fe, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    std::vector<BYTE> bytes;
+    try {
+        ULONGLONG nLength = file.GetLength();
+        // Far beyond any layout the program can hold: not one of its files.
+        if (nLength > 0x40000000ull) {
+            m_pHost->ShowMessage(kTxtOpenRefused, MB_ICONSTOP);
+            return FALSE;
+        }
+        bytes.resize((size_t)nLength);
+        if (!bytes.empty() && file.Read(bytes.data(), (UINT)bytes.size()) != (UINT)bytes.size())
+            AfxThrowFileException(CFileException::endOfFile, -1, lpszPathName);
+        file.Close();
+    } catch (CException* e) {
+        ReportSaveLoadException(lpszPathName, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        e->Delete();
+        return FALSE;
+    }
+    UINT nRefusal = CheckProjectImage(bytes, m_pState->m_nRecorder);
+    if (nRefusal == 0)
+        return TRUE;
+    m_pHost->ShowMessage(nRefusal, nRefusal == kTxtOldProjectFile || nRefusal == kTxtWriteModeUnsupported
+                                       ? MB_ICONEXCLAMATION
+                                       : MB_ICONSTOP);
+    return FALSE;
+}
 
 void CPlenarDoc::Serialize(CArchive& ar)
 {
@@ -213,14 +419,12 @@ void CPlenarDoc::WriteEntryRecord(CArchive& ar, CTreeData* pNode, CListData* pEn
 
 void CPlenarDoc::WriteProjectFile(CArchive& ar)
 {
-    int nTree = GetTreeViewState();
-    if (nTree == 0) {
-        ar << kTerminator;
-        ar.Flush();
-        return;
+    // Without the tree and its root there is no layout to store: the save fails and the file
+    // that was there stays.
+    if (GetTreeViewState() != 2) {
+        m_pHost->ShowMessage(kTxtProjectNotSaved, MB_ICONEXCLAMATION);
+        Refuse();
     }
-    if (nTree == 1)
-        return;
     CLayoutAppState& app = *m_pState;
 
     char version[kVersionSize] = {};
@@ -456,12 +660,7 @@ void CPlenarDoc::ReadProjectFile(CArchive& ar)
     if (!ResetLayoutForLoad())
         Refuse();
     int nSettings = ReadSettingsBlock(ar, bOld);
-    if (nSettings == -1) {
-        // The engine's defaults may already be replaced: the application closes.
-        m_pHost->PostFrameCommand(kCmdAppExit);
-        Refuse();
-    }
-    if (nSettings == -2)
+    if (nSettings != 0)
         Refuse();
     CreateRootNode();
 
@@ -473,7 +672,6 @@ void CPlenarDoc::ReadProjectFile(CArchive& ar)
         bIsoHeader = TRUE;
     } else if (nIsoBlock != 0) {
         m_pHost->ShowMessage(kTxtProjectSizeMismatch, MB_ICONSTOP);
-        m_pHost->PostFrameCommand(kCmdAppExit);
         Refuse();
     }
     int nSelection = -1;

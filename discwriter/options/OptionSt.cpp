@@ -203,8 +203,9 @@ void COptionSt::Store(COptionsData& data) const
 
 int RunOptionsSheet(CWnd* pParent, int nStartPage, COptionsData& data, COptionsHost& host)
 {
-    data.nMode2 = 0;
+    // The sheet opens with mode 1; a cancelled sheet gives the flag back as it was.
     const int nKeptMode2 = data.nMode2;
+    data.nMode2 = 0;
     const int nKeptUseWizard = data.nUseWizard;
     const int nKeptVerifyMode = data.nVerifyMode;
 

@@ -84,6 +84,9 @@ bool ReadFileBytes(HANDLE file, uint64_t offset, uint8_t* buffer, uint32_t count
 // UTC seconds since 1970 to local broken-down time and the offset from UTC in minutes.
 void LocalTimeOf(uint32_t utcSeconds, SYSTEMTIME* local, int* offsetMinutes);
 
+// The beep switch of LibSetBeep (EngineSettings.cpp).
+bool EngineBeepEnabled();
+
 // Layout chain kept beside the disc manager's layouts (LayoutChain.cpp).
 void ChainElementAdded(OvDiscLayout layout, OvElement element, int type);
 void ChainLayoutClosed(OvDiscLayout layout);

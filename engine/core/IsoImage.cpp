@@ -550,6 +550,12 @@ int OVAPI Iso9660SetParseTreeFn(OvParseTreeCallBack callback)
     return 1;
 }
 
+int OVAPI Iso9660GetonTheFly(void)
+{
+    EngineLock lock;
+    return g_onTheFly;
+}
+
 int OVAPI Iso9660SetonTheFly(int onTheFly)
 {
     EngineLock lock;

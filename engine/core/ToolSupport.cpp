@@ -67,7 +67,8 @@ int OVAPI DiscMgrBlankDisc(int handle, int, int kind, int)
 
 int OVAPI LibBeep(void)
 {
-    MessageBeep(0);
+    if (EngineBeepEnabled())
+        MessageBeep(0);
     return 1;
 }
 

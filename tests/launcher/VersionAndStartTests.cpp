@@ -156,3 +156,79 @@ TEST(LauncherProgram, StartsTheBackupApplicationFromItsInstallFolder)
     ::CloseHandle(launcher.hThread);
     ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath");
 }
+
+namespace
+{
+struct ProcessWindow {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM param)
+{
+    ProcessWindow* search = reinterpret_cast<ProcessWindow*>(param);
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    if (processId == search->processId && ::IsWindowVisible(window)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK AppendText(HWND window, LPARAM param)
+{
+    char text[512] = { 0 };
+    ::GetWindowTextA(window, text, sizeof(text));
+    *reinterpret_cast<CString*>(param) += CString(text) + "|";
+    return TRUE;
+}
+}
+
+// The resource library is taken from the program's own folder only: one of the same name in
+// the current folder is not loaded.
+TEST(LauncherApp, LoadsItsResourceLibraryFromItsOwnFolderOnly)
+{
+    char temp[MAX_PATH] = { 0 };
+    ::GetTempPathA(MAX_PATH, temp);
+    CString root;
+    root.Format("%slauncher library %lu", temp, ::GetCurrentProcessId());
+    const CString program = root + "\\program";
+    const CString current = root + "\\current";
+    ::CreateDirectoryA(root, NULL);
+    ::CreateDirectoryA(program, NULL);
+    ::CreateDirectoryA(current, NULL);
+    ASSERT_TRUE(::CopyFileA(StagedProgram("launcher.exe"), program + "\\launcher.exe", FALSE));
+    ASSERT_TRUE(::CopyFileA(FindResourceLibrary(), current + "\\Portico.dll", FALSE));
+
+    CString line = "\"" + program + "\\launcher.exe\"";
+    STARTUPINFOA startup;
+    memset(&startup, 0, sizeof(startup));
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process;
+    ASSERT_TRUE(::CreateProcessA(NULL, line.GetBuffer(line.GetLength() + 1), NULL, NULL, FALSE, 0, NULL, current,
+                                 &startup, &process));
+    line.ReleaseBuffer();
+    ::CloseHandle(process.hThread);
+    ProcessWindow search = { process.dwProcessId, NULL };
+    for (int i = 0; i < 300 && search.found == NULL; ++i) {
+        if (::WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0)
+            break;
+        ::EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
+    }
+    CString texts;
+    if (search.found != NULL) {
+        ::EnumChildWindows(search.found, AppendText, reinterpret_cast<LPARAM>(&texts));
+        ::PostMessageA(search.found, WM_CLOSE, 0, 0);
+        ::PostMessageA(search.found, WM_COMMAND, IDOK, 0);
+    }
+    if (::WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0)
+        ::TerminateProcess(process.hProcess, 1);
+    ::CloseHandle(process.hProcess);
+    EXPECT_NE(-1, texts.Find("Portico.dll not found")) << (const char*)texts;
+    ::DeleteFileA(program + "\\launcher.exe");
+    ::DeleteFileA(current + "\\Portico.dll");
+    ::RemoveDirectoryA(program);
+    ::RemoveDirectoryA(current);
+    ::RemoveDirectoryA(root);
+}

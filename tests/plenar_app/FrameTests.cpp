@@ -3,6 +3,8 @@
 // virtual recorder whose disc folder then holds the session.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -35,6 +37,10 @@ const UINT kCmdVolumeInformation = 32775;
 const UINT kCmdFileSystem = 32774;
 const int kNamingIsoLevel1 = 1065;
 const int kFolderPath = 1098;
+const int kNewProjectData = 1073;
+const UINT kCmdMakeImage = 32769;
+const UINT kCmdAbout = 57664;
+const int kAboutLibraries = 2350;
 const char kFileText[] = "Frame test payload 7f3a9c: the layout's only file.";
 
 // The staged program with its library and the engine, one virtual CD recorder holding a
@@ -346,7 +352,11 @@ TEST_F(FrameTest, SavedProjectOpensAgainWithItsLayout)
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(strProject)) << "no project file";
     EXPECT_NE(-1, WindowTitle(m_hMain).Find(_T("layout"))) << (LPCTSTR)WindowTitle(m_hMain);
 
+    // File New after the first one asks for the kind of project.
     ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_NEW, 0);
+    HWND hNewProject = WaitForDialogWith(m_hProcess, kNewProjectData);
+    ASSERT_TRUE(hNewProject != NULL) << "no new-project dialog";
+    PressButton(hNewProject, IDOK);
     ASSERT_TRUE(WaitForListCount(m_hList, 0)) << "a new project keeps the old entries";
 
     ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_OPEN, 0);
@@ -354,6 +364,213 @@ TEST_F(FrameTest, SavedProjectOpensAgainWithItsLayout)
     EXPECT_TRUE(WaitForListCount(m_hList, 1)) << "the opened project lost its file";
     EXPECT_GE((int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0), 2);
     EXPECT_NE(-1, WindowTitle(m_hMain).Find(_T("layout"))) << (LPCTSTR)WindowTitle(m_hMain);
+}
+
+// A damaged or cut project file is refused with a message; the program and the layout that
+// was open stay as they were.
+TEST_F(FrameTest, DamagedProjectFilesAreRefusedAndTheOpenLayoutStays)
+{
+    AddSourceFolder();
+    CString strGood = m_program.Path(_T("good.pfl"));
+    ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    ASSERT_TRUE(AnswerFileDialog(m_hProcess, strGood));
+    for (int i = 0; i < 100 && ::GetFileAttributes(strGood) == INVALID_FILE_ATTRIBUTES; ++i)
+        ::Sleep(50);
+    CString strBytes = ReadFileBytes(strGood);
+    ASSERT_GT(strBytes.GetLength(), 20000) << "no project file";
+    const CString strTitle = WindowTitle(m_hMain);
+    const int nTreeItems = (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0);
+
+    auto setInt = [](CString& b, int at, int value) { memcpy(b.GetBuffer(b.GetLength()) + at, &value, 4); b.ReleaseBuffer(b.GetLength()); };
+    struct Damage {
+        const char* pszWhat;
+        std::function<void(CString&)> apply;
+        const char* pszMessage;
+    };
+    const Damage damages[] = {
+        {"unknown version", [](CString& b) { b.SetAt(4, '9'); }, "not a project file"},
+        {"settings marker", [&](CString& b) { setInt(b, 12, 99); }, "not a project file"},
+        {"project type", [&](CString& b) { setInt(b, 9744, 9); }, "not a project file"},
+        {"disc header size", [&](CString& b) { setInt(b, 9859, 1000); }, "damaged"},
+        {"ISO header block", [&](CString& b) { setInt(b, 16691, 7); }, "damaged"},
+        {"node kind", [&](CString& b) { setInt(b, 16691 + 4 + 2436 + 8, 7); }, "not a project file"},
+        {"cut in the first node", [](CString& b) { b = b.Left(16691 + 4 + 2436 + 100); }, "not a project file"},
+        {"no terminator", [](CString& b) { b = b.Left(b.GetLength() - 4); }, "not a project file"},
+        {"empty file", [](CString& b) { b.Empty(); }, "not a project file"},
+    };
+    for (const Damage& d : damages) {
+        CString strDamaged = strBytes;
+        d.apply(strDamaged);
+        CString strPath = m_program.Path(_T("damaged.pfl"));
+        HANDLE hFile = ::CreateFile(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+        DWORD dw = 0;
+        ::WriteFile(hFile, (LPCTSTR)strDamaged, (DWORD)strDamaged.GetLength(), &dw, NULL);
+        ::CloseHandle(hFile);
+
+        ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_OPEN, 0);
+        ASSERT_TRUE(AnswerFileDialog(m_hProcess, strPath)) << d.pszWhat;
+        HWND hRefusal = WaitForDialog(m_hProcess, d.pszMessage, 10000);
+        ASSERT_TRUE(hRefusal != NULL) << d.pszWhat << ": no refusal";
+        PressButton(hRefusal, IDOK);
+        EXPECT_TRUE(WaitUntilGone(hRefusal)) << d.pszWhat;
+        EXPECT_TRUE(WaitForDialog(m_hProcess, NULL, 500) == NULL) << d.pszWhat << ": a second message";
+        EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(m_hProcess, 300)) << d.pszWhat << ": the program ended";
+        EXPECT_EQ(1, ListCount(m_hList)) << d.pszWhat;
+        EXPECT_EQ(nTreeItems, (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0)) << d.pszWhat;
+        EXPECT_STREQ(strTitle, WindowTitle(m_hMain)) << d.pszWhat;
+    }
+    // The layout is still whole: it is saved again as it was.
+    CString strAgain = m_program.Path(_T("again.pfl"));
+    ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    ASSERT_TRUE(AnswerFileDialog(m_hProcess, strAgain));
+    for (int i = 0; i < 100 && ::GetFileAttributes(strAgain) == INVALID_FILE_ATTRIBUTES; ++i)
+        ::Sleep(50);
+    EXPECT_EQ(strBytes.GetLength(), ReadFileBytes(strAgain).GetLength());
+}
+
+int CountMainWindowsOfClass()
+{
+    int nCount = 0;
+    for (HWND hWnd = ::FindWindow(_T("Plenar"), NULL); hWnd != NULL; hWnd = ::FindWindowEx(NULL, hWnd, _T("Plenar"), NULL))
+        ++nCount;
+    return nCount;
+}
+
+// A second start with a file hands it over; the running program adds it to its layout.
+TEST_F(FrameTest, SecondStartWithAFileHandsItToTheFirstWhichAddsIt)
+{
+    CString strArgs = _T("/fileload \"") + m_program.SourceFile() + _T("\"");
+    HANDLE hSecond = StartProgram(m_program.Program(), strArgs);
+    ASSERT_TRUE(hSecond != NULL);
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(hSecond, 20000));
+    ::CloseHandle(hSecond);
+    EXPECT_TRUE(WaitForListCount(m_hList, 1)) << "the handed-over file is not in the layout";
+    EXPECT_GE((int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(1, CountMainWindowsOfClass()) << "the second start opened a window";
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_handed_over")));
+}
+
+// Runs a program of the host system with its output into a file; the output.
+CString RunHostTool(const CString& strCommand, const CString& strOutput)
+{
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
+    HANDLE hFile = ::CreateFile(strOutput, GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return CString();
+    STARTUPINFO si;
+    memset(&si, 0, sizeof(si));
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = hFile;
+    si.hStdError = hFile;
+    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi;
+    CString strLine = strCommand;
+    BOOL bStarted = ::CreateProcess(NULL, strLine.GetBuffer(strLine.GetLength() + 1), NULL, NULL, TRUE, 0, NULL, NULL,
+                                    &si, &pi);
+    strLine.ReleaseBuffer();
+    ::CloseHandle(hFile);
+    if (!bStarted)
+        return CString();
+    ::WaitForSingleObject(pi.hProcess, 30000);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    // A host program may end after its handle was signalled: wait until its output stops growing.
+    CString strText;
+    for (int i = 0; i < 40; ++i) {
+        ::Sleep(250);
+        CString strNow = ReadFileBytes(strOutput);
+        if (!strNow.IsEmpty() && strNow == strText)
+            break;
+        strText = strNow;
+    }
+    return strText;
+}
+
+CString UnixPath(const CString& strPath)
+{
+    typedef char*(CDECL * ToUnix)(LPCWSTR);
+    ToUnix toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (toUnix == NULL)
+        return CString();
+    wchar_t wide[MAX_PATH];
+    ::MultiByteToWideChar(CP_ACP, 0, strPath, -1, wide, MAX_PATH);
+    char* pszUnix = toUnix(wide);
+    if (pszUnix == NULL)
+        return CString();
+    CString strUnix(pszUnix);
+    ::HeapFree(::GetProcessHeap(), 0, pszUnix);
+    return strUnix;
+}
+
+// The disc image command writes the layout's data track to a file that isoinfo lists with
+// its Joliet names.
+TEST_F(FrameTest, DiscImageCommandWritesAnIsoThatIsoinfoLists)
+{
+    AddSourceFolder();
+    CString strImage = m_program.Path(_T("image.iso"));
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdMakeImage, 0);
+    HWND hSave = WaitForDialogWith(m_hProcess, kFileNameCombo);
+    ASSERT_TRUE(hSave != NULL) << "no save dialog";
+    ASSERT_TRUE(AnswerFileDialog(m_hProcess, strImage));
+    HWND hDone = WaitForDialog(m_hProcess, "disc image has been written", 30000);
+    ASSERT_TRUE(hDone != NULL) << "no completion message";
+    PressButton(hDone, IDOK);
+    HANDLE hFile = ::CreateFile(strImage, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFile) << "no image file";
+    DWORD dwSize = ::GetFileSize(hFile, NULL);
+    ::CloseHandle(hFile);
+    EXPECT_EQ(0u, dwSize % 2048) << dwSize;
+    EXPECT_TRUE(Contains(ReadFileBytes(strImage), kFileText));
+    CString strUnix = UnixPath(strImage);
+    ASSERT_FALSE(strUnix.IsEmpty());
+    CString strListing = RunHostTool(_T("/usr/bin/isoinfo -l -J -i \"") + strUnix + _T("\""),
+                                     m_program.Path(_T("isoinfo.txt")));
+    ASSERT_FALSE(strListing.IsEmpty()) << "isoinfo could not be run";
+    EXPECT_NE(-1, strListing.Find(_T("/src"))) << (LPCTSTR)strListing;
+    EXPECT_NE(-1, strListing.Find(_T("README.TXT"))) << (LPCTSTR)strListing;
+}
+
+// A new data project shows its disc root and data track in the tree; the screens of the
+// main window as the user sees them.
+TEST_F(FrameTest, NewDataProjectShowsItsNodesInTheTree)
+{
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_start")));
+    // The start made the run's first File New: this one asks for the kind of project.
+    ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_NEW, 0);
+    HWND hNewProject = WaitForDialogWith(m_hProcess, kNewProjectData);
+    ASSERT_TRUE(hNewProject != NULL) << "no new-project dialog";
+    ::SendMessage(::GetDlgItem(hNewProject, kNewProjectData), BM_CLICK, 0, 0);
+    PressButton(hNewProject, IDOK);
+    EXPECT_TRUE(WaitUntilGone(hNewProject));
+    for (int i = 0; i < 100 && ::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) < 2; ++i)
+        ::Sleep(50);
+    EXPECT_EQ(2, (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0)) << "disc root and data track";
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_new_data")));
+    AddSourceFolder();
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_folder_added")));
+}
+
+// Help > About is enabled and shows the version and the engine's libraries.
+TEST_F(FrameTest, AboutShowsTheVersionAndTheEngineLibraries)
+{
+    // The frame runs no command its update handlers leave disabled.
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdAbout, 0);
+    HWND hAbout = WaitForDialogWith(m_hProcess, kAboutLibraries);
+    ASSERT_TRUE(hAbout != NULL) << "no About box";
+    ::Sleep(300);
+    CString strTexts = DialogTexts(hAbout);
+    EXPECT_NE(-1, strTexts.Find(_T("Kelto Glimmerton Lite 1.0.0.1"))) << (LPCTSTR)strTexts;
+    EXPECT_NE(-1, strTexts.Find(_T("OVENGINE.dll"))) << (LPCTSTR)strTexts;
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hAbout, _T("plenarframe_about")));
+    PressButton(hAbout, IDOK);
+    EXPECT_TRUE(WaitUntilGone(hAbout));
 }
 
 // Each tool command opens its dialog: device list, disc information, recorder capabilities and

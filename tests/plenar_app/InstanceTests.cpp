@@ -212,3 +212,55 @@ TEST_F(InstanceCheckTest, AuthoringToolSemaphoreRefusesASecondTool)
     }
 }
 }
+
+namespace
+{
+// A virtual recorder beside the test program (the engine reads its list there), with its
+// medium in a folder of the test.
+class RecorderBesideTheTest
+{
+public:
+    RecorderBesideTheTest() : m_medium(_T("medium"))
+    {
+        TCHAR szPath[MAX_PATH] = {0};
+        ::GetModuleFileName(NULL, szPath, MAX_PATH);
+        m_strList = szPath;
+        m_strList = m_strList.Left(m_strList.ReverseFind('\\') + 1) + _T("VirtualRecorders.ini");
+        WriteTextFile(m_medium.Path(_T("Medium.ini")), _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
+        WriteTextFile(m_strList, _T("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\n")
+                                     _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW\r\nMediumFolder=") +
+                                     m_medium.Folder() + _T("\r\n"));
+    }
+    ~RecorderBesideTheTest() { ::DeleteFile(m_strList); }
+    CString Locked() const
+    {
+        TCHAR szValue[16] = {0};
+        ::GetPrivateProfileString(_T("Medium"), _T("Locked"), _T(""), szValue, 16, m_medium.Path(_T("Medium.ini")));
+        return szValue;
+    }
+
+private:
+    CTestFolder m_medium;
+    CString m_strList;
+};
+
+// A start that stops after the engine started (here before the main window) still ends the
+// engine and lets go of the recorder and the tray it locked.
+TEST(ShortShutDown, EndsTheEngineAndReleasesTheRecorder)
+{
+    RecorderBesideTheTest recorder;
+    CTestPlenarApp& app = TestApp();
+    ASSERT_EQ(0, app.StartEngine());
+    ASSERT_TRUE(app.SelectRecorderAtStart());
+    int nRecorder = app.m_state.m_nRecorder;
+    ASSERT_NE(OV_NO_RECORDER, nRecorder);
+    CdrPreventAllow(nRecorder, 1, 0);
+    EXPECT_STREQ("1", recorder.Locked());
+    ASSERT_TRUE(app.m_bStartupIncomplete);
+    app.ExitInstance();
+    EXPECT_FALSE(app.IsEngineStarted());
+    EXPECT_EQ(OV_NO_RECORDER, app.m_state.m_nRecorder);
+    EXPECT_STREQ("0", recorder.Locked()) << "the recorder was not released";
+    EXPECT_EQ(0, OveEnd()) << "the engine still ran";
+}
+}

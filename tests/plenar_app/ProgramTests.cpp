@@ -90,6 +90,9 @@ TEST(Program, StartsHandsOverASecondStartAndEndsCleanly)
     EXPECT_EQ(0u, dwExit);
     EXPECT_STREQ("1", ReadUserValue(_T("RecDrive")));
     EXPECT_STREQ("MYDATA", ReadUserValue(_T("DefVolumID")));
+    EXPECT_EQ(510, _ttoi(ReadUserValue(_T("MainWndR"))) - _ttoi(ReadUserValue(_T("MainWndL"))));
+    EXPECT_EQ(380, _ttoi(ReadUserValue(_T("MainWndB"))) - _ttoi(ReadUserValue(_T("MainWndT"))));
+    EXPECT_GT(_ttoi(ReadUserValue(_T("FirstPaneWidth"))), 0);
     EXPECT_EQ(0, CountMainWindows());
     ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
 }
@@ -147,5 +150,203 @@ TEST(Program, BackupSwitchWithOneNameStopsTheStartWithoutSavingSettings)
     EXPECT_EQ(0, CountMainWindows());
     EXPECT_STREQ("", ReadUserValue(_T("RecDrive")));
     EXPECT_STREQ("", ReadUserValue(_T("DefVolumID")));
+}
+
+const TCHAR kLicenceKey[] = _T("Software\\Orven\\Kelto Glimmerton Lite");
+const int kLicenceText = 1965;
+
+DWORD ReadLicenceFlag()
+{
+    HKEY hKey = NULL;
+    DWORD dwValue = 99;
+    DWORD cb = sizeof(dwValue);
+    if (::RegOpenKeyEx(HKEY_LOCAL_MACHINE, kLicenceKey, 0, KEY_READ, &hKey) == ERROR_SUCCESS) {
+        ::RegQueryValueEx(hKey, _T("EulaShown"), NULL, NULL, (BYTE*)&dwValue, &cb);
+        ::RegCloseKey(hKey);
+    }
+    return dwValue;
+}
+
+void WriteLicenceFlag(DWORD dwValue)
+{
+    HKEY hKey = NULL;
+    if (::RegCreateKeyEx(HKEY_LOCAL_MACHINE, kLicenceKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &hKey, NULL) == ERROR_SUCCESS) {
+        ::RegSetValueEx(hKey, _T("EulaShown"), 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
+        ::RegCloseKey(hKey);
+    }
+}
+
+// The licence dialog of the process (its text field), NULL when the main window came first.
+HWND WaitForLicence(HANDLE hProcess, HWND* phMain)
+{
+    for (int i = 0; i < 300; ++i) {
+        ProcessWindowSearch search = {::GetProcessId(hProcess), NULL};
+        ::EnumWindows(FindProcessDialog, (LPARAM)&search);
+        if (search.hFound != NULL && ::GetDlgItem(search.hFound, kLicenceText) != NULL)
+            return search.hFound;
+        HWND hMain = ::FindWindow(_T("Plenar"), NULL);
+        if (hMain != NULL && ::IsWindowVisible(hMain)) {
+            *phMain = hMain;
+            return NULL;
+        }
+        if (::WaitForSingleObject(hProcess, 100) == WAIT_OBJECT_0)
+            return NULL;
+    }
+    return NULL;
+}
+
+void CloseProgram(HANDLE hProcess, HWND hMain)
+{
+    ::PostMessage(hMain, WM_CLOSE, 0, 0);
+    if (::WaitForSingleObject(hProcess, 20000) != WAIT_OBJECT_0)
+        ::TerminateProcess(hProcess, 1);
+    ::CloseHandle(hProcess);
+}
+
+// With the machine's flag set the licence shows with the agreement text; accepting it stores
+// the flag cleared, and the next start goes straight to the main window. Declining ends the start.
+TEST(Program, LicenceShowsOnceAndItsAcceptanceIsStored)
+{
+    ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.m_bReady);
+    CString strFolder = folder.Program().Left(folder.Program().ReverseFind('\\'));
+    WriteTextFile(strFolder + _T("\\Eula_JPN.txt"), _T("LICENCE 4711: the agreement of the test."));
+    WriteLicenceFlag(1);
+
+    // Declined: no main window, the flag stays.
+    HANDLE hProcess = StartProgram(folder.Program(), NULL);
+    ASSERT_TRUE(hProcess != NULL);
+    HWND hMain = NULL;
+    HWND hLicence = WaitForLicence(hProcess, &hMain);
+    ASSERT_TRUE(hLicence != NULL) << "no licence dialog";
+    ::PostMessage(hLicence, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(hProcess, 20000));
+    ::CloseHandle(hProcess);
+    EXPECT_EQ(0, CountMainWindows());
+    EXPECT_EQ(1u, ReadLicenceFlag());
+
+    // Accepted: the main window follows and the flag is cleared.
+    hProcess = StartProgram(folder.Program(), NULL);
+    ASSERT_TRUE(hProcess != NULL);
+    hLicence = WaitForLicence(hProcess, &hMain);
+    ASSERT_TRUE(hLicence != NULL) << "no licence dialog";
+    // WM_GETTEXT: the edit control of another process keeps its own text.
+    TCHAR szText[256] = {0};
+    DWORD_PTR dwResult = 0;
+    ::SendMessageTimeout(::GetDlgItem(hLicence, kLicenceText), WM_GETTEXT, 256, (LPARAM)szText, SMTO_ABORTIFHUNG, 2000,
+                         &dwResult);
+    EXPECT_STREQ("LICENCE 4711: the agreement of the test.", szText);
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hLicence, _T("plenarlite_licence")));
+    ::PostMessage(hLicence, WM_COMMAND, IDOK, 0);
+    hMain = WaitForMainWindow(hProcess, 30000);
+    ASSERT_TRUE(hMain != NULL) << "no main window after the licence";
+    EXPECT_EQ(0u, ReadLicenceFlag());
+    CloseProgram(hProcess, hMain);
+
+    // Shown once: the next start has no licence dialog.
+    hProcess = StartProgram(folder.Program(), NULL);
+    ASSERT_TRUE(hProcess != NULL);
+    hMain = NULL;
+    EXPECT_TRUE(WaitForLicence(hProcess, &hMain) == NULL) << "the licence showed again";
+    ASSERT_TRUE(hMain != NULL);
+    CloseProgram(hProcess, hMain);
+    ::RegDeleteTree(HKEY_LOCAL_MACHINE, kLicenceKey);
+    ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+}
+
+// The association the program registers runs it from a folder whose path holds blanks.
+TEST(Program, AssociationRunsTheProgramFromAPathWithBlanks)
+{
+    ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    ::RegDeleteTree(HKEY_CLASSES_ROOT, _T("Plenar.Ferncastle"));
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.m_bReady);
+    ASSERT_NE(-1, folder.Program().Find(' ')) << "the test folder must hold a blank";
+    HANDLE hProcess = StartProgram(folder.Program(), NULL);
+    ASSERT_TRUE(hProcess != NULL);
+    HWND hMain = WaitForMainWindow(hProcess, 30000);
+    ASSERT_TRUE(hMain != NULL);
+    CloseProgram(hProcess, hMain);
+
+    char szType[64] = {0};
+    LONG cb = sizeof(szType);
+    EXPECT_EQ(ERROR_SUCCESS, ::RegQueryValue(HKEY_CLASSES_ROOT, _T(".pfl"), szType, &cb));
+    EXPECT_STREQ("Plenar.Ferncastle", szType);
+    char szCommand[1024] = {0};
+    cb = sizeof(szCommand);
+    ASSERT_EQ(ERROR_SUCCESS, ::RegQueryValue(HKEY_CLASSES_ROOT, _T("Plenar.Ferncastle\\shell\\open\\command"),
+                                             szCommand, &cb));
+    EXPECT_STREQ(CString(_T("\"")) + folder.Program() + _T("\" \"%1\""), szCommand);
+    char szIcon[1024] = {0};
+    cb = sizeof(szIcon);
+    ::RegQueryValue(HKEY_CLASSES_ROOT, _T("Plenar.Ferncastle\\DefaultIcon"), szIcon, &cb);
+    EXPECT_STREQ(folder.Program() + _T(",5"), szIcon);
+
+    // The shell's way: %1 replaced by the project file, the line run as it stands.
+    CString strLine(szCommand);
+    CString strProject = folder.Program().Left(folder.Program().ReverseFind('\\')) + _T("\\my project.pfl");
+    WriteTextFile(strProject, _T(""));
+    strLine.Replace(_T("%1"), strProject);
+    STARTUPINFO si;
+    memset(&si, 0, sizeof(si));
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(::CreateProcess(NULL, strLine.GetBuffer(strLine.GetLength() + 1), NULL, NULL, FALSE, 0, NULL, NULL,
+                                &si, &pi))
+        << (LPCTSTR)strLine;
+    strLine.ReleaseBuffer();
+    ::CloseHandle(pi.hThread);
+    hMain = WaitForMainWindow(pi.hProcess, 30000);
+    EXPECT_TRUE(hMain != NULL) << "the associated command did not start the program";
+    if (hMain != NULL)
+        CloseProgram(pi.hProcess, hMain);
+    else
+        ::CloseHandle(pi.hProcess);
+    ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+}
+
+CString AudioCdVerb()
+{
+    char szVerb[64] = {0};
+    LONG cb = sizeof(szVerb);
+    if (::RegQueryValue(HKEY_CLASSES_ROOT, _T("AudioCD\\Shell"), szVerb, &cb) != ERROR_SUCCESS)
+        return _T("<none>");
+    return szVerb;
+}
+
+// The audio-CD AutoPlay verb is off while the program runs and comes back at its exit, also
+// when an earlier run was killed before it could give it back.
+TEST(Program, AutoPlayVerbIsOffWhileRunningAndComesBackAfterACrash)
+{
+    ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    ASSERT_EQ(ERROR_SUCCESS, ::RegSetValue(HKEY_CLASSES_ROOT, _T("AudioCD\\Shell"), REG_SZ, _T("play"), 4));
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.m_bReady);
+
+    HANDLE hProcess = StartProgram(folder.Program(), NULL);
+    ASSERT_TRUE(hProcess != NULL);
+    HWND hMain = WaitForMainWindow(hProcess, 30000);
+    ASSERT_TRUE(hMain != NULL);
+    EXPECT_STREQ("", AudioCdVerb());
+    EXPECT_STREQ("0", ReadUserValue(_T("SafeExit")));
+    EXPECT_STREQ("play", ReadUserValue(_T("AutoPlay")));
+    // Killed: the verb stays off and the marker says so.
+    ::TerminateProcess(hProcess, 1);
+    ::WaitForSingleObject(hProcess, 20000);
+    ::CloseHandle(hProcess);
+    EXPECT_STREQ("", AudioCdVerb());
+
+    // The next run keeps the verb saved before and gives it back at its exit.
+    hProcess = StartProgram(folder.Program(), NULL);
+    ASSERT_TRUE(hProcess != NULL);
+    hMain = WaitForMainWindow(hProcess, 30000);
+    ASSERT_TRUE(hMain != NULL);
+    EXPECT_STREQ("play", ReadUserValue(_T("AutoPlay")));
+    CloseProgram(hProcess, hMain);
+    EXPECT_STREQ("play", AudioCdVerb());
+    EXPECT_STREQ("1", ReadUserValue(_T("SafeExit")));
+    ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
 }
 }

@@ -2,6 +2,7 @@
 
 #include "PlenarAppTestSupport.h"
 #include "PlenarRegistry.h"
+#include "OvSettings.h"
 #include "PlenarSettings.h"
 
 namespace
@@ -233,5 +234,36 @@ TEST_F(MachineDefaultsTest, WorkFolderGoesToTheFullEditionOnlyWithoutItsOwnFolde
     EXPECT_NE(ERROR_SUCCESS, ::RegQueryValueEx(hKey, _T("WorkDirectory"), NULL, NULL, (BYTE*)szValue, &cbValue));
     ::RegCloseKey(hKey);
     (void)cb;
+}
+}
+
+namespace
+{
+// The settings reach the engine's switches at the start, and the engine's switches are what
+// a complete exit saves.
+TEST_F(SettingsTest, ValuesReachTheEngineAndComeBackFromIt)
+{
+    CTestFolder work(_T("work"));
+    App().WriteProfileInt(kSection, _T("Alarm"), 0);
+    App().WriteProfileInt(kSection, _T("WriteMode"), 1);
+    App().WriteProfileInt(kSection, _T("CueSheet"), 0);
+    App().WriteProfileString(kSection, _T("HighSpeedDirectory"), work.Folder());
+    CTestPlenarApp& app = TestApp();
+    app.LoadSettings();
+    EXPECT_EQ(0, LibGetBeep());
+    EXPECT_EQ(1, DiscMgrGetPrintCueSheet()) << "the cue sheet follows the write mode";
+    EXPECT_EQ(0, DiscMgrGetCdPlus());
+    EXPECT_STREQ(work.Folder(), DiscMgrGetHighSpeedRoot());
+    EXPECT_STREQ(work.Folder(), DiscMgrGetWorkRoot());
+
+    // Changed in the engine (as the options sheet does), saved from it.
+    LibSetBeep(1);
+    DiscMgrSetPrintCueSheet(0);
+    Iso9660SetonTheFly(0);
+    app.SaveSettings();
+    EXPECT_EQ(1u, App().GetProfileInt(kSection, _T("Alarm"), 99));
+    EXPECT_EQ(0u, App().GetProfileInt(kSection, _T("CueSheet"), 99));
+    EXPECT_EQ(0u, App().GetProfileInt(kSection, _T("OnTheFly"), 99));
+    EXPECT_STREQ(work.Folder(), App().GetProfileString(kSection, _T("WorkDirectory"), _T("")));
 }
 }

@@ -46,6 +46,26 @@ int MaskAccessTimes(std::vector<BYTE>& bytes)
     return nEntries;
 }
 
+// Offset of the last entry record of the file.
+size_t LastEntryAt(const std::vector<BYTE>& bytes)
+{
+    size_t last = 0;
+    size_t at = kFirstNodeAt;
+    while (at + 4 <= bytes.size() && IntAt(bytes, at) != -1) {
+        int nCount = IntAt(bytes, at + 20);
+        at += kNodeRecordSize;
+        for (int i = 0; i < nCount && at + kEntryRecordSize <= bytes.size(); ++i) {
+            int nKind = IntAt(bytes, at + 16);
+            int nSector = IntAt(bytes, at + 12);
+            last = at;
+            at += kEntryRecordSize;
+            if (nKind == kEntryTrackImage || nKind == kEntryVideo || (nKind == kEntryAudio && nSector == 0))
+                at += OV_TRACK_HEADER_SIZE + (nKind == kEntryVideo ? OV_VIDEO_ELEMENT_SIZE : OV_AUDIO_ELEMENT_SIZE);
+        }
+    }
+    return last;
+}
+
 std::vector<NodeShape> Shape(const CPlenarDoc& doc)
 {
     std::vector<NodeShape> shape;
@@ -173,15 +193,25 @@ TEST_F(ProjectFileTest, ReadBackGivesTheSameLayoutValuesAndBytes)
     EXPECT_TRUE(mismatch.first == first.end()) << "first difference at " << (mismatch.first - first.begin());
 }
 
-TEST_F(ProjectFileTest, SavingWithoutTreeViewOrRootItem)
+TEST_F(ProjectFileTest, SavingWithoutTreeViewOrRootItemFailsAndKeepsTheEarlierFile)
 {
-    std::string path = m_tree.Path("view.pfl");
-    m_pDoc->m_nTreeState = 0;
-    SaveDocument(*m_pDoc, path);
-    EXPECT_EQ(std::vector<BYTE>({0xFF, 0xFF, 0xFF, 0xFF}), ReadBytes(path));
-    m_pDoc->m_nTreeState = 1;
-    SaveDocument(*m_pDoc, path);
-    EXPECT_TRUE(ReadBytes(path).empty());
+    for (int nState : {0, 1}) {
+        m_host.m_messages.clear();
+        m_pDoc->m_nTreeState = nState;
+        m_pDoc->SetModifiedFlag(TRUE);
+        EXPECT_FALSE(m_pDoc->OnSaveDocument(m_path.c_str())) << nState;
+        EXPECT_EQ(m_bytes, ReadBytes(m_path)) << nState;
+        EXPECT_TRUE(m_host.Shown(kTxtProjectNotSaved)) << nState;
+        EXPECT_FALSE(m_pDoc->m_bLoadFailureReported) << "one message only";
+        EXPECT_TRUE(m_pDoc->IsModified()) << "the layout still counts as unsaved";
+    }
+    WIN32_FIND_DATAA fd;
+    HANDLE hFind = FindFirstFileA(m_tree.Path("sav*").c_str(), &fd);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, hFind) << "no temporary file is left: " << fd.cFileName;
+    if (hFind != INVALID_HANDLE_VALUE)
+        FindClose(hFind);
+    m_pDoc->m_nTreeState = 2;
+    EXPECT_TRUE(m_pDoc->OnSaveDocument(m_path.c_str()));
 }
 
 TEST_F(ProjectFileTest, OlderVersionWithShorterRecordsIsRead)
@@ -200,56 +230,70 @@ TEST_F(ProjectFileTest, OlderVersionWithShorterRecordsIsRead)
     EXPECT_EQ(Shape(*m_pDoc), Shape(*m_pOpened));
 }
 
-TEST_F(ProjectFileTest, DamagedFilesAreRefused)
+TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndTheOpenLayoutStays)
 {
     struct Damage {
         const char* pszWhat;
         std::function<void(std::vector<BYTE>&)> apply;
         UINT nMessage;
-        bool bExit;
     };
+    const size_t nSecondNodeAt = kFirstEntryAt + 2 * kEntryRecordSize;
     const Damage damages[] = {
-        {"unknown version", [](std::vector<BYTE>& b) { memcpy(&b[0], "CDR 999", 7); }, kTxtOpenRefused, false},
-        {"settings marker", [](std::vector<BYTE>& b) { SetIntAt(b, kSettingsStart, 13); }, kTxtOpenRefused, false},
-        {"old version", [](std::vector<BYTE>& b) { memcpy(&b[0], "CDR 300C", 8); }, kTxtOldProjectFile, false},
-        {"disc information size", [](std::vector<BYTE>& b) { SetIntAt(b, kDiscInfoSizeAt, 90); }, kTxtOldProjectFile,
-         false},
-        {"track record size", [](std::vector<BYTE>& b) { SetIntAt(b, kTrackSizeAt, 9601); }, kTxtOldProjectFile, false},
-        {"project type", [](std::vector<BYTE>& b) { SetIntAt(b, kProjectTypeAt, 9); }, kTxtOpenRefused, false},
+        {"unknown version", [](std::vector<BYTE>& b) { memcpy(&b[0], "CDR 999", 7); }, kTxtOpenRefused},
+        {"settings marker", [](std::vector<BYTE>& b) { SetIntAt(b, kSettingsStart, 13); }, kTxtOpenRefused},
+        {"old version", [](std::vector<BYTE>& b) { memcpy(&b[0], "CDR 300C", 8); }, kTxtOldProjectFile},
+        {"disc information size", [](std::vector<BYTE>& b) { SetIntAt(b, kDiscInfoSizeAt, 90); }, kTxtOldProjectFile},
+        {"track record size", [](std::vector<BYTE>& b) { SetIntAt(b, kTrackSizeAt, 9601); }, kTxtOldProjectFile},
+        {"project type", [](std::vector<BYTE>& b) { SetIntAt(b, kProjectTypeAt, 9); }, kTxtOpenRefused},
         {"disc header size", [](std::vector<BYTE>& b) { SetIntAt(b, kDiscHeaderSizeAt, 1000); },
-         kTxtProjectSizeMismatch, true},
+         kTxtProjectSizeMismatch},
         {"ISO header block size", [](std::vector<BYTE>& b) { SetIntAt(b, kIsoBlockAt, 1000); },
-         kTxtProjectSizeMismatch, true},
-        {"negative entry count", [](std::vector<BYTE>& b) { SetIntAt(b, kFirstNodeAt + 20, -5); }, kTxtOpenRefused,
-         false},
+         kTxtProjectSizeMismatch},
+        {"negative entry count", [](std::vector<BYTE>& b) { SetIntAt(b, kFirstNodeAt + 20, -5); }, kTxtOpenRefused},
         {"huge entry count", [](std::vector<BYTE>& b) { SetIntAt(b, kFirstNodeAt + 20, 0x7FFFFFFF); },
-         kTxtOpenRefused, false},
-        {"node level", [](std::vector<BYTE>& b) { SetIntAt(b, kFirstNodeAt + 12, 0); }, kTxtOpenRefused, false},
-        {"node kind", [](std::vector<BYTE>& b) { SetIntAt(b, kFirstNodeAt + 8, 7); }, kTxtOpenRefused, false},
-        {"duplicate node id", [](std::vector<BYTE>& b) { SetIntAt(b, kFirstNodeAt, 1); }, kTxtOpenRefused, false},
-        {"entry kind", [](std::vector<BYTE>& b) { SetIntAt(b, kFirstEntryAt + 16, 9); }, kTxtOpenRefused, false},
+         kTxtOpenRefused},
+        {"node level", [](std::vector<BYTE>& b) { SetIntAt(b, kFirstNodeAt + 12, 0); }, kTxtOpenRefused},
+        {"node kind", [](std::vector<BYTE>& b) { SetIntAt(b, kFirstNodeAt + 8, 7); }, kTxtOpenRefused},
+        {"duplicate node id", [](std::vector<BYTE>& b) { SetIntAt(b, kFirstNodeAt, 1); }, kTxtOpenRefused},
+        {"entry kind", [](std::vector<BYTE>& b) { SetIntAt(b, kFirstEntryAt + 16, 9); }, kTxtOpenRefused},
         {"audio entry in a data node", [](std::vector<BYTE>& b) { SetIntAt(b, kFirstEntryAt + 16, 2); },
-         kTxtOpenRefused, false},
+         kTxtOpenRefused},
         {"entry name with a path", [](std::vector<BYTE>& b) { memcpy(&b[kFirstEntryAt + 32], "..\\x", 5); },
-         kTxtOpenRefused, false},
+         kTxtOpenRefused},
+        // Damage past the first node: the first records would already have replaced the layout.
+        {"second node's parent not in the file", [=](std::vector<BYTE>& b) { SetIntAt(b, nSecondNodeAt + 4, 77); },
+         kTxtOpenRefused},
+        {"last entry's kind", [](std::vector<BYTE>& b) { SetIntAt(b, LastEntryAt(b) + 16, 9); }, kTxtOpenRefused},
+        {"no terminator", [](std::vector<BYTE>& b) { b.resize(b.size() - 4); }, kTxtOpenRefused},
+        {"cut in the settings", [](std::vector<BYTE>& b) { b.resize(100); }, kTxtOpenRefused},
+        {"cut in the ISO header", [](std::vector<BYTE>& b) { b.resize(kIsoBlockAt + 10); }, kTxtOpenRefused},
+        {"cut in an entry", [](std::vector<BYTE>& b) { b.resize(kFirstEntryAt + 40); }, kTxtOpenRefused},
+        {"empty file", [](std::vector<BYTE>& b) { b.clear(); }, kTxtOpenRefused},
+        {"only the terminator", [](std::vector<BYTE>& b) { b.assign(4, 0xFF); }, kTxtOpenRefused},
     };
+    const std::vector<NodeShape> before = Shape(*m_pDoc);
+    const OvDiscLayout hLayout = m_pDoc->m_hLayout;
+    const int nType = m_state.GetProjectType();
+    const std::string path = m_tree.Path("damaged.pfl");
     for (const Damage& d : damages) {
         std::vector<BYTE> bytes = m_bytes;
         d.apply(bytes);
-        EXPECT_FALSE(Open(bytes)) << d.pszWhat;
-        EXPECT_TRUE(m_pOpenHost->Shown(d.nMessage)) << d.pszWhat;
-        EXPECT_EQ(d.bExit, !m_pOpenHost->m_commands.empty() && m_pOpenHost->m_commands.back() == 57665) << d.pszWhat;
-        EXPECT_FALSE(m_pOpened->m_bLoadFailureReported) << d.pszWhat << ": one message only";
+        WriteBytes(path, bytes);
+        m_host.m_messages.clear();
+        m_host.m_commands.clear();
+        m_pDoc->SetModifiedFlag(TRUE);
+        EXPECT_FALSE(m_pDoc->OnOpenDocument(path.c_str())) << d.pszWhat;
+        EXPECT_EQ(std::vector<UINT>({d.nMessage}), m_host.m_messages) << d.pszWhat;
+        EXPECT_TRUE(m_host.m_commands.empty()) << d.pszWhat << ": the program goes on";
+        EXPECT_FALSE(m_pDoc->m_bLoadFailureReported) << d.pszWhat << ": one message only";
+        EXPECT_EQ(before, Shape(*m_pDoc)) << d.pszWhat;
+        EXPECT_EQ(hLayout, m_pDoc->m_hLayout) << d.pszWhat;
+        EXPECT_EQ(nType, m_state.GetProjectType()) << d.pszWhat;
+        EXPECT_TRUE(m_pDoc->IsModified()) << d.pszWhat;
     }
-}
-
-TEST_F(ProjectFileTest, TruncatedFilesFailWithTheFrameworksReport)
-{
-    for (size_t nKeep : {size_t(5), size_t(100), kIsoBlockAt + 10, kFirstEntryAt + 40, m_bytes.size() - 4}) {
-        std::vector<BYTE> bytes(m_bytes.begin(), m_bytes.begin() + nKeep);
-        EXPECT_FALSE(Open(bytes)) << nKeep;
-        EXPECT_TRUE(m_pOpened->m_bLoadFailureReported) << nKeep;
-    }
+    // The same file undamaged opens.
+    WriteBytes(path, m_bytes);
+    EXPECT_TRUE(m_pDoc->OnOpenDocument(path.c_str()));
 }
 
 TEST_F(ProjectFileTest, EntriesWhoseSourcesAreGoneAreLeftOut)

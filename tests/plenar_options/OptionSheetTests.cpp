@@ -259,30 +259,34 @@ TEST(OptionsSheetTest, CacheSliderMovesInHalfMegabyteSteps)
     EXPECT_EQ(5 * 512 * 1024, data.nCacheSize);
 }
 
-TEST(OptionsSheetTest, CancelKeepsTheValuesAndResetsModeTwo)
+TEST(OptionsSheetTest, CancelKeepsEveryValueModeTwoIncluded)
 {
-    CFakeOptionsHost host;
-    COptionsData data;
-    data.nMode2 = 1;
-    data.nUseWizard = 1;
-    data.nVerifyMode = 1;
-    data.nFileSystemType = kFsJoliet;
-    data.nMaxDepth = 5;
-    DialogDriver driver;
-    driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(4609));
-        ASSERT_TRUE(hSheet != NULL);
-        HWND hPage = CurrentPage(hSheet);
-        Screenshot(hSheet, "options_tracks");
-        SelectCombo(hPage, IDC_DATA_MODE, 1);
-        SetItemText(hPage, IDC_DATA_DEPTH, "7");
-        PostClick(hSheet, IDCANCEL);
-    });
-    EXPECT_EQ(IDCANCEL, RunOptionsSheet(NULL, kOptionTrackPages, data, host));
-    EXPECT_EQ(0, data.nMode2);
-    EXPECT_EQ(1, data.nUseWizard);
-    EXPECT_EQ(1, data.nVerifyMode);
-    EXPECT_EQ(5, data.nMaxDepth);
+    // Mode 2 on before the sheet, and off with mode 2 chosen in the sheet: Cancel keeps each.
+    for (int nMode2 : {1, 0}) {
+        CFakeOptionsHost host;
+        COptionsData data;
+        data.nMode2 = nMode2;
+        data.nUseWizard = 1;
+        data.nVerifyMode = 1;
+        data.nFileSystemType = kFsJoliet;
+        data.nMaxDepth = 5;
+        DialogDriver driver;
+        driver.Step([&] {
+            HWND hSheet = FindThreadDialog(LoadString(4609));
+            ASSERT_TRUE(hSheet != NULL);
+            HWND hPage = CurrentPage(hSheet);
+            if (nMode2 == 1)
+                Screenshot(hSheet, "options_tracks");
+            SelectCombo(hPage, IDC_DATA_MODE, 1);
+            SetItemText(hPage, IDC_DATA_DEPTH, "7");
+            PostClick(hSheet, IDCANCEL);
+        });
+        EXPECT_EQ(IDCANCEL, RunOptionsSheet(NULL, kOptionTrackPages, data, host));
+        EXPECT_EQ(nMode2, data.nMode2);
+        EXPECT_EQ(1, data.nUseWizard);
+        EXPECT_EQ(1, data.nVerifyMode);
+        EXPECT_EQ(5, data.nMaxDepth);
+    }
 }
 
 TEST(OptionsSheetTest, DataPageDepthCheckAndModeTwoSwitchOnTheFly)

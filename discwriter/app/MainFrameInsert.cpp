@@ -1,0 +1,87 @@
+// Main frame: inserting WAV files, a track image and a video file through the file dialog.
+#include "MainFrame.h"
+
+#include "../../resources/plenar/resource.h"
+#include "ChkFileDialog.h"
+#include "OvSettings.h"
+#include "PlenarApp.h"
+#include "PlenarDoc.h"
+
+namespace
+{
+const int kAudioFormatMp3 = 0x10;
+const int kAudioFormatWma = 0x20;
+const int kSessionKindCdExtra = 4;
+const int kSessionKindAudio = 2;
+
+CPlenarApp& App()
+{
+    return *static_cast<CPlenarApp*>(AfxGetApp());
+}
+
+CString LoadText(UINT nId)
+{
+    CString strText;
+    strText.LoadString(nId);
+    return strText;
+}
+}
+
+CString CMainFrame::AskFileToInsert(LPCTSTR pszFileName, const CString& strFilter)
+{
+    CChkFileDialog dlg(TRUE, NULL, pszFileName, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, strFilter, this);
+    ResumeUpdateTimer(FALSE);
+    INT_PTR nResult = dlg.DoModal();
+    ResumeUpdateTimer(TRUE);
+    return nResult == IDOK ? dlg.GetPathName() : CString();
+}
+
+void CMainFrame::OnInsertWaveFiles()
+{
+    if (IsBusy())
+        return;
+    CLayoutAppState& state = App().m_state;
+    if (state.IsMediumLoaded() && state.GetDiscStatus() != OV_DISC_BLANK && state.GetProjectType() == kProjectTrackImage) {
+        ShowMessage(IDS_INSERT_AUDIO_REFUSED, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // WAV always; MP3 and WMA where the engine decodes them.
+    CString strFilter = LoadText(IDS_FILTER_WAVE);
+    int nFormats = AudioGetSupportFormat();
+    if (nFormats & kAudioFormatMp3)
+        strFilter += LoadText(IDS_FILTER_MP3);
+    if (nFormats & kAudioFormatWma)
+        strFilter += LoadText(IDS_FILTER_WMA);
+    strFilter += LoadText(IDS_FILTER_ALL);
+    if (state.m_nDiscKind == kSessionKindCdExtra ||
+        (state.m_nDiscKind == kSessionKindAudio && state.GetProjectType() == kProjectCdExtra)) {
+        ShowMessage(IDS_AUDIO_ON_CD_EXTRA, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CString strPath = AskFileToInsert(_T("*.wav"), strFilter);
+    if (strPath.IsEmpty())
+        return;
+    CStringArray paths;
+    paths.Add(strPath);
+    App().AddFilesToLayout(paths);
+}
+
+void CMainFrame::OnInsertTrackImage()
+{
+    if (IsBusy())
+        return;
+    CString strPath = AskFileToInsert(_T("*.img"), LoadText(IDS_IMAGE_FILTER));
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    if (!strPath.IsEmpty() && pDoc != NULL)
+        pDoc->InsertDropIcon(kInsertTrackImage, strPath);
+}
+
+void CMainFrame::OnInsertVideoFile()
+{
+    if (IsBusy())
+        return;
+    CString strPath = AskFileToInsert(NULL, LoadText(IDS_FILTER_VIDEO));
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    if (!strPath.IsEmpty() && pDoc != NULL)
+        pDoc->InsertDropIcon(kInsertVideo, strPath);
+}

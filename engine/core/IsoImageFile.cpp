@@ -1,0 +1,196 @@
+// Disc image files: the data track of a layout laid out from sector 0 and written to a file,
+// as 2048-byte sectors or, with the raw switch, as 2352-byte mode 1 sectors with sync,
+// header, EDC and ECC.
+#include "EngineInternal.h"
+
+#include <string.h>
+
+#include <algorithm>
+
+#include "OvLayout.h"
+#include "OvSettings.h"
+
+namespace {
+
+int g_rawImage = 0;
+
+const size_t kRawSectorSize = 2352;
+
+struct SectorTables {
+    uint8_t eccF[256];
+    uint8_t eccB[256];
+    uint32_t edc[256];
+    SectorTables()
+    {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t j = (i << 1) ^ ((i & 0x80) ? 0x11D : 0);
+            eccF[i] = static_cast<uint8_t>(j);
+            eccB[i ^ j] = static_cast<uint8_t>(i);
+            uint32_t value = i;
+            for (int k = 0; k < 8; ++k)
+                value = (value >> 1) ^ ((value & 1) ? 0xD8018001u : 0);
+            edc[i] = value;
+        }
+    }
+};
+
+const SectorTables& Tables()
+{
+    static const SectorTables s_tables;
+    return s_tables;
+}
+
+void EccBlock(const uint8_t* source, uint32_t majorCount, uint32_t minorCount, uint32_t majorMult,
+              uint32_t minorInc, uint8_t* dest)
+{
+    const SectorTables& t = Tables();
+    const uint32_t size = majorCount * minorCount;
+    for (uint32_t major = 0; major < majorCount; ++major) {
+        uint32_t index = (major >> 1) * majorMult + (major & 1);
+        uint8_t a = 0, b = 0;
+        for (uint32_t minor = 0; minor < minorCount; ++minor) {
+            uint8_t value = source[index];
+            index += minorInc;
+            if (index >= size)
+                index -= size;
+            a ^= value;
+            b ^= value;
+            a = t.eccF[a];
+        }
+        a = t.eccB[t.eccF[a] ^ b];
+        dest[major] = a;
+        dest[major + majorCount] = a ^ b;
+    }
+}
+
+uint8_t Bcd(uint32_t value) { return static_cast<uint8_t>(((value / 10) << 4) | (value % 10)); }
+
+// A mode 1 sector around 2048 bytes of data at a logical sector address.
+void MakeRawSector(uint32_t sector, const uint8_t* data, uint8_t* raw)
+{
+    memset(raw, 0, kRawSectorSize);
+    memset(raw + 1, 0xFF, 10);
+    uint32_t address = sector + 150;
+    raw[12] = Bcd(address / (60 * 75));
+    raw[13] = Bcd((address / 75) % 60);
+    raw[14] = Bcd(address % 75);
+    raw[15] = 1;
+    memcpy(raw + 16, data, kSectorSize);
+    const SectorTables& t = Tables();
+    uint32_t edc = 0;
+    for (size_t i = 0; i < 2064; ++i)
+        edc = (edc >> 8) ^ t.edc[(edc ^ raw[i]) & 0xFF];
+    memcpy(raw + 2064, &edc, 4);
+    EccBlock(raw + 12, 86, 24, 2, 86, raw + 2076);
+    EccBlock(raw + 12, 52, 43, 86, 88, raw + 2248);
+}
+
+uint32_t Word(const uint8_t* record, size_t offset)
+{
+    uint32_t value;
+    memcpy(&value, record + offset, 4);
+    return value;
+}
+
+// Writes the session to a new file beside the target and moves it into place when complete.
+bool WriteImageFile(const SessionImage& image, bool raw, const std::string& path)
+{
+    std::string temp = path + ".tmp";
+    HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        Report("The image file cannot be created: " + path + "\n");
+        return false;
+    }
+    const uint32_t chunk = 256;
+    std::vector<uint8_t> data(chunk * kSectorSize);
+    std::vector<uint8_t> out(chunk * kRawSectorSize);
+    bool ok = true;
+    for (uint32_t sector = 0; ok && sector < image.length; sector += chunk) {
+        uint32_t count = std::min(chunk, image.length - sector);
+        if (!image.ReadSectors(image.start + sector, count, data.data())) {
+            Report("A source file of the layout cannot be read.\n");
+            ok = false;
+            break;
+        }
+        const uint8_t* bytes = data.data();
+        DWORD size = count * kSectorSize;
+        if (raw) {
+            for (uint32_t i = 0; i < count; ++i)
+                MakeRawSector(sector + i, data.data() + i * kSectorSize, out.data() + i * kRawSectorSize);
+            bytes = out.data();
+            size = count * kRawSectorSize;
+        }
+        DWORD written = 0;
+        ok = WriteFile(file, bytes, size, &written, nullptr) && written == size;
+        RaiseProgress(OV_PROGRESS_HOLD_POINT, 0, nullptr);
+    }
+    ok = CloseHandle(file) && ok;
+    if (ok && !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        Report("The image file cannot be written: " + path + "\n");
+        ok = false;
+    }
+    if (!ok)
+        DeleteFileA(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
+extern "C" {
+
+int OVAPI IsoSetRawImage(int raw)
+{
+    EngineLock lock;
+    int previous = g_rawImage;
+    g_rawImage = raw ? 1 : 0;
+    return previous;
+}
+
+// Lays the layout's data track out from sector 0 and writes it to the file; nonzero when the
+// image was written.
+int OVAPI DiscMgrCreateIsoImage(int handle, OvDiscLayout layout, int, const char* path)
+{
+    (void)handle;
+    if (!layout || !path || !*path || !IsLayoutHandle(layout))
+        return 0;
+    try {
+        int index = DiscMgrGetNthFirst(layout, DMNODE_ISO9660);
+        OvElement element = index >= 0 ? DiscMgrGetNthElement(layout, index) : nullptr;
+        if (!element) {
+            Report("The disc layout holds no data element.\n");
+            return 0;
+        }
+        uint8_t record[OV_ELEMENT_SIZE] = {};
+        uint8_t header[OV_ISO_HEADER_SIZE] = {};
+        Iso9660GetElement(element, record);
+        Iso9660GetHeader(element, header);
+        char label[33] = {};
+        memcpy(label, header + OV_ISO_HEADER_LABEL, 32);
+        SessionImage image;
+        std::string error;
+        BOOL built;
+        if (Word(record, OV_ELEMENT_FILE_SYSTEM) == OV_FS_UDF102) {
+            built = BuildUdfSession(0, label, image, error);
+        } else {
+            IsoBuildSettings settings;
+            settings.joliet = IsoJolietEnabled();
+            settings.longNames = Word(header, OV_ISO_HEADER_NAMES) != 0;
+            settings.label = label;
+            built = BuildIsoSession(0, settings, image, error);
+        }
+        if (!built) {
+            Report(error + "\n");
+            return 0;
+        }
+        bool raw;
+        {
+            EngineLock lock;
+            raw = g_rawImage != 0;
+        }
+        return WriteImageFile(image, raw, path) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+} // extern "C"
