@@ -347,9 +347,10 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
             entry.control = track.control;
             memcpy(entry.isrc, track.isrc, 13);
             // The pregap is silence or empty data sectors of the track's form.
-            for (uint32_t index = 0; index < track.pregap + track.length; index += kChunk) {
+            uint32_t count = 0;
+            for (uint32_t index = 0; index < track.pregap + track.length; index += count) {
                 const bool inPregap = index < track.pregap;
-                uint32_t count = std::min(kChunk, (inPregap ? track.pregap : track.pregap + track.length) - index);
+                count = std::min(kChunk, (inPregap ? track.pregap : track.pregap + track.length) - index);
                 const uint32_t sector = track.start - track.pregap + index;
                 if (inPregap)
                     memset(user.data(), 0, size_t(count) * unit);
