@@ -111,6 +111,9 @@ protected:
     afx_msg void OnUpdateWrite(CCmdUI* pCmdUI);
     afx_msg void OnInsertDataFiles();
     afx_msg void OnUpdateInsertDataFiles(CCmdUI* pCmdUI);
+    afx_msg void OnInsertWavFiles();
+    afx_msg void OnInsertTrackImage();
+    CString ChooseInsertFile(LPCTSTR pszInitialName, const CString& strFilter);
     afx_msg void OnUpdateNotBusy(CCmdUI* pCmdUI);
     afx_msg void OnUpdateFileNew(CCmdUI* pCmdUI);
     afx_msg void OnUpdateFileOpen(CCmdUI* pCmdUI);
