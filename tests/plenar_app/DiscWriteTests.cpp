@@ -370,6 +370,13 @@ TEST_F(DiscWriteTest, MixedModeDiscHasItsDataTrackFirstAndTheAudioBehind)
     EXPECT_TRUE(SameBytes(m_first, CdRead("audio", tracks[1].nLsn, m_first.size(), 2352)));
     std::string listing = IsoInfo(0);
     EXPECT_NE(std::string::npos, listing.find("README.TXT")) << listing;
+    // tools/run-disc keeps the written disc (its cue sheet and images) in this folder.
+    TCHAR szKeep[MAX_PATH] = {0};
+    if (::GetEnvironmentVariable(_T("FC_DISC_OUT"), szKeep, MAX_PATH) > 0) {
+        const TCHAR* files[] = {_T("Disc.cue"), _T("Disc.bin"), _T("Disc.img")};
+        for (const TCHAR* name : files)
+            ::CopyFile(m_folder.Path(CString(_T("Medium1\\")) + name), CString(szKeep) + _T("\\") + name, FALSE);
+    }
 }
 
 TEST_F(DiscWriteTest, CdExtraDiscPutsTheDataIntoASecondSession)
