@@ -23,6 +23,7 @@ int CPlenarApp::DoOptionsSheet(int nStartPage)
         pFrame->ResumeUpdateTimer(TRUE);
     if (nResult != IDCANCEL) {
         StoreOptionsToLayoutState(data, m_state);
+        ApplyAcceptedOptions(data);
         m_strHighSpeedRoot = data.strHighSpeedRoot;
         m_strWorkRoot = data.strWorkRoot;
     }

@@ -221,7 +221,26 @@ void LocalTimeOf(uint32_t utcSeconds, SYSTEMTIME* local, int* offsetMinutes)
                                       600000000ll);
 }
 
-bool SessionImage::ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer) const
+HANDLE SessionImage::OpenFile::Get(const std::string& path)
+{
+    if (m_handle != INVALID_HANDLE_VALUE && path == m_path)
+        return m_handle;
+    Close();
+    m_handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    m_path = path;
+    return m_handle;
+}
+
+void SessionImage::OpenFile::Close()
+{
+    if (m_handle != INVALID_HANDLE_VALUE)
+        CloseHandle(m_handle);
+    m_handle = INVALID_HANDLE_VALUE;
+    m_path.clear();
+}
+
+bool SessionImage::ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer, OpenFile* open) const
 {
     memset(buffer, 0, static_cast<size_t>(count) * kSectorSize);
     uint32_t end = sector + count;
@@ -249,9 +268,8 @@ bool SessionImage::ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer)
         uint64_t to = std::min<uint64_t>(uint64_t(end) * kSectorSize, fileEnd);
         if (from >= to)
             continue;
-        HANDLE file = CreateFileA(fileIt->source.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        OpenFile own;
+        HANDLE file = (open ? open : &own)->Get(fileIt->source);
         if (file == INVALID_HANDLE_VALUE)
             return false;
         LARGE_INTEGER offset;
@@ -260,7 +278,6 @@ bool SessionImage::ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer)
         DWORD got = 0;
         BOOL ok = SetFilePointerEx(file, offset, nullptr, FILE_BEGIN) &&
                   ReadFile(file, buffer + (from - uint64_t(sector) * kSectorSize), want, &got, nullptr);
-        CloseHandle(file);
         // A file that shrank since it was added reads as zeros at its end.
         if (!ok)
             return false;

@@ -119,11 +119,7 @@ public:
     {
         const uint32_t unit = FormUserBytes(m_track.form);
         if (m_track.elementType == DMNODE_ISO9660) {
-            std::vector<uint8_t> data(size_t(count) * kSectorSize);
-            if (!m_session.data.ReadSectors(m_track.start + index, count, data.data()))
-                return false;
-            memcpy(buffer, data.data(), data.size());
-            return true;
+            return m_session.data.ReadSectors(m_track.start + index, count, buffer, &m_open);
         }
         if (m_track.wave)
             return m_audio.Read(buffer, count);
@@ -140,6 +136,7 @@ private:
     const PlannedTrack& m_track;
     AudioSource m_audio;
     HANDLE m_file = INVALID_HANDLE_VALUE;
+    SessionImage::OpenFile m_open;
 };
 
 } // namespace

@@ -16,7 +16,17 @@ struct RecorderSlot {
     VirtualRecorderSpec spec;
     bool open = false;
     bool locked = false;
+    // The medium state as last read, for the sector writes of a recording; read again when
+    // "Medium.ini" changed.
+    MediumState medium;
+    FILETIME mediumStamp = {0, 0};
+    DWORD mediumSize = 0;
+    bool mediumCached = false;
+    int damageSector = -1;
 };
+
+// The slot's medium state, read again only when its file changed.
+const MediumState& CachedMedium(RecorderSlot& slot);
 
 // The slot of an open recorder handle, or null.
 RecorderSlot* FindOpenRecorder(int handle);

@@ -26,10 +26,10 @@ bool SeekSector(HANDLE file, uint32_t sector)
     return SetFilePointerEx(file, offset, nullptr, FILE_BEGIN) != 0;
 }
 
-// Writes whole sectors of the given size into a file at sector * size. With the DamageSector
-// switch inside the range, that sector is recorded with its bytes inverted.
-BOOL WriteSectorsTo(const std::string& folder, const std::string& path, uint32_t sectorSize,
-                    uint32_t sector, uint32_t count, const void* data)
+// Writes whole sectors of the given size into a file at sector * size. A damaged sector (the
+// DamageSector switch) inside the range is recorded with its bytes inverted.
+BOOL WriteSectorsTo(const std::string& path, uint32_t sectorSize, uint32_t sector, uint32_t count,
+                    const void* data, int damage)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -41,7 +41,6 @@ BOOL WriteSectorsTo(const std::string& folder, const std::string& path, uint32_t
     offset.QuadPart = static_cast<LONGLONG>(sector) * sectorSize;
     const uint8_t* source = static_cast<const uint8_t*>(data);
     std::vector<uint8_t> damaged;
-    int damage = MediumState::Fault(folder, "DamageSector", -1);
     if (damage >= 0 && static_cast<uint32_t>(damage) >= sector &&
         static_cast<uint32_t>(damage) < sector + count) {
         damaged.assign(source, source + bytes);
@@ -56,9 +55,10 @@ BOOL WriteSectorsTo(const std::string& folder, const std::string& path, uint32_t
     return ok;
 }
 
-BOOL WriteImageSectors(const std::string& folder, uint32_t sector, uint32_t count, const void* data)
+BOOL WriteImageSectors(const std::string& folder, uint32_t sector, uint32_t count, const void* data,
+                       int damage = -1)
 {
-    return WriteSectorsTo(folder, MediumState::ImagePath(folder), kSectorSize, sector, count, data);
+    return WriteSectorsTo(MediumState::ImagePath(folder), kSectorSize, sector, count, data, damage);
 }
 
 
@@ -194,6 +194,23 @@ BOOL ReadRawImageSectors(const std::string& folder, uint32_t sector, uint32_t co
     return ok;
 }
 
+const MediumState& CachedMedium(RecorderSlot& slot)
+{
+    const std::string& folder = slot.spec.mediumFolder;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    memset(&data, 0, sizeof(data));
+    GetFileAttributesExA((folder + "\\Medium.ini").c_str(), GetFileExInfoStandard, &data);
+    if (!slot.mediumCached || CompareFileTime(&data.ftLastWriteTime, &slot.mediumStamp) != 0 ||
+        data.nFileSizeLow != slot.mediumSize) {
+        slot.medium = MediumState::Read(folder);
+        slot.damageSector = MediumState::Fault(folder, "DamageSector", -1);
+        slot.mediumStamp = data.ftLastWriteTime;
+        slot.mediumSize = data.nFileSizeLow;
+        slot.mediumCached = true;
+    }
+    return slot.medium;
+}
+
 extern "C" {
 
 int OVAPI OvdGetFault(int handle, const char* name, int defaultValue)
@@ -241,10 +258,10 @@ int OVAPI OvdWriteSectors(int handle, uint32_t sector, const void* data, uint32_
     RecorderSlot* slot = FindOpenRecorder(handle);
     if (!slot)
         return 0;
-    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
+    const MediumState& medium = CachedMedium(*slot);
     if (!medium.HasUsableMedium() || static_cast<uint64_t>(sector) + count > medium.capacity)
         return 0;
-    return WriteImageSectors(slot->spec.mediumFolder, sector, count, data) ? 1 : 0;
+    return WriteImageSectors(slot->spec.mediumFolder, sector, count, data, slot->damageSector) ? 1 : 0;
     DEVICE_CATCH(0)
 }
 
@@ -257,13 +274,12 @@ int OVAPI OvdWriteRawSectors(int handle, uint32_t sector, const void* data, uint
     RecorderSlot* slot = FindOpenRecorder(handle);
     if (!slot)
         return 0;
-    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
+    const MediumState& medium = CachedMedium(*slot);
     if (!medium.HasUsableMedium() || medium.IsDvd() ||
         static_cast<uint64_t>(sector) + count > medium.capacity)
         return 0;
-    const std::string& folder = slot->spec.mediumFolder;
-    return WriteSectorsTo(folder, MediumState::RawImagePath(folder), OVD_RAW_SECTOR, sector, count,
-                          data) ? 1 : 0;
+    return WriteSectorsTo(MediumState::RawImagePath(slot->spec.mediumFolder), OVD_RAW_SECTOR, sector,
+                          count, data, slot->damageSector) ? 1 : 0;
     DEVICE_CATCH(0)
 }
 
