@@ -13,13 +13,13 @@
 #include "PromptBox.h"
 #include "RecordThread.h"
 #include "WriteDoneDlg.h"
+#include "WriteDecision.h"
 
 namespace
 {
 // Pass flags of the write-option record: bit 0 writes, bit 1 only simulates.
 const DWORD kPassWrite = 1;
 const DWORD kPassTest = 2;
-const DWORD kMaxWriteSpeed = 65535;
 const DWORD kMaxReadSpeed = 0xFFFF;
 const int kDiscHeaderCloseSession = 0;
 const int kDiscHeaderFormat = 4;
@@ -147,25 +147,36 @@ int CMainFrame::DoRecord()
     state.m_discInfo = info;
 
     SaveEngineWriteSettings();
-    // A CD in track-at-once unless the project is audio; sessions stay open on a data disc.
-    int nWriteMode = 0;
-    if (!info.bDvd && state.GetProjectType() == kProjectAudio)
-        nWriteMode = 1;
-    if (!(CdrGetWriteModeCap(nRecorder) & 3))
-        nWriteMode = 0;
-    BOOL bCloseSession = TRUE;
-    BOOL bCloseDisc = nWriteMode != 0;
-    BOOL bOnTheFly = state.m_nOnTheFly && nWriteMode == 0;
-    BOOL bTestWrite = state.m_nTestWrite != 0;
+    CWriteDecisionInput in;
+    in.nProjectType = state.GetProjectType();
+    in.bDvd = info.bDvd;
+    in.dwDiscState = info.dwDiscState;
+    in.bForceMode0 = info.reserved68[0] != 0;
+    in.bForceMode1 = (info.reserved72[2] & 0xFF) != 0;
+    in.nWriteMode = state.m_nWriteMode;
+    in.dwWriteModeCap = (DWORD)CdrGetWriteModeCap(nRecorder);
+    in.nRestrictedOverwriteCap = CdrGetRestrictedOverwriteCap(nRecorder);
+    in.dwWriteMediumCap = (DWORD)CdrGetWriteMediumCap(nRecorder);
+    in.bDetailOption = app.m_settings.m_nDetailOption != 0;
+    in.bCloseSession = state.m_nMultiSession1 != 0;
+    in.bCloseDisc = state.m_nMultiSession2 != 0;
+    in.bTestWrite = state.m_nTestWrite != 0;
+    in.bVerify = state.m_nVerifyMode != 0;
+    in.bOnTheFly = state.m_nOnTheFly != 0;
+    in.bMode2 = state.m_nDataMode2 != 0;
+    const CWriteDecision decision = DecideWrite(in);
+    const int nWriteMode = decision.nWriteMode;
+    const BOOL bCloseDisc = decision.bCloseDisc;
+    const BOOL bTestWrite = decision.bTestWrite;
 
     BYTE header[OV_DISC_HEADER_SIZE];
     memset(header, 0, sizeof(header));
     DiscMgrGetDiscHeader(pDoc->GetLayout(), header);
-    Write32(header, kDiscHeaderCloseSession, bCloseSession ? 1 : 0);
-    Write32(header, kDiscHeaderFormat, 0);
+    Write32(header, kDiscHeaderCloseSession, decision.bCloseSession ? 1 : 0);
+    Write32(header, kDiscHeaderFormat, state.m_nDiscTypeOption > 0 ? (DWORD)(state.m_nDiscTypeOption - 1) : 0);
     Write32(header, kDiscHeaderCloseDisc, bCloseDisc ? 1 : 0);
     DiscMgrSetDiscHeader(pDoc->GetLayout(), header);
-    Iso9660SetonTheFly(bOnTheFly ? 1 : 0);
+    Iso9660SetonTheFly(decision.bOnTheFly ? 1 : 0);
 
     if (!CheckLayoutForWrite(TRUE)) {
         RestoreEngineWriteSettings();
@@ -181,12 +192,25 @@ int CMainFrame::DoRecord()
         return -1;
     }
 
+    // A layout larger than the room on the disc is refused before anything is written.
+    pDoc->UpdateTrackInfo();
+    const DWORD dwRoom = info.dwCapacity > info.dwUsedSectors ? info.dwCapacity - info.dwUsedSectors : 0;
+    if (!info.bDvd && state.GetLayoutSectors() > 0 && (DWORD)state.GetLayoutSectors() > dwRoom) {
+        ShowMessage(IDS_LAYOUT_DOES_NOT_FIT, MB_ICONEXCLAMATION);
+        RestoreEngineWriteSettings();
+        app.SetRecording(FALSE);
+        return -1;
+    }
+
     memset(&m_writeOptions, 0, sizeof(m_writeOptions));
     m_writeOptions.dwWriteMode = (uint32_t)nWriteMode;
     m_writeOptions.dwTestWrite = bTestWrite ? kPassTest : kPassWrite;
     m_writeOptions.dwFlag8 = nWriteMode == 1 ? 0 : 1;
     m_writeOptions.dwReadSpeed = kMaxReadSpeed;
-    m_writeOptions.dwWriteSpeed = state.m_nWriteSpeed > 0 ? (uint32_t)state.m_nWriteSpeed : kMaxWriteSpeed;
+    OvSpeedRow speeds;
+    memset(speeds, 0, sizeof(speeds));
+    CdrGetWriteSpeedCapEx(nRecorder, speeds);
+    m_writeOptions.dwWriteSpeed = EngineWriteSpeed(state.m_nWriteSpeed, speeds);
 
     // Confirmation with what the write will do.
     CString strDetails;
@@ -207,7 +231,8 @@ int CMainFrame::DoRecord()
     EnableWindow(FALSE);
     // The engine's own show and hide of the progress display are the frame's here.
     OnProgressOpen(0, 0);
-    m_bVerifyPending = FALSE;
+    // A verify pass follows a write that succeeded.
+    m_bVerifyPending = decision.bVerify;
     if (!DiscMgrStandBy(nRecorder, &m_writeOptions, pDoc->GetLayout())) {
         ClearWriteState();
         ::MessageBeep(MB_OK);
@@ -281,6 +306,14 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
     m_bPassRunning = FALSE;
     BOOL bTestPass = (m_writeOptions.dwTestWrite & kPassTest) != 0;
 
+    if (nResult == 1 && !bTestPass && m_bVerifyPending && !m_writeOptions.bVerify) {
+        // The write passed: the same layout is read back and compared.
+        m_writeOptions.bVerify = 1;
+        m_bVerifyPending = FALSE;
+        m_bPassRunning = TRUE;
+        PostMessage(WM_RECORDING_RESTART, 0, 0);
+        return 0;
+    }
     if (nResult == 1 && bTestPass) {
         // The test passed: the real write follows without a second question.
         m_writeOptions.dwTestWrite = kPassWrite;
@@ -297,13 +330,11 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
     app.SetRecording(FALSE);
     BOOL bVirtual = app.m_state.m_bVirtualRecorder;
     if (nResult != 1) {
-        // A failed or cancelled pass: the engine reported through its callbacks.
+        // A failed or cancelled pass: the engine reported through its callbacks. The layout
+        // stays, so the user can write it again.
         if (!bVirtual && !bTestPass && nRecorder != OV_NO_RECORDER) {
             CdrPreventAllow(nRecorder, 0, 0);
             CdrLoadEject(nRecorder, 0);
-            app.SetProjectType(kProjectNone);
-            if (pDoc != NULL)
-                pDoc->ResetToNew();
         }
     } else {
         ResumeUpdateTimer(FALSE);

@@ -77,6 +77,8 @@ public:
     void RunStartupHelp();
     // The options sheet with page set 0 (write), 1 (general) or 2 (tracks); its result.
     int DoOptionsSheet(int nStartPage);
+    // Accepted option values into the engine's switches, headers and default tracks.
+    void ApplyAcceptedOptions(const struct COptionsData& data);
     // Closes the instance and edition mutexes (shut-down).
     void CloseInstanceMutexes();
     // Starts the engine (0, or the engine's failure code) and ends it with the recorder.

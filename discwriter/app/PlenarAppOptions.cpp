@@ -25,6 +25,7 @@ int CPlenarApp::DoOptionsSheet(int nStartPage)
         pFrame->ResumeUpdateTimer(TRUE);
     if (nResult != IDCANCEL) {
         StoreOptionsToLayoutState(data, m_state);
+        ApplyAcceptedOptions(data);
         m_strHighSpeedRoot = data.strHighSpeedRoot;
         m_strWorkRoot = data.strWorkRoot;
         // The engine's own switches follow the accepted values.

@@ -11,6 +11,9 @@ void FillOptionsFromLayoutState(const CLayoutAppState& state, COptionsData& data
     data.nWriteSpeed = state.m_nWriteSpeed;
     data.nVerifyMode = state.m_nVerifyMode;
     data.nWriteMode = state.m_nWriteMode;
+    data.nSessionClose = state.m_nMultiSession1;
+    data.nDiscClose = state.m_nMultiSession2;
+    data.nDiscHeader = state.m_nDiscTypeOption;
     data.nOnTheFly = state.m_nOnTheFly;
     data.nDataCopyPermit = state.m_nDataCopyPermitted;
     data.nIsoOption = state.m_nDataIsoSpecial;

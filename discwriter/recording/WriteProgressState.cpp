@@ -1,11 +1,13 @@
 #include "WriteProgressState.h"
 
+#include <stdint.h>
+
 namespace {
 
 const int kRestartBelow = 50;
 const DWORD kShowAfter = 3000;
 const DWORD kGaugeHold = 200;
-const int kUnknownEstimate = 9999;
+const DWORD kUnknownEstimate = 9999;
 
 } // namespace
 
@@ -27,9 +29,14 @@ int CWriteProgressState::SetPosition(int p, DWORD dwNow, BOOL* pbMoveBar)
         nShow = -1;
     } else if (p > 0 && p != m_nLastPos) {
         const DWORD dt = dwNow - m_dwNewestTime;
+        // 64-bit: elapsed milliseconds times the per-mille left passes 32 bits after 71
+        // minutes. A position at or behind the older sample gives no estimate.
         DWORD dwEstimate = kUnknownEstimate;
-        if (p != m_nOlderPos)
-            dwEstimate = (dwNow - m_dwOlderTime) * DWORD(1000 - p) / DWORD(p - m_nOlderPos) / 1000;
+        if (p > m_nOlderPos && p <= 1000) {
+            const uint64_t elapsed = dwNow - m_dwOlderTime;
+            const uint64_t estimate = elapsed * uint64_t(1000 - p) / uint64_t(p - m_nOlderPos) / 1000;
+            dwEstimate = estimate < kUnknownEstimate ? DWORD(estimate) : kUnknownEstimate;
+        }
         if (dt > m_dwInterval * 1000) {
             m_dwOlderTime = m_dwNewestTime;
             m_nOlderPos = m_nNewestPos;

@@ -9,6 +9,7 @@
 
 #include "OvDevice.h"
 #include "OvRecording.h"
+#include "SessionPlan.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ struct Layout {
     bool built = false;
     bool written = false;
     bool busy = false;          // a pass runs; the engine lock is not held meanwhile
-    SessionImage image;
+    DiscPlan plan;
 
     ~Layout()
     {
@@ -46,7 +47,6 @@ struct CueSheet {
 };
 
 const uint32_t kCueMagic = OV_CODE('C', 'U', 'E', 'S');
-const uint32_t kChunk = 256; // sectors per write, read or check
 
 std::set<Layout*>* g_layouts = nullptr;
 Layout* g_current = nullptr;
@@ -93,11 +93,6 @@ uint32_t Word(const uint8_t* record, size_t offset)
 
 void SetWord(uint8_t* record, size_t offset, uint32_t value) { memcpy(record + offset, &value, 4); }
 
-uint32_t PerMille(uint64_t done, uint64_t total)
-{
-    return total ? static_cast<uint32_t>(done * 1000 / total) : 1000;
-}
-
 bool IsDvdMedium(int handle)
 {
     _tagCdrDiscInfo info;
@@ -105,141 +100,31 @@ bool IsDvdMedium(int handle)
     return CdrGetDiscInfo(handle, &info) && info.bDvd;
 }
 
-// Lays the session out from the program's tree.
-bool BuildSession(Layout& layout)
+// Lays the sessions out from the layout's chain and the program's tree.
+bool BuildSession(OvDiscLayout handle, Layout& layout)
 {
-    Element* data = nullptr;
-    for (Element* e : layout.elements) {
-        if (e->kind == 4) {
-            data = e;
-            break;
-        }
-    }
-    if (!data) {
-        Report("The disc layout holds no data element.\n");
+    if (!BuildDiscPlan(handle, layout.start, layout.freeSectors, !IsDvdMedium(layout.handle), layout.plan))
         return false;
-    }
-    char label[33] = {};
-    memcpy(label, data->isoHeader + OV_ISO_HEADER_LABEL, 32);
-    std::string error;
-    BOOL ok;
-    if (Word(data->record, OV_ELEMENT_FILE_SYSTEM) == OV_FS_UDF102) {
-        ok = BuildUdfSession(layout.start, label, layout.image, error);
-    } else {
-        IsoBuildSettings settings;
-        settings.joliet = IsoJolietEnabled();
-        settings.longNames = Word(data->isoHeader, OV_ISO_HEADER_NAMES) != 0;
-        settings.label = label;
-        ok = BuildIsoSession(layout.start, settings, layout.image, error);
-    }
-    if (!ok) {
-        Report(error + "\n");
-        return false;
-    }
-    std::sort(layout.image.files.begin(), layout.image.files.end(),
-              [](const SessionImage::FileExtent& a, const SessionImage::FileExtent& b) {
-                  return a.sector < b.sector;
-              });
-    if (layout.image.length > layout.freeSectors) {
-        Report("The session does not fit on the disc.\n");
-        RaiseError(5, 0, 0, 0, 0xFFFFFFFFu);
-        return false;
-    }
     layout.built = true;
     return true;
 }
 
-enum PassKind { kTestPass, kWritePass, kVerifyPass };
-
 int RunPass(int handle, Layout& layout, PassKind kind)
 {
-    SessionImage& image = layout.image;
-    const uint32_t start = image.start;
-    const uint32_t length = image.length;
-    bool passFault = OvdGetFault(handle, "Pass", 0) != 0 && kind != kVerifyPass;
-    int failAt = kind == kWritePass ? OvdGetFault(handle, "FailAtSector", -1) : -1;
-    bool verifyFault = kind == kVerifyPass && OvdGetFault(handle, "Verify", 0) != 0;
-    static const char* const kWho[] = {"Test writing the session", "Writing the session",
-                                       "Verifying the session"};
-    static const uint32_t kStatus[] = {OV_PROGRESS_TEST_WRITE, OV_PROGRESS_WRITE, OV_PROGRESS_VERIFY};
-    RaiseProgress(kStatus[kind], 0, nullptr);
-    RaiseProgress(OV_PROGRESS_WHO, 0, kWho[kind]);
-    RaiseProgress(OV_PROGRESS_CANCEL_ON, 0, nullptr);
-    RaiseProgress(OV_PROGRESS_UPPER_SHOW, 0, nullptr);
-    // The lower bar shows the recorder's buffer (0..100), full while data flows.
-    RaiseProgress(OV_PROGRESS_LOWER_SHOW, 0, nullptr);
-    std::vector<uint8_t> buffer(static_cast<size_t>(kChunk) * kSectorSize);
-    std::vector<uint8_t> readBack(buffer.size());
-    uint32_t differences = 0;
-    uint32_t firstDifference = 0xFFFFFFFFu;
-    auto breakOff = [&](uint32_t writtenTo) {
-        if (kind == kWritePass && writtenTo > start)
-            OvdFinishSession(handle, start, writtenTo - start, 0, 0, OVD_DESCRIPTORS_NONE);
-        RaiseProgress(OV_PROGRESS_UPPER_HIDE, 0, nullptr);
-        RaiseProgress(OV_PROGRESS_LOWER_HIDE, 0, nullptr);
+    uint32_t differences = 0, firstDifference = 0xFFFFFFFFu;
+    bool closeDisc = Word(layout.discHeader, 8) == 1;
+    int result = RunPlanPass(handle, layout.plan, kind, closeDisc, &differences, &firstDifference);
+    if (!result)
         return 0;
-    };
-    for (uint32_t done = 0; done < length; done += kChunk) {
-        uint32_t sector = start + done;
-        uint32_t count = std::min(kChunk, length - done);
-        if (!image.ReadSectors(sector, count, buffer.data())) {
-            Report("A file of the session could not be read.\n");
-            return breakOff(sector);
-        }
-        if (passFault && done >= length / 2) {
-            RaiseError(0x205, 3, 0x0C, 0x00, sector);
-            return breakOff(sector);
-        }
-        if (kind == kWritePass) {
-            uint32_t toWrite = count;
-            bool failHere = failAt >= 0 && static_cast<uint32_t>(failAt) >= sector &&
-                            static_cast<uint32_t>(failAt) < sector + count;
-            if (failHere)
-                toWrite = static_cast<uint32_t>(failAt) - sector;
-            if (toWrite && !OvdWriteSectors(handle, sector, buffer.data(), toWrite)) {
-                RaiseError(0x205, 3, 0x0C, 0x00, sector);
-                return breakOff(sector);
-            }
-            if (failHere) {
-                RaiseError(0x205, 3, 0x0C, 0x00, static_cast<uint32_t>(failAt));
-                return breakOff(sector + toWrite);
-            }
-        } else if (kind == kVerifyPass) {
-            if (!CdrRead(handle, readBack.data(), static_cast<int>(sector), static_cast<int>(count), 0,
-                         kSectorSize) ||
-                memcmp(readBack.data(), buffer.data(), static_cast<size_t>(count) * kSectorSize) != 0 ||
-                (verifyFault && done == 0)) {
-                ++differences;
-                if (firstDifference == 0xFFFFFFFFu)
-                    firstDifference = sector;
-            }
-        }
-        RaiseProgress(OV_PROGRESS_UPPER_POS, PerMille(done + count, length), nullptr);
-        RaiseProgress(OV_PROGRESS_LOWER_POS, 100, nullptr);
-        if (!RaiseProgress(OV_PROGRESS_CONTINUE, 0, nullptr)) {
-            Report("The recording was stopped.\n");
-            return breakOff(sector + (kind == kWritePass ? count : 0));
-        }
-    }
-    RaiseProgress(OV_PROGRESS_UPPER_HIDE, 0, nullptr);
-    RaiseProgress(OV_PROGRESS_LOWER_HIDE, 0, nullptr);
     char line[128];
     switch (kind) {
     case kTestPass:
-        sprintf(line, "Test write of %u sectors finished.\n", length);
+        sprintf(line, "Test write of %u sectors finished.\n", layout.plan.Sectors());
         Report(line);
         return 1;
-    case kWritePass: {
-        bool closeDisc = Word(layout.discHeader, 8) == 1;
-        if (!OvdFinishSession(handle, start, length, 1, closeDisc ? 1 : 0, image.descriptorKind)) {
-            RaiseError(0x205, 3, 0x0C, 0x00, start);
-            return 0;
-        }
+    case kWritePass:
         layout.written = true;
-        sprintf(line, "Session of %u sectors recorded from sector %u.\n", length, start);
-        Report(line);
         return 1;
-    }
     default: {
         {
             EngineLock lock;
@@ -336,7 +221,26 @@ void LocalTimeOf(uint32_t utcSeconds, SYSTEMTIME* local, int* offsetMinutes)
                                       600000000ll);
 }
 
-bool SessionImage::ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer) const
+HANDLE SessionImage::OpenFile::Get(const std::string& path)
+{
+    if (m_handle != INVALID_HANDLE_VALUE && path == m_path)
+        return m_handle;
+    Close();
+    m_handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    m_path = path;
+    return m_handle;
+}
+
+void SessionImage::OpenFile::Close()
+{
+    if (m_handle != INVALID_HANDLE_VALUE)
+        CloseHandle(m_handle);
+    m_handle = INVALID_HANDLE_VALUE;
+    m_path.clear();
+}
+
+bool SessionImage::ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer, OpenFile* open) const
 {
     memset(buffer, 0, static_cast<size_t>(count) * kSectorSize);
     uint32_t end = sector + count;
@@ -364,9 +268,8 @@ bool SessionImage::ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer)
         uint64_t to = std::min<uint64_t>(uint64_t(end) * kSectorSize, fileEnd);
         if (from >= to)
             continue;
-        HANDLE file = CreateFileA(fileIt->source.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        OpenFile own;
+        HANDLE file = (open ? open : &own)->Get(fileIt->source);
         if (file == INVALID_HANDLE_VALUE)
             return false;
         LARGE_INTEGER offset;
@@ -375,7 +278,6 @@ bool SessionImage::ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer)
         DWORD got = 0;
         BOOL ok = SetFilePointerEx(file, offset, nullptr, FILE_BEGIN) &&
                   ReadFile(file, buffer + (from - uint64_t(sector) * kSectorSize), want, &got, nullptr);
-        CloseHandle(file);
         // A file that shrank since it was added reads as zeros at its end.
         if (!ok)
             return false;
@@ -416,6 +318,20 @@ int OVAPI DiscMgrClose(OvDiscLayout handle)
 }
 
 } // extern "C"
+
+bool GetElementRecords(OvElement handle, int* kind, uint8_t* record, uint8_t* isoHeader,
+                       uint8_t* trackHeader)
+{
+    EngineLock lock;
+    Element* e = FindElement(handle);
+    if (!e)
+        return false;
+    *kind = e->kind;
+    memcpy(record, e->record, OV_ELEMENT_SIZE);
+    memcpy(isoHeader, e->isoHeader, OV_ISO_HEADER_SIZE);
+    memcpy(trackHeader, e->trackHeader, OV_TRACK_HEADER_SIZE);
+    return true;
+}
 
 bool IsLayoutHandle(const void* handle)
 {
@@ -598,7 +514,7 @@ int OVAPI DiscMgrRecord(int handle, _tagOvWriteOptions* options, OvDiscLayout ha
         } else if (options->dwTestWrite == 1 || options->dwTestWrite == 2) {
             if (layout->written)
                 Report("The session has been recorded already.\n");
-            else if (layout->built || BuildSession(*layout))
+            else if (layout->built || BuildSession(handleLayout, *layout))
                 result = RunPass(handle, *layout, options->dwTestWrite == 2 ? kTestPass : kWritePass);
         }
     } catch (...) {
@@ -616,7 +532,7 @@ int OVAPI DiscMgrStandDown(int handle, _tagOvWriteOptions*, OvDiscLayout handleL
     if (!layout || !layout->standingBy || layout->handle != handle || layout->busy)
         return 0;
     layout->standingBy = false;
-    layout->image = SessionImage();
+    layout->plan = DiscPlan();
     layout->built = false;
     if (g_current == layout)
         g_current = nullptr;
@@ -659,7 +575,7 @@ int OVAPI DiscMgrRmIsoImg(void)
     EngineLock lock;
     for (Layout* layout : Layouts()) {
         if (!layout->standingBy)
-            layout->image = SessionImage();
+            layout->plan = DiscPlan();
     }
     return 1;
 }

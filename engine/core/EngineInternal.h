@@ -57,8 +57,23 @@ struct SessionImage {
     std::vector<FileExtent> files;
     int descriptorKind = 0;                                // OVD_DESCRIPTORS_*
 
+    // The source file read last, kept open for the next sectors of a pass.
+    class OpenFile {
+    public:
+        OpenFile() = default;
+        ~OpenFile() { Close(); }
+        OpenFile(const OpenFile&) = delete;
+        OpenFile& operator=(const OpenFile&) = delete;
+        HANDLE Get(const std::string& path);
+        void Close();
+
+    private:
+        std::string m_path;
+        HANDLE m_handle = INVALID_HANDLE_VALUE;
+    };
+
     // Fills count sectors from the given one (zeros where nothing is placed).
-    bool ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer) const;
+    bool ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer, OpenFile* open = nullptr) const;
 };
 
 // Settings of an ISO 9660 build.

@@ -5,6 +5,7 @@
 #include "EngineInternal.h"
 
 #include "OvLayout.h"
+#include "AudioSource.h"
 
 #include <algorithm>
 #include <memory>
@@ -183,15 +184,6 @@ ElementExtra* ExtraOf(OvElement element, int type)
     if (found == Extras().end() || (type && found->second.type != type))
         return nullptr;
     return &found->second;
-}
-
-bool ReadAt(HANDLE file, uint64_t offset, uint8_t* buffer, uint32_t count)
-{
-    LARGE_INTEGER position;
-    position.QuadPart = static_cast<LONGLONG>(offset);
-    DWORD read = 0;
-    return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) &&
-           ReadFile(file, buffer, count, &read, nullptr) && read == count;
 }
 
 } // namespace
@@ -498,6 +490,8 @@ int OVAPI AudioGetFormat(OvElement element)
 
 int OVAPI VideoGetVCDMode(void) { return 1; }
 
+// Analyses the WAVE file the record names: 0 with the CD audio byte count at OV_AUDIO_BYTES,
+// -1 when it is no WAVE file, -2 for a form that is not converted.
 int OVAPI AudioUpdate(int, void* record, void*)
 {
     if (!record)
@@ -507,43 +501,43 @@ int OVAPI AudioUpdate(int, void* record, void*)
     const char* name = static_cast<const char*>(record) + OV_AUDIO_NAME;
     _snprintf(path, sizeof(path), "%.*s%.*s", 263, folder, 263, name);
     path[sizeof(path) - 1] = 0;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return -1;
-    // A RIFF WAVE file of 16-bit stereo PCM at 44.1 kHz; the data chunk gives the byte count.
-    uint8_t head[12];
-    uint64_t offset = 12;
-    bool pcm = false;
-    int result = -1;
-    if (ReadAt(file, 0, head, 12) && memcmp(head, "RIFF", 4) == 0 &&
-        memcmp(head + 8, "WAVE", 4) == 0) {
-        uint8_t chunk[8];
-        while (ReadAt(file, offset, chunk, 8)) {
-            uint32_t size;
-            memcpy(&size, chunk + 4, 4);
-            if (memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
-                uint8_t format[16];
-                if (!ReadAt(file, offset + 8, format, 16))
-                    break;
-                uint16_t tag, channels, bits;
-                uint32_t rate;
-                memcpy(&tag, format, 2);
-                memcpy(&channels, format + 2, 2);
-                memcpy(&rate, format + 4, 4);
-                memcpy(&bits, format + 14, 2);
-                pcm = tag == 1 && channels == 2 && rate == 44100 && bits == 16;
-            } else if (memcmp(chunk, "data", 4) == 0) {
-                if (pcm) {
-                    memcpy(static_cast<uint8_t*>(record) + OV_AUDIO_BYTES, &size, 4);
-                    result = 0;
-                }
-                break;
-            }
-            offset += 8 + size + (size & 1);
-        }
+    AudioSource source;
+    int result = source.Analyse(path);
+    if (result != kAudioOk)
+        return result;
+    uint64_t bytes = source.CdBytes();
+    if (bytes > 0xFFFFFFFFull)
+        return kAudioUnsupported;
+    uint32_t value = static_cast<uint32_t>(bytes);
+    memcpy(static_cast<uint8_t*>(record) + OV_AUDIO_BYTES, &value, 4);
+    return 0;
+}
+
+// Sectors of a track-image element as it will be written (audio images after conversion).
+int OVAPI DiscMgrUpdate(int, void*, OvElement element)
+{
+    uint8_t record[OV_TRACKIMG_ELEMENT_SIZE];
+    if (!TrackImgGetElement(element, record))
+        return 0;
+    uint32_t kind;
+    memcpy(&kind, record, 4);
+    char path[600];
+    _snprintf(path, sizeof(path), "%.*s%.*s", 263, reinterpret_cast<const char*>(record + 4), 263,
+              reinterpret_cast<const char*>(record + 268));
+    path[sizeof(path) - 1] = 0;
+    uint64_t bytes = 0;
+    AudioSource source;
+    if (kind == 1 && source.Analyse(path) == kAudioOk) {
+        bytes = source.CdBytes();
+    } else {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+            return 0;
+        bytes = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     }
-    CloseHandle(file);
-    return result;
+    static const uint32_t kUnits[] = {2048, 2352, 2048, 2324};
+    uint32_t unit = kind < 4 ? kUnits[kind] : 2048;
+    return static_cast<int>((bytes + unit - 1) / unit);
 }
 
 } // extern "C"

@@ -2,6 +2,8 @@
 // OveDeselectRecorder; every command on another handle fails.
 #include "DeviceLayer.h"
 
+#include "OvDevice.h"
+
 #include <string.h>
 
 namespace {
@@ -104,13 +106,19 @@ uint32_t ReportedCapacity(const RecorderSlot& slot, const MediumState& medium)
     return medium.capacity;
 }
 
-// Tracks of the medium: overwritable media one, others one per session.
+// Tracks of the medium: overwritable media one, others those of every session.
 uint32_t RecordedTracks(const MediumState& medium)
 {
     if (medium.sessions.empty())
         return 0;
-    return medium.IsOverwritable() ? 1 : static_cast<uint32_t>(medium.sessions.size());
+    if (medium.IsOverwritable())
+        return 1;
+    uint32_t tracks = 0;
+    for (const MediumSession& session : medium.sessions)
+        tracks += static_cast<uint32_t>(session.Tracks().size());
+    return tracks;
 }
+
 
 bool HasWritableTrack(const MediumState& medium)
 {
@@ -126,6 +134,9 @@ void FillDiscInfo(const RecorderSlot& slot, const MediumState& medium, _tagCdrDi
     info->dwFirstTrack = 1;
     info->dwLastTrack = tracks ? tracks : 1;
     info->dwFirstTrackOfLastSession = info->dwLastTrack;
+    if (tracks && !medium.IsOverwritable())
+        info->dwFirstTrackOfLastSession =
+            tracks + 1 - static_cast<uint32_t>(medium.sessions.back().Tracks().size());
     info->dwDiscState = DiscStateOf(medium);
     info->dwLastSessionState =
         (!medium.sessions.empty() && !medium.sessions.back().complete) ? 1 : 0;
@@ -162,18 +173,27 @@ bool FillTrackInfo(const RecorderSlot& slot, const MediumState& medium, _tagCdrT
             info->dwFreeSectors = free;
             info->dwNextWritable = next + kAddressOffset;
         } else {
-            const MediumSession& session = medium.sessions[number - 1];
-            info->dwSessionNumber = number;
-            info->dwStartSector = session.start + kAddressOffset;
-            info->dwTrackSize = session.length;
+            size_t sessionIndex = 0;
+            MediumTrack track;
+            FindTrack(medium, number, &sessionIndex, &track);
+            const MediumSession& session = medium.sessions[sessionIndex];
+            // Mode: 1 and 2 data, -1 audio; the track mode holds the Q control bits.
+            info->dwDataMode = track.form == OVD_FORM_AUDIO ? 0xFFFFFFFFu
+                                                            : (track.form == OVD_FORM_MODE1 ? 1 : 2);
+            info->dwTrackMode = track.control;
+            info->dwCopy = (track.control & 2) ? 1 : 0;
+            info->dwSessionNumber = static_cast<uint32_t>(sessionIndex + 1);
+            info->dwStartSector = track.start + kAddressOffset;
+            info->dwTrackSize = track.length;
             info->dwDamage = session.complete ? 0 : 1;
-            info->dwLastRecorded = session.start + session.length - 1 + kAddressOffset;
+            info->dwLastRecorded = track.start + track.length - 1 + kAddressOffset;
+            info->reserved68[0] = track.pregap;
         }
         return true;
     }
     if (number == tracks + 1 && HasWritableTrack(medium) && !medium.IsOverwritable()) {
         info->dwDataMode = 0xFFFFFFFFu;
-        info->dwSessionNumber = tracks + 1;
+        info->dwSessionNumber = static_cast<uint32_t>(medium.sessions.size()) + 1;
         info->dwBlank = 1;
         info->dwStartSector = next + kAddressOffset;
         info->dwTrackSize = free;
@@ -462,7 +482,7 @@ int OVAPI CdrDVDpRDLMultiSessionWriteCap(int handle) { return WritesKind(handle,
 int OVAPI CdrRead(int handle, void* buffer, int sector, int count, int, int sectorSize)
 {
     DEVICE_TRY
-    if (!buffer || sector < 0 || count <= 0 || sectorSize != 2048)
+    if (!buffer || sector < 0 || count <= 0 || (sectorSize != 2048 && sectorSize != OVD_RAW_SECTOR))
         return 0;
     DeviceLock lock;
     MediumState medium;
@@ -472,6 +492,10 @@ int OVAPI CdrRead(int handle, void* buffer, int sector, int count, int, int sect
     uint64_t end = static_cast<uint64_t>(sector) + static_cast<uint64_t>(count);
     if (end > medium.UsedSectors())
         return 0;
+    if (sectorSize == OVD_RAW_SECTOR)
+        return !medium.IsDvd() && ReadRawImageSectors(slot->spec.mediumFolder,
+                                                      static_cast<uint32_t>(sector),
+                                                      static_cast<uint32_t>(count), buffer) ? 1 : 0;
     return ReadImageSectors(slot->spec.mediumFolder, static_cast<uint32_t>(sector),
                             static_cast<uint32_t>(count), buffer) ? 1 : 0;
     DEVICE_CATCH(0)

@@ -16,7 +16,17 @@ struct RecorderSlot {
     VirtualRecorderSpec spec;
     bool open = false;
     bool locked = false;
+    // The medium state as last read, for the sector writes of a recording; read again when
+    // "Medium.ini" changed.
+    MediumState medium;
+    FILETIME mediumStamp = {0, 0};
+    DWORD mediumSize = 0;
+    bool mediumCached = false;
+    int damageSector = -1;
 };
+
+// The slot's medium state, read again only when its file changed.
+const MediumState& CachedMedium(RecorderSlot& slot);
 
 // The slot of an open recorder handle, or null.
 RecorderSlot* FindOpenRecorder(int handle);
@@ -29,6 +39,10 @@ int& NoUsbLimit();
 
 // Reads sectors of the medium image; FALSE when the image is shorter.
 BOOL ReadImageSectors(const std::string& folder, uint32_t sector, uint32_t count, void* buffer);
+// Reads raw 2352-byte sectors of a CD's raw image (zeros where nothing was recorded).
+BOOL ReadRawImageSectors(const std::string& folder, uint32_t sector, uint32_t count, void* buffer);
+// A track of the medium by number (from 1): its session index and the track.
+bool FindTrack(const MediumState& medium, uint32_t number, size_t* sessionIndex, MediumTrack* track);
 
 // Exported functions catch everything and give their failure value.
 #define DEVICE_TRY try {

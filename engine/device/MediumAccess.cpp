@@ -26,18 +26,41 @@ bool SeekSector(HANDLE file, uint32_t sector)
     return SetFilePointerEx(file, offset, nullptr, FILE_BEGIN) != 0;
 }
 
-BOOL WriteImageSectors(const std::string& folder, uint32_t sector, uint32_t count, const void* data)
+// Writes whole sectors of the given size into a file at sector * size. A damaged sector (the
+// DamageSector switch) inside the range is recorded with its bytes inverted.
+BOOL WriteSectorsTo(const std::string& path, uint32_t sectorSize, uint32_t sector, uint32_t count,
+                    const void* data, int damage)
 {
-    HANDLE file = OpenImage(folder, true);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return FALSE;
-    DWORD bytes = count * kSectorSize;
+    DWORD bytes = count * sectorSize;
     DWORD written = 0;
-    BOOL ok = SeekSector(file, sector) && WriteFile(file, data, bytes, &written, nullptr) &&
-              written == bytes;
+    LARGE_INTEGER offset;
+    offset.QuadPart = static_cast<LONGLONG>(sector) * sectorSize;
+    const uint8_t* source = static_cast<const uint8_t*>(data);
+    std::vector<uint8_t> damaged;
+    if (damage >= 0 && static_cast<uint32_t>(damage) >= sector &&
+        static_cast<uint32_t>(damage) < sector + count) {
+        damaged.assign(source, source + bytes);
+        uint8_t* bad = damaged.data() + size_t(static_cast<uint32_t>(damage) - sector) * sectorSize;
+        for (uint32_t i = 0; i < sectorSize; ++i)
+            bad[i] = static_cast<uint8_t>(~bad[i]);
+        source = damaged.data();
+    }
+    BOOL ok = SetFilePointerEx(file, offset, nullptr, FILE_BEGIN) &&
+              WriteFile(file, source, bytes, &written, nullptr) && written == bytes;
     CloseHandle(file);
     return ok;
 }
+
+BOOL WriteImageSectors(const std::string& folder, uint32_t sector, uint32_t count, const void* data,
+                       int damage = -1)
+{
+    return WriteSectorsTo(MediumState::ImagePath(folder), kSectorSize, sector, count, data, damage);
+}
+
 
 // Copies sectors within the image (descriptor copies of overwritable media).
 BOOL CopyImageSectors(const std::string& folder, uint32_t from, uint32_t to, uint32_t count)
@@ -86,18 +109,24 @@ BOOL SwapMedia(const std::string& folder, const std::string& other)
 {
     MediumState a = MediumState::Read(folder);
     MediumState b = MediumState::Read(other);
-    std::string imageA = MediumState::ImagePath(folder);
-    std::string imageB = MediumState::ImagePath(other);
-    std::string temp = imageA + ".swap";
-    DeleteFileA(temp.c_str());
-    bool hadA = GetFileAttributesA(imageA.c_str()) != INVALID_FILE_ATTRIBUTES;
-    bool hadB = GetFileAttributesA(imageB.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (hadA && !MoveFileA(imageA.c_str(), temp.c_str()))
-        return FALSE;
-    if (hadB)
-        MoveFileA(imageB.c_str(), imageA.c_str());
-    if (hadA)
-        MoveFileA(temp.c_str(), imageB.c_str());
+    // The sector image, the raw image and the cue sheet go with the medium.
+    std::string (*const kFiles[])(const std::string&) = {MediumState::ImagePath,
+                                                         MediumState::RawImagePath,
+                                                         MediumState::CueSheetPath};
+    for (auto pathOf : kFiles) {
+        std::string imageA = pathOf(folder);
+        std::string imageB = pathOf(other);
+        std::string temp = imageA + ".swap";
+        DeleteFileA(temp.c_str());
+        bool hadA = GetFileAttributesA(imageA.c_str()) != INVALID_FILE_ATTRIBUTES;
+        bool hadB = GetFileAttributesA(imageB.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (hadA && !MoveFileA(imageA.c_str(), temp.c_str()))
+            return FALSE;
+        if (hadB)
+            MoveFileA(imageB.c_str(), imageA.c_str());
+        if (hadA)
+            MoveFileA(temp.c_str(), imageB.c_str());
+    }
     MediumState newA = b;
     newA.trayOpen = a.trayOpen;
     newA.locked = a.locked;
@@ -126,6 +155,60 @@ BOOL ReadImageSectors(const std::string& folder, uint32_t sector, uint32_t count
     if (read < bytes)
         memset(static_cast<uint8_t*>(buffer) + read, 0, bytes - read);
     return TRUE;
+}
+
+// Track number (from 1) to its session index and track; false when there is none.
+bool FindTrack(const MediumState& medium, uint32_t number, size_t* sessionIndex, MediumTrack* track)
+{
+    uint32_t n = 0;
+    for (size_t s = 0; s < medium.sessions.size(); ++s) {
+        for (const MediumTrack& t : medium.sessions[s].Tracks()) {
+            if (++n == number) {
+                *sessionIndex = s;
+                *track = t;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+BOOL ReadRawImageSectors(const std::string& folder, uint32_t sector, uint32_t count, void* buffer)
+{
+    HANDLE file = CreateFileA(MediumState::RawImagePath(folder).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD bytes = count * OVD_RAW_SECTOR;
+    if (file == INVALID_HANDLE_VALUE) {
+        memset(buffer, 0, bytes);
+        return TRUE;
+    }
+    LARGE_INTEGER offset;
+    offset.QuadPart = static_cast<LONGLONG>(sector) * OVD_RAW_SECTOR;
+    DWORD read = 0;
+    BOOL ok = SetFilePointerEx(file, offset, nullptr, FILE_BEGIN) &&
+              ReadFile(file, buffer, bytes, &read, nullptr);
+    CloseHandle(file);
+    if (ok && read < bytes)
+        memset(static_cast<uint8_t*>(buffer) + read, 0, bytes - read);
+    return ok;
+}
+
+const MediumState& CachedMedium(RecorderSlot& slot)
+{
+    const std::string& folder = slot.spec.mediumFolder;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    memset(&data, 0, sizeof(data));
+    GetFileAttributesExA((folder + "\\Medium.ini").c_str(), GetFileExInfoStandard, &data);
+    if (!slot.mediumCached || CompareFileTime(&data.ftLastWriteTime, &slot.mediumStamp) != 0 ||
+        data.nFileSizeLow != slot.mediumSize) {
+        slot.medium = MediumState::Read(folder);
+        slot.damageSector = MediumState::Fault(folder, "DamageSector", -1);
+        slot.mediumStamp = data.ftLastWriteTime;
+        slot.mediumSize = data.nFileSizeLow;
+        slot.mediumCached = true;
+    }
+    return slot.medium;
 }
 
 extern "C" {
@@ -175,15 +258,57 @@ int OVAPI OvdWriteSectors(int handle, uint32_t sector, const void* data, uint32_
     RecorderSlot* slot = FindOpenRecorder(handle);
     if (!slot)
         return 0;
-    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
+    const MediumState& medium = CachedMedium(*slot);
     if (!medium.HasUsableMedium() || static_cast<uint64_t>(sector) + count > medium.capacity)
         return 0;
-    return WriteImageSectors(slot->spec.mediumFolder, sector, count, data) ? 1 : 0;
+    return WriteImageSectors(slot->spec.mediumFolder, sector, count, data, slot->damageSector) ? 1 : 0;
+    DEVICE_CATCH(0)
+}
+
+int OVAPI OvdWriteRawSectors(int handle, uint32_t sector, const void* data, uint32_t count)
+{
+    DEVICE_TRY
+    if (!data || count == 0)
+        return 0;
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (!slot)
+        return 0;
+    const MediumState& medium = CachedMedium(*slot);
+    if (!medium.HasUsableMedium() || medium.IsDvd() ||
+        static_cast<uint64_t>(sector) + count > medium.capacity)
+        return 0;
+    return WriteSectorsTo(MediumState::RawImagePath(slot->spec.mediumFolder), OVD_RAW_SECTOR, sector,
+                          count, data, slot->damageSector) ? 1 : 0;
+    DEVICE_CATCH(0)
+}
+
+int OVAPI OvdReadRawSectors(int handle, uint32_t sector, void* data, uint32_t count)
+{
+    DEVICE_TRY
+    if (!data || count == 0)
+        return 0;
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (!slot)
+        return 0;
+    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
+    if (!medium.HasUsableMedium() || medium.IsDvd())
+        return 0;
+    return ReadRawImageSectors(slot->spec.mediumFolder, sector, count, data) ? 1 : 0;
     DEVICE_CATCH(0)
 }
 
 int OVAPI OvdFinishSession(int handle, uint32_t start, uint32_t length, int complete,
                            int closeDisc, int descriptorKind)
+{
+    return OvdFinishSessionTracks(handle, start, length, complete, closeDisc, descriptorKind,
+                                  nullptr, 0, nullptr);
+}
+
+int OVAPI OvdFinishSessionTracks(int handle, uint32_t start, uint32_t length, int complete,
+                                 int closeDisc, int descriptorKind, const OvdTrack* tracks,
+                                 int trackCount, const char* mcn)
 {
     DEVICE_TRY
     DeviceLock lock;
@@ -198,6 +323,18 @@ int OVAPI OvdFinishSession(int handle, uint32_t start, uint32_t length, int comp
     session.start = start;
     session.length = length;
     session.complete = complete != 0;
+    for (int i = 0; tracks && i < trackCount && i < 99; ++i) {
+        MediumTrack track;
+        track.form = tracks[i].form & 3;
+        track.start = tracks[i].start;
+        track.length = tracks[i].length;
+        track.pregap = tracks[i].pregap;
+        track.control = static_cast<uint8_t>(tracks[i].control & 15);
+        track.isrc = std::string(tracks[i].isrc, strnlen(tracks[i].isrc, 12));
+        session.tracks.push_back(track);
+    }
+    if (mcn && *mcn && medium.mcn.empty())
+        medium.mcn = std::string(mcn, strnlen(mcn, 13));
     medium.sessions.push_back(session);
     if (!complete)
         medium.recorded = MediumState::kOpen;
@@ -234,7 +371,9 @@ int OVAPI OvdFinishSession(int handle, uint32_t start, uint32_t length, int comp
             }
         }
     }
-    return medium.Write(folder) ? 1 : 0;
+    if (!medium.Write(folder))
+        return 0;
+    return medium.WriteCueSheet(folder) ? 1 : 0;
     DEVICE_CATCH(0)
 }
 
@@ -252,8 +391,12 @@ int OVAPI OvdBlankMedium(int handle, int full)
         return 0;
     // A minimum blank forgets the sessions; a full blank also clears the written sectors.
     std::string image = MediumState::ImagePath(folder);
-    if (full)
+    if (full) {
         DeleteFileA(image.c_str());
+        DeleteFileA(MediumState::RawImagePath(folder).c_str());
+    }
+    DeleteFileA(MediumState::CueSheetPath(folder).c_str());
+    medium.mcn.clear();
     medium.sessions.clear();
     medium.recorded = MediumState::kBlank;
     return medium.Write(folder) ? 1 : 0;
@@ -313,7 +456,10 @@ int OVAPI OvdMediumCommand(const char* mediumFolder, const char* command)
         medium.loaded = false;
         medium.kind = -1;
         medium.sessions.clear();
+        medium.mcn.clear();
         DeleteFileA(MediumState::ImagePath(folder).c_str());
+        DeleteFileA(MediumState::RawImagePath(folder).c_str());
+        DeleteFileA(MediumState::CueSheetPath(folder).c_str());
         return medium.Write(folder);
     }
     if (lstrcmpiA(verb.c_str(), "swap") == 0) {

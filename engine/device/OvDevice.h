@@ -33,6 +33,27 @@ int OVAPI OvdWriteSectors(int handle, uint32_t sector, const void* data, uint32_
 // Records a written session in the medium state (complete 0: the writing broke off).
 int OVAPI OvdFinishSession(int handle, uint32_t start, uint32_t length, int complete,
                            int closeDisc, int descriptorKind);
+// Sector forms of CD tracks.
+enum { OVD_FORM_AUDIO = 0, OVD_FORM_MODE1 = 1, OVD_FORM_MODE2_FORM1 = 2, OVD_FORM_MODE2_FORM2 = 3 };
+// Bytes of a raw CD sector.
+#define OVD_RAW_SECTOR 2352
+// One track of a session being finished.
+struct OvdTrack {
+    int32_t form;                 // OVD_FORM_*
+    uint32_t start;               // first sector of index 1
+    uint32_t length;              // sectors
+    uint32_t pregap;              // sectors in front of start
+    uint32_t control;             // sub-channel Q control bits
+    char isrc[13];                // 12 characters and a 0, empty when none
+};
+// Raw sectors of a CD (2352 bytes each), written to and read from the raw image.
+int OVAPI OvdWriteRawSectors(int handle, uint32_t sector, const void* data, uint32_t count);
+int OVAPI OvdReadRawSectors(int handle, uint32_t sector, void* data, uint32_t count);
+// As OvdFinishSession, with the session's tracks and the disc's catalog number (may be null);
+// a CD then gets its cue sheet.
+int OVAPI OvdFinishSessionTracks(int handle, uint32_t start, uint32_t length, int complete,
+                                 int closeDisc, int descriptorKind, const OvdTrack* tracks,
+                                 int trackCount, const char* mcn);
 // Blanks a rewritable medium (full: the written sectors are cleared too).
 int OVAPI OvdBlankMedium(int handle, int full);
 // Medium commands of the person at the drive: open, close, lock, unlock,

@@ -1,6 +1,5 @@
 // Drive commands of the disc writer's device tools on the virtual recorders. Every virtual
-// recorder is an ATAPI drive that reads catalog numbers and ISRCs, has no battery and holds
-// discs without either number.
+// recorder is an ATAPI drive that reads catalog numbers and ISRCs and has no battery.
 #include "DeviceLayer.h"
 
 #include "OvDevice.h"
@@ -314,14 +313,41 @@ int OVAPI CdrGetRWInfo(int handle, int* lowest, int* highest)
     DEVICE_CATCH(0)
 }
 
-int OVAPI CdrReadSUBCHANNEL(int handle, int, int format, uint8_t* reply, int length, int)
+// Sub-channel Q replies: format 2 the media catalog number, format 3 a track's ISRC; the
+// valid bit (byte 8, bit 7) is set when the disc carries the number.
+int OVAPI CdrReadSUBCHANNEL(int handle, int, int format, uint8_t* reply, int length, int track)
 {
-    if (!reply || length < 28 || (format != 2 && format != 3) || !CdrIsMount(handle))
+    DEVICE_TRY
+    if (!reply || length < 28 || (format != 2 && format != 3))
+        return 0;
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (!slot)
+        return 0;
+    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
+    if (!medium.HasUsableMedium())
         return 0;
     memset(reply, 0, static_cast<size_t>(length));
     reply[3] = 24;
     reply[4] = static_cast<uint8_t>(format);
+    std::string number;
+    if (format == 2) {
+        number = medium.mcn;
+    } else {
+        size_t session = 0;
+        MediumTrack found;
+        if (track > 0 && FindTrack(medium, static_cast<uint32_t>(track), &session, &found)) {
+            reply[5] = static_cast<uint8_t>(0x10 | found.control);
+            reply[6] = static_cast<uint8_t>(track);
+            number = found.isrc;
+        }
+    }
+    if (!number.empty() && !medium.IsDvd()) {
+        reply[8] = 0x80;
+        memcpy(reply + 9, number.data(), std::min<size_t>(number.size(), 13));
+    }
     return 1;
+    DEVICE_CATCH(0)
 }
 
 int OVAPI CdrGetBlankInfo(int handle, int kind, int* seconds, int speed)

@@ -245,6 +245,90 @@ std::string MediumState::ImagePath(const std::string& folder)
     return folder + "\\Disc.img";
 }
 
+std::string MediumState::RawImagePath(const std::string& folder)
+{
+    return folder + "\\Disc.bin";
+}
+
+std::string MediumState::CueSheetPath(const std::string& folder)
+{
+    return folder + "\\Disc.cue";
+}
+
+std::vector<MediumTrack> MediumSession::Tracks() const
+{
+    if (!tracks.empty())
+        return tracks;
+    MediumTrack track;
+    track.start = start;
+    track.length = length;
+    return std::vector<MediumTrack>(1, track);
+}
+
+namespace {
+
+std::string Msf(uint32_t sector)
+{
+    char text[16];
+    sprintf(text, "%02u:%02u:%02u", sector / (75 * 60), (sector / 75) % 60, sector % 75);
+    return text;
+}
+
+} // namespace
+
+BOOL MediumState::WriteCueSheet(const std::string& folder) const
+{
+    std::string path = CueSheetPath(folder);
+    if (IsDvd() || sessions.empty()) {
+        DeleteFileA(path.c_str());
+        return TRUE;
+    }
+    // One raw file, every sector 2352 bytes, sector n at byte n * 2352.
+    std::string text = "REM Virtual recorder medium\r\n";
+    if (!mcn.empty())
+        text += "CATALOG " + mcn + "\r\n";
+    text += "FILE \"Disc.bin\" BINARY\r\n";
+    int number = 0;
+    char line[128];
+    for (size_t s = 0; s < sessions.size(); ++s) {
+        sprintf(line, "REM SESSION %02u\r\n", static_cast<unsigned>(s + 1));
+        text += line;
+        for (const MediumTrack& track : sessions[s].Tracks()) {
+            static const char* const kForms[] = {"AUDIO", "MODE1/2352", "MODE2/2352", "MODE2/2352"};
+            sprintf(line, "  TRACK %02d %s\r\n", ++number, kForms[track.form & 3]);
+            text += line;
+            std::string flags;
+            if (track.control & 2)
+                flags += " DCP";
+            if (track.control & 1)
+                flags += " PRE";
+            if (track.control & 8)
+                flags += " 4CH";
+            if (!flags.empty())
+                text += "    FLAGS" + flags + "\r\n";
+            if (!track.isrc.empty())
+                text += "    ISRC " + track.isrc + "\r\n";
+            if (track.pregap && track.pregap <= track.start)
+                text += "    INDEX 00 " + Msf(track.start - track.pregap) + "\r\n";
+            text += "    INDEX 01 " + Msf(track.start) + "\r\n";
+        }
+    }
+    std::string temp = path + ".new";
+    HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+              written == text.size();
+    CloseHandle(file);
+    if (!ok || !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temp.c_str());
+        return FALSE;
+    }
+    return TRUE;
+}
+
 MediumState MediumState::Read(const std::string& folder)
 {
     MediumState state;
@@ -275,6 +359,7 @@ MediumState MediumState::Read(const std::string& folder)
     state.writeProtected = ReadBool(path, "Medium", "WriteProtected", false);
     state.profile = ReadInt(path, "Medium", "Profile", 0);
     state.discFlags = static_cast<uint8_t>(ReadInt(path, "Medium", "DiscFlags", 0));
+    state.mcn = ReadString(path, "Medium", "Mcn").substr(0, 13);
     int count = ReadInt(path, "Medium", "Sessions", 0);
     for (int n = 1; n <= count && n <= 99; ++n) {
         char section[32];
@@ -287,6 +372,27 @@ MediumState MediumState::Read(const std::string& folder)
         session.start = static_cast<uint32_t>(start);
         session.length = static_cast<uint32_t>(length);
         session.complete = ReadBool(path, section, "Complete", true);
+        int tracks = ReadInt(path, section, "Tracks", 0);
+        for (int t = 1; t <= tracks && t <= 99; ++t) {
+            char key[16];
+            sprintf(key, "Track%d", t);
+            std::string value = ReadString(path, section, key);
+            int form = 0, control = 0;
+            unsigned trackStart = 0, trackLength = 0, pregap = 0;
+            char isrc[16] = {};
+            if (sscanf(value.c_str(), "%d %u %u %u %d %15s", &form, &trackStart, &trackLength,
+                       &pregap, &control, isrc) < 5 || form < 0 || form > 3)
+                break;
+            MediumTrack track;
+            track.form = form;
+            track.start = trackStart;
+            track.length = trackLength;
+            track.pregap = pregap;
+            track.control = static_cast<uint8_t>(control & 15);
+            if (isrc[0] && strcmp(isrc, "-") != 0)
+                track.isrc = std::string(isrc, strnlen(isrc, 12));
+            session.tracks.push_back(track);
+        }
         state.sessions.push_back(session);
     }
     return state;
@@ -317,6 +423,8 @@ BOOL MediumState::Write(const std::string& folder) const
             sprintf(line, "Profile=%d\r\n", profile);
             text += line;
         }
+        if (!mcn.empty())
+            text += "Mcn=" + mcn + "\r\n";
         sprintf(line, "Sessions=%u\r\n", static_cast<unsigned>(sessions.size()));
         text += line;
         for (size_t i = 0; i < sessions.size(); ++i) {
@@ -324,6 +432,17 @@ BOOL MediumState::Write(const std::string& folder) const
                     static_cast<unsigned>(i + 1), sessions[i].start, sessions[i].length,
                     sessions[i].complete ? 1 : 0);
             text += line;
+            if (sessions[i].tracks.empty())
+                continue;
+            sprintf(line, "Tracks=%u\r\n", static_cast<unsigned>(sessions[i].tracks.size()));
+            text += line;
+            for (size_t t = 0; t < sessions[i].tracks.size(); ++t) {
+                const MediumTrack& track = sessions[i].tracks[t];
+                sprintf(line, "Track%u=%d %u %u %u %d %s\r\n", static_cast<unsigned>(t + 1),
+                        track.form, track.start, track.length, track.pregap, track.control,
+                        track.isrc.empty() ? "-" : track.isrc.c_str());
+                text += line;
+            }
         }
     }
     if (n > 0) {
@@ -384,7 +503,10 @@ BOOL MediumState::Load(const std::string& folder, int kind)
     state.writeProtected = false;
     state.profile = 0;
     state.discFlags = 0;
+    state.mcn.clear();
     state.sessions.clear();
     DeleteFileA(ImagePath(folder).c_str());
+    DeleteFileA(RawImagePath(folder).c_str());
+    DeleteFileA(CueSheetPath(folder).c_str());
     return state.Write(folder);
 }

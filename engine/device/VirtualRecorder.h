@@ -20,12 +20,18 @@
 //                 restricted overwrite), DiscFlags (byte 70 of the disc record), Locked (the
 //                 tray lock, kept so the tool sees it), Sessions (count)
 //   [SessionN]    N = 1..Sessions: Start (sector), Length (sectors), Complete (0 for a session
-//                 whose writing broke off)
+//                 whose writing broke off), Tracks (count; none: one mode 1 track over the
+//                 session), TrackK = "form start length pregap control ISRC" (form 0 audio,
+//                 1 mode 1, 2 mode 2 form 1, 3 mode 2 form 2; ISRC "-" when none)
+//   Mcn           in [Medium]: the disc's media catalog number, empty when none
 //   [Faults]      switches read at each operation: StandBy (stand-by fails), Pass (every test
 //                 or write pass fails half-way), FailAtSector (the write breaks off at this
 //                 sector), Verify (verification finds a difference), Full (the medium reports
-//                 no room after its sessions)
-// The written sectors are kept in "Disc.img" beside it, sector n at byte n * 2048. Sessions
+//                 no room after its sessions), DamageSector (this sector is recorded
+//                 damaged, so verification finds it)
+// The written sectors are kept in "Disc.img" beside it, sector n at byte n * 2048. A CD also
+// keeps every sector raw (2352 bytes: audio samples, or sync, header and data) in "Disc.bin",
+// and after each session "Disc.cue" describes its tracks for outside readers. Sessions
 // start on 16-sector boundaries and use absolute sector numbers: ISO 9660 volume descriptors
 // at start + 16, a UDF anchor at start + 256. Overwritable media report one growing track;
 // their newest volume descriptors are copied to sector 16 (and a UDF anchor to 256 over an
@@ -69,11 +75,25 @@ struct VirtualRecorderConfig {
     BOOL Load(const std::string& path);
 };
 
+// One track of a recorded CD session.
+struct MediumTrack {
+    int form = 1;             // OVD_FORM_*
+    uint32_t start = 0;       // first sector of index 1
+    uint32_t length = 0;      // sectors from start
+    uint32_t pregap = 0;      // sectors in front of start that belong to the track
+    uint8_t control = 4;      // sub-channel Q control: 1 pre-emphasis, 2 copy, 4 data, 8 four channels
+    std::string isrc;
+};
+
 // One recorded session of a medium.
 struct MediumSession {
     uint32_t start = 0;
     uint32_t length = 0;
     bool complete = true;
+    std::vector<MediumTrack> tracks;  // empty: one mode 1 track over the session
+
+    // The tracks, with the implied data track of a session that lists none.
+    std::vector<MediumTrack> Tracks() const;
 };
 
 // Tray and medium of one recorder, as kept in "Medium.ini" in its medium folder.
@@ -90,6 +110,7 @@ struct MediumState {
     bool writeProtected = false;
     int profile = 0;             // 0: the kind's own
     uint8_t discFlags = 0;
+    std::string mcn;
     std::vector<MediumSession> sessions;
 
     bool IsDvd() const { return kind >= 2; }
@@ -111,6 +132,10 @@ struct MediumState {
     // A fault switch of [Faults].
     static int Fault(const std::string& folder, const char* name, int defaultValue);
     static std::string ImagePath(const std::string& folder);
+    static std::string RawImagePath(const std::string& folder);
+    static std::string CueSheetPath(const std::string& folder);
+    // Writes "Disc.cue" for the recorded sessions of a CD (removes it without any).
+    BOOL WriteCueSheet(const std::string& folder) const;
     // Empties the tray; with a kind, loads a blank medium of that kind (default capacity).
     static BOOL Load(const std::string& folder, int kind);
 };

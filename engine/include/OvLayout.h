@@ -78,6 +78,8 @@ int OVAPI AudioGetFormat(OvElement element);
 // Analyses the audio file named by the record (folder and name); negative when it is no
 // usable audio file, else 0 with the audio byte count at OV_AUDIO_BYTES.
 int OVAPI AudioUpdate(int recorder, void* record, void* analysis);
+// Sectors a track-image element takes on the disc.
+int OVAPI DiscMgrUpdate(int recorder, void* writeOptions, OvElement element);
 int OVAPI TrackImgGetElement(OvElement element, void* record);
 int OVAPI TrackImgSetElement(OvElement element, const void* record);
 int OVAPI VideoGetElement(OvElement element, void* record);

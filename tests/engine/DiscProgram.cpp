@@ -1,5 +1,6 @@
 #include "DiscProgram.h"
 
+#include <algorithm>
 #include <stdio.h>
 #include <string.h>
 
@@ -227,17 +228,61 @@ bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
     PutWord(header.data(), 0, 1);
     PutWord(header.data(), 8, request.closeDisc ? 1 : 0);
     OV(DiscMgrSetDiscHeader)(layout, header.data());
-    OvElement element = OV(DiscMgrAddElement)(layout, 4);
-    std::vector<uint8_t> record(OV_ELEMENT_SIZE);
-    OV(Iso9660GetElement)(element, record.data());
-    PutWord(record.data(), OV_ELEMENT_FILE_SYSTEM, request.udf ? OV_FS_UDF102 : OV_FS_ISO9660);
-    OV(Iso9660SetElement)(element, record.data());
-    std::vector<uint8_t> iso(OV_ISO_HEADER_SIZE);
-    OV(Iso9660GetHeader)(element, iso.data());
-    memset(&iso[OV_ISO_HEADER_LABEL], 0, 32);
-    memcpy(&iso[OV_ISO_HEADER_LABEL], request.label.c_str(), request.label.size());
-    PutWord(iso.data(), OV_ISO_HEADER_NAMES, request.longNames ? 1 : 0);
-    OV(Iso9660SetHeader)(element, iso.data());
+    if (!request.mcn.empty()) {
+        OV(DiscMgrGetDiscHeader)(layout, header.data());
+        memcpy(&header[OV_DISC_HEADER_MCN], request.mcn.data(), std::min<size_t>(13, request.mcn.size()));
+        OV(DiscMgrSetDiscHeader)(layout, header.data());
+    }
+    std::vector<TrackRequest> tracks = request.tracks;
+    if (tracks.empty())
+        tracks.push_back(TrackRequest{4, "", 0, 0, 4, "", false});
+    OvElement element = nullptr;
+    for (const TrackRequest& t : tracks) {
+        if (t.newSession)
+            OV(DiscMgrAppendNode)(OV(DiscMgrGetLastNode)(layout), DMNODE_SESSIONHDR);
+        OvElement e = OV(DiscMgrAddElement)(layout, t.kind);
+        if (!e) {
+            OV(DiscMgrClose)(layout);
+            return false;
+        }
+        if (t.kind == 4)
+            element = e;
+        std::vector<uint8_t> track(OV_TRACK_HEADER_SIZE);
+        OV(DiscMgrGetElementTrackHdr)(e, track.data());
+        track[8] = static_cast<uint8_t>(t.control | (t.kind == 4 ? 4 : 0));
+        PutWord(track.data(), 24, t.pregap);
+        memset(&track[36], 0, 12);
+        memcpy(&track[36], t.isrc.data(), std::min<size_t>(12, t.isrc.size()));
+        OV(DiscMgrSetElementTrackHdr)(e, track.data());
+        if (t.kind == 8 || t.kind == 9) {
+            std::vector<uint8_t> extra(OV_AUDIO_ELEMENT_SIZE);
+            size_t slash = t.path.find_last_of('\\') + 1;
+            size_t dir = t.kind == 8 ? OV_AUDIO_DIR : 4, name = t.kind == 8 ? OV_AUDIO_NAME : 268;
+            memcpy(&extra[dir], t.path.data(), slash);
+            memcpy(&extra[name], t.path.data() + slash, t.path.size() - slash);
+            if (t.kind == 9)
+                PutWord(extra.data(), 0, t.imageKind);
+            bool ok = t.kind != 8 || OV(AudioUpdate)(handle, extra.data(), nullptr) >= 0;
+            ok = ok && (t.kind == 8 ? OV(AudioSetElement)(e, extra.data()) : OV(TrackImgSetElement)(e, extra.data()));
+            if (!ok) {
+                OV(DiscMgrClose)(layout);
+                return false;
+            }
+        }
+    }
+    if (element) {
+        std::vector<uint8_t> record(OV_ELEMENT_SIZE);
+        OV(Iso9660GetElement)(element, record.data());
+        PutWord(record.data(), OV_ELEMENT_FILE_SYSTEM, request.udf ? OV_FS_UDF102 : OV_FS_ISO9660);
+        OV(Iso9660SetElement)(element, record.data());
+        std::vector<uint8_t> iso(OV_ISO_HEADER_SIZE);
+        OV(Iso9660GetHeader)(element, iso.data());
+        memset(&iso[OV_ISO_HEADER_LABEL], 0, 32);
+        memcpy(&iso[OV_ISO_HEADER_LABEL], request.label.c_str(), request.label.size());
+        PutWord(iso.data(), OV_ISO_HEADER_NAMES, request.longNames ? 1 : 0);
+        PutWord(iso.data(), 2432, request.mode2 ? 2 : 1);
+        OV(Iso9660SetHeader)(element, iso.data());
+    }
 
     OV(DiscMgrSetAppendMode)(0);
     OvParseTreeCallBack savedIso = nullptr, savedUdf = nullptr;

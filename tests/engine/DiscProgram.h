@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "OvLayout.h"
 
 #define OV(name) (EngineFolder::Get().Proc<decltype(&::name)>(#name))
 
@@ -27,6 +28,18 @@ struct TreeNode {
     TreeNode& AddOldFile(const std::string& fileName, uint32_t sector, uint64_t bytes);
 };
 
+// A track element of a layout: kind 4 stands for the data track of the tree, 8 an audio
+// file, 9 a track image.
+struct TrackRequest {
+    int kind = 8;
+    std::string path;
+    uint32_t imageKind = 0;     // track image: 0 mode 1, 1 audio, 2 mode 2 form 1, 3 mode 2 form 2
+    uint32_t pregap = 150;      // sectors (track header offset 24)
+    uint8_t control = 0;        // Q control bits (track header offset 8)
+    std::string isrc;
+    bool newSession = false;    // a session header goes in front of the track
+};
+
 struct SessionRequest {
     bool udf = false;
     bool joliet = true;
@@ -36,6 +49,9 @@ struct SessionRequest {
     bool longNames = true;
     bool discAtOnce = false;    // the cue sheet is saved before the test pass and restored after      // ISO 9660 header name rule (0: level 1 names)
     std::string label = "BACKUP";
+    std::vector<TrackRequest> tracks;   // empty: the data track alone
+    std::string mcn;                    // catalog number of the disc header
+    bool mode2 = false;                 // the data track in mode 2 form 1
 };
 
 // Records the tree (the "Root" node) as a new session; the result of the passes.

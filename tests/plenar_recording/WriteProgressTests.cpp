@@ -33,6 +33,26 @@ TEST(WriteProgressStateTest, EstimateShowsAfterThreeSecondsAndFollowsTheElapsedT
     }
 }
 
+// A write of more than 71 minutes would overflow 32 bits; a step back above 50 gives no
+// estimate instead of a huge one.
+TEST(WriteProgressStateTest, EstimateStaysRightForLongWritesAndStepsBack)
+{
+    CWriteProgressState state;
+    BOOL bMove;
+    state.SetPosition(0, kStart, &bMove);
+    const DWORD dwHour = 3600 * 1000;
+    state.SetPosition(100, kStart + dwHour, &bMove);
+    state.SetPosition(200, kStart + 2 * dwHour, &bMove);
+    // Three hours for 600 per mille: elapsed milliseconds times 399 pass 32 bits.
+    CWriteProgressState longWrite;
+    longWrite.SetPosition(0, kStart, &bMove);
+    longWrite.SetPosition(600, kStart + 3 * dwHour, &bMove);
+    int nShow = longWrite.SetPosition(601, kStart + 3 * dwHour + 4000, &bMove);
+    EXPECT_EQ(int((3ull * dwHour + 4000) * 399 / 601 / 1000), nShow);
+    int nBack = state.SetPosition(150, kStart + 2 * dwHour + 1000, &bMove);
+    EXPECT_TRUE(nBack == CWriteProgressState::kKeepTime || (nBack >= 0 && nBack <= 9999)) << nBack;
+}
+
 TEST(WriteProgressStateTest, FallingBackBelowFiftyRestartsTheEstimate)
 {
     struct {

@@ -1,0 +1,77 @@
+#include "WriteDecision.h"
+
+namespace {
+
+const int kProjectData = 1;
+const int kProjectAudio = 2;
+const int kProjectCdExtra = 4;
+const int kProjectVideoCd = 5;
+const int kProjectTrackImage = 6;
+const DWORD kMaximumSpeed = 65535;  // the engine's "as fast as the recorder can"
+
+} // namespace
+
+CWriteDecision DecideWrite(const CWriteDecisionInput& in)
+{
+    CWriteDecision out;
+    int nMode = in.nWriteMode;
+    if (!in.bDvd) {
+        if (in.nProjectType == kProjectData)
+            nMode = 0;
+        else if (in.nProjectType == kProjectAudio)
+            nMode = 1;
+        if (!(in.dwWriteModeCap & 3) || (in.nProjectType == kProjectCdExtra && !(in.dwWriteModeCap & 4)) ||
+            in.bForceMode0) {
+            nMode = 0;
+        } else if (in.dwDiscState == OV_DISC_BLANK) {
+            if (in.dwWriteModeCap == 2 && in.nRestrictedOverwriteCap == 0)
+                nMode = 1;
+        } else if (nMode != 4) {
+            nMode = 0;
+        }
+        // Disc at once needs the recorder's capability.
+        if (nMode == 1 && !(in.dwWriteModeCap & 2))
+            nMode = 0;
+        if ((in.dwWriteMediumCap & 0x10) && in.bForceMode1)
+            nMode = 1;
+    }
+    out.nWriteMode = nMode;
+    if (nMode != 0) {
+        out.bCloseSession = TRUE;
+        out.bCloseDisc = TRUE;
+    } else {
+        out.bCloseSession = in.bDetailOption ? in.bCloseSession : TRUE;
+        out.bCloseDisc = in.bDetailOption ? in.bCloseDisc : FALSE;
+        if (!out.bCloseSession)
+            out.bCloseDisc = FALSE;
+        if (in.nProjectType == kProjectAudio && !in.bMultiSessionAudio)
+            out.bCloseDisc = TRUE;
+    }
+    BOOL bOnTheFly = in.bOnTheFly;
+    if (in.bMode2 || in.nProjectType == kProjectVideoCd || !in.bDetailOption)
+        bOnTheFly = FALSE;
+    if (in.nProjectType == kProjectAudio || in.nProjectType == kProjectTrackImage)
+        bOnTheFly = TRUE;
+    out.bOnTheFly = bOnTheFly;
+    out.bTestWrite = in.bTestWrite;
+    BOOL bVerify = in.bVerify;
+    if (nMode != 0 || in.bTestWrite || bOnTheFly || in.bMode2 || !in.bDetailOption ||
+        in.nProjectType == kProjectVideoCd)
+        bVerify = FALSE;
+    out.bVerify = bVerify;
+    return out;
+}
+
+DWORD EngineWriteSpeed(int nSetting, const OvSpeedRow row)
+{
+    int nHighest = 0;
+    for (int n = 127; n > 0 && nHighest == 0; --n) {
+        if (row[n / 8] & (1u << (n % 8)))
+            nHighest = n;
+    }
+    if (nHighest == 0)
+        return kMaximumSpeed;
+    if (nSetting <= 0 || nSetting > nHighest)
+        return (DWORD)nHighest;
+    return (DWORD)nSetting;
+}

@@ -1,0 +1,431 @@
+// Session plans of the disc manager and the passes that test-write, write and verify them.
+#include "SessionPlan.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdio.h>
+#include <string.h>
+
+#include "AudioSource.h"
+#include "OvLayout.h"
+
+namespace {
+
+const uint32_t kChunk = 256;                 // sectors per write, read or check
+const size_t kTrackControl = 8;
+const size_t kTrackPregap = 24;
+const size_t kTrackIsrc = 36;
+const size_t kImageKind = 0;
+const size_t kImageDir = 4;
+const size_t kImageName = 268;
+const size_t kIsoMode = 2432;
+
+uint32_t Word(const uint8_t* record, size_t offset)
+{
+    uint32_t value;
+    memcpy(&value, record + offset, 4);
+    return value;
+}
+
+std::string SourcePath(const uint8_t* record, size_t dir, size_t name)
+{
+    char path[600];
+    _snprintf(path, sizeof(path), "%.*s%.*s", 263, reinterpret_cast<const char*>(record + dir), 263,
+              reinterpret_cast<const char*>(record + name));
+    path[sizeof(path) - 1] = 0;
+    return path;
+}
+
+// An ISRC is five letters or digits and seven digits.
+void CopyIsrc(const uint8_t* header, char* isrc)
+{
+    memset(isrc, 0, 13);
+    for (int i = 0; i < 12; ++i) {
+        char c = static_cast<char>(header[kTrackIsrc + i]);
+        bool ok = i < 5 ? ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) : (c >= '0' && c <= '9');
+        if (!ok) {
+            memset(isrc, 0, 13);
+            return;
+        }
+        isrc[i] = c;
+    }
+}
+
+bool FileSize(const std::string& path, uint64_t* size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    *size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+bool BuildDataTrack(OvElement element, const uint8_t* record, const uint8_t* isoHeader,
+                    uint32_t start, PlannedSession& session, std::string& error)
+{
+    char label[33] = {};
+    memcpy(label, isoHeader + OV_ISO_HEADER_LABEL, 32);
+    (void)element;
+    BOOL ok;
+    if (Word(record, OV_ELEMENT_FILE_SYSTEM) == OV_FS_UDF102) {
+        ok = BuildUdfSession(start, label, session.data, error);
+    } else {
+        IsoBuildSettings settings;
+        settings.joliet = IsoJolietEnabled();
+        settings.longNames = Word(isoHeader, OV_ISO_HEADER_NAMES) != 0;
+        settings.label = label;
+        ok = BuildIsoSession(start, settings, session.data, error);
+    }
+    if (!ok)
+        return false;
+    std::sort(session.data.files.begin(), session.data.files.end(),
+              [](const SessionImage::FileExtent& a, const SessionImage::FileExtent& b) {
+                  return a.sector < b.sector;
+              });
+    session.hasData = true;
+    return true;
+}
+
+uint32_t PerMille(uint64_t done, uint64_t total)
+{
+    return total ? static_cast<uint32_t>(done * 1000 / total) : 1000;
+}
+
+// Reads a track's user data sector by sector from its source.
+class TrackReader {
+public:
+    TrackReader(const PlannedSession& session, const PlannedTrack& track)
+        : m_session(session), m_track(track) {}
+    ~TrackReader()
+    {
+        if (m_file != INVALID_HANDLE_VALUE)
+            CloseHandle(m_file);
+    }
+    TrackReader(const TrackReader&) = delete;
+    TrackReader& operator=(const TrackReader&) = delete;
+
+    bool Open()
+    {
+        if (m_track.elementType == DMNODE_ISO9660)
+            return true;
+        if (m_track.wave)
+            return m_audio.Open(m_track.source);
+        m_file = CreateFileA(m_track.source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        return m_file != INVALID_HANDLE_VALUE;
+    }
+    // count sectors from index (0 = the track's first sector) into buffer, user bytes each.
+    bool Read(uint32_t index, uint32_t count, uint8_t* buffer)
+    {
+        const uint32_t unit = FormUserBytes(m_track.form);
+        if (m_track.elementType == DMNODE_ISO9660) {
+            return m_session.data.ReadSectors(m_track.start + index, count, buffer, &m_open);
+        }
+        if (m_track.wave)
+            return m_audio.Read(buffer, count);
+        memset(buffer, 0, size_t(count) * unit);
+        LARGE_INTEGER offset;
+        offset.QuadPart = static_cast<LONGLONG>(uint64_t(index) * unit);
+        DWORD read = 0;
+        return SetFilePointerEx(m_file, offset, nullptr, FILE_BEGIN) &&
+               ReadFile(m_file, buffer, count * unit, &read, nullptr);
+    }
+
+private:
+    const PlannedSession& m_session;
+    const PlannedTrack& m_track;
+    AudioSource m_audio;
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+    SessionImage::OpenFile m_open;
+};
+
+} // namespace
+
+uint32_t DiscPlan::Sectors() const
+{
+    uint32_t total = 0;
+    for (const PlannedSession& s : sessions)
+        total += s.length;
+    return total;
+}
+
+uint32_t DiscPlan::End() const
+{
+    return sessions.empty() ? 0 : sessions.back().start + sessions.back().length;
+}
+
+bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bool cd, DiscPlan& plan)
+{
+    plan = DiscPlan();
+    plan.cd = cd;
+    uint8_t discHeader[OV_DISC_HEADER_SIZE];
+    if (DiscMgrGetDiscHeader(layout, discHeader)) {
+        bool digits = true;
+        for (int i = 0; i < 13; ++i)
+            digits = digits && discHeader[OV_DISC_HEADER_MCN + i] >= '0' &&
+                     discHeader[OV_DISC_HEADER_MCN + i] <= '9';
+        if (digits && cd)
+            memcpy(plan.mcn, discHeader + OV_DISC_HEADER_MCN, 13);
+    }
+    // Group the chain's elements into sessions.
+    std::vector<std::vector<OvElement>> groups(1);
+    for (OvDmNode* node = DiscMgrGetFirstNode(layout); node; node = node->pNext) {
+        if (node->nType == DMNODE_SESSIONHDR && !groups.back().empty())
+            groups.emplace_back();
+        else if (node->nType == DMNODE_ISO9660 || node->nType == DMNODE_AUDIO ||
+                 node->nType == DMNODE_TRACKIMG || node->nType == DMNODE_VIDEO)
+            groups.back().push_back(node->pRecord);
+    }
+    if (groups.back().empty())
+        groups.pop_back();
+    if (groups.empty()) {
+        Report("The disc layout holds no track.\n");
+        return false;
+    }
+    if (!cd && (groups.size() > 1 || groups[0].size() > 1)) {
+        Report("A DVD takes one data track.\n");
+        return false;
+    }
+    uint32_t cursor = start;
+    for (const std::vector<OvElement>& group : groups) {
+        PlannedSession session;
+        session.start = (cursor + 15) & ~15u;
+        cursor = session.start;
+        for (OvElement element : group) {
+            int kind = 0;
+            uint8_t record[OV_ELEMENT_SIZE];
+            std::unique_ptr<uint8_t[]> isoHeader(new uint8_t[OV_ISO_HEADER_SIZE]);
+            uint8_t trackHeader[OV_TRACK_HEADER_SIZE];
+            if (!GetElementRecords(element, &kind, record, isoHeader.get(), trackHeader))
+                return false;
+            PlannedTrack track;
+            track.elementType = kind;
+            track.pregap = session.tracks.empty() ? 0 : Word(trackHeader, kTrackPregap);
+            if (track.pregap > 75 * 60 * 10) {
+                Report("A track's pause is longer than ten minutes.\n");
+                return false;
+            }
+            track.control = static_cast<uint8_t>(trackHeader[kTrackControl] & 15);
+            CopyIsrc(trackHeader, track.isrc);
+            track.start = cursor + track.pregap;
+            std::string error;
+            switch (kind) {
+            case DMNODE_ISO9660:
+                if (session.hasData) {
+                    Report("A session holds one data track.\n");
+                    return false;
+                }
+                track.form = Word(isoHeader.get(), kIsoMode) == 2 && cd ? OVD_FORM_MODE2_FORM1
+                                                                        : OVD_FORM_MODE1;
+                track.control = static_cast<uint8_t>(4 | (track.control & 2));
+                if (!BuildDataTrack(element, record, isoHeader.get(), track.start, session, error)) {
+                    Report(error + "\n");
+                    return false;
+                }
+                track.length = session.data.length;
+                break;
+            case DMNODE_AUDIO: {
+                uint8_t audio[OV_AUDIO_ELEMENT_SIZE];
+                AudioSource source;
+                if (!AudioGetElement(element, audio))
+                    return false;
+                track.source = SourcePath(audio, OV_AUDIO_DIR, OV_AUDIO_NAME);
+                if (source.Analyse(track.source) != kAudioOk) {
+                    Report("The audio file " + track.source + " cannot be read as CD audio.\n");
+                    return false;
+                }
+                track.wave = true;
+                track.form = OVD_FORM_AUDIO;
+                track.control &= 0x0B;
+                track.length = static_cast<uint32_t>((source.CdBytes() + kCdSectorBytes - 1) / kCdSectorBytes);
+                break;
+            }
+            case DMNODE_TRACKIMG: {
+                uint8_t image[OV_TRACKIMG_ELEMENT_SIZE];
+                if (!TrackImgGetElement(element, image))
+                    return false;
+                track.source = SourcePath(image, kImageDir, kImageName);
+                static const int kForms[] = {OVD_FORM_MODE1, OVD_FORM_AUDIO, OVD_FORM_MODE2_FORM1,
+                                             OVD_FORM_MODE2_FORM2};
+                uint32_t imageKind = Word(image, kImageKind);
+                track.form = imageKind < 4 ? kForms[imageKind] : OVD_FORM_MODE1;
+                uint64_t bytes = 0;
+                AudioSource source;
+                if (track.form == OVD_FORM_AUDIO && source.Analyse(track.source) == kAudioOk) {
+                    track.wave = true;
+                    bytes = source.CdBytes();
+                } else if (!FileSize(track.source, &bytes)) {
+                    Report("The track image " + track.source + " cannot be read.\n");
+                    return false;
+                }
+                uint32_t unit = FormUserBytes(track.form);
+                track.length = static_cast<uint32_t>((bytes + unit - 1) / unit);
+                track.control = static_cast<uint8_t>(track.form == OVD_FORM_AUDIO ? (track.control & 0x0B)
+                                                                                  : (4 | (track.control & 2)));
+                break;
+            }
+            default:
+                Report("The stand-in recorders do not write Video CD tracks.\n");
+                return false;
+            }
+            if (!cd && kind != DMNODE_ISO9660) {
+                Report("A DVD takes one data track.\n");
+                return false;
+            }
+            if (track.length == 0) {
+                Report("A track of the layout is empty.\n");
+                return false;
+            }
+            cursor = track.start + track.length;
+            session.tracks.push_back(track);
+        }
+        session.length = cursor - session.start;
+        plan.sessions.push_back(std::move(session));
+    }
+    if (uint64_t(plan.End()) > uint64_t(start) + freeSectors) {
+        Report("The session does not fit on the disc.\n");
+        RaiseError(5, 0, 0, 0, 0xFFFFFFFFu);
+        return false;
+    }
+    return true;
+}
+
+int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc, uint32_t* differences,
+                uint32_t* firstDifference)
+{
+    const bool passFault = OvdGetFault(handle, "Pass", 0) != 0 && kind != kVerifyPass;
+    const int failAt = kind == kWritePass ? OvdGetFault(handle, "FailAtSector", -1) : -1;
+    const bool verifyFault = kind == kVerifyPass && OvdGetFault(handle, "Verify", 0) != 0;
+    static const char* const kWho[] = {"Test writing the session", "Writing the session",
+                                       "Verifying the session"};
+    static const uint32_t kStatus[] = {OV_PROGRESS_TEST_WRITE, OV_PROGRESS_WRITE, OV_PROGRESS_VERIFY};
+    RaiseProgress(kStatus[kind], 0, nullptr);
+    RaiseProgress(OV_PROGRESS_WHO, 0, kWho[kind]);
+    RaiseProgress(OV_PROGRESS_CANCEL_ON, 0, nullptr);
+    RaiseProgress(OV_PROGRESS_UPPER_SHOW, 0, nullptr);
+    // The lower bar shows the recorder's buffer (0..100), full while data flows.
+    RaiseProgress(OV_PROGRESS_LOWER_SHOW, 0, nullptr);
+    const uint64_t total = plan.Sectors();
+    uint64_t done = 0;
+    *differences = 0;
+    *firstDifference = 0xFFFFFFFFu;
+    std::vector<uint8_t> user(size_t(kChunk) * OVD_RAW_SECTOR);
+    std::vector<uint8_t> raw(size_t(kChunk) * OVD_RAW_SECTOR);
+    std::vector<uint8_t> readBack(size_t(kChunk) * OVD_RAW_SECTOR);
+    std::vector<OvdTrack> finished;
+
+    auto hide = [&]() {
+        RaiseProgress(OV_PROGRESS_UPPER_HIDE, 0, nullptr);
+        RaiseProgress(OV_PROGRESS_LOWER_HIDE, 0, nullptr);
+    };
+    for (size_t s = 0; s < plan.sessions.size(); ++s) {
+        const PlannedSession& session = plan.sessions[s];
+        finished.clear();
+        // A write that breaks off leaves the session open with what was written.
+        auto breakOff = [&](uint32_t writtenTo) {
+            if (kind == kWritePass && writtenTo > session.start)
+                OvdFinishSessionTracks(handle, session.start, writtenTo - session.start, 0, 0,
+                                       OVD_DESCRIPTORS_NONE, plan.cd ? finished.data() : nullptr,
+                                       plan.cd ? static_cast<int>(finished.size()) : 0, plan.mcn);
+            hide();
+            return 0;
+        };
+        for (const PlannedTrack& track : session.tracks) {
+            TrackReader reader(session, track);
+            if (!reader.Open()) {
+                Report("The source of a track could not be read: " + track.source + "\n");
+                return breakOff(track.start - track.pregap);
+            }
+            const uint32_t unit = FormUserBytes(track.form);
+            OvdTrack entry = {};
+            entry.form = track.form;
+            entry.start = track.start;
+            entry.pregap = track.pregap;
+            entry.control = track.control;
+            memcpy(entry.isrc, track.isrc, 13);
+            // The pregap is silence or empty data sectors of the track's form.
+            uint32_t count = 0;
+            for (uint32_t index = 0; index < track.pregap + track.length; index += count) {
+                const bool inPregap = index < track.pregap;
+                count = std::min(kChunk, (inPregap ? track.pregap : track.pregap + track.length) - index);
+                const uint32_t sector = track.start - track.pregap + index;
+                if (inPregap)
+                    memset(user.data(), 0, size_t(count) * unit);
+                else if (!reader.Read(index - track.pregap, count, user.data())) {
+                    Report("A file of the session could not be read.\n");
+                    return breakOff(sector);
+                }
+                if (passFault && done >= total / 2) {
+                    RaiseError(0x205, 3, 0x0C, 0x00, sector);
+                    return breakOff(sector);
+                }
+                if (plan.cd || kind == kVerifyPass)
+                    for (uint32_t i = 0; i < count; ++i)
+                        MakeRawSector(track.form, sector + i, user.data() + size_t(i) * unit,
+                                      raw.data() + size_t(i) * OVD_RAW_SECTOR);
+                if (kind == kWritePass) {
+                    uint32_t toWrite = count;
+                    bool failHere = failAt >= 0 && static_cast<uint32_t>(failAt) >= sector &&
+                                    static_cast<uint32_t>(failAt) < sector + count;
+                    if (failHere)
+                        toWrite = static_cast<uint32_t>(failAt) - sector;
+                    bool ok = true;
+                    if (toWrite && track.form != OVD_FORM_AUDIO && track.form != OVD_FORM_MODE2_FORM2)
+                        ok = OvdWriteSectors(handle, sector, user.data(), toWrite) != 0;
+                    if (ok && toWrite && plan.cd)
+                        ok = OvdWriteRawSectors(handle, sector, raw.data(), toWrite) != 0;
+                    if (!ok) {
+                        RaiseError(0x205, 3, 0x0C, 0x00, sector);
+                        return breakOff(sector);
+                    }
+                    if (failHere) {
+                        RaiseError(0x205, 3, 0x0C, 0x00, static_cast<uint32_t>(failAt));
+                        return breakOff(sector + toWrite);
+                    }
+                } else if (kind == kVerifyPass) {
+                    bool same;
+                    if (plan.cd)
+                        same = CdrRead(handle, readBack.data(), static_cast<int>(sector), static_cast<int>(count),
+                                       0, OVD_RAW_SECTOR) &&
+                               memcmp(readBack.data(), raw.data(), size_t(count) * OVD_RAW_SECTOR) == 0;
+                    else
+                        same = CdrRead(handle, readBack.data(), static_cast<int>(sector), static_cast<int>(count),
+                                       0, kSectorSize) &&
+                               memcmp(readBack.data(), user.data(), size_t(count) * kSectorSize) == 0;
+                    if (!same || (verifyFault && done == 0)) {
+                        ++*differences;
+                        if (*firstDifference == 0xFFFFFFFFu)
+                            *firstDifference = sector;
+                    }
+                }
+                done += count;
+                RaiseProgress(OV_PROGRESS_UPPER_POS, PerMille(done, total), nullptr);
+                RaiseProgress(OV_PROGRESS_LOWER_POS, 100, nullptr);
+                if (!RaiseProgress(OV_PROGRESS_CONTINUE, 0, nullptr)) {
+                    Report("The recording was stopped.\n");
+                    return breakOff(sector + (kind == kWritePass ? count : 0));
+                }
+                if (!inPregap)
+                    entry.length = index - track.pregap + count;
+            }
+            finished.push_back(entry);
+        }
+        if (kind == kWritePass) {
+            bool last = s + 1 == plan.sessions.size();
+            if (!OvdFinishSessionTracks(handle, session.start, session.length, 1, last && closeDisc ? 1 : 0,
+                                        session.hasData ? session.data.descriptorKind : OVD_DESCRIPTORS_NONE,
+                                        plan.cd ? finished.data() : nullptr,
+                                        plan.cd ? static_cast<int>(finished.size()) : 0, plan.mcn)) {
+                RaiseError(0x205, 3, 0x0C, 0x00, session.start);
+                hide();
+                return 0;
+            }
+            char line[128];
+            sprintf(line, "Session of %u sectors in %u tracks recorded from sector %u.\n", session.length,
+                    static_cast<unsigned>(session.tracks.size()), session.start);
+            Report(line);
+        }
+    }
+    hide();
+    return 1;
+}

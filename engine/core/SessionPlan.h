@@ -1,0 +1,55 @@
+// What a recording writes: the sessions of a layout with their tracks, laid out on the medium
+// from its next writable sector, and the passes (test, write, verify) over them.
+//
+// Each session header of the layout's chain starts a session; sessions without elements are
+// left out. Within a session the tracks follow each other; every track after the first is
+// preceded by its pregap (track header, offset 24). A CD keeps the tracks' sector forms,
+// control bits and ISRCs and gets its raw image and cue sheet; a DVD keeps one data track.
+#pragma once
+
+#include "EngineInternal.h"
+
+#include "OvDevice.h"
+
+struct PlannedTrack {
+    int elementType = 0;          // DMNODE_*
+    int form = OVD_FORM_MODE1;
+    uint32_t pregap = 0;
+    uint32_t start = 0;           // index 1
+    uint32_t length = 0;
+    uint8_t control = 4;
+    char isrc[13] = {};
+    std::string source;           // audio file or track image
+    bool wave = false;            // the source is a WAVE file
+};
+
+struct PlannedSession {
+    uint32_t start = 0;
+    uint32_t length = 0;
+    std::vector<PlannedTrack> tracks;
+    SessionImage data;            // sectors of the data track (ISO 9660 or UDF)
+    bool hasData = false;
+};
+
+struct DiscPlan {
+    std::vector<PlannedSession> sessions;
+    bool cd = true;
+    char mcn[14] = {};
+    uint32_t Sectors() const;     // sectors of every session, pregaps included
+    uint32_t End() const;         // first sector after the last session
+};
+
+enum PassKind { kTestPass, kWritePass, kVerifyPass };
+
+// Builds the plan of a layout from sector start on a medium with freeSectors left. FALSE with
+// the reason reported (and the engine error raised where the medium is concerned).
+bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bool cd, DiscPlan& plan);
+// Runs a pass over the plan on the recorder. closeDisc closes the disc after the last session.
+// Returns 1 when the pass succeeded; sets differences for a verify pass.
+int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc, uint32_t* differences,
+                uint32_t* firstDifference);
+
+// Element records kept by the disc manager (DiscManager.cpp): kind, element record, ISO 9660
+// header and track header. FALSE for an unknown element.
+bool GetElementRecords(OvElement element, int* kind, uint8_t* record, uint8_t* isoHeader,
+                       uint8_t* trackHeader);

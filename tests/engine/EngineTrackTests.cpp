@@ -1,0 +1,451 @@
+// CD tracks on the virtual recorders: mixed-mode, CD-Extra and track-image sessions written
+// through the disc manager, then read back with outside tools (cd-info and cd-read on the
+// cue sheet the medium leaves, isoinfo on the sector image) and through the engine's own
+// track, sub-channel and raw read calls; conversion of WAVE files; verification.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include "DiscProgram.h"
+#include "OvTools.h"
+
+namespace {
+
+std::string UnixPath(const std::string& path)
+{
+    typedef char*(CDECL * ToUnix)(LPCWSTR);
+    ToUnix toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        return std::string();
+    wchar_t wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+    char* unixName = toUnix(wide);
+    if (!unixName)
+        return std::string();
+    std::string result = unixName;
+    HeapFree(GetProcessHeap(), 0, unixName);
+    return result;
+}
+
+// Runs a program of the host system; its output (stdout and stderr) as text.
+std::string RunHost(const std::string& commandLine, const std::string& outputFile)
+{
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+    HANDLE file = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::string();
+    STARTUPINFOA si;
+    memset(&si, 0, sizeof(si));
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = file;
+    si.hStdError = file;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi;
+    std::string command = commandLine;
+    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    CloseHandle(file);
+    if (!started)
+        return std::string();
+    WaitForSingleObject(pi.hProcess, 60000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    // A host program may end after its handle was signalled: wait until its output settles.
+    std::string text;
+    size_t stable = 0;
+    for (int i = 0; i < 200 && stable < 3; ++i) {
+        Sleep(50);
+        std::string now = ReadFileText(outputFile);
+        stable = now.size() == text.size() ? stable + 1 : 0;
+        text = now;
+    }
+    return text;
+}
+
+void Put16(std::string& s, uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); }
+void Put32(std::string& s, uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); }
+
+// A WAVE file; samples are a pattern of the frame and channel. Returns the file's data chunk.
+std::string MakeWave(const std::string& path, uint16_t tag, uint16_t channels, uint32_t rate,
+                     uint16_t bits, uint32_t frames)
+{
+    std::string data;
+    const uint32_t width = bits / 8;
+    for (uint32_t f = 0; f < frames; ++f) {
+        for (uint16_t c = 0; c < channels; ++c) {
+            uint32_t value = f * 97 + c * 31000 + (f >> 3);
+            for (uint32_t b = 0; b < width; ++b)
+                data += static_cast<char>((value >> (8 * b)) ^ (b * 0x5A));
+        }
+    }
+    std::string file = "RIFF";
+    Put32(file, static_cast<uint32_t>(36 + data.size()));
+    file += "WAVEfmt ";
+    Put32(file, 16);
+    Put16(file, tag);
+    Put16(file, channels);
+    Put32(file, rate);
+    Put32(file, rate * channels * width);
+    Put16(file, static_cast<uint16_t>(channels * width));
+    Put16(file, bits);
+    file += "data";
+    Put32(file, static_cast<uint32_t>(data.size()));
+    file += data;
+    WriteFileText(path, file);
+    return data;
+}
+
+// Byte comparison that reports sizes and the first difference instead of the bytes.
+::testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual)
+{
+    if (expected == actual)
+        return ::testing::AssertionSuccess();
+    size_t i = 0;
+    while (i < expected.size() && i < actual.size() && expected[i] == actual[i])
+        ++i;
+    return ::testing::AssertionFailure() << "expected " << expected.size() << " bytes, got " << actual.size()
+                                         << ", first difference at " << i;
+}
+
+std::string PadToSector(std::string pcm)
+{
+    pcm.resize((pcm.size() + 2351) / 2352 * 2352, '\0');
+    return pcm;
+}
+
+struct CueTrack {
+    int number = 0;
+    uint32_t lsn = 0;
+    std::string type;
+    std::string copy;
+    std::string preemphasis;
+};
+
+// The track list cd-info prints: "  1: 00:02:00  000000 data   false  no" and so on.
+std::vector<CueTrack> ParseTrackList(const std::string& text)
+{
+    std::vector<CueTrack> tracks;
+    size_t pos = 0;
+    while ((pos = text.find('\n', pos)) != std::string::npos) {
+        ++pos;
+        int number = 0;
+        unsigned m = 0, s = 0, f = 0, lsn = 0;
+        char type[32] = {}, green[16] = {}, copy[16] = {}, channels[16] = {}, pre[16] = {};
+        int n = sscanf(text.c_str() + pos, "%d: %u:%u:%u %u %31s %15s %15s %15s %15s", &number, &m, &s, &f, &lsn,
+                       type, green, copy, channels, pre);
+        if (n >= 6 && number >= 1 && number <= 99) {
+            CueTrack t;
+            t.number = number;
+            t.lsn = lsn;
+            t.type = type;
+            t.copy = n >= 8 ? copy : "";
+            t.preemphasis = n >= 10 ? pre : "";
+            tracks.push_back(t);
+        }
+    }
+    return tracks;
+}
+
+class EngineTrackTest : public RecorderPairTest {
+protected:
+    void SetUp() override
+    {
+        RecorderPairTest::SetUp();
+        if (!HasFatalFailure())
+            m_events.Register();
+    }
+    void TearDown() override
+    {
+        EngineEvents::Unregister();
+        RecorderPairTest::TearDown();
+    }
+
+    std::string CdInfo()
+    {
+        return RunHost("/usr/bin/cd-info --no-header --no-device-info --no-cddb --no-analyze --cue-file " +
+                           UnixPath(m_cdFolder + "\\Disc.cue"),
+                       m_sources + "\\cd-info.txt");
+    }
+
+    // Sectors read by cd-read from the cue sheet in the given mode (audio, m1f1, m2f1, m2f2).
+    std::string CdRead(const char* mode, uint32_t lsn, uint32_t count)
+    {
+        std::string out = m_sources + "\\read.bin";
+        DeleteFileA(out.c_str());
+        char command[64];
+        sprintf(command, " --mode %s --start %u --number %u --no-hexdump", mode, lsn, count);
+        RunHost("/usr/bin/cd-read --cue-file " + UnixPath(m_cdFolder + "\\Disc.cue") + command +
+                    " --output-file " + UnixPath(out),
+                m_sources + "\\cd-read.txt");
+        return ReadFileText(out);
+    }
+
+    std::string IsoInfo(uint32_t sessionStart)
+    {
+        char command[32];
+        sprintf(command, " -l -J -T %u -i ", sessionStart);
+        return RunHost("/usr/bin/isoinfo" + std::string(command) + UnixPath(m_cdFolder + "\\Disc.img"),
+                       m_sources + "\\isoinfo.txt");
+    }
+
+    _tagCdrTrackInfo Track(uint32_t number)
+    {
+        _tagCdrTrackInfo info;
+        memset(&info, 0, sizeof(info));
+        info.dwTrackNumber = number;
+        EXPECT_EQ(1, OV(CdrGetTrackInfo)(m_cd, &info)) << "track " << number;
+        return info;
+    }
+
+    std::string Isrc(int track)
+    {
+        uint8_t reply[28];
+        if (!OV(CdrReadSUBCHANNEL)(m_cd, 1, 3, reply, sizeof(reply), track) || !(reply[8] & 0x80))
+            return std::string();
+        return std::string(reinterpret_cast<char*>(reply + 9), 12);
+    }
+
+    TreeNode DataTree()
+    {
+        TreeNode root;
+        root.AddFile("README.TXT", MakeSourceFile(m_sources, "readme.txt", 5000, 3), 5000);
+        root.AddFolder("DOCS").AddFile("NOTES.TXT", MakeSourceFile(m_sources, "notes.txt", 70000, 4), 70000);
+        return root;
+    }
+
+    EngineEvents m_events;
+};
+
+TEST_F(EngineTrackTest, MixedModeDiscListsItsTracksAndReadsBackTheSamples)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string stereoPath = m_sources + "\\stereo.wav";
+    std::string monoPath = m_sources + "\\mono8.wav";
+    std::string stereo = MakeWave(stereoPath, 1, 2, 44100, 16, 66150);  // 1.5 s: a part sector at the end
+    std::string mono = MakeWave(monoPath, 1, 1, 44100, 8, 22050);
+    // Mono 8-bit samples become both channels of 16-bit samples.
+    std::string monoCd;
+    for (unsigned char c : mono) {
+        int16_t v = static_cast<int16_t>((int(c) - 128) << 8);
+        monoCd.append(reinterpret_cast<const char*>(&v), 2);
+        monoCd.append(reinterpret_cast<const char*>(&v), 2);
+    }
+
+    TreeNode root = DataTree();
+    SessionRequest request;
+    request.discAtOnce = true;
+    request.closeDisc = true;
+    request.verify = true;
+    request.mcn = "1234567890123";
+    request.tracks = {TrackRequest{4, "", 0, 0, 0, "", false},
+                      TrackRequest{8, stereoPath, 0, 150, 2, "USABC1234567", false},
+                      TrackRequest{8, monoPath, 0, 75, 1, "", false}};
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+
+    _tagCdrDiscInfo disc;
+    memset(&disc, 0, sizeof(disc));
+    ASSERT_NE(0, OV(CdrGetDiscInfo)(m_cd, &disc));
+    EXPECT_EQ(3u, disc.dwLastTrack);
+    EXPECT_EQ(1u, disc.dwSessionCount);
+    EXPECT_EQ(uint32_t(OV_DISC_CLOSED), disc.dwDiscState);
+    _tagCdrTrackInfo data = Track(1), first = Track(2), second = Track(3);
+    EXPECT_EQ(1u, data.dwDataMode);
+    EXPECT_EQ(0xFFFFFFFFu, first.dwDataMode);
+    EXPECT_EQ(0xFFFFFFFFu, second.dwDataMode);
+    EXPECT_EQ(150u, data.dwStartSector);
+    EXPECT_EQ(data.dwStartSector + data.dwTrackSize + 150, first.dwStartSector);
+    EXPECT_EQ(113u, first.dwTrackSize);
+    EXPECT_EQ(first.dwStartSector + first.dwTrackSize + 75, second.dwStartSector);
+    EXPECT_EQ(38u, second.dwTrackSize);
+    EXPECT_EQ("USABC1234567", Isrc(2));
+    EXPECT_EQ("", Isrc(3));
+
+    std::string info = CdInfo();
+    std::vector<CueTrack> listed = ParseTrackList(info);
+    ASSERT_EQ(3u, listed.size()) << info;
+    EXPECT_EQ("data", listed[0].type);
+    EXPECT_EQ(0u, listed[0].lsn);
+    EXPECT_EQ("audio", listed[1].type);
+    EXPECT_EQ(first.dwStartSector - 150, listed[1].lsn);
+    EXPECT_EQ("yes", listed[1].copy);
+    EXPECT_EQ("no", listed[1].preemphasis);
+    EXPECT_EQ("audio", listed[2].type);
+    EXPECT_EQ(second.dwStartSector - 150, listed[2].lsn);
+    EXPECT_EQ("no", listed[2].copy);
+    EXPECT_EQ("yes", listed[2].preemphasis);
+    EXPECT_NE(std::string::npos, info.find("1234567890123")) << info;
+    EXPECT_NE(std::string::npos, info.find("leadout")) << info;
+    // cd-info does not list ISRCs of a cue sheet; the sheet itself carries them.
+    std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+    size_t track2 = cue.find("TRACK 02 AUDIO");
+    ASSERT_NE(std::string::npos, track2) << cue;
+    EXPECT_EQ(cue.find("ISRC USABC1234567"), cue.find("ISRC", track2)) << cue;
+    EXPECT_EQ(std::string::npos, cue.find("ISRC", cue.find("TRACK 03"))) << cue;
+
+    EXPECT_TRUE(SameBytes(PadToSector(stereo), CdRead("audio", listed[1].lsn, first.dwTrackSize)));
+    EXPECT_TRUE(SameBytes(PadToSector(monoCd), CdRead("audio", listed[2].lsn, second.dwTrackSize)));
+    std::string readme = ReadFileText(m_sources + "\\readme.txt");
+    std::string sectors = CdRead("m1f1", 0, data.dwTrackSize);
+    EXPECT_NE(std::string::npos, sectors.find(readme));
+
+    std::string listing = IsoInfo(0);
+    EXPECT_NE(std::string::npos, listing.find("README.TXT")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("NOTES.TXT")) << listing;
+}
+
+TEST_F(EngineTrackTest, CdExtraPutsTheDataTrackIntoTheSecondSession)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string a = m_sources + "\\a.wav", b = m_sources + "\\b.wav";
+    std::string pcmA = MakeWave(a, 1, 2, 44100, 16, 588 * 40);
+    std::string pcmB = MakeWave(b, 1, 2, 44100, 16, 588 * 25);
+    TreeNode root = DataTree();
+    SessionRequest request;
+    request.discAtOnce = true;
+    request.mode2 = true;
+    request.tracks = {TrackRequest{8, a, 0, 150, 0, "", false}, TrackRequest{8, b, 0, 150, 0, "", false},
+                      TrackRequest{4, "", 0, 0, 0, "", true}};
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+
+    _tagCdrDiscInfo disc;
+    memset(&disc, 0, sizeof(disc));
+    ASSERT_NE(0, OV(CdrGetDiscInfo)(m_cd, &disc));
+    EXPECT_EQ(2u, disc.dwSessionCount);
+    EXPECT_EQ(3u, disc.dwLastTrack);
+    EXPECT_EQ(3u, disc.dwFirstTrackOfLastSession);
+    _tagCdrTrackInfo dataTrack = Track(3);
+    EXPECT_EQ(2u, dataTrack.dwSessionNumber);
+    EXPECT_EQ(2u, dataTrack.dwDataMode);
+    EXPECT_EQ(0u, (dataTrack.dwStartSector - 150) % 16);
+
+    std::vector<CueTrack> listed = ParseTrackList(CdInfo());
+    ASSERT_EQ(3u, listed.size());
+    EXPECT_EQ("audio", listed[0].type);
+    EXPECT_EQ("audio", listed[1].type);
+    EXPECT_EQ("XA", listed[2].type.substr(0, 2));
+    EXPECT_EQ(dataTrack.dwStartSector - 150, listed[2].lsn);
+    EXPECT_TRUE(SameBytes(PadToSector(pcmA), CdRead("audio", 0, 40)));
+    EXPECT_TRUE(SameBytes(PadToSector(pcmB), CdRead("audio", listed[1].lsn, 25)));
+    std::string listing = IsoInfo(listed[2].lsn);
+    EXPECT_NE(std::string::npos, listing.find("NOTES.TXT")) << listing;
+}
+
+TEST_F(EngineTrackTest, TrackImagesKeepTheirSectorForms)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-RW"));
+    std::string mode1 = MakeSourceFile(m_sources, "mode1.img", 2048 * 20, 7);
+    std::string form2 = MakeSourceFile(m_sources, "form2.img", 2324 * 12, 8);
+    std::string audio = MakeSourceFile(m_sources, "audio.raw", 2352 * 9 + 100, 9);
+    TreeNode root;
+    SessionRequest request;
+    request.tracks = {TrackRequest{9, mode1, 0, 0, 0, "", false}, TrackRequest{9, form2, 3, 150, 0, "", false},
+                      TrackRequest{9, audio, 1, 150, 0, "JPXYZ0000001", false}};
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+    std::vector<CueTrack> listed = ParseTrackList(CdInfo());
+    ASSERT_EQ(3u, listed.size());
+    EXPECT_EQ("data", listed[0].type);
+    EXPECT_EQ("audio", listed[2].type);
+    EXPECT_TRUE(SameBytes(ReadFileText(mode1), CdRead("m1f1", 0, 20)));
+    // cd-read gives 2324 bytes of a form 2 sector from its subheader on.
+    std::string form2Data = ReadFileText(form2), form2Read;
+    for (size_t n = 0; n < 12; ++n)
+        form2Read += std::string("\0\0\x20\0\0\0\x20\0", 8) + form2Data.substr(n * 2324, 2316);
+    EXPECT_TRUE(SameBytes(form2Read, CdRead("m2f2", listed[1].lsn, 12)));
+    std::string raw = ReadFileText(audio);
+    raw.resize(2352 * 10, '\0');
+    EXPECT_TRUE(SameBytes(raw, CdRead("audio", listed[2].lsn, 10)));
+    EXPECT_EQ("JPXYZ0000001", Isrc(3));
+    EXPECT_EQ(2u, Track(2).dwDataMode);
+}
+
+TEST_F(EngineTrackTest, VerifyPassesOnAGoodWriteAndFailsOnADamagedSector)
+{
+    std::string wave = m_sources + "\\v.wav";
+    MakeWave(wave, 1, 2, 44100, 16, 588 * 30);
+    for (int damaged = 0; damaged < 2; ++damaged) {
+        ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+        // The damaged sector lies inside the audio track, behind the data track.
+        ASSERT_TRUE(Medium(m_cdFolder, damaged ? "fault DamageSector 200" : "fault DamageSector"));
+        TreeNode root = DataTree();
+        SessionRequest request;
+        request.verify = true;
+        request.tracks = {TrackRequest{4, "", 0, 0, 0, "", false}, TrackRequest{8, wave, 0, 150, 0, "", false}};
+        m_events.errorSense.clear();
+        EXPECT_EQ(!damaged, RecordSession(m_cd, root, request)) << "damaged " << damaged;
+        bool sawVerifyError = false;
+        for (const std::string& sense : m_events.errorSense)
+            sawVerifyError = sawVerifyError || sense == "03/11/00";
+        EXPECT_EQ(damaged != 0, sawVerifyError);
+        _tagOvRecGestalt gestalt;
+        OV(OvRecGestaltInit)(&gestalt, OV_GESTALT_VERIFY);
+        gestalt.nHandle = m_cd;
+        uint32_t differences = 0, unused = 0;
+        gestalt.pdwValue1 = &differences;
+        gestalt.pdwValue2 = &unused;
+        ASSERT_NE(0, OV(OvRecGestalt)(&gestalt));
+        EXPECT_EQ(damaged ? 1u : 0u, differences);
+    }
+}
+
+TEST_F(EngineTrackTest, TestWriteRecordsNothing)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string wave = m_sources + "\\t.wav";
+    MakeWave(wave, 1, 2, 44100, 16, 588 * 10);
+    TreeNode root = DataTree();
+    SessionRequest request;
+    request.passes = 2;
+    request.tracks = {TrackRequest{4, "", 0, 0, 0, "", false}, TrackRequest{8, wave, 0, 150, 0, "", false}};
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+    _tagCdrDiscInfo disc;
+    memset(&disc, 0, sizeof(disc));
+    ASSERT_NE(0, OV(CdrGetDiscInfo)(m_cd, &disc));
+    EXPECT_EQ(uint32_t(OV_DISC_BLANK), disc.dwDiscState);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((m_cdFolder + "\\Disc.bin").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((m_cdFolder + "\\Disc.cue").c_str()));
+}
+
+// WAVE forms: what is converted (with the CD byte count) and what is refused.
+TEST_F(EngineTrackTest, WaveFilesAreConvertedOrRefusedByTheirForm)
+{
+    struct Case {
+        uint16_t tag, channels;
+        uint32_t rate;
+        uint16_t bits;
+        int result;
+        uint32_t cdBytes;
+    } cases[] = {
+        {1, 2, 44100, 16, 0, 4410 * 4},
+        {1, 1, 44100, 16, 0, 4410 * 4},
+        {1, 2, 48000, 24, 0, 4052 * 4},   // 4410 frames at 48 kHz give 4051.7 CD frames
+        {1, 1, 22050, 8, 0, 8820 * 4},
+        {3, 2, 44100, 32, -2, 0},         // floating point samples
+        {1, 4, 44100, 16, -2, 0},         // four channels
+        {1, 2, 44100, 12, -2, 0},
+        {1, 2, 4000, 16, -2, 0},
+    };
+    for (const Case& c : cases) {
+        std::string path = m_sources + "\\form.wav";
+        MakeWave(path, c.tag, c.channels, c.rate, c.bits, 4410);
+        std::vector<uint8_t> record(OV_AUDIO_ELEMENT_SIZE);
+        memcpy(&record[OV_AUDIO_DIR], (m_sources + "\\").c_str(), m_sources.size() + 1);
+        memcpy(&record[OV_AUDIO_NAME], "form.wav", 8);
+        EXPECT_EQ(c.result, OV(AudioUpdate)(m_cd, record.data(), nullptr))
+            << c.tag << " " << c.channels << " " << c.rate << " " << c.bits;
+        if (c.result == 0) {
+            uint32_t bytes = 0;
+            memcpy(&bytes, &record[OV_AUDIO_BYTES], 4);
+            EXPECT_EQ(c.cdBytes, bytes) << c.rate << " " << c.bits;
+        }
+    }
+    WriteFileText(m_sources + "\\form.wav", "not a wave file at all");
+    std::vector<uint8_t> record(OV_AUDIO_ELEMENT_SIZE);
+    memcpy(&record[OV_AUDIO_DIR], (m_sources + "\\").c_str(), m_sources.size() + 1);
+    memcpy(&record[OV_AUDIO_NAME], "form.wav", 8);
+    EXPECT_EQ(-1, OV(AudioUpdate)(m_cd, record.data(), nullptr));
+}
+
+} // namespace

@@ -1,0 +1,409 @@
+// Every kind of project written by the running program onto a virtual CD recorder: the layout
+// is built through the program's insertion commands (data folder, WAV files, track image),
+// written through the write command, and the disc is then read with outside tools: cd-info
+// lists the tracks of the cue sheet the medium leaves, cd-read gives back the audio samples
+// and the image's sectors, isoinfo lists the data track's files.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "PlenarAppTestSupport.h"
+
+namespace
+{
+const TCHAR kUserKey[] = _T("Software\\Orven\\Kelto Glimmerton Lite\\RODorozu");
+const UINT kCmdInsertDataFiles = 192;
+const UINT kCmdInsertWavFiles = 193;
+const UINT kCmdInsertTrackImage = 194;
+const UINT kCmdWrite = 188;
+const int kFileNameEdit = 1152;
+const int kFileNameCombo = 1148;
+const int kFolderPath = 1098;
+const int kPromptFirst = 1021;
+const char kFileText[] = "Disc write test payload 51c0: the data track's file.";
+
+struct DialogSearch {
+    DWORD dwProcessId;
+    const char* pszText;
+    HWND hFound;
+};
+
+BOOL CALLBACK CollectTexts(HWND hWnd, LPARAM lParam)
+{
+    TCHAR szText[512] = {0};
+    DWORD_PTR dwResult = 0;
+    ::SendMessageTimeout(hWnd, WM_GETTEXT, 512, (LPARAM)szText, SMTO_ABORTIFHUNG, 2000, &dwResult);
+    *(CString*)lParam += szText;
+    *(CString*)lParam += _T("|");
+    return TRUE;
+}
+
+CString DialogTexts(HWND hDialog)
+{
+    CString strTexts;
+    ::EnumChildWindows(hDialog, CollectTexts, (LPARAM)&strTexts);
+    return strTexts;
+}
+
+BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
+{
+    DialogSearch* pSearch = (DialogSearch*)lParam;
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+    TCHAR szClass[64] = {0};
+    ::GetClassName(hWnd, szClass, 64);
+    if (dwProcessId != pSearch->dwProcessId || strcmp(szClass, "#32770") != 0 || !::IsWindowVisible(hWnd))
+        return TRUE;
+    if (pSearch->pszText != NULL && DialogTexts(hWnd).Find(pSearch->pszText) == -1)
+        return TRUE;
+    pSearch->hFound = hWnd;
+    return FALSE;
+}
+
+HWND WaitForDialog(HANDLE hProcess, const char* pszText, DWORD dwTimeoutMs = 20000)
+{
+    DialogSearch search = {::GetProcessId(hProcess), pszText, NULL};
+    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
+        ::EnumWindows(FindDialog, (LPARAM)&search);
+        if (search.hFound == NULL)
+            ::Sleep(50);
+    }
+    return search.hFound;
+}
+
+void PressButton(HWND hDialog, int nId)
+{
+    ::PostMessage(hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hDialog, nId));
+}
+
+bool WaitUntilGone(HWND hWnd)
+{
+    for (int i = 0; i < 200 && ::IsWindow(hWnd) && ::IsWindowVisible(hWnd); ++i)
+        ::Sleep(50);
+    return !::IsWindow(hWnd) || !::IsWindowVisible(hWnd);
+}
+
+std::string ReadBytes(const CString& strPath)
+{
+    std::string bytes;
+    HANDLE hFile = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return bytes;
+    DWORD dwSize = ::GetFileSize(hFile, NULL);
+    if (dwSize != INVALID_FILE_SIZE && dwSize > 0) {
+        bytes.resize(dwSize);
+        DWORD dwRead = 0;
+        ::ReadFile(hFile, &bytes[0], dwSize, &dwRead, NULL);
+        bytes.resize(dwRead);
+    }
+    ::CloseHandle(hFile);
+    return bytes;
+}
+
+void WriteBytes(const CString& strPath, const std::string& bytes)
+{
+    HANDLE hFile = ::CreateFile(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    DWORD dwWritten = 0;
+    ::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &dwWritten, NULL);
+    ::CloseHandle(hFile);
+}
+
+std::string UnixPath(const CString& strPath)
+{
+    typedef char*(CDECL * ToUnix)(LPCWSTR);
+    ToUnix toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        return std::string();
+    wchar_t wide[MAX_PATH];
+    ::MultiByteToWideChar(CP_ACP, 0, strPath, -1, wide, MAX_PATH);
+    char* pszUnix = toUnix(wide);
+    if (!pszUnix)
+        return std::string();
+    // Quoted: the test folders' names hold blanks.
+    std::string result = std::string("\"") + pszUnix + "\"";
+    ::HeapFree(::GetProcessHeap(), 0, pszUnix);
+    return result;
+}
+
+// Runs a program of the host system; its output.
+std::string RunHost(const std::string& strCommand, const CString& strOutput)
+{
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
+    HANDLE hFile = ::CreateFile(strOutput, GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return std::string();
+    STARTUPINFOA si;
+    memset(&si, 0, sizeof(si));
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = hFile;
+    si.hStdError = hFile;
+    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi;
+    std::string command = strCommand;
+    BOOL bStarted = ::CreateProcessA(NULL, &command[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
+    ::CloseHandle(hFile);
+    if (!bStarted)
+        return std::string();
+    ::WaitForSingleObject(pi.hProcess, 60000);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    std::string text;
+    size_t nStable = 0;
+    for (int i = 0; i < 200 && nStable < 3; ++i) {
+        ::Sleep(50);
+        std::string now = ReadBytes(strOutput);
+        nStable = now.size() == text.size() ? nStable + 1 : 0;
+        text = now;
+    }
+    return text;
+}
+
+// A 16-bit WAVE file of the given channels and rate; returns its samples as CD audio
+// (16-bit stereo: mono samples doubled).
+std::string MakeWave(const CString& strPath, WORD wChannels, DWORD dwFrames, unsigned nSeed)
+{
+    std::string data, cd;
+    for (DWORD f = 0; f < dwFrames; ++f) {
+        for (WORD c = 0; c < wChannels; ++c) {
+            WORD v = (WORD)(f * (31 + nSeed) + c * 7777 + (f >> 5) * nSeed);
+            data.append((const char*)&v, 2);
+        }
+        cd.append(data, data.size() - 2 * wChannels, 2);
+        cd.append(data, data.size() - 2, 2);
+    }
+    auto put32 = [](std::string& s, DWORD v) { s.append((const char*)&v, 4); };
+    auto put16 = [](std::string& s, WORD v) { s.append((const char*)&v, 2); };
+    std::string file = "RIFF";
+    put32(file, (DWORD)(36 + data.size()));
+    file += "WAVEfmt ";
+    put32(file, 16);
+    put16(file, 1);
+    put16(file, wChannels);
+    put32(file, 44100);
+    put32(file, 44100 * 2 * wChannels);
+    put16(file, (WORD)(2 * wChannels));
+    put16(file, 16);
+    file += "data";
+    put32(file, (DWORD)data.size());
+    file += data;
+    WriteBytes(strPath, file);
+    cd.resize((cd.size() + 2351) / 2352 * 2352, '\0');
+    return cd;
+}
+
+struct ListedTrack {
+    unsigned nLsn;
+    std::string type;
+};
+
+std::vector<ListedTrack> TrackList(const std::string& text)
+{
+    std::vector<ListedTrack> tracks;
+    size_t pos = 0;
+    while ((pos = text.find('\n', pos)) != std::string::npos) {
+        ++pos;
+        int nNumber = 0;
+        unsigned m = 0, s = 0, f = 0, nLsn = 0;
+        char szType[32] = {0};
+        if (sscanf(text.c_str() + pos, "%d: %u:%u:%u %u %31s", &nNumber, &m, &s, &f, &nLsn, szType) == 6 &&
+            nNumber >= 1 && nNumber <= 99)
+            tracks.push_back(ListedTrack{nLsn, szType});
+    }
+    return tracks;
+}
+
+// The staged program with one virtual CD recorder (track at once and disc at once) holding a
+// blank CD-R, and the sources: a folder with one file, two WAV files and a track image.
+class DiscWriteTest : public ::testing::Test
+{
+protected:
+    DiscWriteTest() : m_folder(_T("discwrite")) {}
+
+    void SetUp() override
+    {
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+        const TCHAR* files[] = {_T("PlenarLite.exe"), _T("ResOpal.dll"), _T("OVENGINE.dll"), _T("OVDEVICE.dll")};
+        for (const TCHAR* name : files)
+            ASSERT_TRUE(::CopyFile(StageFolder() + _T("\\") + name, m_folder.Path(name), FALSE)) << name;
+        ::CreateDirectory(m_folder.Path(_T("Medium1")), NULL);
+        WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
+                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
+        WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
+                      _T("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\n")
+                      _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW\r\nWriteModes=Incremental, DiscAtOnce\r\n")
+                      _T("MediumFolder=Medium1\r\n"));
+        ::CreateDirectory(m_folder.Path(_T("src")), NULL);
+        WriteTextFile(m_folder.Path(_T("src\\README.TXT")), kFileText);
+        m_first = MakeWave(m_folder.Path(_T("first.wav")), 2, 44100 + 300, 3);
+        m_second = MakeWave(m_folder.Path(_T("second.wav")), 1, 22050, 5);
+        std::string image;
+        for (int i = 0; i < 40 * 2048; ++i)
+            image += (char)(i * 13 + i / 2048);
+        m_image = image;
+        WriteBytes(m_folder.Path(_T("track.img")), image);
+        m_hProcess = StartProgram(m_folder.Path(_T("PlenarLite.exe")), NULL);
+        ASSERT_TRUE(m_hProcess != NULL);
+        m_hMain = WaitForMainWindow(m_hProcess, 30000);
+        ASSERT_TRUE(m_hMain != NULL) << "no main window";
+    }
+
+    void TearDown() override
+    {
+        if (m_hProcess != NULL) {
+            if (::IsWindow(m_hMain))
+                ::PostMessage(m_hMain, WM_CLOSE, 0, 0);
+            if (::WaitForSingleObject(m_hProcess, 20000) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_hProcess, 1);
+            ::CloseHandle(m_hProcess);
+        }
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    }
+
+    void AddDataFolder()
+    {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
+        HWND hChooser = WaitForDialog(m_hProcess, NULL);
+        ASSERT_TRUE(hChooser != NULL) << "no folder chooser";
+        ::SetDlgItemText(hChooser, kFolderPath, m_folder.Path(_T("src")));
+        PressButton(hChooser, IDOK);
+        ASSERT_TRUE(WaitUntilGone(hChooser));
+        ::Sleep(300);
+    }
+
+    void AddFile(UINT nCommand, LPCTSTR pszName)
+    {
+        ::PostMessage(m_hMain, WM_COMMAND, nCommand, 0);
+        HWND hDialog = WaitForDialog(m_hProcess, NULL);
+        ASSERT_TRUE(hDialog != NULL) << "no file dialog for " << pszName;
+        ::SetDlgItemText(hDialog, kFileNameEdit, m_folder.Path(pszName));
+        ::SetDlgItemText(hDialog, kFileNameCombo, m_folder.Path(pszName));
+        PressButton(hDialog, IDOK);
+        ASSERT_TRUE(WaitUntilGone(hDialog)) << pszName;
+        ::Sleep(300);
+        HWND hMessage = WaitForDialog(m_hProcess, NULL, 300);
+        ASSERT_TRUE(hMessage == NULL) << "message after adding " << pszName << ": " << (LPCTSTR)DialogTexts(hMessage);
+    }
+
+    // Writes the layout and waits for the end of the write.
+    void Write()
+    {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+        HWND hConfirm = WaitForDialog(m_hProcess, "write the disc now");
+        ASSERT_TRUE(hConfirm != NULL) << "no confirmation: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
+        PressButton(hConfirm, kPromptFirst);
+        HWND hDone = WaitForDialog(m_hProcess, "The disc was written", 60000);
+        ASSERT_TRUE(hDone != NULL) << "the write did not end";
+        PressButton(hDone, IDOK);
+        ASSERT_TRUE(WaitUntilGone(hDone));
+    }
+
+    std::string CdInfo()
+    {
+        return RunHost("/usr/bin/cd-info --no-header --no-device-info --no-cddb --no-analyze --cue-file " +
+                           UnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))),
+                       m_folder.Path(_T("cd-info.txt")));
+    }
+
+    std::string CdRead(const char* pszMode, unsigned nLsn, size_t nBytes, unsigned nUnit)
+    {
+        CString strOut = m_folder.Path(_T("read.bin"));
+        ::DeleteFile(strOut);
+        char szArgs[96];
+        sprintf(szArgs, " --mode %s --start %u --number %u --no-hexdump --output-file ", pszMode, nLsn,
+                (unsigned)(nBytes / nUnit));
+        RunHost("/usr/bin/cd-read --cue-file " + UnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))) + szArgs +
+                    UnixPath(strOut),
+                m_folder.Path(_T("cd-read.txt")));
+        return ReadBytes(strOut);
+    }
+
+    std::string IsoInfo(unsigned nSession)
+    {
+        char szArgs[48];
+        sprintf(szArgs, " -l -J -T %u -i ", nSession);
+        return RunHost("/usr/bin/isoinfo" + std::string(szArgs) + UnixPath(m_folder.Path(_T("Medium1\\Disc.img"))),
+                       m_folder.Path(_T("isoinfo.txt")));
+    }
+
+    CTestFolder m_folder;
+    HANDLE m_hProcess = NULL;
+    HWND m_hMain = NULL;
+    std::string m_first, m_second, m_image;
+};
+
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && a == b;
+}
+
+TEST_F(DiscWriteTest, AudioDiscHoldsTheSamplesOfItsWavFiles)
+{
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    AddFile(kCmdInsertWavFiles, _T("second.wav"));
+    Write();
+    std::string info = CdInfo();
+    std::vector<ListedTrack> tracks = TrackList(info);
+    ASSERT_EQ(2u, tracks.size()) << info;
+    EXPECT_EQ("audio", tracks[0].type);
+    EXPECT_EQ("audio", tracks[1].type);
+    EXPECT_TRUE(SameBytes(m_first, CdRead("audio", tracks[0].nLsn, m_first.size(), 2352)));
+    EXPECT_TRUE(SameBytes(m_second, CdRead("audio", tracks[1].nLsn, m_second.size(), 2352)));
+    // Disc at once closes the disc.
+    EXPECT_NE(std::string::npos, ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini"))).find("State=Closed"));
+}
+
+TEST_F(DiscWriteTest, MixedModeDiscHasItsDataTrackFirstAndTheAudioBehind)
+{
+    AddDataFolder();
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    Write();
+    std::string info = CdInfo();
+    std::vector<ListedTrack> tracks = TrackList(info);
+    ASSERT_EQ(2u, tracks.size()) << info;
+    EXPECT_EQ("data", tracks[0].type);
+    EXPECT_EQ(0u, tracks[0].nLsn);
+    EXPECT_EQ("audio", tracks[1].type);
+    EXPECT_TRUE(SameBytes(m_first, CdRead("audio", tracks[1].nLsn, m_first.size(), 2352)));
+    std::string listing = IsoInfo(0);
+    EXPECT_NE(std::string::npos, listing.find("README.TXT")) << listing;
+    // tools/run-disc keeps the written disc (its cue sheet and images) in this folder.
+    TCHAR szKeep[MAX_PATH] = {0};
+    if (::GetEnvironmentVariable(_T("FC_DISC_OUT"), szKeep, MAX_PATH) > 0) {
+        const TCHAR* files[] = {_T("Disc.cue"), _T("Disc.bin"), _T("Disc.img")};
+        for (const TCHAR* name : files)
+            ::CopyFile(m_folder.Path(CString(_T("Medium1\\")) + name), CString(szKeep) + _T("\\") + name, FALSE);
+    }
+}
+
+TEST_F(DiscWriteTest, CdExtraDiscPutsTheDataIntoASecondSession)
+{
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    AddDataFolder();
+    Write();
+    std::string info = CdInfo();
+    std::vector<ListedTrack> tracks = TrackList(info);
+    ASSERT_EQ(2u, tracks.size()) << info;
+    EXPECT_EQ("audio", tracks[0].type);
+    EXPECT_NE("audio", tracks[1].type);
+    EXPECT_TRUE(SameBytes(m_first, CdRead("audio", tracks[0].nLsn, m_first.size(), 2352)));
+    std::string medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
+    EXPECT_NE(std::string::npos, medium.find("Sessions=2")) << medium;
+    std::string listing = IsoInfo(tracks[1].nLsn);
+    EXPECT_NE(std::string::npos, listing.find("README.TXT")) << listing;
+}
+
+TEST_F(DiscWriteTest, TrackImageIsWrittenSectorForSector)
+{
+    AddFile(kCmdInsertTrackImage, _T("track.img"));
+    Write();
+    std::string info = CdInfo();
+    std::vector<ListedTrack> tracks = TrackList(info);
+    ASSERT_EQ(1u, tracks.size()) << info;
+    EXPECT_EQ("data", tracks[0].type);
+    EXPECT_TRUE(SameBytes(m_image, CdRead("m1f1", tracks[0].nLsn, m_image.size(), 2048)));
+}
+}
