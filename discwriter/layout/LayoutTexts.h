@@ -10,6 +10,7 @@ enum LayoutTextId : unsigned {
     kTxtNoTargetNode = 299,
     kTxtVideoTrackLimit = 319,
     kTxtItemsSkipped = 1130,
+    kTxtCopyingFiles = 386,
     kTxtBlockDamaged = 1131,
     kTxtNotForProject = 238,
     kTxtImageSizeUnusable = 240,

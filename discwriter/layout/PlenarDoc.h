@@ -163,6 +163,11 @@ public:
     CTreeData* CopyFolderNode(CTreeData* pParent, const CListData* pRecord);
     // A track record in front of the entry at the position, appended when NULL.
     CListData* AddEntryCopyAt(CTreeData* pNode, POSITION posBefore, CListData* pRecord);
+    // Copies the entries' files into a folder the user chooses, asking before replacing;
+    // the number copied, -1 when cancelled.
+    int CopyEntriesToFolder(const CPtrArray& entries);
+    static CString GetCopyName(const CListData& entry);
+    static CString JoinInFolder(LPCSTR pszFolder, LPCSTR pszName);
 
     // Engine chain and track information.
     int GetFirstNodeIndex(int nType);

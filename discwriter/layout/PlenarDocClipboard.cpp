@@ -323,3 +323,102 @@ CListData* CPlenarDoc::AddEntryCopyAt(CTreeData* pNode, POSITION posBefore, CLis
     ++pNode->m_nEntryCount;
     return pEntry;
 }
+
+// The file name a copy of the entry gets: the last part of its source path, or of its local
+// path for an entry of the disc; empty when that is not a plain name.
+CString CPlenarDoc::GetCopyName(const CListData& entry)
+{
+    const char* pszPath = entry.m_dwDiscSector != 0 && entry.m_szLocalPath[0] != 0 ? entry.m_szLocalPath
+                                                                                    : entry.m_szSourcePath;
+    if (entry.m_dwDiscSector != 0 && entry.m_szLocalPath[0] == 0)
+        pszPath = entry.m_szName;
+    CString strPath = pszPath;
+    const int nSlash = strPath.ReverseFind('\\');
+    CString strName = nSlash >= 0 ? strPath.Mid(nSlash + 1) : strPath;
+    return IsSinglePathComponent(strName) ? strName : CString();
+}
+
+// The path of a name inside the folder; empty when the result would lie anywhere else.
+CString CPlenarDoc::JoinInFolder(LPCSTR pszFolder, LPCSTR pszName)
+{
+    CString strFolder = pszFolder;
+    if (strFolder.IsEmpty() || !IsSinglePathComponent(pszName))
+        return CString();
+    if (strFolder.Right(1) != "\\")
+        strFolder += "\\";
+    char szFull[MAX_PATH * 2] = "";
+    char szFolder[MAX_PATH * 2] = "";
+    char* pFilePart = NULL;
+    const CString strPath = strFolder + pszName;
+    if (::GetFullPathNameA(strPath, sizeof(szFull), szFull, &pFilePart) == 0 || pFilePart == NULL ||
+        ::GetFullPathNameA(strFolder, sizeof(szFolder), szFolder, NULL) == 0)
+        return CString();
+    if (_strnicmp(szFull, szFolder, strlen(szFolder)) != 0 || strchr(szFull + strlen(szFolder), '\\') != NULL)
+        return CString();
+    return strPath;
+}
+
+int CPlenarDoc::CopyEntriesToFolder(const CPtrArray& entries)
+{
+    CString strFolder;
+    BOOL bAsked = FALSE;
+    BOOL bYesToAll = FALSE;
+    int nCopied = 0;
+    int nResult = 0;
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
+        CListData* pEntry = static_cast<CListData*>(entries[i]);
+        if (pEntry == NULL || pEntry->IsFolder())
+            continue;
+        if (!bAsked) {
+            if (m_pHost->AskTargetFolder(strFolder) != IDOK)
+                return -1;
+            bAsked = TRUE;
+            m_pHost->ShowBusy(kTxtCopyingFiles);
+        }
+        pEntry->ResolveLocalPath(*this);
+        const BOOL bFromDisc = pEntry->m_dwDiscSector != 0;
+        // A name from the layout or a disc never leaves the chosen folder.
+        const CString strName = GetCopyName(*pEntry);
+        const CString strTarget = JoinInFolder(strFolder, strName);
+        if (strTarget.IsEmpty())
+            continue;
+        WIN32_FIND_DATAA existingData;
+        HANDLE hFind = ::FindFirstFileA(strTarget, &existingData);
+        if (hFind != INVALID_HANDLE_VALUE) {
+            ::FindClose(hFind);
+            if (!bYesToAll) {
+                CListData existing;
+                existing.m_findData = existingData;
+                lstrcpynA(existing.m_szName, strName, kEntryNameSize);
+                CListData incoming(*pEntry);
+                WIN32_FIND_DATAA sourceData;
+                HANDLE hSource = bFromDisc ? INVALID_HANDLE_VALUE : ::FindFirstFileA(pEntry->m_szSourcePath, &sourceData);
+                if (hSource != INVALID_HANDLE_VALUE) {
+                    ::FindClose(hSource);
+                    incoming.m_findData = sourceData;
+                }
+                const BOOL bSavedReplaceAll = m_pState->m_bReplaceAll;
+                m_pState->m_bReplaceAll = FALSE;
+                const int nAnswer = m_pHost->AskReplaceFile(existing, incoming);
+                m_pState->m_bReplaceAll = bSavedReplaceAll;
+                if (nAnswer == IDCANCEL) {
+                    nResult = -1;
+                    break;
+                }
+                if (nAnswer == kAnswerReplaceAll)
+                    bYesToAll = TRUE;
+                else if (nAnswer != IDOK)
+                    continue;
+            }
+        }
+        m_pHost->SetBusyName(strName);
+        CWaitCursor wait;
+        const BOOL bCopied = bFromDisc ? pEntry->ExtractFromDisc(strTarget, m_pState->m_nRecorder)
+                                       : ::CopyFileA(pEntry->m_szSourcePath, strTarget, FALSE);
+        if (bCopied)
+            ++nCopied;
+    }
+    if (bAsked)
+        m_pHost->CloseBusy();
+    return nResult < 0 ? -1 : nCopied;
+}
