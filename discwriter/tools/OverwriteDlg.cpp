@@ -5,7 +5,6 @@
 BEGIN_MESSAGE_MAP(COverwriteDlg, CDialog)
     ON_BN_CLICKED(IDC_CONFIRM_YES_TO_ALL, OnYesToAll)
     ON_BN_CLICKED(IDC_CONFIRM_NO, OnNo)
-    ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 COverwriteDlg::COverwriteDlg(CWnd* pParent) : CDialog(IDD_OVERWRITE, pParent), m_pbYesToAll(NULL) {}
@@ -22,6 +21,7 @@ BOOL COverwriteDlg::OnInitDialog()
         EndDialog(IDC_CONFIRM_YES_TO_ALL);
         return TRUE;
     }
+    SendDlgItemMessage(IDC_OVERWRITE_ICON, STM_SETICON, (WPARAM)::LoadIcon(NULL, IDI_QUESTION), 0);
     return CDialog::OnInitDialog();
 }
 
@@ -35,14 +35,4 @@ void COverwriteDlg::OnYesToAll()
 void COverwriteDlg::OnNo()
 {
     EndDialog(IDC_CONFIRM_NO);
-}
-
-void COverwriteDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
-{
-    if (nIDCtl == IDC_OVERWRITE_ICON && lpDrawItemStruct != NULL) {
-        ::DrawIcon(lpDrawItemStruct->hDC, lpDrawItemStruct->rcItem.left, lpDrawItemStruct->rcItem.top,
-                   ::LoadIcon(NULL, IDI_QUESTION));
-        return;
-    }
-    CDialog::OnDrawItem(nIDCtl, lpDrawItemStruct);
 }

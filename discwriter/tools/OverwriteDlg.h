@@ -19,6 +19,5 @@ protected:
     virtual BOOL OnInitDialog() override;
     afx_msg void OnYesToAll();
     afx_msg void OnNo();
-    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     DECLARE_MESSAGE_MAP()
 };
