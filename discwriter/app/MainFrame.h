@@ -113,6 +113,9 @@ protected:
     afx_msg void OnUpdateWrite(CCmdUI* pCmdUI);
     afx_msg void OnInsertDataFiles();
     afx_msg void OnUpdateInsertDataFiles(CCmdUI* pCmdUI);
+    // Commands 193, 194 and 306: one audio file, track image or video file (MainFrameEdit.cpp).
+    afx_msg void OnInsertFile(UINT nId);
+    afx_msg void OnInsertVideoFile() { OnInsertFile(306); }
     afx_msg void OnUpdateNotBusy(CCmdUI* pCmdUI);
     afx_msg void OnUpdateFileNew(CCmdUI* pCmdUI);
     afx_msg void OnUpdateFileOpen(CCmdUI* pCmdUI);
