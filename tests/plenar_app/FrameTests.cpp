@@ -175,10 +175,13 @@ void PressButton(HWND hDialog, int nId)
     ::PostMessage(hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hDialog, nId));
 }
 
-// Answers the open or save dialog with a full path.
+// Answers the open or save dialog with a full path (the busy dialog of a name pass may show
+// for a moment before it).
 bool AnswerFileDialog(HANDLE hProcess, const CString& strPath)
 {
-    HWND hDialog = WaitForDialog(hProcess, NULL);
+    HWND hDialog = WaitForDialogWith(hProcess, kFileNameEdit);
+    if (hDialog == NULL)
+        hDialog = WaitForDialogWith(hProcess, kFileNameCombo, 2000);
     if (hDialog == NULL)
         return false;
     ::SetDlgItemText(hDialog, kFileNameEdit, strPath);
