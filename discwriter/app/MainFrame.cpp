@@ -180,6 +180,7 @@ BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     if (m_pListView == NULL)
         return FALSE;
     SetActiveView(m_pTreeView, FALSE);
+    CreateInvalidNameWindow(static_cast<CPlenarDoc*>(pContext->m_pCurrentDoc));
     return TRUE;
 }
 

@@ -78,6 +78,8 @@ public:
     CPlenarDoc* GetLayoutDocument();
     CCdrTreeView* GetTreeView() const { return m_pTreeView; }
     CCdrListView* GetListView() const { return m_pListView; }
+    // The invalid-name window, made hidden with the main window (MainFrameEdit.cpp).
+    BOOL CreateInvalidNameWindow(CPlenarDoc* pDoc);
 
     // Write flow.
     void OnWrite();

@@ -23,6 +23,16 @@ public:
     // The file-system naming dialog over the main window.
     virtual int AskNaming(int& nFileSystemType, int& bWindowsNaming31) override;
 
+    // Questions and windows of layout editing (PlenarHostEdit.cpp).
+    virtual int AskNewName(CString& strName, int nKind) override;
+    virtual int AskReplaceFile(const CListData& existing, const CListData& incoming) override;
+    virtual int AskFolderOverwrite(LPCTSTR pszFolderName) override;
+    virtual int AskTargetFolder(CString& strFolder) override;
+    virtual void ReportInvalidNames(const CPtrArray& entries) override;
+    virtual void ShowBusy(UINT nTextId) override;
+    virtual void SetBusyName(LPCTSTR pszName) override;
+    virtual void CloseBusy() override;
+
 private:
     // The main window once it exists (NULL during start-up and after it closed).
     static CMainFrame* GetFrame();

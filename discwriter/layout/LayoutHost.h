@@ -48,6 +48,15 @@ public:
     // Folder-overwrite question: 1 yes, 1021 yes to all, 2 cancel.
     virtual int AskFolderOverwrite(LPCTSTR pszFolderName);
 
+    // Folder chooser for copies of entries: IDOK with the folder, or IDCANCEL.
+    virtual int AskTargetFolder(CString& strFolder)
+    {
+        (void)strFolder;
+        return IDCANCEL;
+    }
+    // The entries whose names the last check found invalid (the invalid-name window lists them).
+    virtual void ReportInvalidNames(const CPtrArray& entries) { (void)entries; }
+
     // Busy dialog of long insertions and name passes.
     virtual void ShowBusy(UINT nTextId) { (void)nTextId; }
     virtual void SetBusyName(LPCTSTR pszName) { (void)pszName; }

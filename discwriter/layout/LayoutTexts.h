@@ -6,6 +6,12 @@ enum LayoutTextId : unsigned {
     kTxtMoveBeforeDiscTracks = 236,
     kTxtOpenRefused = 184,            // not a project file of a known version, or damaged
     kTxtConfirmDiscard = 200,
+    kTxtBlockNoMemory = 190,
+    kTxtNoTargetNode = 299,
+    kTxtVideoTrackLimit = 319,
+    kTxtItemsSkipped = 1130,
+    kTxtCopyingFiles = 386,
+    kTxtBlockDamaged = 1131,
     kTxtNotForProject = 238,
     kTxtImageSizeUnusable = 240,
     kTxtPathGone = 244,

@@ -81,6 +81,7 @@ void CPlenarDoc::Construct()
     m_nLastNodeId = 0;
     m_nSelNodeId = m_nDropNodeId = -1;
     m_nDropEffect = 0;
+    m_pDataSource = NULL;
     m_nSavedSelNodeId = -1;
     m_pClashEntry = NULL;
     m_nClashAnswer = 0;

@@ -6,10 +6,13 @@
 #include <afxwin.h>
 
 #include "LayoutAppState.h"
+#include "LayoutDropSource.h"
 #include "LayoutHost.h"
 #include "ListData.h"
 #include "OvLayout.h"
 #include "TreeData.h"
+
+#include <vector>
 
 // Update hints of the layout document.
 enum LayoutHint {
@@ -160,6 +163,25 @@ public:
     static UINT GetItemClipboardFormat();
     void RestoreSelection();
 
+    // Layout items on the clipboard and in drags (blocks of "CDR Item Data").
+    // A block of copies of the entries, each folder followed by its contents; NULL (after a
+    // message) without memory.
+    HGLOBAL BuildItemBlock(const CListDataList& entries);
+    int PasteFromClipboard(int nTarget);
+    // Checks the block whole first: a damaged one is refused and changes nothing.
+    int InsertItemBlock(int nTarget, HGLOBAL hBlock);
+    // Inserts a checked chain of records (linked by m_pNext and m_pFirstChild).
+    int InsertItemBlock(int nTarget, CListData* pFirst);
+    CListData* AddEntryCopy(CTreeData* pNode, CListData* pRecord);
+    CTreeData* CopyFolderNode(CTreeData* pParent, const CListData* pRecord);
+    // A track record in front of the entry at the position, appended when NULL.
+    CListData* AddEntryCopyAt(CTreeData* pNode, POSITION posBefore, CListData* pRecord);
+    // Copies the entries' files into a folder the user chooses, asking before replacing;
+    // the number copied, -1 when cancelled.
+    int CopyEntriesToFolder(const CPtrArray& entries);
+    static CString GetCopyName(const CListData& entry);
+    static CString JoinInFolder(LPCSTR pszFolder, LPCSTR pszName);
+
     // Engine chain and track information.
     int GetFirstNodeIndex(int nType);
     int GetNextNodeIndex(int nType);
@@ -235,6 +257,10 @@ public:
     int m_nDropNodeId;
     CTreeDataList m_nodeList;
     int m_nDropEffect;
+    // The data source of a drag that started in this document (NULL otherwise), and the drag
+    // source that shows its cursors.
+    COleDataSource* m_pDataSource;
+    CLayoutDropSource m_dropSource;
     int m_nSavedSelNodeId;
     CListData* m_pClashEntry;
     int m_nClashAnswer;
@@ -287,6 +313,11 @@ protected:
     // Ties a folder entry to its node; a node without a label takes the entry's name.
     void LinkFolderEntry(CTreeData* pNode, CListData* pEntry);
     int EndInsertion(CTreeData* pTarget);
+    BOOL CopyEntriesForBlock(const CListDataList& entries, CListData* pParentCopy, std::vector<CListData*>& copies,
+                             int nDepth);
+    void SetAddedFlag(int nKind);
+    void RemoveEntryFromNode(CTreeData* pNode, CListData* pEntry);
+    BOOL AddCopiedTrackElement(CListData* pEntry, const CListData* pRecord, int nIndexShift);
 
     // Project file.
     // Reads the whole file and checks it before the open layout is touched; FALSE after the

@@ -411,6 +411,7 @@ BOOL CPlenarDoc::CheckEntryNames()
         }
     }
     m_pHost->CloseBusy();
+    m_pHost->ReportInvalidNames(m_invalidEntries);
     return m_invalidEntries.IsEmpty();
 }
 
@@ -429,6 +430,7 @@ BOOL CPlenarDoc::CollectNameErrors()
             }
         }
     }
+    m_pHost->ReportInvalidNames(m_invalidEntries);
     return m_invalidEntries.IsEmpty();
 }
 

@@ -101,6 +101,11 @@ BEGIN_MESSAGE_MAP(CCdrListView, CListView)
     ON_UPDATE_COMMAND_UI(kCmdMoveTrackUp, OnUpdateMoveTrackUp)
     ON_UPDATE_COMMAND_UI(kCmdMoveTrackDown, OnUpdateMoveTrackDown)
     ON_COMMAND(kCmdRename, OnRename)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+    ON_COMMAND(kCmdCopyToFolder, OnCopyToFolder)
+    ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
     ON_MESSAGE(WM_LIST_SELECT_ENTRY, OnSelectEntry)
     ON_MESSAGE(WM_EDIT_ENTRY_NAME, OnEditEntryName)
     ON_MESSAGE(WM_LIST_RENAME_ENTRY, OnRenameEntry)
@@ -171,6 +176,7 @@ int CCdrListView::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (CListView::OnCreate(lpcs) == -1)
         return -1;
+    m_dropTarget.Register(this);
     DragAcceptFiles(TRUE);
     InsertColumns(kListData, kFirstDataColumnWidth);
     BuildImageLists();
@@ -181,6 +187,7 @@ int CCdrListView::OnCreate(LPCREATESTRUCT lpcs)
 
 void CCdrListView::OnDestroy()
 {
+    m_dropTarget.Revoke();
     CPlenarDoc* pDoc = GetDocument();
     if (pDoc != NULL && pDoc->m_hListWnd == m_hWnd)
         pDoc->m_hListWnd = NULL;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <afxcview.h>
+#include <afxole.h>
 #include <afxwin.h>
 
 #include "PlenarDoc.h"
@@ -32,6 +33,10 @@ public:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     virtual void OnDraw(CDC* pDC) override;
+    virtual DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    virtual void OnDragLeave() override;
+    virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
 
     // Columns and list style for a list mode.
     void SetListMode(int nMode);
@@ -48,6 +53,17 @@ public:
     // Rows of the selection (element 0 the count); NULL when refused. The caller frees it.
     int* BuildSelectionArray();
     void DeleteSelection();
+    // Removes the entries of the rows of a selection array (element 0 the count).
+    void RemoveRows(const int* pRows);
+    // The block of the selected rows' entries (folders with their contents); NULL for none.
+    HGLOBAL BuildSelectionBlock();
+    // Copy command; TRUE when a block went to the clipboard.
+    BOOL CopyToClipboard();
+    // Inserts a chain of track records into the shown track node in front of the row (-1: at
+    // the end).
+    void InsertBeforeDropRow(CListData* pFirst, int nRow);
+    // Copies the selected entries into a folder the user chooses.
+    void CopySelectionToFolder();
     void RemoveEntry(CListData* pEntry);
     void RenameEntry(CListData* pEntry, int nRow, LPCSTR pszName);
     // Whether the selected track can move one row up (-1) or down (+1).
@@ -66,6 +82,7 @@ public:
     int* m_pSelection;
     char m_szRenameBuffer[kRenameBufferSize];
     HWND m_hRenameAsker;
+    COleDropTarget m_dropTarget;
 
 protected:
     void InsertColumns(int nMode, int nFirstWidth);
@@ -106,6 +123,11 @@ protected:
     afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDelete();
+    afx_msg void OnEditCopy() { CopyToClipboard(); }
+    afx_msg void OnEditCut();
+    afx_msg void OnEditPaste();
+    afx_msg void OnCopyToFolder() { CopySelectionToFolder(); }
+    afx_msg void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnToggleSort();
     afx_msg void OnMoveTrackUp() { MoveTrack(-1); }
     afx_msg void OnMoveTrackDown() { MoveTrack(1); }

@@ -87,11 +87,19 @@ void CCdrListView::DeleteSelection()
     int* pRows = BuildSelectionArray();
     if (pRows == NULL)
         return;
+    RemoveRows(pRows);
+    delete[] pRows;
+}
+
+void CCdrListView::RemoveRows(const int* pRows)
+{
+    CPlenarDoc* pDoc = GetDocument();
     // Entries first, rows by the entries: deleting rows shifts the numbers behind them.
     CPtrArray entries;
-    for (int i = 1; i <= pRows[0]; ++i)
-        entries.Add(GetRowEntry(pRows[i]));
-    delete[] pRows;
+    for (int i = 1; i <= pRows[0]; ++i) {
+        if (CListData* pEntry = GetRowEntry(pRows[i]))
+            entries.Add(pEntry);
+    }
     CTreeData* pShown = GetShownNode();
     for (INT_PTR i = entries.GetSize() - 1; i >= 0; --i)
         RemoveEntry(static_cast<CListData*>(entries[i]));

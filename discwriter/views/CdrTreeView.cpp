@@ -57,6 +57,7 @@ IMPLEMENT_DYNCREATE(CCdrTreeView, CTreeView)
 
 BEGIN_MESSAGE_MAP(CCdrTreeView, CTreeView)
     ON_WM_CREATE()
+    ON_WM_DESTROY()
     ON_WM_SIZE()
     ON_WM_CHAR()
     ON_WM_KEYUP()
@@ -69,6 +70,7 @@ BEGIN_MESSAGE_MAP(CCdrTreeView, CTreeView)
     ON_NOTIFY_REFLECT(TVN_ITEMEXPANDED, OnItemExpanded)
     ON_NOTIFY_REFLECT(TVN_BEGINLABELEDIT, OnBeginLabelEdit)
     ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, OnEndLabelEdit)
+    ON_NOTIFY_REFLECT(TVN_BEGINDRAG, OnBeginDrag)
     ON_MESSAGE(WM_TREE_GET_ITEM_PATH, OnGetItemPath)
     ON_MESSAGE(WM_TREE_SELECT_FOLDER, OnSelectFolder)
     ON_MESSAGE(WM_TREE_FIND_AUDIO_ITEM, OnFindAudioItem)
@@ -78,6 +80,9 @@ BEGIN_MESSAGE_MAP(CCdrTreeView, CTreeView)
     ON_COMMAND(kCmdRename, OnRename)
     ON_COMMAND(kCmdNewFolder, OnNewFolder)
     ON_COMMAND(kCmdEndTreeDrag, OnEndDrag)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
     ON_COMMAND(32821, OnNothing)
 END_MESSAGE_MAP()
 
@@ -147,6 +152,7 @@ int CCdrTreeView::OnCreate(LPCREATESTRUCT lpcs)
     if (CTreeView::OnCreate(lpcs) == -1)
         return -1;
     ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_EDITLABELS);
+    m_dropTarget.Register(this);
     DragAcceptFiles(TRUE);
     if (GetDocument() != NULL)
         GetDocument()->m_hTreeWnd = m_hWnd;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <afxcview.h>
+#include <afxole.h>
 #include <afxwin.h>
 
 #include "PlenarDoc.h"
@@ -22,6 +23,10 @@ public:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     virtual void OnDraw(CDC*) override {}
+    virtual DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    virtual void OnDragLeave() override;
+    virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
 
     // Whether the layout may be changed: no write or other job, and a writable disc status.
     BOOL CanEditLayout() const;
@@ -36,12 +41,17 @@ public:
     BOOL CanDropBlock(HTREEITEM hTarget, const CListData* pBlock, int nEffect);
     // Sets the states of the context menu's items for the item; FALSE when it has no menu.
     BOOL PrepareContextMenu(HTREEITEM hItem, CMenu& popup);
+    // The block of a folder item: its entry followed by its whole content; NULL for none.
+    HGLOBAL BuildClipboardBlock(HTREEITEM hItem);
+    // Copy command on the menu item or the selection; TRUE when a block went to the clipboard.
+    BOOL CopyToClipboard();
 
     CImageList m_imageList;
     HTREEITEM m_hDropItem;
     HTREEITEM m_hDragItem;
     HTREEITEM m_hMenuItem;
     int m_bAcceptDropFiles;
+    COleDropTarget m_dropTarget;
     int m_bEditTitle;
     CString m_strEditText;
     CString m_strDiscTitle;
@@ -91,6 +101,11 @@ protected:
     afx_msg void OnRename();
     afx_msg void OnNewFolder();
     afx_msg void OnEndDrag();
+    afx_msg void OnDestroy();
+    afx_msg void OnEditCopy() { CopyToClipboard(); }
+    afx_msg void OnEditCut();
+    afx_msg void OnEditPaste();
+    afx_msg void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnNothing() {}
     DECLARE_MESSAGE_MAP()
 };

@@ -21,7 +21,12 @@ enum LayoutViewTextId : unsigned {
     kVtxNameBadCharacters = 1154,
     kVtxNameExtraDots = 1155,
     kVtxNameBlanks = 1156,
-    kVtxTooDeep = 5100
+    kVtxTooDeep = 5100,
+    kVtxRowWithoutEntry = 191,
+    kVtxCannotCopyTrackNode = 205,
+    kVtxCopyingFiles = 386,
+    kVtxDiscAudioNotCopied = 390,
+    kVtxDiscAudioNotOpened = 391
 };
 
 // The message of the first fault bit of a name check (0x2, 0x8, 0x1, 0x4 in that order),

@@ -10,6 +10,10 @@
 
 #include "PlenarAppTestSupport.h"
 
+#include <afxole.h>
+
+#include "PlenarDoc.h"
+
 namespace
 {
 const TCHAR kUserKey[] = _T("Software\\Orven\\Kelto Glimmerton Lite\\RODorozu");
@@ -177,10 +181,13 @@ void PressButton(HWND hDialog, int nId)
     ::PostMessage(hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hDialog, nId));
 }
 
-// Answers the open or save dialog with a full path.
+// Answers the open or save dialog with a full path (the busy dialog of a name pass may show
+// for a moment before it).
 bool AnswerFileDialog(HANDLE hProcess, const CString& strPath)
 {
-    HWND hDialog = WaitForDialog(hProcess, NULL);
+    HWND hDialog = WaitForDialogWith(hProcess, kFileNameEdit);
+    if (hDialog == NULL)
+        hDialog = WaitForDialogWith(hProcess, kFileNameCombo, 2000);
     if (hDialog == NULL)
         return false;
     ::SetDlgItemText(hDialog, kFileNameEdit, strPath);
@@ -785,4 +792,93 @@ TEST_F(FrameTest, OptionAndVolumeCommandsOpenTheirSheets)
         EXPECT_TRUE(WaitUntilGone(hSheet)) << c.nCommand;
     }
 }
+}
+
+// Layout items between two disc writers: the program's copy is pasted into a layout of this
+// test process (the same document code), and that layout's items are pasted back into the
+// program, over the system clipboard.
+namespace
+{
+HTREEITEM TreeNext(HWND hTree, UINT nCode, HTREEITEM hItem)
+{
+    return (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, nCode, (LPARAM)hItem);
+}
+
+CListData* EntryNamed(CPlenarDoc& doc, int nNodeId, const char* pszName)
+{
+    CTreeData* pNode = doc.FindNode(nNodeId);
+    return pNode != NULL ? doc.FindEntryByName(pNode, pszName) : NULL;
+}
+
+// Layout items of a test-made block on the clipboard.
+void PutItemsOnClipboard(HGLOBAL hBlock)
+{
+    COleDataSource* pSource = new COleDataSource;
+    pSource->CacheGlobalData((CLIPFORMAT)CPlenarDoc::GetItemClipboardFormat(), hBlock);
+    pSource->SetClipboard();
+    // Rendered now: the other program reads it without calling back into this one.
+    COleDataSource::FlushClipboard();
+}
+} // namespace
+
+TEST_F(FrameTest, LayoutItemsCopiedInOneDiscWriterPasteIntoAnother)
+{
+    ASSERT_TRUE(SUCCEEDED(::OleInitialize(NULL)));
+    OveInit();
+    AddSourceFolder();
+    const HTREEITEM hData = TreeNext(m_hTree, TVGN_CHILD, TreeNext(m_hTree, TVGN_ROOT, NULL));
+    const HTREEITEM hSrc = TreeNext(m_hTree, TVGN_CHILD, hData);
+    ASSERT_TRUE(hSrc != NULL) << "no folder item";
+    ::SendMessage(m_hTree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)hSrc);
+    ::SendMessage(m_hMain, WM_COMMAND, ID_EDIT_COPY, 0);
+    ASSERT_TRUE(::IsClipboardFormatAvailable(CPlenarDoc::GetItemClipboardFormat())) << "nothing copied";
+
+    {
+        // The other disc writer's layout takes the copy with its folder and file.
+        CLayoutAppState state;
+        CLayoutHost host;
+        CPlenarDoc doc(&state, &host);
+        doc.m_bAutoDelete = FALSE;
+        state.SetFileSystemType(kFsJoliet);
+        state.SetProjectType(kProjectData);
+        ASSERT_TRUE(doc.OnNewDocument());
+        ASSERT_EQ(0, doc.PasteFromClipboard(doc.m_nDataNodeId));
+        CListData* pSrc = EntryNamed(doc, doc.m_nDataNodeId, "src");
+        ASSERT_TRUE(pSrc != NULL && pSrc->IsFolder());
+        CListData* pFile = EntryNamed(doc, pSrc->m_nFolderId, "README.TXT");
+        ASSERT_TRUE(pFile != NULL);
+        EXPECT_EQ(sizeof(kFileText) - 1, (size_t)pFile->GetSize());
+        EXPECT_STREQ((LPCTSTR)m_program.SourceFile(), pFile->m_szSourcePath);
+        EXPECT_EQ(1, state.m_nDataSectors);
+        EXPECT_EQ(2, doc.CountDataEntries());
+
+        // Back into the program: into its data folder, where "src" is taken, beside the first.
+        CListData copy(*pSrc);
+        lstrcpy(copy.m_szName, "BAD?NAME");
+        copy.m_bConverted = 1;
+        CListDataList entries;
+        entries.AddTail(pSrc);
+        entries.AddTail(&copy);
+        HGLOBAL hBlock = doc.BuildItemBlock(entries);
+        ASSERT_TRUE(hBlock != NULL);
+        PutItemsOnClipboard(hBlock);
+    }
+    ::SendMessage(m_hTree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)hData);
+    ::PostMessage(m_hMain, WM_COMMAND, ID_EDIT_PASTE, 0);
+    EXPECT_TRUE(WaitForListCount(m_hList, 3)) << "src, its renamed copy and the copy named BAD?NAME";
+    EXPECT_EQ(5, (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0)) << "root, data and three folders";
+    ::OleSetClipboard(NULL);
+
+    // A write of that layout is refused for the name the file system does not allow, and the
+    // invalid-name window lists it.
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+    HWND hInvalid = WaitForDialogWith(m_hProcess, 1235, 10000);
+    ASSERT_TRUE(hInvalid != NULL) << "no invalid-name window";
+    HWND hNames = ::GetDlgItem(hInvalid, 1000);
+    EXPECT_EQ(1, (int)::SendMessage(hNames, LVM_GETITEMCOUNT, 0, 0));
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hInvalid, _T("plenarframe_invalid_names")));
+    CString strMedium = ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini")));
+    EXPECT_NE(-1, strMedium.Find(_T("State=Blank"))) << (LPCTSTR)strMedium;
+    ::OleUninitialize();
 }

@@ -87,6 +87,7 @@ int CScriptedHost::AskReplaceFile(const CListData&, const CListData&)
 
 int CScriptedHost::AskFolderOverwrite(LPCTSTR)
 {
+    ++m_nFolderQuestions;
     if (m_folderAnswers.empty())
         return 1;
     int nAnswer = m_folderAnswers.front();

@@ -35,6 +35,7 @@ public:
     std::deque<int> m_replaceAnswers;   // empty: 1
     std::deque<int> m_folderAnswers;    // empty: 1
     int m_nReplaceQuestions = 0;
+    int m_nFolderQuestions = 0;
     int m_nMessageAnswer = IDOK;
     int m_nMaxTracks = 99;
 };

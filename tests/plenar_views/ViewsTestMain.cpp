@@ -15,6 +15,8 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     AfxInitCommonControls();
+    // Clipboard and drag and drop go through OLE.
+    ::OleInitialize(NULL);
     theTestApp.UseTestRegistry();
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,12 @@
 // Document/view: documents, views, document templates and the document manager.
 #pragma once
 
+#include <ole2.h>
+
+typedef DWORD DROPEFFECT;
+
 class CDocTemplate;
+class COleDataObject;
 class CView;
 class CFrameWnd;
 class CCreateContext;
@@ -78,6 +83,11 @@ public:
     virtual void PostNcDestroy() override;
     virtual void OnPrepareDC(CDC* pDC, void* pInfo = NULL);
     virtual BOOL IsSelected(const CObject*) const { return FALSE; }
+    // OLE drop target of a registered view (COleDropTarget calls them, point in client units).
+    virtual DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual void OnDragLeave() {}
+    virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
