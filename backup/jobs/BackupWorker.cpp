@@ -35,6 +35,7 @@ namespace
 {
 const ULONGLONG kVolumeReserve = 16777216;
 const ULONGLONG kWorkingFolderMinimum = 104857600;
+BackupClockProc g_clock = NULL;
 
 void CopyCheckData(const TemporaryMemoryClass<unsigned char*>& source, TemporaryMemoryClass<char*>& target)
 {
@@ -53,10 +54,18 @@ CString GetCurrentTimeZoneText()
     return buffer;
 }
 
+void SetBackupClock(BackupClockProc clock)
+{
+    g_clock = clock;
+}
+
 void GetCurrentDateInfo(DateInfoClass& date)
 {
     SYSTEMTIME now;
-    ::GetLocalTime(&now);
+    if (g_clock != NULL)
+        g_clock(&now);
+    else
+        ::GetLocalTime(&now);
     date = DateInfoClass(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
     NormalizeDateTime(&date);
 }
