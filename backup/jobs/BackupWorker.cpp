@@ -30,6 +30,7 @@
 #include "SystemTimeText.h"
 #include "TemporaryFolders.h"
 #include "UIString.h"
+#include "WindowedFile.h"
 
 namespace
 {
@@ -563,7 +564,7 @@ void BackupWorker::FetchLastBackup()
 void BackupWorker::ReadLastCatalog()
 {
     {
-        CFile file;
+        CWindowedFile file;
         if (!file.Open(m_workingCatalog, CFile::modeRead | CFile::shareDenyWrite))
             return;
         CatalogHeaderClass header;

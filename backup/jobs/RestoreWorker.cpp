@@ -37,6 +37,7 @@
 #include "SystemTimeText.h"
 #include "ThreadMessageClasses.h"
 #include "TemporaryFolders.h"
+#include "WindowedFile.h"
 
 // The backup worker's name of the current time zone, for the log lines.
 CString GetCurrentTimeZoneText();
@@ -263,7 +264,7 @@ BOOL RestoreWorker::ReadCatalog(const DateInfoClass& date, CatalogRecords& recor
     // Catalogs of newer backups on the same disc are fetched when first needed.
     if (m_entry.backupInfo->destination.kind == CDestinationClass::kOpticalDisc && !PathExists(path, NULL))
         FetchCatalogFromDisc(date);
-    CFile file;
+    CWindowedFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
         return FALSE;
     return ReadCatalogChunks(file, records.info.get(), records.fileSets.get(), records.objectSets.get());
