@@ -31,10 +31,12 @@ unsigned __int64 CFileEx::SeekToEnd64()
 
 unsigned __int64 CFileEx::GetLength64()
 {
-    unsigned __int64 position = GetPosition64();
-    unsigned __int64 end = SeekToEnd64();
-    Seek64((DWORD)position, (LONG)(position >> 32), FILE_BEGIN);
-    return end;
+    // One call rather than three moves of the file pointer: each costs a round trip under some
+    // systems, and small files are opened by the thousand.
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(m_hFile, &size))
+        ThrowLastError(m_strFileName);
+    return (unsigned __int64)size.QuadPart;
 }
 
 void CFileEx::SetLength64(DWORD lengthLow, DWORD lengthHigh)

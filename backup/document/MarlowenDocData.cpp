@@ -13,6 +13,7 @@
 #include "ObjectSetArrayClass.h"
 #include "TaggedRecordEncoding.h"
 #include "TemporaryFolders.h"
+#include "WindowedFile.h"
 
 #include <memory>
 #include <time.h>
@@ -242,7 +243,7 @@ BOOL CMarlowenDocData::WriteCatalogFile(const char* path)
 {
     try
     {
-        CFile file;
+        CWindowedFile file;
         if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
             return FALSE;
         file.SetLength(0);

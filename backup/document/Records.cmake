@@ -28,5 +28,6 @@ target_sources(document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ObjectSetInfoClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordValueCodec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetAndClearThreadGlobalParam.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowedFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaggedRecordEncoding.cpp
 )

@@ -7,6 +7,72 @@
 namespace
 {
 const UINT kDataFileNameId = 504;
+
+// A volume knows its write position: the copy asks for it around every file, and each ask of the
+// system moves the file pointer in a round trip.
+class CVolumeFile : public CFileEx
+{
+public:
+    CVolumeFile() : m_position(0), m_known(FALSE) {}
+
+    BOOL Open(LPCTSTR fileName, UINT openFlags, CFileException* error = NULL) override
+    {
+        m_known = FALSE;
+        if (!CFileEx::Open(fileName, openFlags, error))
+            return FALSE;
+        m_position = 0;
+        m_known = TRUE;
+        return TRUE;
+    }
+    void Write(const void* buffer, UINT count) override
+    {
+        m_known = FALSE;
+        CFileEx::Write(buffer, count);
+        m_position += count;
+        m_known = TRUE;
+    }
+    unsigned __int64 GetPosition64() override
+    {
+        if (!m_known)
+        {
+            m_position = CFileEx::GetPosition64();
+            m_known = TRUE;
+        }
+        return m_position;
+    }
+    unsigned __int64 Seek64(DWORD offsetLow, LONG offsetHigh, DWORD origin) override
+    {
+        m_known = FALSE;
+        m_position = CFileEx::Seek64(offsetLow, offsetHigh, origin);
+        m_known = TRUE;
+        return m_position;
+    }
+    ULONGLONG Seek(LONGLONG offset, UINT from) override
+    {
+        m_known = FALSE;
+        m_position = CFileEx::Seek(offset, from);
+        m_known = TRUE;
+        return m_position;
+    }
+    ULONGLONG GetPosition() const override
+    {
+        return m_known ? m_position : CFileEx::GetPosition();
+    }
+    void SetLength(ULONGLONG length) override
+    {
+        m_known = FALSE;
+        CFileEx::SetLength(length);
+    }
+    UINT Read(void* buffer, UINT count) override
+    {
+        m_known = FALSE;
+        return CFileEx::Read(buffer, count);
+    }
+
+private:
+    unsigned __int64 m_position;
+    BOOL m_known;
+};
 }
 
 CString MakeDataFileName(int number)
@@ -87,7 +153,7 @@ CFileEx* CBackupFileCollectionClass::GetCurrentFile(ULONGLONG& room)
             if (currentNumber > volumeCount)
                 return NULL;
         }
-        CFileEx* file = new CFileEx;
+        CFileEx* file = new CVolumeFile;
         const CString path = CombinePath(folderPath, MakeDataFileName(currentNumber), 0);
         if (!file->Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareExclusive))
         {

@@ -60,3 +60,8 @@ enum PendingJobResult
 };
 
 UINT BackupThreadProc(LPVOID record);
+
+// The clock backup jobs read their dates from (local time); NULL gives the system's. A test sets
+// a fixed one to get the same files from the same tree.
+typedef void (*BackupClockProc)(SYSTEMTIME* now);
+void SetBackupClock(BackupClockProc clock);

@@ -49,9 +49,18 @@ BOOL ShowsMessages(BackupThreadClass* job)
     return job != NULL && job->host != NULL && job->host->ShowsMessages();
 }
 
+// Hold and stop are looked for at most this often: every look at the queue is a round trip to the
+// window system, too many for one per file.
+const DWORD kCheckIntervalMs = 10;
+thread_local DWORD t_checkTime = ::GetTickCount() - kCheckIntervalMs;
+
 // The walks' own check: like the worker's, but the pending job result stays as it is.
 void CheckWalk(CommonThreadClass* thread)
 {
+    const DWORD now = ::GetTickCount();
+    if (now - t_checkTime < kCheckIntervalMs && !thread->GetStop())
+        return;
+    t_checkTime = now;
     while (thread->GetHold())
     {
         thread->PollMessages(TRUE);
@@ -94,8 +103,11 @@ void HandleInfoFailure(BackupThreadParamClass* param, CObjectInfoClass* object, 
     object->flags |= CObjectInfoClass::OBJECT_INFO_FAILED;
 }
 
-// Fills the object from the file system; the object is owned by the caller.
-void FillObject(CObjectInfoClass* object, const CString& path)
+CObjectInfoClass* BuildObject(const CString& path, const CFileFindEx* listed);
+
+// Fills the object from the file system, or from its entry in the listing of its folder when
+// given; the object is owned by the caller.
+void FillObject(CObjectInfoClass* object, const CString& path, const CFileFindEx* listed)
 {
     BackupThreadParamClass* param = BackupParam();
     CommonThreadClass* thread = param->thread;
@@ -119,6 +131,14 @@ void FillObject(CObjectInfoClass* object, const CString& path)
         }
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
         isRoot = TRUE;
+    }
+    else if (listed != NULL)
+    {
+        attributes = listed->GetAttributes();
+        created = listed->GetCreationTime();
+        accessed = listed->GetLastAccessTime();
+        written = listed->GetLastWriteTime();
+        size = listed->GetLength();
     }
     else
     {
@@ -194,7 +214,7 @@ void FillObject(CObjectInfoClass* object, const CString& path)
         more = finder.FindNextFile();
         if (finder.IsDots())
             continue;
-        std::unique_ptr<CObjectInfoClass> child(BuildObjectFromPath(CombinePath(path, finder.GetFileName(), 0)));
+        std::unique_ptr<CObjectInfoClass> child(BuildObject(CombinePath(path, finder.GetFileName(), 0), &finder));
         if (child->file != NULL || child->directory != NULL)
         {
             if (folder->children.Add(child.get(), TRUE) < 0)
@@ -206,14 +226,19 @@ void FillObject(CObjectInfoClass* object, const CString& path)
         return;
     object->directory = folder.release();
 }
+
+CObjectInfoClass* BuildObject(const CString& path, const CFileFindEx* listed)
+{
+    std::unique_ptr<CObjectInfoClass> object(new CObjectInfoClass);
+    object->flags = 0;
+    FillObject(object.get(), path, listed);
+    return object.release();
+}
 }
 
 CObjectInfoClass* BuildObjectFromPath(const CString& path)
 {
-    std::unique_ptr<CObjectInfoClass> object(new CObjectInfoClass);
-    object->flags = 0;
-    FillObject(object.get(), path);
-    return object.release();
+    return BuildObject(path, NULL);
 }
 
 void FindBackupSourceFiles(CObjectSetArrayClass& objectSets)

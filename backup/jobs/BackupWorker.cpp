@@ -31,11 +31,13 @@
 #include "SystemTimeText.h"
 #include "TemporaryFolders.h"
 #include "UIString.h"
+#include "WindowedFile.h"
 
 namespace
 {
 const ULONGLONG kVolumeReserve = 16777216;
 const ULONGLONG kWorkingFolderMinimum = 104857600;
+BackupClockProc g_clock = NULL;
 
 void CopyCheckData(const TemporaryMemoryClass<unsigned char*>& source, TemporaryMemoryClass<char*>& target)
 {
@@ -54,10 +56,18 @@ CString GetCurrentTimeZoneText()
     return buffer;
 }
 
+void SetBackupClock(BackupClockProc clock)
+{
+    g_clock = clock;
+}
+
 void GetCurrentDateInfo(DateInfoClass& date)
 {
     SYSTEMTIME now;
-    ::GetLocalTime(&now);
+    if (g_clock != NULL)
+        g_clock(&now);
+    else
+        ::GetLocalTime(&now);
     date = DateInfoClass(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
     NormalizeDateTime(&date);
 }
@@ -582,7 +592,7 @@ void BackupWorker::FetchLastBackup()
 void BackupWorker::ReadLastCatalog()
 {
     {
-        CFile file;
+        CWindowedFile file;
         if (!file.Open(m_workingCatalog, CFile::modeRead | CFile::shareDenyWrite))
             return;
         CatalogHeaderClass header;

@@ -112,18 +112,20 @@ void BackupWorker::CopyFiles()
                 Check();
                 checkTime = ::GetTickCount();
             }
-            m_job.SetProgress1Pos(i, FALSE);
             CString path;
             CPtrArray* objects = NULL;
             m_copyList->GetEntry(i, path, objects);
             const CObjectInfoClass* first = static_cast<CObjectInfoClass*>(objects->GetAt(0));
             if ((first->flags & CObjectInfoClass::OBJECT_INFO_FAILED) || !first->IsFile())
                 continue;
-            // Small files share the status line and the lower bar: both follow at most every interval.
+            // Small files share the status line and both bars: they follow at most every interval.
             const BOOL showFile = m_job.StatusDue();
             if (showFile)
+            {
+                m_job.SetProgress1Pos(i, FALSE);
                 m_job.SetStatusTexts("IDS_BACKUP_MESSAGE_BACKING_UP_FILE", "IDS_BACKUP_MESSAGE_BACKING_UP_SRC_FILE",
                                      NULL, path, NULL, FALSE);
+            }
             try
             {
                 CopyOneFile(showFile, path, objects);

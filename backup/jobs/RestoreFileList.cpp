@@ -36,6 +36,10 @@ namespace
 const DWORD kCompressedBit = FILE_ATTRIBUTE_COMPRESSED;
 const int kCacheSlots = 4;
 const DWORD kDecodePollMs = 10;
+// Small files share the lower bar: it follows them at most this often, since every change of it
+// waits for the window; a file of at least kLargeStored stored bytes always has it.
+const DWORD kBarIntervalMs = 250;
+const ULONGLONG kLargeStored = 4 * 1024 * 1024;
 
 // An entry that failed: the Win32 error to show.
 struct EntryFailure
@@ -93,7 +97,8 @@ public:
                       CBackupHistoryInfoClass* history, CDocumentFilePathConverter* localConverter,
                       CDocumentFilePathConverter* mediumConverter, CString& basePath)
         : m_thread(thread), m_serial(serialNumber), m_backEnd(backEnd), m_history(history),
-          m_local(localConverter), m_medium(mediumConverter), m_basePath(basePath), m_lastPoll(::GetTickCount())
+          m_local(localConverter), m_medium(mediumConverter), m_basePath(basePath), m_lastPoll(::GetTickCount()),
+          m_barTime(::GetTickCount() - kBarIntervalMs), m_textTime(::GetTickCount() - kBarIntervalMs)
     {
     }
 
@@ -128,6 +133,8 @@ private:
     TemporaryMemoryClass<unsigned char*> m_buffer;
     CacheHolderArrayClass<RestoredFileCacheEntryClass> m_cache;
     DWORD m_lastPoll;   // tick count of the decode loop's last look at the status protocol
+    DWORD m_barTime;    // tick count of the lower bar's last reset
+    DWORD m_textTime;   // tick count of the status lines' and the upper bar's last change
 };
 
 void RestoreListRunner::Run(const CString& workingFolder, CRestoreCopyFileInfoClass* list)
@@ -167,9 +174,20 @@ void RestoreListRunner::RestoreEntry(CRestoreCopyFileInfoClass* list, int index)
 {
     const CString path = list->GetPath(index);
     m_entryPath = path;
-    m_thread->SetProgress1Pos(index, FALSE);
-    ShowEntryTexts(FALSE);
-    WaitWhileHeld();
+    // Like the lower bar, the upper bar and the status lines follow small files at most every interval.
+    const DWORD now = ::GetTickCount();
+    if (now - m_textTime >= kBarIntervalMs || index + 1 == list->GetCount())
+    {
+        m_textTime = now;
+        m_thread->SetProgress1Pos(index, FALSE);
+        ShowEntryTexts(FALSE);
+    }
+    // A look at the queue can cost a round trip to another process: one per poll interval.
+    if (now - m_lastPoll >= kDecodePollMs || m_thread->GetStop())
+    {
+        m_lastPoll = now;
+        WaitWhileHeld();
+    }
 
     // Catalog names are outside input: a path that leaves the chosen folder is never written.
     if (!m_thread->destinationFolder.IsEmpty() && !IsRestorePathWithin(m_thread->destinationFolder, path))
@@ -575,9 +593,15 @@ void RestoreListRunner::DecodeInto(const CFileInfoClass* record, CFileEx& target
             FailEntry(ERROR_INVALID_DATA);
         stored += block->endOffset - block->startOffset;
     }
-    m_thread->SetProgress2Range(0, ClampTenths(stored));
-    m_thread->SetProgress2Pos(0, TRUE);
-    m_thread->ShowProgress2(TRUE);
+    const DWORD started = ::GetTickCount();
+    const BOOL showBar = stored >= kLargeStored || started - m_barTime >= kBarIntervalMs;
+    if (showBar)
+    {
+        m_barTime = started;
+        m_thread->SetProgress2Range(0, ClampTenths(stored));
+        m_thread->SetProgress2Pos(0, TRUE);
+        m_thread->ShowProgress2(TRUE);
+    }
     if (count == 0)
         return;
 
@@ -613,9 +637,12 @@ void RestoreListRunner::DecodeInto(const CFileInfoClass* record, CFileEx& target
                 m_lastPoll = now;
                 WaitWhileHeld();
             }
-            const int upper = m_thread->GetProgress2Upper();
-            const int tenths = ClampTenths(done) < upper ? ClampTenths(done) : upper;
-            m_thread->SetProgress2Pos(tenths, tenths == 0 || tenths == upper);
+            if (showBar)
+            {
+                const int upper = m_thread->GetProgress2Upper();
+                const int tenths = ClampTenths(done) < upper ? ClampTenths(done) : upper;
+                m_thread->SetProgress2Pos(tenths, tenths == 0 || tenths == upper);
+            }
             const int step = decrypt->ConvertData();
             if (step == C::kProgress)
                 continue;

@@ -13,8 +13,17 @@
 
 namespace
 {
+// Hold and stop are looked for at most this often: every look at the queue is a round trip to the
+// window system, too many for one per object.
+const DWORD kCheckIntervalMs = 10;
+thread_local DWORD t_checkTime = ::GetTickCount() - kCheckIntervalMs;
+
 void CheckHoldAndStop(RestoreThreadClass* thread)
 {
+    const DWORD now = ::GetTickCount();
+    if (now - t_checkTime < kCheckIntervalMs && !thread->GetStop())
+        return;
+    t_checkTime = now;
     while (thread->GetHold())
     {
         thread->PollMessages(TRUE);

@@ -37,6 +37,7 @@
 #include "SystemTimeText.h"
 #include "ThreadMessageClasses.h"
 #include "TemporaryFolders.h"
+#include "WindowedFile.h"
 
 // The backup worker's name of the current time zone, for the log lines.
 CString GetCurrentTimeZoneText();
@@ -46,6 +47,7 @@ namespace
 const UINT kProductNameId = 500;
 // The history entries whose per-backup document copies carry the file records with their data.
 const DWORD kCatalogLayout = 2;
+const DWORD kPollMs = 10;
 
 CString ResourceText(UINT id, const char* fallback)
 {
@@ -67,7 +69,10 @@ struct CatalogRecords
 class RestoreWorker
 {
 public:
-    RestoreWorker(RestoreThreadClass& thread, RestoreJobParam& param) : m_thread(thread), m_param(param), m_serial(0) {}
+    RestoreWorker(RestoreThreadClass& thread, RestoreJobParam& param)
+        : m_thread(thread), m_param(param), m_serial(0), m_pollTime(::GetTickCount() - kPollMs)
+    {
+    }
     ~RestoreWorker();
 
     void Run();
@@ -108,6 +113,7 @@ private:
     int m_serial;
     CatalogRecords m_chosen;
     std::unique_ptr<CBackupParseInfoClass> m_tree;
+    DWORD m_pollTime;   // tick count of the last look at the status queue while reading catalogs
 };
 
 RestoreWorker::~RestoreWorker()
@@ -266,7 +272,7 @@ BOOL RestoreWorker::ReadCatalog(const DateInfoClass& date, CatalogRecords& recor
     // Catalogs of newer backups on the same disc are fetched when first needed.
     if (m_entry.backupInfo->destination.kind == CDestinationClass::kOpticalDisc && !PathExists(path, NULL))
         FetchCatalogFromDisc(date);
-    CFile file;
+    CWindowedFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
         return FALSE;
     return ReadCatalogChunks(file, records.info.get(), records.fileSets.get(), records.objectSets.get());
@@ -276,7 +282,13 @@ BOOL RestoreWorker::ReadCatalog(const DateInfoClass& date, CatalogRecords& recor
 // lists a file gives it its record, when the catalog is of the layout whose records carry data.
 void RestoreWorker::AddCatalogToTree(CObjectInfoClass& object, CString& currentPath, BOOL takesData)
 {
-    m_thread.PollMessages(TRUE);
+    // A look at the queue can cost a round trip to another process: one per poll interval.
+    const DWORD now = ::GetTickCount();
+    if (now - m_pollTime >= kPollMs)
+    {
+        m_pollTime = now;
+        m_thread.PollMessages(TRUE);
+    }
     if (m_thread.GetStop())
         THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
     if (object.IsFile())

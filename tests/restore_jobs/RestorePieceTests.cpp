@@ -1,5 +1,7 @@
 #include <afx.h>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 #include "FileEx.h"
 #include "FileInfoClass.h"
 #include "FileSystem.h"
@@ -142,6 +144,58 @@ TEST(RestoreList, FilesByTheBackupOfTheirFirstPieceThenFolders)
         EXPECT_EQ(CString(expected[i]), list.GetPath(i)) << i;
     EXPECT_TRUE(list.IsFolderEntry(6));
     EXPECT_FALSE(list.IsFolderEntry(5));
+    for (CFileInfoClass* record : owned)
+        delete record;
+}
+
+// Files gathered by key and put in place when the list is looked at end up where inserting them
+// one by one puts them: before the placed files of their key, or after them when they span
+// backups; looks at the list in between and folders added in between change nothing.
+TEST(RestoreList, GatheredFilesTakeThePlacesOfOneByOneInsertion)
+{
+    std::vector<CFileInfoClass*> owned;
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round)
+    {
+        CRestoreCopyFileInfoClass list;
+        std::vector<std::pair<std::string, CFileInfoClass*>> model;   // NULL record: a folder
+        for (int step = 0; step < 300; ++step)
+        {
+            const std::string name = "e" + std::to_string(step);
+            const int kind = static_cast<int>(random() % 10);
+            if (kind == 0)
+            {
+                list.AddFolder(name.c_str(), NULL);
+                model.push_back(std::make_pair(name, static_cast<CFileInfoClass*>(NULL)));
+                continue;
+            }
+            if (kind == 1 && list.GetCount() > 0)
+                list.GetPath(static_cast<int>(random() % list.GetCount()));   // a look settles the list
+            const int first = static_cast<int>(random() % 4);
+            CFileInfoClass* record = kind == 2   ? RecordInBackups(owned, {})
+                                     : kind == 3 ? RecordInBackups(owned, {first, first + 1})
+                                                 : RecordInBackups(owned, {first});
+            list.InsertFile(name.c_str(), NULL, record, NULL);
+            const int key = CRestoreCopyFileInfoClass::GetSortKey(record);
+            const bool spans = CRestoreCopyFileInfoClass::SpansBackups(record) != FALSE;
+            size_t position = 0;
+            while (position < model.size() && model[position].second != NULL)
+            {
+                const int other = CRestoreCopyFileInfoClass::GetSortKey(model[position].second);
+                if (key < other || (key == other && !spans))
+                    break;
+                ++position;
+            }
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(position), std::make_pair(name, record));
+        }
+        ASSERT_EQ(static_cast<int>(model.size()), list.GetCount());
+        for (int i = 0; i < list.GetCount(); ++i)
+        {
+            ASSERT_EQ(CString(model[i].first.c_str()), list.GetPath(i)) << "round " << round << ", entry " << i;
+            EXPECT_EQ(model[i].second, list.GetRecord(i));
+            EXPECT_EQ(model[i].second == NULL, list.IsFolderEntry(i) != FALSE);
+        }
+    }
     for (CFileInfoClass* record : owned)
         delete record;
 }

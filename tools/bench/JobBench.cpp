@@ -24,7 +24,9 @@ CString WorkFolder()
 
 int BenchJobHost::GetProfileInt(const char*, const char* key, int defaultValue)
 {
-    if (strcmp(key, "PreferenceBackupMode") == 0 || strcmp(key, "PreferenceRestoreMode") == 0)
+    if (strcmp(key, "PreferenceBackupMode") == 0)
+        return backupMode;
+    if (strcmp(key, "PreferenceRestoreMode") == 0)
         return 0;
     if (m_ignoreErrors && strcmp(key, "PreferenceErrorPolicy") == 0)
         return 1;

@@ -13,7 +13,7 @@ class CMarlowenDocData;
 class BenchJobHost : public BackupJobHost
 {
 public:
-    explicit BenchJobHost(BOOL ignoreErrors) : pending(0), m_ignoreErrors(ignoreErrors) {}
+    explicit BenchJobHost(BOOL ignoreErrors) : pending(0), backupMode(0), m_ignoreErrors(ignoreErrors) {}
 
     int GetPendingJobResult() override { return pending; }
     void SetPendingJobResult(int result) override
@@ -28,6 +28,7 @@ public:
     void AddOpenedFile(const char*) override {}
 
     int pending;
+    int backupMode;   // 0 full, 1 incremental
 
 private:
     BOOL m_ignoreErrors;

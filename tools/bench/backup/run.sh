@@ -1,6 +1,7 @@
 #!/bin/sh
-# Backup throughput next to tar | gzip -6 on the same tree, and the peak working set for many small
-# files.
+# Backup throughput next to tar | gzip -6 on the same tree; for many small files the time next to a
+# plain Win32 walk that only reads them, the peak working set and an incremental backup after 1% of
+# the files changed.
 #   tools/bench/backup/run.sh [build dir] [MiB] [small files]   (defaults: build/x86_64, 1024, 100000)
 set -e
 root=$(cd "$(dirname "$0")/../../.." && pwd)
@@ -36,5 +37,16 @@ done
 
 rm -rf "$work/src" "$work/dest" "$work/work"
 python3 "$root/tools/bench/backup/gen_tree.py" small "$work/small" "$small"
+tar -cf - -C "$work" small > /dev/null   # warm the page cache
 sync
-$run "$bench" "$(win "$work/small")" "$(win "$work/dest")" "$(win "$work/work")" zlib none
+walker=$build/bench/read_walker.exe
+[ -f "$walker" ] || cmake --build "$build" --target read_walker
+$run "$walker" "$(win "$work/small")" | tee "$work/walker.txt"
+$run "$bench" "$(win "$work/small")" "$(win "$work/dest")" "$(win "$work/work")" zlib none incremental \
+    | tee "$work/bench.txt"
+awk 'function secs(  k) { for (k = 1; k < NF; ++k) if ($k == "seconds") return $(k + 1); return 0 }
+     FNR == NR && /read walker/ { w = secs() }
+     FNR != NR && /^zlib/ { b = secs() }
+     FNR != NR && /^incremental/ { i = secs() }
+     END { if (w > 0 && b > 0) printf "small files: backup %.2f s / read walker %.2f s = %.2f;  incremental / full = %.2f\n", b, w, b / w, i / b }' \
+    "$work/walker.txt" "$work/bench.txt"

@@ -2,6 +2,7 @@
 // the restore worker behind the status dialog, unattended, and prints the restore throughput:
 //   restore_bench.exe <source folder> <backup folder> <work folder> <restore folder> <zlib|none> <blowfish|none>
 #include <afxwin.h>
+#include <psapi.h>
 #include <stdio.h>
 #include <string.h>
 #include "BackupJobHost.h"
@@ -58,10 +59,15 @@ int main(int argc, char** argv)
     RunBenchJob(RestoreThreadProc, &restore);
     const DWORD elapsed = ::GetTickCount() - start;
     const double cpu = ProcessCpuSeconds() - cpuStart;
-    printf("%-16s files %8llu  bytes %12llu  seconds %7.2f  cpu %7.2f  %8.1f MB/s  result %d\n",
+    // The peak covers the backup before the restore as well: an upper bound of the restore's own.
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof(memory);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof(memory));
+    printf("%-16s files %8llu  bytes %12llu  seconds %7.2f  cpu %7.2f  %8.1f MB/s  result %d  peak working set %6.1f MiB (bound %.1f)\n",
            BenchChainName(zlib, blowfish), static_cast<unsigned long long>(files),
            static_cast<unsigned long long>(bytes), elapsed / 1000.0, cpu,
-           elapsed > 0 ? bytes / 1e6 / (elapsed / 1000.0) : 0.0, restore.jobResult);
+           elapsed > 0 ? bytes / 1e6 / (elapsed / 1000.0) : 0.0, restore.jobResult,
+           memory.PeakWorkingSetSize / 1048576.0, 64.0 + files * 300.0 / 1048576.0);
     SingletonClass::DestroyInstance();
     return restore.jobResult == 0 ? 0 : 1;
 }

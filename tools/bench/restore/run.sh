@@ -1,10 +1,12 @@
 #!/bin/sh
-# Restore throughput next to gzip -d | tar -x on the same tree, in the same run.
-#   tools/bench/restore/run.sh [build dir] [MiB]   (defaults: build/x86_64, 1024)
+# Restore throughput next to gzip -d | tar -x on the same tree, in the same run; for many small files
+# the time next to a plain Win32 program that creates and writes the same files.
+#   tools/bench/restore/run.sh [build dir] [MiB] [small files]   (defaults: build/x86_64, 1024, 100000)
 set -e
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 build=${1:-$root/build/x86_64}
 mib=${2:-1024}
+small=${3:-100000}
 case $build in /*) ;; *) build=$root/$build ;; esac
 bench=$build/bench/restore_bench.exe
 [ -f "$bench" ] || cmake --build "$build" --target restore_bench
@@ -34,3 +36,20 @@ for chain in "zlib none" "zlib blowfish"; do
     $run "$bench" "$(win "$work/src")" "$(win "$work/dest")" "$(win "$work/work")" "$(win "$work/out")" $chain
     if diff -r "$work/src" "$work/out/Z$work/src" > /dev/null; then echo "restored tree matches"; else echo "restored tree DIFFERS"; fi
 done
+
+rm -rf "$work/src" "$work/dest" "$work/work" "$work/out"
+python3 "$root/tools/bench/backup/gen_tree.py" small "$work/small" "$small"
+sync
+walker=$build/bench/write_walker.exe
+[ -f "$walker" ] || cmake --build "$build" --target write_walker
+$run "$walker" "$(win "$work/small")" "$(win "$work/written")" | tee "$work/walker.txt"
+rm -rf "$work/written"
+sync
+$run "$bench" "$(win "$work/small")" "$(win "$work/dest")" "$(win "$work/work")" "$(win "$work/out")" zlib none \
+    | tee "$work/bench.txt"
+if diff -r "$work/small" "$work/out/Z$work/small" > /dev/null; then echo "restored tree matches"; else echo "restored tree DIFFERS"; fi
+awk 'function secs(  k) { for (k = 1; k < NF; ++k) if ($k == "seconds") return $(k + 1); return 0 }
+     FNR == NR && /write walker/ { w = secs() }
+     FNR != NR && /^zlib/ { r = secs() }
+     END { if (w > 0 && r > 0) printf "small files: restore %.2f s / write walker %.2f s = %.2f\n", r, w, r / w }' \
+    "$work/walker.txt" "$work/bench.txt"
