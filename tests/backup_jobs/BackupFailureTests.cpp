@@ -182,12 +182,18 @@ TEST_F(FailingBackup, FullDestination)
     EXPECT_EQ(19, unattended.pending);
     EXPECT_TRUE(alone.seen.empty()) << Join(alone.seen);
     ExpectFirstBackupOnly();
+    // Restores (this test's check and other programs of the test run) leave their logs in the
+    // same folder: look for the backup's.
     find = ::FindFirstFileA(CombinePath(LogCopyFolder(), "Log *.txt", 0), &data);
     ASSERT_NE(INVALID_HANDLE_VALUE, find);
-    const std::string log = ReadAll(CombinePath(LogCopyFolder(), data.cFileName, 0));
+    std::string backupLog;
+    do {
+        const std::string log = ReadAll(CombinePath(LogCopyFolder(), data.cFileName, 0));
+        if (log.find("The backup failed") != std::string::npos)
+            backupLog = log;
+    } while (::FindNextFileA(find, &data));
     ::FindClose(find);
-    EXPECT_NE(std::string::npos, log.find("The destination has no free space")) << log;
-    EXPECT_NE(std::string::npos, log.find("The backup failed")) << log;
+    EXPECT_NE(std::string::npos, backupLog.find("The destination has no free space")) << backupLog;
     RemoveDirectoryTree(LogCopyFolder());
 }
 

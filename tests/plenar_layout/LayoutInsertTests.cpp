@@ -216,7 +216,7 @@ TEST_F(LayoutDocTest, FileNamedLikeAnExistingFolderIsRefused)
 TEST_F(LayoutDocTest, AudioFilesMakeAnAudioProjectWithTracks)
 {
     std::string one = m_tree.Wave("one.wav", 2352 * 10);
-    std::string two = m_tree.Wave("two.wav", 2352 * 4 + 1);
+    std::string two = m_tree.Wave("two.wav", 2352 * 4 + 4);  // a part sector counts whole
     std::string three = m_tree.Wave("three.wav", 2000);
     ASSERT_EQ(0, Drop({one, two, three}));
     EXPECT_EQ(kProjectAudio, m_state.GetProjectType());

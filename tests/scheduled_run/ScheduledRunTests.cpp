@@ -915,12 +915,17 @@ TEST_F(ScheduledDiscRun, UnattendedRunEndsByItselfAtAFullOrUnwritableDisc)
         EXPECT_EQ(1, Count(log, "could not complete the backup of \"Nightly Set\" (schedule \"")) << log;
         EXPECT_EQ(1, Count(log, c.reason)) << log;
 
-        // The job's log, saved for the user, says why.
+        // The job's log, saved for the user, says why. Other programs of the test run save
+        // their logs in the same folder: look for this job's.
         std::string saved;
         WIN32_FIND_DATAA entry;
         HANDLE find = ::FindFirstFileA(CombinePath(logs, "Log *.txt", 0), &entry);
         if (find != INVALID_HANDLE_VALUE) {
-            saved = ReadFileText(CombinePath(logs, entry.cFileName, 0));
+            do {
+                const std::string text = ReadFileText(CombinePath(logs, entry.cFileName, 0));
+                if (text.find(c.why) != std::string::npos)
+                    saved = text;
+            } while (::FindNextFileA(find, &entry));
             ::FindClose(find);
         }
         EXPECT_NE(std::string::npos, saved.find(c.why)) << saved;
