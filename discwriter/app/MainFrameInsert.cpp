@@ -59,11 +59,15 @@ void CMainFrame::OnInsertWaveFiles()
         return;
     }
     CString strPath = AskFileToInsert(_T("*.wav"), strFilter);
-    if (strPath.IsEmpty())
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    if (strPath.IsEmpty() || pDoc == NULL)
         return;
-    CStringArray paths;
-    paths.Add(strPath);
-    App().AddFilesToLayout(paths);
+    // Inserted as an audio track: a drop would put the file into a data layout's folder.
+    pDoc->SaveSelection();
+    pDoc->InsertDropIcon(kInsertAudio, strPath);
+    pDoc->RestoreSelection();
+    if (m_nLayoutMode == kModeStart || m_nLayoutMode == kModeCollapsed)
+        SetLayoutMode(kModeTreeAndList);
 }
 
 void CMainFrame::OnInsertTrackImage()

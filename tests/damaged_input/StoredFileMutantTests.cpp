@@ -26,7 +26,7 @@
 namespace
 {
 const DWORD kBudgetMs = 2000;
-const int kMutantsPerFormat = 1000;
+const int kMutantsPerFormat = 2000;
 
 // What a read may add to the peak: a fixed part for the reader's own buffers and a multiple of
 // the seed for the records read.

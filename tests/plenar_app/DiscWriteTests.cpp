@@ -20,6 +20,7 @@ const UINT kCmdInsertTrackImage = 194;
 const UINT kCmdWrite = 188;
 const int kFileNameEdit = 1152;
 const int kFileNameCombo = 1148;
+const int kBusyItemName = 1194;
 const int kFolderPath = 1098;
 const int kPromptFirst = 1021;
 const char kFileText[] = "Disc write test payload 51c0: the data track's file.";
@@ -277,7 +278,15 @@ protected:
     void AddFile(UINT nCommand, LPCTSTR pszName)
     {
         ::PostMessage(m_hMain, WM_COMMAND, nCommand, 0);
-        HWND hDialog = WaitForDialog(m_hProcess, NULL);
+        // The busy dialog of an insertion may still be up for a moment: wait for the file dialog.
+        HWND hDialog = NULL;
+        for (int nTry = 0; nTry < 10 && hDialog == NULL; ++nTry) {
+            HWND hFound = WaitForDialog(m_hProcess, NULL);
+            if (hFound != NULL && (::GetDlgItem(hFound, kFileNameEdit) != NULL || ::GetDlgItem(hFound, kFileNameCombo) != NULL))
+                hDialog = hFound;
+            else if (hFound != NULL)
+                WaitUntilGone(hFound);
+        }
         ASSERT_TRUE(hDialog != NULL) << "no file dialog for " << pszName;
         ::SetDlgItemText(hDialog, kFileNameEdit, m_folder.Path(pszName));
         ::SetDlgItemText(hDialog, kFileNameCombo, m_folder.Path(pszName));
@@ -285,6 +294,10 @@ protected:
         ASSERT_TRUE(WaitUntilGone(hDialog)) << pszName;
         ::Sleep(300);
         HWND hMessage = WaitForDialog(m_hProcess, NULL, 300);
+        if (hMessage != NULL && ::GetDlgItem(hMessage, kBusyItemName) != NULL) {
+            WaitUntilGone(hMessage);
+            hMessage = WaitForDialog(m_hProcess, NULL, 300);
+        }
         ASSERT_TRUE(hMessage == NULL) << "message after adding " << pszName << ": " << (LPCTSTR)DialogTexts(hMessage);
     }
 

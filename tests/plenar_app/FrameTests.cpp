@@ -185,9 +185,13 @@ void PressButton(HWND hDialog, int nId)
 // for a moment before it).
 bool AnswerFileDialog(HANDLE hProcess, const CString& strPath)
 {
-    HWND hDialog = WaitForDialogWith(hProcess, kFileNameEdit);
-    if (hDialog == NULL)
-        hDialog = WaitForDialogWith(hProcess, kFileNameCombo, 2000);
+    // The file name is an edit in the old-style dialog and a combo box in the new one.
+    HWND hDialog = NULL;
+    for (int i = 0; i < 100 && hDialog == NULL; ++i) {
+        hDialog = WaitForDialogWith(hProcess, kFileNameCombo, 100);
+        if (hDialog == NULL)
+            hDialog = WaitForDialogWith(hProcess, kFileNameEdit, 100);
+    }
     if (hDialog == NULL)
         return false;
     ::SetDlgItemText(hDialog, kFileNameEdit, strPath);
