@@ -22,13 +22,16 @@ wine_env() {
 # like) are folders of the prefix, not links into the home folder: programs under test write
 # there, and every prefix keeps its own.
 wine_prefix_ensure() {
-  [ -f "$WINEPREFIX/.ready4" ] && return 0
+  [ -f "$WINEPREFIX/.ready5" ] && return 0
   (
     flock 9
-    if [ ! -f "$WINEPREFIX/.ready4" ]; then
+    if [ ! -f "$WINEPREFIX/.ready5" ]; then
       wineboot -i >/dev/null 2>&1 || true
       wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f >/dev/null 2>&1
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+      # A program that crashes ends with its backtrace on standard error: no crash dialog
+      # is left on the shared display to take other programs' focus.
+      wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
       wineserver -w
       local link
       for link in "$WINEPREFIX"/drive_c/users/*/*; do
@@ -36,7 +39,7 @@ wine_prefix_ensure() {
       done
       cp -f /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
       ln -sfn /dev/null "$WINEPREFIX/dosdevices/z::"
-      touch "$WINEPREFIX/.ready4"
+      touch "$WINEPREFIX/.ready5"
     fi
   ) 9>"$WINEPREFIX.lock"
 }
