@@ -99,7 +99,9 @@ void CPlenarHost::ShowBusy(UINT nTextId)
     }
     pFrame->EnableWindow(FALSE);
     s_pBusyDlg->SetDlgItemText(IDC_BUSY_TEXT, LoadText(nTextId));
-    PlenarApp().PumpPendingMessages();
+    // Only the busy box is drawn: dispatching queued commands here would run them inside the
+    // document change that showed it.
+    s_pBusyDlg->UpdateWindow();
 }
 
 void CPlenarHost::SetBusyName(LPCTSTR pszName)
@@ -107,7 +109,7 @@ void CPlenarHost::SetBusyName(LPCTSTR pszName)
     if (s_pBusyDlg == NULL || s_pBusyDlg->m_hWnd == NULL)
         return;
     s_pBusyDlg->SetDlgItemText(kBusyNameControl, pszName);
-    PlenarApp().PumpPendingMessages();
+    s_pBusyDlg->UpdateWindow();
 }
 
 void CPlenarHost::CloseBusy()
