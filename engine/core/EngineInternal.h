@@ -108,3 +108,8 @@ void ChainLayoutClosed(OvDiscLayout layout);
 // Disc manager services for the chain (DiscManager.cpp).
 bool IsLayoutHandle(const void* handle);
 void RemoveLayoutElement(OvDiscLayout layout, OvElement element);
+
+// The special query callback of the disc copy's questions (RecordingSupport.cpp).
+OvEngineCallBack SpecialQueryCallBackEx();
+// The CD-TEXT "en" block of "cdtext.txt" for the texts of a cue sheet (CopySupport.cpp).
+bool CdTextBlockOfCue(const std::string& cue, int trackCount, std::string& block);

@@ -14,6 +14,12 @@ OvEngineCallBack g_specialQueryEx = nullptr;
 
 } // namespace
 
+OvEngineCallBack SpecialQueryCallBackEx()
+{
+    EngineLock lock;
+    return g_specialQueryEx;
+}
+
 extern "C" {
 
 int OVAPI OvRegisterSpecialQueryCallBack(OvEngineCallBack callback)

@@ -272,3 +272,170 @@ TEST_F(EngineCopyTest, TooSmallOrWrittenTargetAndUnreadableSourceAreRefusedBefor
 }
 
 } // namespace
+
+namespace {
+
+int g_replaceAnswer = -1;   // -1: no answer (the callback returns 0)
+int g_replaceAsked = 0;
+
+int OVAPI OnSpecialQueryEx(void* record)
+{
+    uint32_t kind = 0;
+    memcpy(&kind, static_cast<uint8_t*>(record) + 4, 4);
+    if (kind != 5)
+        return 0;
+    ++g_replaceAsked;
+    if (g_replaceAnswer < 0)
+        return 0;
+    uint32_t answer = static_cast<uint32_t>(g_replaceAnswer);
+    memcpy(static_cast<uint8_t*>(record) + 24, &answer, 4);
+    return 1;
+}
+
+class EngineExtractTest : public EngineCopyTest {
+protected:
+    void SetUp() override
+    {
+        EngineCopyTest::SetUp();
+        g_replaceAnswer = -1;
+        g_replaceAsked = 0;
+        OV(OvRegisterSpecialQueryCallBackEx)(OnSpecialQueryEx);
+    }
+    void TearDown() override
+    {
+        OV(OvRegisterSpecialQueryCallBackEx)(nullptr);
+        EngineCopyTest::TearDown();
+    }
+
+    int Analyse(std::vector<uint8_t>& table)
+    {
+        table.assign(100 * 96, 0);
+        int count = 0, analysis = 0;
+        EXPECT_EQ(1, OV(OvRecDiscFastAnalyze2)(m_cd, &count, table.data(), &analysis, 0, 0));
+        return count;
+    }
+    static int32_t Field(const std::vector<uint8_t>& table, int track, int offset)
+    {
+        int32_t value = 0;
+        memcpy(&value, table.data() + track * 96 + offset, 4);
+        return value;
+    }
+    std::string WavePath(const char* name) { return m_sources + "\\" + name; }
+};
+
+TEST_F(EngineExtractTest, AudioTracksBecomeWavFilesWithTheSamplesOfTheDiscAndTheSourceWavs)
+{
+    MakeMixedModeSource();
+    std::vector<uint8_t> table;
+    ASSERT_EQ(3, Analyse(table));
+    EXPECT_EQ(1, Field(table, 1, 4));
+    EXPECT_EQ(-1, Field(table, 2, 4));
+    EXPECT_EQ(-1, Field(table, 3, 4));
+    // The WAV sources of the two tracks, as CD audio padded to whole sectors.
+    std::string a = ReadFileText(m_sources + "\\a.wav").substr(44), b = ReadFileText(m_sources + "\\b.wav").substr(44);
+    const std::string sources[] = {PadToSector(a), PadToSector(b)};
+    ASSERT_EQ(1, OV(AudioPreMakeFile)(m_cd, 1));
+    for (int track = 2; track <= 3; ++track) {
+        char name[32];
+        sprintf(name, "CD01_%02d.WAV", track);
+        ASSERT_EQ(1, OV(AudioMakeFile)(m_cd, 8, table.data() + track * 96, WavePath(name).c_str(), 0, 2, 0, -1));
+        std::string wave = ReadFileText(WavePath(name));
+        ASSERT_GT(wave.size(), 44u);
+        EXPECT_EQ("RIFF", wave.substr(0, 4));
+        EXPECT_EQ("data", wave.substr(36, 4));
+        uint32_t dataBytes = 0;
+        memcpy(&dataBytes, wave.data() + 40, 4);
+        EXPECT_EQ(uint32_t(Field(table, track, 48)) * 2352, dataBytes);
+        EXPECT_TRUE(SameBytes(sources[track - 2], wave.substr(44)));
+        // cd-read of the same track from the cue sheet gives the same samples.
+        std::string out = m_sources + "\\read.bin";
+        char args[96];
+        sprintf(args, " --mode audio --start %d --number %d --no-hexdump --output-file ", Field(table, track, 44) - 150,
+                Field(table, track, 48));
+        RunHost("/usr/bin/cd-read --cue-file " + UnixPath(m_cdFolder + "\\Disc.cue") + args + UnixPath(out),
+                m_sources + "\\cd-read.txt");
+        EXPECT_TRUE(SameBytes(ReadFileText(out), wave.substr(44)));
+    }
+    EXPECT_EQ(1, OV(AudioEndMakeFile)(m_cd, 1));
+    EXPECT_EQ(0, g_replaceAsked);
+    // A data track is not saved as audio.
+    EXPECT_EQ(0, OV(AudioMakeFile)(m_cd, 8, table.data() + 96, WavePath("data.wav").c_str(), 0, 2, 0, -1));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(WavePath("data.wav").c_str()));
+}
+
+TEST_F(EngineExtractTest, ExistingFilesAreReplacedOnlyAfterTheQuestionAndFailuresLeaveNoPartialFile)
+{
+    MakeMixedModeSource();
+    std::vector<uint8_t> table;
+    ASSERT_EQ(3, Analyse(table));
+    const std::string path = WavePath("CD01_02.WAV");
+    const uint8_t* entry = table.data() + 2 * 96;
+    struct Case {
+        const char* name;
+        int answer;
+        int result;
+        bool replaced;
+    } const kCases[] = {{"no answer", -1, 0, false}, {"answered no", 0, 0, false}, {"answered yes", 1, 1, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFileText(path, "keep me");
+        g_replaceAnswer = c.answer;
+        g_replaceAsked = 0;
+        EXPECT_EQ(c.result, OV(AudioMakeFile)(m_cd, 8, entry, path.c_str(), 0, 2, 0, -1));
+        EXPECT_EQ(1, g_replaceAsked);
+        EXPECT_EQ(c.replaced, ReadFileText(path) != "keep me");
+    }
+
+    // A track that cannot be read half-way, and a stop by the user: no file is left, and an
+    // earlier file of that name stays as it was.
+    DeleteFileA(path.c_str());
+    ASSERT_TRUE(Medium(m_cdFolder, "fault UnreadableSector " + std::to_string(Field(table, 2, 44) - 150 + 40)));
+    EXPECT_EQ(0, OV(AudioMakeFile)(m_cd, 8, entry, path.c_str(), 0, 2, 0, -1));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+    EXPECT_FALSE(CacheLeftBehind());
+    ASSERT_TRUE(Medium(m_cdFolder, "fault UnreadableSector"));
+    WriteFileText(path, "keep me");
+    g_replaceAnswer = 1;
+    m_events.stopAfterContinues = 1;
+    EXPECT_EQ(0, OV(AudioMakeFile)(m_cd, 8, entry, path.c_str(), 0, 2, 0, -1));
+    EXPECT_EQ("keep me", ReadFileText(path));
+    EXPECT_FALSE(CacheLeftBehind());
+}
+
+TEST_F(EngineExtractTest, CdTextOfTheCopySourceGoesIntoTheTextFileAsCdInfoReportsIt)
+{
+    MakeMixedModeSource();
+    OV(DiscMgrSetHighSpeedRoot)(m_sources.c_str());
+    void* source = OV(OvCopyStartSrc)(m_cd, 1, 0, 0, 0, 0);
+    ASSERT_TRUE(source != nullptr);
+    EXPECT_EQ(3, OV(OvCopyGetTinyTrackInfo)(source));
+    ASSERT_EQ(1, OV(OvCopyGetCdTextContents)(source));
+    EXPECT_EQ(0, OV(OvCopyReadCdExtra)(source));
+    EXPECT_EQ(1, OV(OvCopyEndSrc)(source));
+
+    std::string text = ReadFileText(m_sources + "\\cdtext.txt");
+    std::vector<std::string> lines;
+    for (size_t pos = 0, end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1)
+        lines.push_back(text.substr(pos, end - pos));
+    ASSERT_GE(lines.size(), 5u) << text;
+    EXPECT_EQ("en\r", lines[0]);
+    std::string info = CdInfo(m_cdFolder);
+    char title[200], performer[200];
+    const char* const kTitles[] = {"Copied Album", "", "First Song", "Second Song"};
+    const char* const kPerformers[] = {"The Copy Band", "", "Singer One", "Singer Two"};
+    for (int n = 0; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(n, OV(CdTextGets)(title, performer, lines[n + 1].c_str()));
+        EXPECT_STREQ(kTitles[n], title);
+        EXPECT_STREQ(kPerformers[n], performer);
+        if (*title) {
+            EXPECT_NE(std::string::npos, info.find(std::string("TITLE: ") + title)) << info;
+            EXPECT_NE(std::string::npos, info.find(std::string("PERFORMER: ") + performer)) << info;
+        }
+    }
+    EXPECT_EQ("\r", lines[5]);
+    EXPECT_EQ(-1, OV(CdTextGets)(title, performer, "x\tA\tB"));
+    EXPECT_EQ(-1, OV(CdTextGets)(title, performer, "100\tA\tB"));
+}
+
+} // namespace
