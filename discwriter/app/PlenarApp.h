@@ -144,6 +144,7 @@ protected:
     afx_msg void OnOptionsWrite();
     afx_msg void OnOptionsGeneral();
     afx_msg void OnOptionsTracks();
+    afx_msg void OnCopyDisc();
     // Other engine users and other instances: FALSE ends the start (a running instance took
     // the command line, or the recorder is busy).
     BOOL CheckInstances(int nPlatform);

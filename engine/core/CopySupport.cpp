@@ -121,8 +121,8 @@ int OVAPI OvSetCpModePlenar_Lite(int mode)
     return 1;
 }
 
-// The destination disc's record (904 bytes): sessions at 8, erasable at 18, state at 28
-// (OvDiscState), MMC profile at 828, disc kind at 832 (1 CD, 2 DVD).
+// The destination disc's record (904 bytes): sessions at 8, erasable at 18, state at 28, MMC
+// profile at 828, disc kind at 832 (1 CD, 2 DVD).
 int OVAPI OvCopyGetDiscMoreInfo(uint8_t* record, int recorder)
 {
     if (!record)
@@ -131,7 +131,14 @@ int OVAPI OvCopyGetDiscMoreInfo(uint8_t* record, int recorder)
     memset(&info, 0, sizeof(info));
     if (!CdrGetDiscInfo(recorder, &info))
         return 0;
-    uint32_t state = info.dwDiscState;
+    // 0 blank, 1 no disc, 2 written, 3 written and erasable, 0x10 not usable.
+    uint32_t state = 0;
+    if (info.dwDiscState == OV_DISC_NONE)
+        state = 1;
+    else if (info.dwDiscState == OV_DISC_NOT_USABLE || info.dwDiscState == OV_DISC_NOT_WRITABLE)
+        state = info.dwDiscState == OV_DISC_NOT_USABLE && !CdrIsMount(recorder) ? 1 : 0x10;
+    else if (info.dwDiscState != OV_DISC_BLANK)
+        state = info.dwErasable ? 3 : 2;
     uint32_t sessions = info.dwSessionCount;
     int profile = 0;
     CdrGetCurrentProfile(recorder, &profile);
