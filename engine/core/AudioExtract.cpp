@@ -4,6 +4,7 @@
 // and an existing file is replaced only after the user agreed.
 #include "EngineInternal.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -163,6 +164,15 @@ int OVAPI AudioMakeFile(int handle, int, const uint8_t* entry, const char* path,
     } catch (...) {
         return 0;
     }
+}
+
+// Sectors as minutes, seconds and frames ("MM:SS:FF", 75 frames a second).
+char* OVAPI sbn2msfstr(uint32_t sectors, char* text)
+{
+    if (!text)
+        return nullptr;
+    sprintf(text, "%02u:%02u:%02u", sectors / 4500, sectors / 75 % 60, sectors % 75);
+    return text;
 }
 
 // Free bytes of the drive or folder, 0 when unknown.

@@ -77,6 +77,8 @@ int OVAPI AudioPreMakeFile(int handle, int analysis);
 int OVAPI AudioMakeFile(int handle, int speed, const uint8_t* entry, const char* path, int a, int b, int c, int d);
 int OVAPI AudioEndMakeFile(int handle, int analysis);
 uint64_t OVAPI LibGetDiskFree(const char* root);
+// Sectors as "MM:SS:FF" into text (at least 9 characters).
+char* OVAPI sbn2msfstr(uint32_t sectors, char* text);
 
 #ifdef __cplusplus
 }
