@@ -101,6 +101,8 @@ public:
     BOOL ShowLicenceAgreement();
     static CString LicenceKeyName();
     int GetDiscMapFlag() const { return m_nDiscMapFlag; }
+    // The audio disc copy of the simplified window (task choice, then extraction or disc copy).
+    int RunAudioCopyTutorial();
 
     CLayoutAppState m_state;
     CPlenarHost m_host;

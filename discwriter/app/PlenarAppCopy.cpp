@@ -2,6 +2,8 @@
 // discarded first (a copy makes a disc of its own).
 #include "PlenarApp.h"
 
+#include "AudioExtractDlg.h"
+#include "ChoiceDialogs.h"
 #include "CopyIds.h"
 #include "DiscCopyDlg.h"
 #include "MainFrame.h"
@@ -33,6 +35,8 @@ void CPlenarApp::OnCopyDisc()
     dialog.m_hMainFrame = pFrame != NULL ? pFrame->m_hWnd : NULL;
     // The source's CD-TEXT goes with the copy.
     dialog.m_nCdTextCopy = 1;
+    dialog.m_nCdTextOptions = 1;
+    dialog.m_bJapanese = IsJapanese();
     int nOldJob = SetJobKind(1);
     SetDialogActive(TRUE);
     if (pFrame != NULL)
@@ -44,4 +48,68 @@ void CPlenarApp::OnCopyDisc()
         pFrame->RestartUpdateTimer();
     SetDialogActive(FALSE);
     SetJobKind(nOldJob);
+}
+
+// The audio disc copy of the simplified window: the user picks extraction, a whole-disc copy or
+// the tutorial. Extraction saves the tracks of one disc after another ("CD01_02.WAV" ...) into
+// the work folder. 1 when at least one disc was saved, 2 after a disc copy, 3 for the
+// tutorial, -1 otherwise.
+int CPlenarApp::RunAudioCopyTutorial()
+{
+    m_state.m_nWriteMode = 1;
+    int nRecorder = m_state.m_nRecorder;
+    CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, m_pMainWnd);
+    if (nRecorder != OV_NO_RECORDER && !CdrIsMount(nRecorder)) {
+        CdrPreventAllow(nRecorder, 0, 0);
+        CdrLoadEject(nRecorder, 0);
+    }
+    CTaskChoiceDlg choice(pFrame);
+    choice.m_nMode = 1;
+    if (choice.DoModal() != IDOK)
+        return -1;
+    if (choice.m_nChoice == 2) {
+        OnCopyDisc();
+        return 2;
+    }
+    if (choice.m_nChoice == 3)
+        return 3;
+    if (choice.m_nChoice != 1)
+        return -1;
+    DeleteFilesByPattern(m_strWorkRoot + _T("\\"), _T("CD??_??.WAV"), TRUE);
+    CPlenarDoc* pDoc = pFrame != NULL ? pFrame->GetLayoutDocument() : NULL;
+    if (pDoc != NULL) {
+        if (pDoc->ConfirmDiscardLayout(TRUE, FALSE) != 0)
+            return -1;
+        pDoc->ResetToNew();
+    }
+    int nCopies = 0;
+    for (int nDisc = 1;; ++nDisc) {
+        if (pFrame != NULL)
+            pFrame->ResumeUpdateTimer(FALSE);
+        SetDialogActive(TRUE);
+        int nOldJob = SetJobKind(2);
+        CAudioExtractDlg dialog(pFrame);
+        dialog.m_nRecorder = nRecorder;
+        dialog.m_bVirtualRecorder = m_state.m_bVirtualRecorder;
+        dialog.m_strTargetFolder = m_strWorkRoot;
+        dialog.m_hMainFrame = pFrame != NULL ? pFrame->m_hWnd : NULL;
+        INT_PTR nResult = dialog.DoModalForDisc(nDisc);
+        SetJobKind(nOldJob);
+        SetDialogActive(FALSE);
+        if (pFrame != NULL)
+            pFrame->ResumeUpdateTimer(TRUE);
+        if (nResult != IDOK)
+            break;
+        ++nCopies;
+        if (ShowMessage(IDS_EXTRACT_NEXT_DISC, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            break;
+        CdrPreventAllow(nRecorder, 0, 0);
+        CdrLoadEject(nRecorder, 0);
+        if (m_pMainWnd != NULL)
+            m_pMainWnd->UpdateWindow();
+    }
+    if (nCopies > 0)
+        return 1;
+    ShowMessage(IDS_EXTRACT_NOTHING_SAVED, MB_OK);
+    return -1;
 }

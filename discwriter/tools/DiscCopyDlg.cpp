@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "CdTextViewDlg.h"
 #include "CopyIds.h"
 #include "EngineCallbacks.h"
 #include "OvRecording.h"
@@ -26,7 +27,7 @@ bool HasSpeed(const OvSpeedRow row, int n) { return (row[n / 8] & (1u << (n % 8)
 
 CDiscCopyDlg::CDiscCopyDlg(CWnd* pParent)
     : CDialog(IDD_DISC_COPY, pParent), m_nRecorder(OV_NO_RECORDER), m_bCopyRefused(FALSE), m_nAppTestWrite(0),
-      m_nAppWriteMode(1), m_hMainFrame(NULL), m_nCdTextCopy(0), m_nCdTextOptions(0), m_nCopyResult(-1),
+      m_nAppWriteMode(1), m_hMainFrame(NULL), m_bJapanese(FALSE), m_nCdTextCopy(0), m_nCdTextOptions(0), m_nCopyResult(-1),
       m_pCopyThread(NULL), m_bCloseSession(TRUE), m_bCloseDisc(FALSE), m_nWriteMode(1), m_nWriteSpeed(-1),
       m_nReadSpeed(1), m_nTestWriteChoice(2), m_bFixedSettings(TRUE), m_bReaderSpeedsMeasured(FALSE),
       m_nRecorderCount(0), m_nSource(OV_NO_RECORDER), m_bReaderSource(FALSE), m_nSourceKind(0),
@@ -53,6 +54,7 @@ BEGIN_MESSAGE_MAP(CDiscCopyDlg, CDialog)
     ON_CBN_SELCHANGE(IDC_COPY_TEST_WRITE, OnTestWrite)
     ON_BN_CLICKED(IDC_COPY_FIXED, OnFixedSettings)
     ON_BN_CLICKED(IDC_COPY_MEASURE, OnReadSourceSpeed)
+    ON_BN_CLICKED(IDC_COPY_CDTEXT, OnViewCdText)
     ON_BN_CLICKED(IDC_COPY_START, OnStartCopy)
     ON_BN_CLICKED(IDC_COPY_EJECT, OnEject)
     ON_WM_TIMER()
@@ -275,6 +277,7 @@ void CDiscCopyDlg::UpdateDependencies()
         CheckDlgButton(IDC_COPY_CLOSE_DISC, m_bCloseDisc ? BST_CHECKED : BST_UNCHECKED);
         GetDlgItem(IDC_COPY_CLOSE_DISC)->EnableWindow(TRUE);
     }
+    GetDlgItem(IDC_COPY_CDTEXT)->EnableWindow(m_nWriteMode == 1);
     BOOL bOption = !m_bFixedSettings && m_nSourceKind != 0;
     if (!bOption)
         CheckDlgButton(IDC_COPY_OPTION_1339, BST_UNCHECKED);
@@ -417,6 +420,35 @@ void CDiscCopyDlg::OnReadSourceSpeed()
         GetDlgItem(IDC_COPY_READ_SPEED_LABEL)->EnableWindow(FALSE);
     }
     GetDlgItem(IDC_COPY_START)->EnableWindow(TRUE);
+}
+
+void CDiscCopyDlg::OnViewCdText()
+{
+    GetDlgItem(IDC_COPY_CDTEXT)->EnableWindow(FALSE);
+    int nIndex = SelectedSourceIndex();
+    if (nIndex < 0 || (m_recorders[nIndex].cDriveLetter != 0 &&
+                       CdrIsSameRecorder(m_nRecorder, m_recorders[nIndex].cDriveLetter - 'A')))
+        m_nSource = m_nRecorder;
+    void* pSource = OvCopyStartSrc(m_nSource, 1, 0, 0, 0, 0);
+    if (pSource == NULL) {
+        GetDlgItem(IDC_COPY_CDTEXT)->EnableWindow(TRUE);
+        return;
+    }
+    CCdTextViewDlg viewer(this);
+    viewer.m_nCdTextCopy = m_nCdTextCopy;
+    viewer.m_nCdTextOptions = m_nCdTextOptions;
+    viewer.m_pCdTextFile = &m_strCdTextFile;
+    viewer.m_pCopySource = pSource;
+    viewer.m_nSourceRecorder = m_nSource;
+    m_strGeneratedCdTextFile.Empty();
+    viewer.m_pGeneratedFile = &m_strGeneratedCdTextFile;
+    viewer.m_bJapanese = m_bJapanese;
+    if (viewer.DoModal() == IDCANCEL) {
+        m_nCdTextCopy = viewer.m_nCdTextCopy;
+        m_nCdTextOptions = viewer.m_nCdTextOptions;
+    }
+    OvCopyEndSrc(pSource);
+    GetDlgItem(IDC_COPY_CDTEXT)->EnableWindow(TRUE);
 }
 
 BOOL CDiscCopyDlg::CheckDestinationDisc()

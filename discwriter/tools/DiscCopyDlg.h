@@ -25,6 +25,7 @@ public:
     _tagOvWriteOptions m_appWriteOptions;
     CString m_strWorkFolder;         // temporary images ("*.$*") are removed after the copy
     HWND m_hMainFrame;               // receiver of the progress display's open and close
+    BOOL m_bJapanese;                // the user interface is Japanese (CD-TEXT blocks shown)
 
     // The CD-TEXT choices (kept by the caller).
     int m_nCdTextCopy;
@@ -58,6 +59,7 @@ protected:
     afx_msg void OnTestWrite();
     afx_msg void OnFixedSettings();
     afx_msg void OnReadSourceSpeed();
+    afx_msg void OnViewCdText();
     afx_msg void OnStartCopy();
     afx_msg void OnEject();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
