@@ -17,7 +17,8 @@ namespace {
 const UINT_PTR kTrayTimer = 17;
 const int kDiscRecordSize = 904;
 // States of the destination disc's record.
-const uint32_t kDiscBlank = 0, kDiscNone = 1, kDiscWritten = 2, kDiscErasableWritten = 3, kDiscUnusable = 0x10;
+// (0 is a blank disc.)
+const uint32_t kDiscNone = 1, kDiscWritten = 2, kDiscErasableWritten = 3, kDiscUnusable = 0x10;
 
 void Put32(BYTE* p, uint32_t v) { memcpy(p, &v, 4); }
 
@@ -496,7 +497,6 @@ BOOL CDiscCopyDlg::CheckDestinationDisc()
         if (nSessions > 1)
             nConfirm = IDS_COPY_CONFIRM_SESSIONS;
     }
-    (void)kDiscBlank;
     return ShowMessage(nConfirm, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 

@@ -15,7 +15,7 @@
 namespace {
 
 const uint32_t kAddressOffset = 150;
-const uint32_t kChunk = 27;   // sectors per read
+const uint32_t kChunk = 600;  // sectors per read (8 seconds of audio)
 
 void Put32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
 void Put16(uint8_t* p, uint16_t v) { memcpy(p, &v, 2); }
