@@ -396,7 +396,7 @@ TEST_F(EngineExtractTest, ExistingFilesAreReplacedOnlyAfterTheQuestionAndFailure
     ASSERT_TRUE(Medium(m_cdFolder, "fault UnreadableSector"));
     WriteFileText(path, "keep me");
     g_replaceAnswer = 1;
-    m_events.stopAfterContinues = 1;
+    m_events.stopAfterContinues = 0;
     EXPECT_EQ(0, OV(AudioMakeFile)(m_cd, 8, entry, path.c_str(), 0, 2, 0, -1));
     EXPECT_EQ("keep me", ReadFileText(path));
     EXPECT_FALSE(CacheLeftBehind());
