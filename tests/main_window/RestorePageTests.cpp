@@ -334,9 +334,7 @@ TEST(RestorePage, EverythingGoesBackToTheFoldersItCameFrom)
     EXPECT_TRUE(set.files == Snapshot(set.source));
 }
 
-// Stalls at the end of a browsing restore since the restore error counting came in: an end box it
-// does not expect (the saved-log note). Off until the browsing restore is mended.
-TEST(RestorePage, DISABLED_BrowsingRestoresTheTwoPickedFilesOnly)
+TEST(RestorePage, BrowsingRestoresTheTwoPickedFilesOnly)
 {
     const BackedUpSet& set = TheBackup();
     ASSERT_FALSE(set.documentPath.IsEmpty());
