@@ -10,9 +10,11 @@
 #include "OvRecording.h"
 #include "CdrTreeView.h"
 #include "DiscMgrBuilder.h"
+#include "IdSelectDlg.h"
 #include "PlenarDoc.h"
 #include "PlenarInstance.h"
 #include "PlenarRegistry.h"
+#include "SystemFunctions.h"
 #include "UsedSectors.h"
 
 namespace
@@ -243,6 +245,7 @@ BOOL CPlenarApp::InitInstance()
         return FALSE;
     if (IsJapanese())
         g_pszProductTitle = kJapaneseTitle;
+    InitDateTimeFormats();
 
     CPlenarSettingsKeys keys = CPlenarSettingsKeys::System();
     if (NeedsFullEditionDefaults(keys))
@@ -300,6 +303,12 @@ BOOL CPlenarApp::InitInstance()
     m_state.m_szVolumeLabel[kVolumeLabelSize - 1] = 0;
 
     RunStartupHelp();
+    if (::GetAsyncKeyState(VK_CONTROL) & 0x8000) {
+        CIdSelectDlg dlg;
+        dlg.m_bUseIdSelect = m_settings.m_bUseIdSelect;
+        if (dlg.DoModal() == IDOK)
+            m_settings.m_bUseIdSelect = dlg.m_bUseIdSelect;
+    }
 
     PCM_FileListCreate();
     SetParseTreeCallbacks();

@@ -11,6 +11,7 @@
 #include "LayoutViewMessages.h"
 #include "LayoutViewTexts.h"
 #include "OvLayout.h"
+#include "SystemFunctions.h"
 
 namespace {
 
@@ -41,19 +42,6 @@ CString FormatSectors(DWORD dwSectors)
     CString str;
     str.Format("%02d:%02d:%02d", (int)(dwSectors / 4500), (int)(dwSectors / 75 % 60), (int)(dwSectors % 75));
     return str;
-}
-
-CString FormatWriteTime(const FILETIME& ft)
-{
-    FILETIME local;
-    SYSTEMTIME st;
-    if ((ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0) || !FileTimeToLocalFileTime(&ft, &local) ||
-        !FileTimeToSystemTime(&local, &st))
-        return CString();
-    char szDate[64] = "", szTime[64] = "";
-    GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, NULL, szDate, sizeof(szDate));
-    GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &st, NULL, szTime, sizeof(szTime));
-    return CString(szDate) + " " + szTime;
 }
 
 CString FormatSize(ULONGLONG nSize)
@@ -191,19 +179,6 @@ void CCdrListView::OnDestroy()
     CPlenarDoc* pDoc = GetDocument();
     if (pDoc != NULL && pDoc->m_hListWnd == m_hWnd)
         pDoc->m_hListWnd = NULL;
-    if (!m_strWorkFolder.IsEmpty()) {
-        // Files still open in another program stay behind.
-        WIN32_FIND_DATAA fd;
-        HANDLE hFind = ::FindFirstFileA(m_strWorkFolder + "\\*", &fd);
-        if (hFind != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    ::DeleteFileA(m_strWorkFolder + "\\" + fd.cFileName);
-            } while (::FindNextFileA(hFind, &fd));
-            ::FindClose(hFind);
-        }
-        ::RemoveDirectoryA(m_strWorkFolder);
-    }
     CListView::OnDestroy();
 }
 
@@ -349,7 +324,7 @@ void CCdrListView::RefreshRow(int nRow)
     }
     default: {
         list.SetItemText(nRow, 0, pEntry->m_szName);
-        list.SetItemText(nRow, 1, FormatWriteTime(pEntry->m_findData.ftLastWriteTime));
+        list.SetItemText(nRow, 1, FormatFileTime(pEntry->m_findData.ftLastWriteTime, 2));
         if (pEntry->IsFolder())
             str.Empty();
         else if (GetListMode() == kListTrackImages)

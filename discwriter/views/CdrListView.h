@@ -8,6 +8,7 @@
 #include <afxwin.h>
 
 #include "PlenarDoc.h"
+#include "TempFolder.h"
 
 // List modes by the node shown.
 enum LayoutListMode {
@@ -102,7 +103,8 @@ protected:
     void OpenSelectedFolder();
     void SelectRow(int nRow);
 
-    CString m_strWorkFolder;
+    // Files of the disc are copied out here before they are opened; lives as long as the view.
+    CTempFolder m_tempFolder;
     CImageList m_largeImages;
     CImageList m_smallImages;
 
@@ -118,8 +120,6 @@ protected:
     afx_msg void OnRightClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnOpenEntries() { OpenSelectedEntries(); }
     afx_msg void OnActivateRows(NMHDR* pNMHDR, LRESULT* pResult);
-    // The view's own temporary folder for entries taken from the disc, made on first use.
-    CString GetWorkFolder();
     afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDelete();

@@ -4,6 +4,7 @@
 #include <afxwin.h>
 
 #include "CdrListView.h"
+#include "TempFolder.h"
 
 #include <mbstring.h>
 
@@ -455,19 +456,6 @@ void CCdrListView::OnActivateRows(NMHDR*, LRESULT* pResult)
     OpenSelectedEntries();
 }
 
-CString CCdrListView::GetWorkFolder()
-{
-    if (m_strWorkFolder.IsEmpty()) {
-        char szTemp[MAX_PATH] = "";
-        ::GetTempPathA(MAX_PATH, szTemp);
-        CString strFolder;
-        strFolder.Format("%sPlenarView%lu", szTemp, ::GetCurrentProcessId());
-        if (::CreateDirectoryA(strFolder, NULL) || ::GetLastError() == ERROR_ALREADY_EXISTS)
-            m_strWorkFolder = strFolder;
-    }
-    return m_strWorkFolder;
-}
-
 void CCdrListView::OpenSelectedEntries()
 {
     CPlenarDoc* pDoc = GetDocument();
@@ -490,15 +478,12 @@ void CCdrListView::OpenSelectedEntries()
         }
         if (pEntry->m_nKind != kEntryFile)
             continue;
-        // A file of the disc is read into the work folder first, under its own name.
-        CString strFolder = GetWorkFolder();
-        if (strFolder.IsEmpty())
-            continue;
-        // The name comes from the disc: only a plain file name may become a path here.
+        // A file of the disc is read into the working folder first. The name comes from the disc:
+        // only a plain file name may become a path here.
         const CString strName = pEntry->m_findData.cFileName;
         if (strName.IsEmpty() || strName == "." || strName == ".." || strName.FindOneOf("\\/:") >= 0)
             continue;
-        CString strPath = strFolder + "\\" + strName;
+        const CString strPath = MakeTempFilePath(strName);
         CWaitCursor wait;
         if (pEntry->ExtractFromDisc(strPath, pDoc->State().m_nRecorder))
             CPlenarDoc::OpenWithShell(strPath);

@@ -109,6 +109,10 @@
 #define IDC_ABOUT_LEGAL 2505
 #define IDC_ABOUT_LIBRARIES 2350
 #define IDD_EULA 1964
+// Recorder identification choice shown when Ctrl is held at start-up.
+#define IDD_ID_SELECT 377
+#define IDC_ID_SELECT_LETTER 1088
+#define IDC_ID_SELECT_ADDRESS 1089
 #define IDC_EULA_TEXT 1965
 #define ID_DISC_MAP_OFF 32793
 #define ID_DISC_MAP_ON 32794
