@@ -9,6 +9,7 @@
 #include "EraseDiscDlg.h"
 #include "MediumChecks.h"
 #include "OvTools.h"
+#include "PacketDriver.h"
 #include "PlenarApp.h"
 #include "PlenarDoc.h"
 #include "PromptBox.h"
@@ -123,7 +124,8 @@ void CMainFrame::OnEraseDisc()
     if (bShift)
         bQuickDisabled = FALSE;
     ResumeUpdateTimer(FALSE);
-    int nResult = RunEraseDisc(nRecorder, info, bQuickDisabled, this);
+    int nReleasedDrive = -1;
+    int nResult = RunEraseDisc(nRecorder, info, bQuickDisabled, this, &nReleasedDrive);
     ResumeUpdateTimer(TRUE);
     if (nResult == -1)
         return;
@@ -135,6 +137,8 @@ void CMainFrame::OnEraseDisc()
     UpdateMediaButtons(TRUE);
     if (pDoc != NULL)
         pDoc->AfterEraseDisc();
+    if (nReleasedDrive != -1)
+        UdfDriverReattachDrive(nReleasedDrive);
 }
 
 void CMainFrame::OnUpdateEraseDisc(CCmdUI* pCmdUI)

@@ -30,7 +30,8 @@ struct _tagOvRecStatus {
     const _tagOvRecCaps* pCaps;   // 0
     uint8_t reserved[20 - sizeof(void*)];
     uint32_t dwExtraBusType;      // 20: code for CdrGetExtraBusTypeName
-    uint32_t reserved24[2];       // 24
+    int32_t nDriveIndex;          // 24: 0 for A: to 25 for Z:, -1 without a drive letter
+    uint32_t reserved28;
     char szVendor[9];             // 32
     char szProduct[17];           // 41
     char szRevision[5];           // 58
