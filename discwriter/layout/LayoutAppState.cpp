@@ -33,6 +33,7 @@ CLayoutAppState::CLayoutAppState()
     m_nNewProjectType = kProjectNone;
     memset(m_imageControl, 0, sizeof(m_imageControl));
     m_importableSession[0] = m_importableSession[1] = 0;
+    memset(m_bImportExtension, 0, sizeof(m_bImportExtension));
     ResetDiscInfo();
     ClearTrackInfo();
 }
@@ -91,6 +92,8 @@ void CLayoutAppState::ResetMediumState()
     m_nLongCapacitySectors = kLongCapacity;
     m_bMediumLoaded = FALSE;
     m_bImportedSession = 0;
+    m_bJolietImport = FALSE;
+    memset(m_bImportExtension, 0, sizeof(m_bImportExtension));
     m_importableSession[0] = m_importableSession[1] = 0;
     m_nDiscKind = -1;
     DiscMgrSetAppendMode(1);

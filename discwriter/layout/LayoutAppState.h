@@ -140,6 +140,7 @@ public:
     BOOL m_bDiscHasSession;
     BOOL m_bAppendAllowed;         // the imported disc can take a further session
     BOOL m_bJolietImport;          // the imported session has Joliet names
+    BOOL m_bImportExtension[3];    // the imported session's first, second and third extension marks
     int m_nIgnoreWriteApp;         // "IgnoreWriteApp": take UDF volumes of other programs        // the disc check found a data session or audio tracks
     BOOL m_bMediumLoaded;
     BOOL m_bTrayFlag;

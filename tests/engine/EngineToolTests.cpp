@@ -1,9 +1,11 @@
 // Engine calls of the disc writer's device and disc tools on the virtual recorders: the drive
 // list and identification, status record, recorder identity, rewrite speeds, erase times,
-// the next track and erasing by kind.
+// the next track, erasing by kind and the volume information check.
 #include <gtest/gtest.h>
 
 #include <string.h>
+
+#include <vector>
 
 #include "EngineFixture.h"
 #include "OvTools.h"
@@ -96,6 +98,7 @@ TEST_F(EngineToolTest, StatusRecordAndRecorderIdentity)
     EXPECT_STREQ("KELTO", status->szVendor);
     EXPECT_STREQ("VIRTUAL CD-RW", status->szProduct);
     EXPECT_STREQ("1.20", status->szRevision);
+    EXPECT_EQ('R' - 'A', status->nDriveIndex);
     ASSERT_NE(nullptr, status->pCaps);
     EXPECT_NE(0u, status->pCaps->dwReadCaps & OV_READCAP_MCN);
     EXPECT_EQ(nullptr, OV(CdrGetRecHandle)(m_handle + 50));
@@ -191,3 +194,37 @@ TEST_F(EngineToolTest, BlankDiscErasesByKindAndRefusesTheFormatKind)
 }
 
 } // namespace
+
+TEST(IsoHeaderCheck, VolumeInformationKeepsToTheIso9660CharacterSets)
+{
+    ASSERT_TRUE(EngineFolder::Get().Loaded());
+    auto check = OV(Iso9660CheckPVDInfo);
+    const struct {
+        size_t offset;
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {566, "MY_DATA_2024", true},       // volume identifier: d-characters
+        {566, "My Data", false},
+        {533, "WIN32 SYSTEM (V1.0)", true}, // system identifier: a-characters
+        {533, "win32", false},
+        {728, "ORVEN, INC.", true},
+        {986, "APP*NAME?", true},
+        {986, "APP@NAME", false},
+        {1115, "COPY.TXT", true},          // file identifiers: one dot at most
+        {1115, "COPY.TXT.BAK", false},
+        {1229, "2024030514070900", true},  // dates: digits
+        {1229, "2024-03-05 14:07", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> header(OV_ISO_HEADER_SIZE, 0);
+        memcpy(&header[c.offset], c.text, strlen(c.text));
+        EXPECT_EQ(c.valid ? 1 : 0, check(header.data())) << c.offset << " " << c.text;
+    }
+    std::vector<uint8_t> empty(OV_ISO_HEADER_SIZE, 0);
+    EXPECT_EQ(1, check(empty.data())) << "empty fields and unset dates";
+    std::vector<uint8_t> unterminated(OV_ISO_HEADER_SIZE, 0);
+    memset(&unterminated[566], 'A', 33);
+    EXPECT_EQ(0, check(unterminated.data()));
+    EXPECT_EQ(0, check(nullptr));
+}
