@@ -98,13 +98,9 @@ BOOL CMainFrame::CheckLayoutForWrite(BOOL bCheckMedium)
     CLayoutAppState& state = app.m_state;
     CPlenarDoc* pDoc = GetLayoutDocument();
     int nRecorder = GetRecorder();
-    if (bCheckMedium) {
-        if (nRecorder == OV_NO_RECORDER || !CdrIsMount(nRecorder)) {
-            ShowMessage(IDS_NO_DISC, MB_ICONEXCLAMATION);
-            return FALSE;
-        }
-        if (!state.m_bMediumLoaded && !state.m_bVirtualRecorder)
-            return FALSE;
+    if (bCheckMedium && (nRecorder == OV_NO_RECORDER || !CdrIsMount(nRecorder))) {
+        ShowMessage(IDS_NO_DISC, MB_ICONEXCLAMATION);
+        return FALSE;
     }
     if (pDoc == NULL || !HasAnyElement(pDoc->GetLayout())) {
         ShowMessage(IDS_LAYOUT_EMPTY, MB_ICONHAND);
