@@ -20,6 +20,7 @@ public:
     };
 
     CTrackTextEntry();
+    virtual ~CTrackTextEntry() {}
 
     // The single-byte title (first text of the block) with kSingleByteTitle, else the
     // double-byte one (third text); with kTitleFallback an empty choice takes the other.
