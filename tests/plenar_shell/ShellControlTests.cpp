@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "DialogDriver.h"
 #include "DriveComboBox.h"
 #include "IconTextButton.h"
 #include "LatchImageButton.h"
@@ -123,6 +124,45 @@ TEST(LevelSliderTest, PageStepsNotifyTheParentAndBadValuesAreIgnored)
     slider.RedrawWindow();
     slider.DestroyWindow();
     host.DestroyWindow();
+}
+
+TEST(LevelSliderTest, DraggingTheThumbTracksAndEndsWithAChange)
+{
+    // The thumb picture comes from the disc writer's resource library beside the programs.
+    char szPath[MAX_PATH];
+    GetModuleFileNameA(NULL, szPath, MAX_PATH);
+    CString strLibrary = szPath;
+    strLibrary = strLibrary.Left(strLibrary.ReverseFind('\\')) + "\\..\\stage\\ResOpal.dll";
+    HMODULE hLibrary = LoadLibraryExA(strLibrary, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(hLibrary != NULL) << (LPCSTR)strLibrary;
+    HINSTANCE hOld = AfxGetResourceHandle();
+    AfxSetResourceHandle(hLibrary);
+    {
+        CControlHost host;
+        ASSERT_TRUE(host.CreateHost());
+        CLevelSlider slider;
+        ASSERT_TRUE(slider.Create(NULL, "", WS_CHILD | WS_VISIBLE, CRect(5, 5, 205, 35), &host, kSliderId));
+        slider.SetValue(0);
+        // At value 0 the 9-pixel thumb spans x 1 to 9.
+        slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 25));
+        slider.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 25));
+        slider.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(400, 25));
+        slider.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(400, 25));
+        EXPECT_EQ(255, slider.GetValue());
+        ASSERT_EQ(3u, host.m_notices.size());
+        EXPECT_EQ((UINT)CLevelSlider::WM_LEVEL_TRACKING, host.m_notices[0].first);
+        EXPECT_GT(host.m_notices[0].second, 100);
+        EXPECT_LT(host.m_notices[0].second, 140);
+        EXPECT_EQ((UINT)CLevelSlider::WM_LEVEL_TRACKING, host.m_notices[1].first);
+        EXPECT_EQ((UINT)CLevelSlider::WM_LEVEL_CHANGED, host.m_notices[2].first);
+        EXPECT_EQ(255, host.m_notices[2].second);
+        slider.RedrawWindow();
+        Screenshot(host.GetSafeHwnd(), "plenar_level_slider");
+        slider.DestroyWindow();
+        host.DestroyWindow();
+    }
+    AfxSetResourceHandle(hOld);
+    FreeLibrary(hLibrary);
 }
 
 TEST(ToggleBitmapButtonTest, ColoursMapToTheSystemsButtonColours)
