@@ -9,7 +9,7 @@
 class CPlenarOptionsHost : public COptionsHost
 {
 public:
-    virtual int GetCdTextCap() override { return 0; }
+    virtual int GetCdTextCap() override;
     virtual int GetBusType() override;
     virtual DWORD GetRecorderFlags() override { return 0; }
     virtual int BufrCap(int nKind) override;
