@@ -82,6 +82,8 @@ public:
     // CD-TEXT (PlenarAppCdText.cpp): the settings' type and file handed to the engine, the
     // recorder's capability (start-up and a change of recorder), the options sheet's values.
     void ApplyCdTextSettings();
+    // Japanese CD-TEXT (the double-byte block) with a Japanese library or system code page.
+    BOOL UsesJapaneseCdText();
     void ApplyCdTextCapability();
     void FillCdTextOptions(struct COptionsData& data) const;
     void ApplyCdTextOptions(const struct COptionsData& data);

@@ -37,11 +37,15 @@ void SplitPath(const CString& strPath, CString& strFolder, CString& strName)
 }
 } // namespace
 
+BOOL CPlenarApp::UsesJapaneseCdText()
+{
+    return IsJapanese() || ::GetACP() == 932;
+}
+
 void CPlenarApp::ApplyCdTextSettings()
 {
     CPlenarSettings& s = m_settings;
-    // Japanese CD-TEXT (the double-byte block) with a Japanese library or system code page.
-    m_state.m_bJapaneseCdText = IsJapanese() || ::GetACP() == 932;
+    m_state.m_bJapaneseCdText = UsesJapaneseCdText();
     if (!m_state.m_bJapaneseCdText && (s.m_nCdTextType == 0 || s.m_nCdTextType == 2))
         s.m_nCdTextType = 1;
     s.m_bCdTextKind4 = s.m_nCdTextType == 4;
@@ -96,4 +100,15 @@ int CPlenarOptionsHost::GetCdTextCap()
 {
     const int nRecorder = static_cast<CPlenarApp*>(AfxGetApp())->m_state.m_nRecorder;
     return nRecorder == OV_NO_RECORDER ? 0 : CdrGetCdTextCap(nRecorder);
+}
+
+int CPlenarOptionsHost::PreEmphasisCap(int nWriteMode)
+{
+    const int nRecorder = static_cast<CPlenarApp*>(AfxGetApp())->m_state.m_nRecorder;
+    return nRecorder == OV_NO_RECORDER ? 0 : CdrPreEmphasisCap(nRecorder, nWriteMode);
+}
+
+BOOL CPlenarOptionsHost::IsCdTextImageExt(LPCTSTR pszPath)
+{
+    return pszPath != NULL && CdTextIsImageExt(pszPath) == 1;
 }

@@ -142,7 +142,11 @@ void CCdTextDialogBase::ApplyCdTextType()
         EnableItem(CCdTextFields::kEdits[i], bJapanese);
         EnableItem(CCdTextFields::kLabels[i], bJapanese);
     }
-    if (!bJapanese || m_pState == NULL)
+    if (!bJapanese) {
+        CloseUpSecondPair();
+        return;
+    }
+    if (m_pState == NULL)
         return;
     const int nType = m_pState->m_nCdTextType;
     if (nType == 1) {
@@ -158,6 +162,40 @@ void CCdTextDialogBase::ApplyCdTextType()
         }
         GotoDlgCtrl(GetDlgItem(IDC_CDTEXT_TITLE2));
     }
+}
+
+void CCdTextDialogBase::CloseUpSecondPair()
+{
+    // The frame ends and the buttons stand where the hidden pair began.
+    CWnd* pFirst = GetDlgItem(IDC_CDTEXT_TITLE);
+    CWnd* pSecond = GetDlgItem(IDC_CDTEXT_TITLE2);
+    if (pFirst == NULL || pSecond == NULL)
+        return;
+    CRect first, second;
+    pFirst->GetWindowRect(&first);
+    pSecond->GetWindowRect(&second);
+    const int nShift = second.top - first.top;
+    if (nShift <= 0)
+        return;
+    CWnd* pFrame = GetDlgItem(IDC_CDTEXT_FRAME);
+    if (pFrame != NULL) {
+        CRect frame;
+        pFrame->GetWindowRect(&frame);
+        pFrame->SetWindowPos(NULL, 0, 0, frame.Width(), frame.Height() - nShift, SWP_NOMOVE | SWP_NOZORDER);
+    }
+    static const UINT kButtons[] = {IDOK, IDCANCEL};
+    for (UINT nId : kButtons) {
+        CWnd* pButton = GetDlgItem(nId);
+        if (pButton == NULL)
+            continue;
+        CRect rect;
+        pButton->GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        pButton->SetWindowPos(NULL, rect.left, rect.top - nShift, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    CRect dialog;
+    GetWindowRect(&dialog);
+    SetWindowPos(NULL, 0, 0, dialog.Width(), dialog.Height() - nShift, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void CCdTextDialogBase::ShowCdText(const BYTE* pBlock)

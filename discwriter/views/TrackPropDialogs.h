@@ -82,6 +82,8 @@ protected:
     BOOL Japanese() const;
     // The type rule: type 1 disables the double-byte pair, type 2 the single-byte pair.
     void ApplyCdTextType();
+    // Without the double-byte pair the dialog closes up the room it took.
+    void CloseUpSecondPair();
     void ShowCdText(const BYTE* pBlock);
     // Checks every enabled CD-TEXT field; FALSE with the message shown and the field selected.
     BOOL CheckCdText();

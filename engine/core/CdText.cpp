@@ -6,6 +6,9 @@
 #include "CdTextState.h"
 #include "EngineInternal.h"
 #include "OvCdText.h"
+#include "OvLayout.h"
+
+#include <string>
 
 namespace {
 
@@ -27,6 +30,57 @@ CdTextSettings& Settings()
 }
 
 bool IsHalfWidthKana(unsigned char c) { return c >= 0xA1 && c <= 0xDF; }
+
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// The title (INAM) and artist (IART) of a WAVE file's LIST INFO chunk; a text that does not
+// fit a CD-TEXT field whole is left out.
+bool ReadWaveInfo(const std::string& path, std::string& title, std::string& artist)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    auto readAt = [file](uint64_t offset, void* buffer, DWORD size) {
+        LARGE_INTEGER position;
+        position.QuadPart = static_cast<LONGLONG>(offset);
+        DWORD read = 0;
+        return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) && ReadFile(file, buffer, size, &read, nullptr) &&
+               read == size;
+    };
+    uint8_t header[12];
+    bool found = false;
+    LARGE_INTEGER size = {};
+    if (GetFileSizeEx(file, &size) && readAt(0, header, 12) && memcmp(header, "RIFF", 4) == 0 &&
+        memcmp(header + 8, "WAVE", 4) == 0) {
+        uint64_t offset = 12;
+        const uint64_t end = static_cast<uint64_t>(size.QuadPart);
+        uint8_t chunk[8];
+        while (offset + 8 <= end && readAt(offset, chunk, 8)) {
+            const uint32_t length = Le32(chunk + 4);
+            if (memcmp(chunk, "LIST", 4) == 0 && length >= 4 && length <= 65536 && offset + 8 + length <= end) {
+                std::string list(length, '\0');
+                if (readAt(offset + 8, &list[0], length) && list.compare(0, 4, "INFO") == 0) {
+                    for (size_t at = 4; at + 8 <= list.size();) {
+                        const uint32_t item = Le32(reinterpret_cast<const uint8_t*>(list.data() + at + 4));
+                        if (item > list.size() - at - 8)
+                            break;
+                        std::string text(list.data() + at + 8, strnlen(list.data() + at + 8, item));
+                        const bool fits = CdTextCheckText(text.c_str(), static_cast<int>(text.size()), 0) == 0;
+                        if (list.compare(at, 4, "INAM") == 0 && fits)
+                            title = text;
+                        else if (list.compare(at, 4, "IART") == 0 && fits)
+                            artist = text;
+                        at += 8 + item + (item & 1);
+                    }
+                    found = !title.empty() || !artist.empty();
+                }
+            }
+            offset += 8 + uint64_t(length) + (length & 1);
+        }
+    }
+    CloseHandle(file);
+    return found;
+}
 
 } // namespace
 
@@ -128,6 +182,32 @@ int OVAPI CdTextHan2zen(const char* text, char* target, int size)
     }
     target[used] = 0;
     return used;
+}
+
+int OVAPI AudioGetAdditInfo(const void* record, void* info)
+{
+    if (!record || !info)
+        return 0;
+    uint8_t* out = static_cast<uint8_t*>(info);
+    memset(out, 0, 4 + OV_CDTEXT_BLOCK);
+    const int32_t none = -1;
+    memcpy(out, &none, 4);
+    const char* base = static_cast<const char*>(record);
+    char path[600];
+    _snprintf(path, sizeof(path), "%.*s%.*s", 263, base + OV_AUDIO_DIR, 263, base + OV_AUDIO_NAME);
+    path[sizeof(path) - 1] = 0;
+    std::string title, artist;
+    if (!ReadWaveInfo(path, title, artist))
+        return 1;
+    const int32_t present = 0;
+    memcpy(out, &present, 4);
+    uint8_t* block = out + 4;
+    // The tags are system code page text: the first block, or the second when double-byte.
+    const bool wide = CdTextIsSjisorHan(title.c_str()) || CdTextIsSjisorHan(artist.c_str());
+    const size_t first = wide ? 2 * OV_CDTEXT_FIELD : 0;
+    memcpy(block + first, title.data(), title.size());
+    memcpy(block + first + OV_CDTEXT_FIELD, artist.data(), artist.size());
+    return 1;
 }
 
 int OVAPI CdTextIsImageExt(const char* path)

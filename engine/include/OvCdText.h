@@ -36,6 +36,9 @@ int OVAPI CdTextTextConvStr(const char* text);
 // The text with its half-width characters made full-width (code page 932), at most size - 1
 // bytes, a double-byte character never cut; the length, or -1.
 int OVAPI CdTextHan2zen(const char* text, char* target, int size);
+// The additional information of an audio element's file (a 32-bit value, -1 when the file has
+// none, and a CD-TEXT block from its title and artist tags); info takes 4 + OV_CDTEXT_BLOCK bytes.
+int OVAPI AudioGetAdditInfo(const void* audioRecord, void* info);
 // 1 when the file is a CD-TEXT pack image (".cdt").
 int OVAPI CdTextIsImageExt(const char* path);
 // Checks a CD-TEXT text of the first (doubleByte 0, the system's code page) or second block

@@ -640,3 +640,54 @@ TEST(CdTextRules, TextsAreCheckedAndConverted)
     EXPECT_EQ(1, OV(CdTextIsImageExt)("C:\\texts\\disc.CDT"));
     EXPECT_EQ(0, OV(CdTextIsImageExt)("C:\\texts\\disc.txt"));
 }
+
+TEST_F(EngineCdTextTest, TitleAndArtistTagsOfAWaveFileAreItsAdditionalInformation)
+{
+    auto tagged = [this](const std::string& name, const std::string& title, const std::string& artist) {
+        std::string path = m_sources + "\\" + name;
+        MakeWave(path, 1, 2, 44100, 16, 588);
+        std::string file = ReadFileText(path);
+        std::string info = "INFO";
+        for (const auto& tag : {std::make_pair(std::string("INAM"), title), std::make_pair(std::string("IART"), artist)}) {
+            std::string text = tag.second + '\0';
+            if (text.size() & 1)
+                text += '\0';
+            info += tag.first;
+            Put32(info, static_cast<uint32_t>(tag.second.size() + 1));
+            info += text;
+        }
+        file += "LIST";
+        Put32(file, static_cast<uint32_t>(info.size()));
+        file += info;
+        uint32_t riff = static_cast<uint32_t>(file.size() - 8);
+        memcpy(&file[4], &riff, 4);
+        WriteFileText(path, file);
+        std::vector<uint8_t> record(OV_AUDIO_ELEMENT_SIZE);
+        std::string dir = m_sources + "\\";
+        memcpy(&record[OV_AUDIO_DIR], dir.data(), dir.size());
+        memcpy(&record[OV_AUDIO_NAME], name.data(), name.size());
+        std::vector<uint8_t> out(4 + OV_CDTEXT_BLOCK);
+        EXPECT_EQ(1, OV(AudioGetAdditInfo)(record.data(), out.data()));
+        return out;
+    };
+    std::vector<uint8_t> info = tagged("tagged.wav", "Harbour Lights", "Ann O'Neill");
+    int32_t value = 0;
+    memcpy(&value, info.data(), 4);
+    EXPECT_NE(-1, value);
+    EXPECT_STREQ("Harbour Lights", reinterpret_cast<const char*>(&info[4]));
+    EXPECT_STREQ("Ann O'Neill", reinterpret_cast<const char*>(&info[4 + OV_CDTEXT_FIELD]));
+    // A tag longer than a field is left out, not cut.
+    info = tagged("long.wav", std::string(161, 'x'), "Band");
+    EXPECT_STREQ("", reinterpret_cast<const char*>(&info[4]));
+    EXPECT_STREQ("Band", reinterpret_cast<const char*>(&info[4 + OV_CDTEXT_FIELD]));
+    // A file without tags has none.
+    std::vector<uint8_t> record(OV_AUDIO_ELEMENT_SIZE);
+    std::string dir = m_sources + "\\";
+    MakeWave(m_sources + "\\plain.wav", 1, 2, 44100, 16, 588);
+    memcpy(&record[OV_AUDIO_DIR], dir.data(), dir.size());
+    memcpy(&record[OV_AUDIO_NAME], "plain.wav", 9);
+    std::vector<uint8_t> none(4 + OV_CDTEXT_BLOCK);
+    EXPECT_EQ(1, OV(AudioGetAdditInfo)(record.data(), none.data()));
+    memcpy(&value, none.data(), 4);
+    EXPECT_EQ(-1, value);
+}
