@@ -66,6 +66,43 @@ void CCdrListView::OnTrackProperties()
     pDoc->UpdateAllViews(NULL, kHintTrackData);
 }
 
+void CCdrListView::AddCdTextLanguageItems(CMenu& popup)
+{
+    CPlenarDoc* pDoc = GetDocument();
+    const CLayoutAppState& app = pDoc->State();
+    if (app.m_nRecorder == OV_NO_RECORDER || CdrGetCdTextCap(app.m_nRecorder) != 1 ||
+        DiscMgrGetbCdTextEditable(app.m_nRecorder, app.m_nWriteMode) != 1)
+        return;
+    UINT nPosition = 0;
+    const UINT nCount = (UINT)popup.GetMenuItemCount();
+    while (nPosition < nCount && popup.GetMenuItemID(nPosition) != kCmdTrackProperties)
+        ++nPosition;
+    if (nPosition >= nCount)
+        return;
+    popup.InsertMenu(++nPosition, MF_BYPOSITION | MF_SEPARATOR);
+    popup.InsertMenu(++nPosition, MF_BYPOSITION | MF_STRING, kCmdCdTextFirstLanguage,
+                     pDoc->Host().LoadText(kCmdCdTextFirstLanguage));
+    if (app.m_bJapaneseCdText)
+        popup.InsertMenu(++nPosition, MF_BYPOSITION | MF_STRING, kCmdCdTextSecondLanguage,
+                         pDoc->Host().LoadText(kCmdCdTextSecondLanguage));
+    popup.CheckMenuRadioItem(kCmdCdTextFirstLanguage, kCmdCdTextSecondLanguage,
+                             app.m_bCdTextEnglish ? kCmdCdTextFirstLanguage : kCmdCdTextSecondLanguage, MF_BYCOMMAND);
+    if (CdTextGetControl(8))
+        popup.EnableMenuItem(kCmdCdTextSecondLanguage, MF_BYCOMMAND | MF_GRAYED);
+    else if (CdTextGetControl(16))
+        popup.EnableMenuItem(kCmdCdTextFirstLanguage, MF_BYCOMMAND | MF_GRAYED);
+}
+
+void CCdrListView::OnCdTextLanguage(UINT nId)
+{
+    CPlenarDoc* pDoc = GetDocument();
+    CLayoutAppState& app = pDoc->State();
+    app.m_bCdTextEnglish = nId == kCmdCdTextFirstLanguage;
+    CLayoutViewShared::s_bCdTextFirstBlock = app.m_bCdTextEnglish;
+    // Rows and the audio node show the texts of the chosen block.
+    pDoc->UpdateAllViews(NULL, kHintTrackData);
+}
+
 void CCdrTreeView::OnDiscCdText()
 {
     CTreeCtrl& tree = GetTreeCtrl();

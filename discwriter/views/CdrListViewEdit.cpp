@@ -400,6 +400,8 @@ BOOL CCdrListView::LoadContextMenu(CMenu& menu)
                 set(kCmdCopyToFolder, TRUE);
                 if (pEntry->m_nKind != kEntryVideo)
                     set(kCmdTrackProperties, TRUE);
+                if (pEntry->m_nKind == kEntryAudio && IsUsable())
+                    AddCdTextLanguageItems(*pPopup);
             }
             set(kCmdRename, FALSE);
             break;
