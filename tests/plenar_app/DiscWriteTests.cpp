@@ -306,6 +306,11 @@ protected:
             WaitUntilGone(hMessage);
             hMessage = WaitForDialog(m_hProcess, NULL, 300);
         }
+        // A window that goes by itself (a busy box caught while it is built) is no message.
+        for (int nTry = 0; nTry < 30 && hMessage != NULL && ::IsWindowVisible(hMessage); ++nTry)
+            ::Sleep(100);
+        if (hMessage != NULL && !::IsWindowVisible(hMessage))
+            hMessage = WaitForDialog(m_hProcess, NULL, 300);
         ASSERT_TRUE(hMessage == NULL) << "message after adding " << pszName << ": " << (LPCTSTR)DialogTexts(hMessage);
     }
 
