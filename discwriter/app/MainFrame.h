@@ -86,6 +86,11 @@ public:
     // 0 the first pass started, -1 refused or failed, -2 cancelled at a confirmation.
     int DoRecord();
     BOOL CheckLayoutForWrite(BOOL bCheckMedium);
+    // CD-TEXT of a write (MainFrameCdText.cpp): the engine's switch for the write mode and
+    // project, the completeness check and the check that every text fits its field.
+    BOOL PrepareCdTextForWrite(int nWriteMode, BOOL bDvd);
+    BOOL CheckCdText(int nWriteMode, BOOL bDvd);
+    BOOL CheckCdTextFits();
     int StartRecordThread();
     // The write question with what the write will do as open details: IDYES or IDNO.
     int ConfirmWrite(const CString& strDetails);

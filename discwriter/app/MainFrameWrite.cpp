@@ -280,6 +280,10 @@ int CMainFrame::DoRecord()
         RestoreEngineWriteSettings();
         return -1;
     }
+    if (!PrepareCdTextForWrite(nWriteMode, info.bDvd)) {
+        RestoreEngineWriteSettings();
+        return -1;
+    }
     app.SetRecording(TRUE);
     SetBuilderDocument(pDoc);
     SetDiscMgrHandle(pDoc->GetLayout());

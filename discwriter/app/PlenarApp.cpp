@@ -299,6 +299,8 @@ BOOL CPlenarApp::InitInstance()
         return FALSE;
     }
     LoadSettings();
+    ApplyCdTextSettings();
+    ApplyCdTextCapability();
     strncpy(m_state.m_szVolumeLabel, m_state.m_strDefaultVolumeId, kVolumeLabelSize - 1);
     m_state.m_szVolumeLabel[kVolumeLabelSize - 1] = 0;
 

@@ -79,6 +79,14 @@ public:
     int DoOptionsSheet(int nStartPage);
     // Accepted option values into the engine's switches, headers and default tracks.
     void ApplyAcceptedOptions(const struct COptionsData& data);
+    // CD-TEXT (PlenarAppCdText.cpp): the settings' type and file handed to the engine, the
+    // recorder's capability (start-up and a change of recorder), the options sheet's values.
+    void ApplyCdTextSettings();
+    // Japanese CD-TEXT (the double-byte block) with a Japanese library or system code page.
+    BOOL UsesJapaneseCdText();
+    void ApplyCdTextCapability();
+    void FillCdTextOptions(struct COptionsData& data) const;
+    void ApplyCdTextOptions(const struct COptionsData& data);
     // Closes the instance and edition mutexes (shut-down).
     void CloseInstanceMutexes();
     // Starts the engine (0, or the engine's failure code) and ends it with the recorder.

@@ -17,6 +17,7 @@ int CPlenarApp::DoOptionsSheet(int nStartPage)
     data.strVendor = m_strRecorderVendor;
     data.strProduct = m_strRecorderProduct;
     data.strRevision = m_strRecorderRevision;
+    FillCdTextOptions(data);
     CMainFrame* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
     if (pFrame != NULL)
         pFrame->ResumeUpdateTimer(FALSE);
@@ -26,6 +27,7 @@ int CPlenarApp::DoOptionsSheet(int nStartPage)
     if (nResult != IDCANCEL) {
         StoreOptionsToLayoutState(data, m_state);
         ApplyAcceptedOptions(data);
+        ApplyCdTextOptions(data);
         m_strHighSpeedRoot = data.strHighSpeedRoot;
         m_strWorkRoot = data.strWorkRoot;
         // The engine's own switches follow the accepted values.

@@ -18,6 +18,7 @@ int CPlenarToolsHost::GetRecorder() const
 void CPlenarToolsHost::SetRecorder(int nHandle)
 {
     App().m_state.m_nRecorder = nHandle;
+    App().ApplyCdTextCapability();
 }
 
 void CPlenarToolsHost::GetRecorderTexts(CString& strVendor, CString& strProduct, CString& strRevision) const

@@ -127,6 +127,9 @@ public:
     char m_cRecorderDrive;         // drive letter of the recorder, 0 when none
     BOOL m_bVirtualRecorder;
     int m_nCdTextCap;              // 1 when the recorder writes CD-TEXT
+    int m_nCdTextType;             // "CdTextType" as applied (0-5)
+    int m_nDetailOption;           // "DetailOption": flags and ISRC can be edited
+    BOOL m_bJapaneseCdText;        // the double-byte (code page 932) CD-TEXT block is edited too
     int m_nMediumProfile;
     _tagCdrDiscInfo m_discInfo;
     _tagCdrDiscInfo m_savedDiscInfo;

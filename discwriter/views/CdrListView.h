@@ -138,5 +138,12 @@ protected:
     afx_msg LRESULT OnEditEntryName(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRenameEntry(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetPendingName(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTrackProperties();
+    afx_msg void OnCdTextLanguage(UINT nId);
+    // The CD-TEXT language items of the context menu behind the track properties item.
+    void AddCdTextLanguageItems(CMenu& popup);
+    afx_msg void OnUpdateTrackProperties(CCmdUI* pCmdUI);
+    // The selected audio track or track image that the property dialogs can edit, or null.
+    CListData* TrackForProperties() const;
     DECLARE_MESSAGE_MAP()
 };

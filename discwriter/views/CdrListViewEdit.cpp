@@ -5,6 +5,7 @@
 
 #include "CdrListView.h"
 #include "TempFolder.h"
+#include "TrackPropDialogs.h"
 
 #include <mbstring.h>
 
@@ -201,6 +202,17 @@ void CCdrListView::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
             return;
         CString strText = pInfo->item.pszText;
         strText.Trim();
+        // The title must fit its CD-TEXT field whole: a longer one is refused, never cut.
+        CString strTitle = strText;
+        CdTextTextStripExt(strTitle.GetBuffer(strTitle.GetLength() + 1));
+        strTitle.ReleaseBuffer();
+        const CLayoutAppState& app = pDoc->State();
+        const UINT nFault = CCdTextFields::CheckText(strTitle, !app.m_bCdTextEnglish, app.m_bJapaneseCdText);
+        if (nFault != 0) {
+            pDoc->Host().ShowMessage(nFault, MB_ICONEXCLAMATION,
+                                     nFault == kCdtxTooLong || nFault == kCdtxBadCharacter ? (LPCTSTR)(" (" + strTitle + ")") : NULL);
+            return;
+        }
         BOOL bChanged = FALSE;
         CString strConverted;
         if (pDoc->SetTrackTitleFromName(DMNODE_AUDIO, nElement, strText, &bChanged, &strConverted) != 1) {
@@ -389,6 +401,8 @@ BOOL CCdrListView::LoadContextMenu(CMenu& menu)
                 set(kCmdCopyToFolder, TRUE);
                 if (pEntry->m_nKind != kEntryVideo)
                     set(kCmdTrackProperties, TRUE);
+                if (pEntry->m_nKind == kEntryAudio && IsUsable())
+                    AddCdTextLanguageItems(*pPopup);
             }
             set(kCmdRename, FALSE);
             break;

@@ -45,6 +45,8 @@ const UINT kCmdNewFolder = 32815;
 const UINT kCmdTrackProperties = 32811;
 const UINT kCmdEntryInfo = 32816;
 const UINT kCmdDiscCdText = 32848;
+const UINT kCmdCdTextFirstLanguage = 33318;
+const UINT kCmdCdTextSecondLanguage = 33319;
 const UINT kCmdOpenEntries = 33313;
 const UINT kCmdCopyToFolder = 33314;
 

@@ -21,6 +21,7 @@ struct PlannedTrack {
     char isrc[13] = {};
     std::string source;           // audio file or track image
     bool wave = false;            // the source is a WAVE file
+    std::string text[2];          // CD-TEXT title and performer
 };
 
 struct PlannedSession {
@@ -35,6 +36,9 @@ struct DiscPlan {
     std::vector<PlannedSession> sessions;
     bool cd = true;
     char mcn[14] = {};
+    bool cdText = false;          // the sessions carry CD-TEXT
+    int cdTextCharCode = 0;       // 0 single-byte texts, 0x80 double-byte (code page 932)
+    std::string discText[2];      // the disc's CD-TEXT title and performer
     uint32_t Sectors() const;     // sectors of every session, pregaps included
     uint32_t End() const;         // first sector after the last session
 };
