@@ -79,6 +79,7 @@ public:
     int DoOptionsSheet(int nStartPage);
     // Accepted option values into the engine's switches, headers and default tracks.
     void ApplyAcceptedOptions(const struct COptionsData& data);
+    void ApplyBootNaming(const struct COptionsData& data);
     // Closes the instance and edition mutexes (shut-down).
     void CloseInstanceMutexes();
     // Starts the engine (0, or the engine's failure code) and ends it with the recorder.
