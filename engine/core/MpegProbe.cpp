@@ -114,7 +114,7 @@ int Probe(const char* path, MpegFacts& facts)
         if (!in.Byte(&code[0]))
             break;                   // the stream ends between packets
         if (!in.Bytes(code + 1, 3)) {
-            result = kMpegDamaged;
+            result = firstPack ? kMpegNotSystem : kMpegDamaged;
             break;
         }
         if (code[0] != 0 || code[1] != 0 || code[2] != 1) {
