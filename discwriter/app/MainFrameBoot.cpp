@@ -10,6 +10,7 @@
 #include "OvTools.h"
 #include "PlenarApp.h"
 #include "PlenarDoc.h"
+#include "PlenarHost.h"
 #include "PromptBox.h"
 #include "WarningDlg.h"
 
@@ -23,6 +24,7 @@ const UINT kTxtBootOnUsedDisc = 4101;
 const UINT kTxtBootNaming = 4109;
 const UINT kTxtBootNamingDetails = 4110;
 const int kBootHelpContext = 101;
+const UINT kTxtVideoOutsideStandard = 757;
 
 CPlenarApp& App()
 {
@@ -148,4 +150,17 @@ int CMainFrame::PrepareVideoCd(BOOL bWriteModeZero)
         return -1;
     VideoSetVCDMode(nChoice ? 0 : 1);
     return 0;
+}
+
+void CPlenarHost::WarnVideoOutsideStandard(LPCTSTR pszPath)
+{
+    CMainFrame* pFrame = GetFrame();
+    CPromptBox prompt(pFrame);
+    prompt.m_strMessage.LoadString(kTxtVideoOutsideStandard);
+    prompt.m_strDetails = pszPath;
+    if (pFrame != NULL)
+        pFrame->ResumeUpdateTimer(FALSE);
+    prompt.DoModal();
+    if (pFrame != NULL)
+        pFrame->ResumeUpdateTimer(TRUE);
 }

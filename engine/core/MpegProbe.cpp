@@ -109,15 +109,36 @@ int Probe(const char* path, MpegFacts& facts)
     uint32_t muxRate = 0;
     std::vector<uint8_t> video;      // the start of the video stream, for its sequence header
     for (;;) {
-        uint8_t code[4];
+        // A start code, after any number of zero bytes (packs may end in zeros).
+        uint8_t code[4] = {0, 0, 1, 0};
         uint64_t at = in.Position();
-        if (!in.Byte(&code[0]))
+        uint8_t byte = 0;
+        uint32_t zeros = 0;
+        bool ended = false;
+        for (;;) {
+            if (!in.Byte(&byte)) {
+                ended = true;
+                break;
+            }
+            if (byte == 0) {
+                ++zeros;
+                continue;
+            }
+            break;
+        }
+        if (ended) {
+            if (firstPack && zeros > 0)
+                result = kMpegNotSystem;
+            else if (zeros > 0 && zeros < 2)
+                result = kMpegDamaged;
             break;                   // the stream ends between packets
-        if (!in.Bytes(code + 1, 3)) {
+        }
+        if (byte != 1 || zeros < 2) {
             result = firstPack ? kMpegNotSystem : kMpegDamaged;
             break;
         }
-        if (code[0] != 0 || code[1] != 0 || code[2] != 1) {
+        at = in.Position() - 3;
+        if (!in.Byte(&code[3])) {
             result = firstPack ? kMpegNotSystem : kMpegDamaged;
             break;
         }

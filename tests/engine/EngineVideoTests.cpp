@@ -164,7 +164,8 @@ TEST_F(VideoProbeTest, DamagedStreamsAreRefusedWithTheirError)
         {"an MPEG-2 pack header", mpeg2Pack, 2},
         {"ends inside the first pack header", good.substr(0, 9), 4},
         {"ends inside a packet", good.substr(0, 2324 + 100), 4},
-        {"ends inside a start code", good.substr(0, 2324 + 2), 4},
+        {"ends inside a start code", good.substr(0, 2324 + 3), 4},
+        {"ends in zero bytes", good.substr(0, good.size() - 4) + Bytes(20, char(0)), -1},
         {"a packet longer than the file", longPacket, 4},
         {"a pack header without its marker bit", badMarker, 4},
         {"a mux rate of 0", zeroMux, 4},
@@ -177,6 +178,10 @@ TEST_F(VideoProbeTest, DamagedStreamsAreRefusedWithTheirError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.error < 0) {
+            EXPECT_EQ(1, Check(c.bytes));   // zero stuffing in front of a start code or at the end
+            continue;
+        }
         EXPECT_EQ(-1, Check(c.bytes));
         EXPECT_EQ(c.error, OV(GetLastErrorMpegUpdate)());
     }

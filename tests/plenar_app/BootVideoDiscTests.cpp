@@ -17,7 +17,10 @@ const UINT kCmdOptionsTracks = 33327;
 const int kBootableBox = 1327;
 const int kFolderPath = 1098;
 const int kPromptFirst = 1021;
-const int kPromptSecond = 1362;
+const int kFileNameEdit = 1152;
+const int kFileNameCombo = 1148;
+const int kBusyItemName = 1194;
+const UINT kCmdInsertVideoFile = 306;
 
 struct Search {
     DWORD dwProcessId;
@@ -334,6 +337,42 @@ protected:
         return disc.substr((size_t)nLoad * 2048, nBytes);
     }
 
+    // Adds a file through an insertion command and its file dialog.
+    void AddFile(UINT nCommand, LPCTSTR pszName)
+    {
+        ::PostMessage(m_hMain, WM_COMMAND, nCommand, 0);
+        HWND hDialog = NULL;
+        for (int nTry = 0; nTry < 10 && hDialog == NULL; ++nTry) {
+            HWND hFound = WaitDialog(m_hProcess, NULL);
+            if (hFound != NULL && (::GetDlgItem(hFound, kFileNameEdit) != NULL || ::GetDlgItem(hFound, kFileNameCombo) != NULL))
+                hDialog = hFound;
+            else if (hFound != NULL)
+                WaitGone(hFound);
+        }
+        ASSERT_TRUE(hDialog != NULL) << "no file dialog for " << pszName;
+        ::SetDlgItemText(hDialog, kFileNameEdit, m_folder.Path(pszName));
+        ::SetDlgItemText(hDialog, kFileNameCombo, m_folder.Path(pszName));
+        Press(hDialog, IDOK);
+        ASSERT_TRUE(WaitGone(hDialog)) << pszName;
+        ::Sleep(300);
+        HWND hMessage = WaitDialog(m_hProcess, NULL, 300);
+        for (int i = 0; i < 20 && hMessage != NULL && ::GetDlgItem(hMessage, kBusyItemName) != NULL; ++i) {
+            WaitGone(hMessage);
+            hMessage = WaitDialog(m_hProcess, NULL, 300);
+        }
+        ASSERT_TRUE(hMessage == NULL) << "message after adding " << pszName << ": " << (LPCTSTR)TextsOf(hMessage);
+    }
+
+    // An MPEG-1 file in the Video CD's form, made by the host's encoder with the build.
+    bool CopyVideo(LPCTSTR pszMade, LPCTSTR pszName)
+    {
+        TCHAR szExe[MAX_PATH];
+        DWORD dwLength = ::GetModuleFileName(NULL, szExe, MAX_PATH);
+        CString strFolder(szExe, (int)dwLength);
+        strFolder = strFolder.Left(strFolder.ReverseFind(_T('\\')) + 1);
+        return ::CopyFile(strFolder + pszMade, m_folder.Path(pszName), FALSE) != FALSE;
+    }
+
     CTestFolder m_folder;
     HANDLE m_hProcess = NULL;
     HWND m_hMain = NULL;
@@ -403,6 +442,51 @@ TEST_F(BootVideoDiscTest, FloppyImageOfTheWrongSizeIsRefusedBeforeWriting)
     EXPECT_TRUE(ReadAll(m_folder.Path(_T("Medium1\\Disc.img"))).empty());
     std::string medium = ReadAll(m_folder.Path(_T("Medium1\\Medium.ini")));
     EXPECT_NE(std::string::npos, medium.find("State=Blank")) << medium;
+}
+
+// Two MPEG-1 files added through the program's video command make a Video CD project; the
+// written disc holds a data track with the control files and one mode 2 track per file, whose
+// lengths give the files' playing times.
+TEST_F(BootVideoDiscTest, VideoFilesMakeAVideoCdThatOutsideToolsRead)
+{
+    ASSERT_TRUE(CopyVideo(_T("vcd-3s.mpg"), _T("first.mpg")));
+    ASSERT_TRUE(CopyVideo(_T("vcd-5s.mpg"), _T("second.mpg")));
+    Start();
+    AddFile(kCmdInsertVideoFile, _T("first.mpg"));
+    AddFile(kCmdInsertVideoFile, _T("second.mpg"));
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+    HWND hConfirm = WaitDialog(m_hProcess, "write the disc now");
+    ASSERT_TRUE(hConfirm != NULL) << "no confirmation: " << (LPCTSTR)TextsOf(WaitDialog(m_hProcess, NULL, 100));
+    Press(hConfirm, kPromptFirst);
+    WaitGone(hConfirm);
+    HWND hWarning = WaitDialog(m_hProcess, "Video CD standard", 5000);
+    if (hWarning != NULL)
+        Press(hWarning, IDOK);
+    WaitForWritten();
+
+    std::string tracks = RunHostShell("/usr/bin/vcd-info --no-banner -T -E -I --cue-file " +
+                                          HostPath(m_folder.Path(_T("Medium1\\Disc.cue"))),
+                                      m_folder.Path(_T("vcd-info.txt")));
+    EXPECT_NE(std::string::npos, tracks.find("ID: `VIDEO_CD'")) << tracks;
+    EXPECT_NE(std::string::npos, tracks.find("entries: 2\n")) << tracks;
+    EXPECT_NE(std::string::npos, tracks.find("CD-ROM TRACKS (1 - 3)")) << tracks;
+    // Track starts from the table of contents; each video track's playing time is its sectors
+    // (75 a second) up to the next track's two-second pause or the lead-out.
+    unsigned starts[4] = {0, 0, 0, 0};
+    const char* labels[4] = {"\n  1: ", "\n  2: ", "\n  3: ", "\n170: "};
+    for (int i = 0; i < 4; ++i) {
+        size_t at = tracks.find(labels[i]);
+        ASSERT_NE(std::string::npos, at) << tracks;
+        unsigned m = 0, sec = 0, f = 0;
+        ASSERT_EQ(4, sscanf(tracks.c_str() + at + strlen(labels[i]), "%u:%u:%u %u", &m, &sec, &f, &starts[i]));
+    }
+    EXPECT_EQ(0u, starts[0]);
+    EXPECT_EQ(450u, starts[1]);
+    const double first = (starts[2] - 150 - starts[1]) / 75.0;
+    const double second = (starts[3] - starts[2]) / 75.0;
+    EXPECT_NEAR(3.0, first, 0.1);
+    EXPECT_NEAR(5.0, second, 0.1);
+    EXPECT_NE(std::string::npos, tracks.find("ENTRY[01]: track#  2 (SEQUENCE[1])")) << tracks;
 }
 
 } // namespace
