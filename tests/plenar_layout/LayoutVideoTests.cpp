@@ -10,39 +10,9 @@ namespace {
 
 typedef std::string Bytes;
 
-Bytes Code(uint8_t id) { return Bytes("\0\0\1", 3) + char(id); }
-
-Bytes Pack(uint32_t scr)
-{
-    Bytes b = Code(0xBA);
-    b += char(0x21 | ((scr >> 29) & 0x0E));
-    b += char((scr >> 22) & 0xFF);
-    b += char(((scr >> 14) & 0xFE) | 1);
-    b += char((scr >> 7) & 0xFF);
-    b += char(((scr << 1) & 0xFE) | 1);
-    b += Bytes("\x80\x1B\x91", 3);
-    return b;
-}
-
-Bytes Packet(uint8_t id, const Bytes& body)
-{
-    return Code(id) + char(body.size() >> 8) + char(body.size() & 0xFF) + body;
-}
-
-// A PAL stream in packs of 2324 bytes with a video and an audio packet each.
 Bytes Stream(int pictures)
 {
-    Bytes stream;
-    for (int i = 0; i < pictures; ++i) {
-        Bytes video = Bytes(1, '\x0F');
-        if (i == 0)
-            video += Code(0xB3) + Bytes("\x16\x01\x20\x13\x0B\x3A\x30\x00", 8);
-        video += Bytes(40, char(i));
-        Bytes pack = Pack(3600u * i) + Packet(0xE0, video) + Packet(0xC0, Bytes(1, '\x0F') + Bytes(200, 'U'));
-        pack += Packet(0xBE, Bytes(2324 - pack.size() - 6, '\xFF'));
-        stream += pack;
-    }
-    return stream + Code(0xB9);
+    return MpegStream(pictures);
 }
 
 class LayoutVideoTest : public ::testing::Test
@@ -90,7 +60,7 @@ TEST_F(LayoutVideoTest, DroppedMpegFilesMakeAVideoCdProjectWithVideoTracks)
     ASSERT_TRUE(VideoGetElement(DiscMgrGetNthElement(hLayout, nFirst), record));
     DWORD dwBytes = 0;
     memcpy(&dwBytes, record + OV_AUDIO_BYTES, 4);
-    EXPECT_EQ(20u * 2324u + 4u, dwBytes);
+    EXPECT_EQ(20u * 2324u, dwBytes);
 
     // A cut stream dropped on the Video CD node is refused with the probe's message.
     std::string cut = Write("cut.mpg", Stream(5).substr(0, 3000));
