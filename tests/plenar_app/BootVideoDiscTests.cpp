@@ -387,6 +387,7 @@ TEST_F(BootVideoDiscTest, FloppyBootDiscShowsItsEntryToOutsideTools)
     ChooseBootable();
     HWND hFloppy = StartWrite();
     ASSERT_TRUE(hFloppy != NULL);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hFloppy, _T("boot_floppy_question")));
     Press(hFloppy, IDOK);
     WaitForWritten();
 
