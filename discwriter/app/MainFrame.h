@@ -100,6 +100,14 @@ public:
     void SaveEngineWriteSettings();
     void RestoreEngineWriteSettings();
     void ClearWriteState();
+    // Boot disc and Video CD steps (MainFrameBoot.cpp): 0 go on, -1 abandoned.
+    int PrepareBootDisc(const _tagCdrDiscInfo& info);
+    int PrepareVideoCd(BOOL bWriteModeZero);
+    BOOL AskImageBoot();
+    BOOL ReadImageBoot();
+    BOOL BootNamingCondition(BOOL bMediumWritable) const;
+    BOOL AskBootNaming();
+    BOOL ReadBootImage(UINT nFirstType);
     BOOL IsWriteActive() const { return m_bWriteActive; }
     BOOL IsPassRunning() const { return m_bPassRunning; }
     BOOL IsBusy() const;

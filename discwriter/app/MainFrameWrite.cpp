@@ -329,7 +329,18 @@ int CMainFrame::DoRecord()
     }
 
     m_bWriteActive = TRUE;
+    int nPrepared = PrepareVideoCd(m_writeOptions.dwWriteMode == 0);
     pDoc->UpdateTrackInfo();
+    if (nPrepared == 0)
+        nPrepared = PrepareBootDisc(info);
+    if (nPrepared != 0) {
+        m_bWriteActive = FALSE;
+        app.SetRecording(FALSE);
+        DiscMgrRmIsoImg();
+        DiscMgrRmCdTextImg();
+        RestoreEngineWriteSettings();
+        return -1;
+    }
     EnableWindow(FALSE);
     // The engine's own show and hide of the progress display are the frame's here.
     OnProgressOpen(0, 0);

@@ -87,6 +87,7 @@ public:
     void ApplyCdTextCapability();
     void FillCdTextOptions(struct COptionsData& data) const;
     void ApplyCdTextOptions(const struct COptionsData& data);
+    void ApplyBootNaming(const struct COptionsData& data);
     // Closes the instance and edition mutexes (shut-down).
     void CloseInstanceMutexes();
     // Starts the engine (0, or the engine's failure code) and ends it with the recorder.

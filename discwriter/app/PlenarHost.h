@@ -27,6 +27,7 @@ public:
     virtual int AskNewName(CString& strName, int nKind) override;
     virtual int AskReplaceFile(const CListData& existing, const CListData& incoming) override;
     virtual int AskFolderOverwrite(LPCTSTR pszFolderName) override;
+    virtual void WarnVideoOutsideStandard(LPCTSTR pszPath) override;
     virtual int AskTargetFolder(CString& strFolder) override;
     virtual void ReportInvalidNames(const CPtrArray& entries) override;
     virtual void ShowBusy(UINT nTextId) override;

@@ -57,6 +57,9 @@ public:
     // The entries whose names the last check found invalid (the invalid-name window lists them).
     virtual void ReportInvalidNames(const CPtrArray& entries) { (void)entries; }
 
+    // A video file outside the Video CD's form goes in after this prompt (path of the file).
+    virtual void WarnVideoOutsideStandard(LPCTSTR pszPath) { (void)pszPath; }
+
     // Busy dialog of long insertions and name passes.
     virtual void ShowBusy(UINT nTextId) { (void)nTextId; }
     virtual void SetBusyName(LPCTSTR pszName) { (void)pszName; }

@@ -283,9 +283,8 @@ int CPlenarDoc::AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int
     } else if (nType == DMNODE_VIDEO) {
         BYTE record[OV_VIDEO_ELEMENT_SIZE] = {};
         PutSourceNames(record, OV_AUDIO_DIR, OV_AUDIO_NAME, pszSourcePath);
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (GetFileAttributesExA(pszSourcePath, GetFileExInfoStandard, &data))
-            PutInt(record, OV_AUDIO_BYTES, (int)data.nFileSizeLow);
+        if (VideoUpdateUI(app.m_nRecorder, record, NULL) < 0)
+            return -1;
         VideoSetElement(pElement, record);
     }
     return nElementIndex;

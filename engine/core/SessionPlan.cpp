@@ -310,8 +310,27 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bo
                                                                                   : (4 | (track.control & 2)));
                 break;
             }
+            case DMNODE_VIDEO:
+                if (session.tracks.empty() && VideoGetVCDMode()) {
+                    PlannedTrack data;
+                    data.elementType = DMNODE_ISO9660;
+                    data.form = OVD_FORM_MODE2_FORM1;
+                    data.start = cursor;
+                    data.length = kVideoCdDataSectors;
+                    session.tracks.push_back(data);
+                    session.hasData = true;
+                    session.videoCd = true;
+                    cursor = data.start + data.length;
+                }
+                track.pregap = session.tracks.empty() ? 0 : 150;
+                track.start = cursor + track.pregap;
+                if (!PlanVideoTrack(element, track, error)) {
+                    Report(error + "\n");
+                    return false;
+                }
+                break;
             default:
-                Report("The stand-in recorders do not write Video CD tracks.\n");
+                Report("A layout element of an unknown kind cannot be written.\n");
                 return false;
             }
             if (!cd && kind != DMNODE_ISO9660) {
@@ -326,6 +345,13 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bo
             session.tracks.push_back(track);
         }
         session.length = cursor - session.start;
+        if (session.videoCd) {
+            std::string error;
+            if (!BuildVideoCdData(session, error)) {
+                Report(error + "\n");
+                return false;
+            }
+        }
         plan.sessions.push_back(std::move(session));
     }
     if (uint64_t(plan.End()) > uint64_t(start) + freeSectors) {
