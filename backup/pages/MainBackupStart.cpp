@@ -141,9 +141,9 @@ CString DocumentExtension(CDocument* document)
 // the backup worker and keeps the set's new state only when the backup succeeded.
 void CMainBackupPage::OnStartBackup()
 {
-    const PageHost* host = GetPageHost();
-    BackupJobHost* jobHost = host != NULL && host->jobHost != NULL ? host->jobHost() : NULL;
-    if (m_document == NULL || host == NULL || host->runJob == NULL || jobHost == NULL)
+    PageHost* host = GetPageHost();
+    BackupJobHost* jobHost = host != NULL ? host->JobHost() : NULL;
+    if (m_document == NULL || jobHost == NULL)
         return;
     if (!m_job.settingsOnly && jobHost->AsksQuestions() &&
         MessageBoxByKey("IDS_MESSAGEBOX_BACKUP_WO_ASK_SAVE_FILE", NULL, MB_YESNO, (UINT)-1) != IDYES) {
@@ -272,7 +272,7 @@ void CMainBackupPage::OnStartBackup()
         m_job.testWriteOnly = FALSE;
         if (disc)
             medium.LockMedium();
-        host->runJob(BackupThreadProc, &m_job);
+        host->RunJob(BackupThreadProc, &m_job);
     }
 
     // A test write puts nothing on the disc: the set stays as it was.

@@ -282,8 +282,7 @@ BOOL CMainRestorePage::PrepareRecorder(DriveClass*& drive)
     drive = NULL;
     if (m_document->backupInfo == NULL || m_document->backupInfo->destination.kind != CDestinationClass::kOpticalDisc)
         return TRUE;
-    const PageHost* host = GetPageHost();
-    const DriveInfoClass* selection = host != NULL && host->selectedDrive != NULL ? host->selectedDrive() : NULL;
+    const DriveInfoClass* selection = GetPageHost() != NULL ? GetPageHost()->SelectedDrive() : NULL;
     const int recorderId = selection != NULL ? selection->m_nDriveNumber : -1;
     const CString recorderName = selection != NULL && selection->m_pName != NULL ? selection->m_pName->GetString() : "";
     DriveClass* found = recorderId >= 0 ? DriveClass::FindDriveById(recorderId) : NULL;
@@ -327,7 +326,6 @@ BOOL CMainRestorePage::LocateOnDisc(int historyIndex, DriveClass* drive, int wor
 {
     const CBackupHistoryInfoClass* entry = HistoryEntry(m_document, historyIndex);
     const CString documentName = GetFileBaseName(GetFileNameFromPath(m_document->fileName));
-    const PageHost* host = GetPageHost();
     InsertMediumCallbackContext context;
     context.owner = this;
     context.setId = m_document->header.setId;
@@ -384,8 +382,8 @@ BOOL CMainRestorePage::LocateOnDisc(int historyIndex, DriveClass* drive, int wor
         box.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_CLOSE_TRAY_BUTTON";
         box.m_enterButtonId = -1;
         box.m_escapeButtonId = kCancelButton;
-        box.m_buttonCallback = host != NULL ? host->insertMediumTrayButton : NULL;
-        box.m_timerCallback = host != NULL ? host->insertMediumPoll : NULL;
+        box.m_buttonCallback = OnInsertMediumTrayButton;
+        box.m_timerCallback = OnInsertMediumPoll;
         box.m_userData = &context;
         const int answer = ShowCustomMessageBox(box).m_button;
         if (answer == kMediumArrived)
@@ -484,31 +482,29 @@ namespace
 class HandOverPause
 {
 public:
-    HandOverPause()
+    explicit HandOverPause(PageHost* host) : m_host(host)
     {
-        const PageHost* host = GetPageHost();
-        m_setIdle = host != NULL ? host->setIdle : NULL;
-        if (m_setIdle != NULL)
-            m_setIdle(FALSE);
+        if (m_host != NULL)
+            m_host->SetIdle(FALSE);
     }
     ~HandOverPause()
     {
-        if (m_setIdle != NULL)
-            m_setIdle(TRUE);
+        if (m_host != NULL)
+            m_host->SetIdle(TRUE);
     }
 
 private:
-    void (*m_setIdle)(BOOL idle);
+    PageHost* m_host;
 };
 }
 
 void CMainRestorePage::OnStartRestore()
 {
-    const PageHost* host = GetPageHost();
+    PageHost* host = GetPageHost();
     const int item = GetFirstSelectedItem();
-    if (m_document == NULL || host == NULL || host->runJob == NULL || HistoryEntry(m_document, item) == NULL)
+    if (m_document == NULL || host == NULL || HistoryEntry(m_document, item) == NULL)
         return;
-    HandOverPause pause;
+    HandOverPause pause(host);
     if (MessageBoxByKey("IDS_MESSAGEBOX_RESTORE_WO_ASK_SAVE_FILE", NULL, MB_YESNO | MB_ICONQUESTION, (UINT)-1) !=
         IDYES)
         return;
@@ -533,10 +529,10 @@ void CMainRestorePage::OnStartRestore()
         m_job.historyIndex = item;
         m_job.scope = m_scope;
         m_job.destinationFolder = m_destinationFolder;
-        m_job.host = host->jobHost != NULL ? host->jobHost() : NULL;
+        m_job.host = host->JobHost();
         m_job.jobResult = kJobRunning;
         CStatusDialog::SetRestoreBrowseRunner(RunRestoreBrowser);
-        host->runJob(RestoreThreadProc, &m_job);
+        host->RunJob(RestoreThreadProc, &m_job);
     }
 
     ReleaseRecorder(drive);
@@ -607,7 +603,7 @@ void CMainRestorePage::OnViewLog()
     const int item = GetFirstSelectedItem();
     if (m_document == NULL || HistoryEntry(m_document, item) == NULL)
         return;
-    HandOverPause pause;
+    HandOverPause pause(GetPageHost());
     const int working = CreateTemporaryFolder();
     ShowLogFile(FindLogFile(item, working));
     if (working >= 0)

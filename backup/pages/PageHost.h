@@ -4,32 +4,44 @@
 
 class BackupJobHost;
 class CMarlowenDoc;
-class CCustomMessageBox;
 class DriveInfoClass;
 
-// What the job pages ask of the main window they live in. The pages send the two messages to their
-// parent view; the application installs the job runner and the job host.
+// The two messages the pages send to their parent view.
 enum
 {
     WM_PAGE_UPDATE_COMMAND_BUTTONS = WM_APP + 0x210,   // the view updates its command buttons
     WM_PAGE_UPDATE_STATUS_TEXT = WM_APP + 0x211        // the view refreshes the frame's status text
 };
 
-struct PageHost
+// What the pages ask of the application they live in. The view hands it to each of its pages.
+class PageHost
 {
-    int (*runJob)(StatusThreadProc procedure, void* parameter);
-    BackupJobHost* (*jobHost)();
-    BOOL (*scheduledJobPending)();
-    // The application's selected recorder and its idle flag (either may be NULL).
-    DriveInfoClass* (*selectedDrive)();
-    void (*setIdle)(BOOL idle);
-    // The application's two callbacks of the insert-medium box (tray button, disc poll).
-    int (*insertMediumTrayButton)(CCustomMessageBox* box, void* context, int buttonId);
-    void (*insertMediumPoll)(CCustomMessageBox* box, void* context);
+public:
+    // Runs a job's thread procedure behind the status dialog; the dialog's result.
+    virtual int RunJob(StatusThreadProc procedure, void* parameter) = 0;
+    // The application's job host (may be NULL).
+    virtual BackupJobHost* JobHost() = 0;
+    // The application's selected recorder (may be NULL).
+    virtual DriveInfoClass* SelectedDrive() = 0;
+    // The application's idle flag: a scheduled job waits while it is FALSE.
+    virtual void SetIdle(BOOL idle) = 0;
+
+protected:
+    ~PageHost() {}
 };
 
-void SetPageHost(const PageHost* host);
-const PageHost* GetPageHost();
+// The host a page was handed (none until then).
+class HostedPage
+{
+public:
+    HostedPage() : m_pageHost(NULL) {}
+    void SetPageHost(PageHost* host) { m_pageHost = host; }
+    PageHost* GetPageHost() const { return m_pageHost; }
+
+private:
+    PageHost* m_pageHost;
+};
+
 // Sends a page message to the parent view of a page (nothing without a parent window).
 void NotifyPageParent(CWnd* page, UINT message);
 // The view a page lives on, the view's frame and, when the document is not known yet, the view's.
