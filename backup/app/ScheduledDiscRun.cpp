@@ -8,6 +8,7 @@
 #include "FilePath.h"
 #include "MediumBackupListClass.h"
 #include "OvEngineClass.h"
+#include "RecorderTray.h"
 #include "ScheduleInfoClass.h"
 #include "TemporaryFolders.h"
 
@@ -16,14 +17,6 @@ namespace
 const int kCancelButton = 610;
 const int kTrayButton = 611;
 const int kMediumArrived = 617;
-
-// A usable medium is in the drive: the engine answers and the disc is not unusable.
-BOOL IsUsableMediumInDrive(DriveClass& drive)
-{
-    _tagCdrDiscInfo info;
-    memset(&info, 0, sizeof(info));
-    return OV_ENGINE(CdrGetDiscInfo)(drive.m_hRecorder, &info) != 0 && info.dwDiscState != OV_DISC_NOT_USABLE;
-}
 }
 
 int ReadScheduledSetFromDisc(CWnd* owner, DriveClass* drive, const ScheduleInfoClass& schedule, BOOL askForDisc,
@@ -58,7 +51,7 @@ int ReadScheduledSetFromDisc(CWnd* owner, DriveClass* drive, const ScheduleInfoC
             }
         }
         // Not the scheduled disc (or none): out with it, and ask for the right one.
-        if (IsUsableMediumInDrive(*drive)) {
+        if (HasUsableMedium(*drive)) {
             if (OvEngineClass::PreventAllow(drive->m_hRecorder, 0, 0))
                 drive->m_bMediumLocked = 0;
             OvEngineClass::LoadEject(drive->m_hRecorder, 0);

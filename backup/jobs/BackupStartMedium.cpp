@@ -13,6 +13,7 @@
 #include "FilePath.h"
 #include "OVEngineFunctionClass.h"
 #include "OvEngineClass.h"
+#include "RecorderTray.h"
 #include "TemporaryFolders.h"
 #include "UIString.h"
 
@@ -46,16 +47,7 @@ int OnPageInsertMediumTrayButton(CCustomMessageBox*, void* userData, int buttonI
     DriveClass* drive = static_cast<DriveClass*>(userData);
     if (drive == NULL)
         return 1;
-    if (OV_ENGINE(CdrIsTrayOpen)(drive->m_hRecorder) != 0)
-    {
-        OvEngineClass::LoadEject(drive->m_hRecorder, 1);
-        drive->PreventMediumRemoval(1, 0);
-    }
-    else
-    {
-        drive->PreventMediumRemoval(0, 0);
-        OvEngineClass::LoadEject(drive->m_hRecorder, 0);
-    }
+    ToggleRecorderTray(*drive);
     return 1;
 }
 
@@ -118,9 +110,7 @@ int BackupStartMedium::FindRecorder()
 
 BOOL BackupStartMedium::HasUsableMedium()
 {
-    _tagCdrDiscInfo info;
-    memset(&info, 0, sizeof(info));
-    return OV_ENGINE(CdrGetDiscInfo)(recorder->m_hRecorder, &info) != 0 && info.dwDiscState != OV_DISC_NOT_USABLE;
+    return ::HasUsableMedium(*recorder);
 }
 
 void BackupStartMedium::OpenTray()

@@ -24,6 +24,7 @@
 #include "ObjectSetArrayClass.h"
 #include "ObjectSetInfoClass.h"
 #include "OVEngineFunctionClass.h"
+#include "PasswordKey.h"
 #include "SetAndClearThreadGlobalParam.h"
 #include "SizeText.h"
 #include "StatusDialog.h"
@@ -39,11 +40,6 @@ const ULONGLONG kVolumeReserve = 16777216;
 const ULONGLONG kWorkingFolderMinimum = 104857600;
 BackupClockProc g_clock = NULL;
 
-void CopyCheckData(const TemporaryMemoryClass<unsigned char*>& source, TemporaryMemoryClass<char*>& target)
-{
-    if (source.m_size != 0 && target.Resize(source.m_size) != NULL)
-        memcpy(target.m_buffer, source.m_buffer, source.m_size);
-}
 }
 
 CString GetCurrentTimeZoneText()
@@ -296,10 +292,7 @@ void BackupWorker::Prepare()
     const int encryptionKind = m_document->header.encryptionKind;
     if (encryptionKind != kConvertKindNoEncryption)
     {
-        TemporaryMemoryClass<char*> block, value;
-        CopyCheckData(m_document->header.passwordCheck, block);
-        CopyCheckData(m_document->header.passwordCheckInfo, value);
-        if (!CheckConvertPassword(m_param->keyMaterial, encryptionKind, block, value))
+        if (!KeyFitsPasswordCheck(m_param->keyMaterial, m_document->header))
             Fail(kPendingNone, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_CONVERT_DLL_FAILED_TO_INITIALIZE");
     }
     // 5: the converter chain.

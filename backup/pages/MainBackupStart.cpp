@@ -12,6 +12,7 @@
 #include "MarlowenDoc.h"
 #include "NewDocumentDialog.h"
 #include "PageHost.h"
+#include "PasswordKey.h"
 #include "RestorePasswordDialog.h"
 #include "StringFunctions.h"
 #include "TextEncoding.h"
@@ -69,20 +70,6 @@ int AskForEarlierBackupFolder(const CString& folder)
     return ShowCustomMessageBox(box).m_button;
 }
 
-void CopyCheck(const TemporaryMemoryClass<unsigned char*>& from, TemporaryMemoryClass<char*>& to)
-{
-    if (from.m_size != 0 && to.Resize(from.m_size) != NULL)
-        memcpy(to.m_buffer, from.m_buffer, from.m_size);
-}
-
-BOOL KeyFitsSet(const CMarlowenDocData& doc, const TemporaryMemoryClass<char*>& key)
-{
-    TemporaryMemoryClass<char*> block, value;
-    CopyCheck(doc.header.passwordCheck, block);
-    CopyCheck(doc.header.passwordCheckInfo, value);
-    return key.m_size != 0 && CheckConvertPassword(key, doc.header.encryptionKind, block, value);
-}
-
 void WipeKey(TemporaryMemoryClass<char*>& key)
 {
     key.ZeroFill();
@@ -99,7 +86,7 @@ int SettleKeyMaterial(CWnd* parent, const CMarlowenDocData& doc, BackupJobHost& 
         if (key.m_size != 0) {
             // A saved password that no longer fits the set fails here with its own reason,
             // before the worker would report it as a failed backup.
-            if (KeyFitsSet(doc, key))
+            if (KeyFitsPasswordCheck(key, doc.header))
                 return 0;
             WipeKey(key);
             if (host.ShowsMessages())
@@ -112,11 +99,9 @@ int SettleKeyMaterial(CWnd* parent, const CMarlowenDocData& doc, BackupJobHost& 
         if (dialog.DoModal() != IDOK)
             return kPendingCancelled;
         CString password = dialog.GetPassword();
-        TemporaryMemoryClass<char*> utf8 = AnsiToUtf8(password);
+        key = DeriveKeyOfPassword(password);
         CompletelyEraseCString(password);
-        key = DeriveConvertKey(utf8.m_buffer, SafeStrLen(utf8.m_buffer), 0, FALSE);
-        WipeKey(utf8);
-        if (KeyFitsSet(doc, key))
+        if (KeyFitsPasswordCheck(key, doc.header))
             return 0;
         WipeKey(key);
         MessageBoxByKey(attempt < kPasswordTries ? "IDS_MESSAGEBOX_SCHEDULE_WIZARD_ILLEGAL_PASSWORD_ERROR"
@@ -247,9 +232,7 @@ void CMainBackupPage::OnStartBackup()
             doc.header.compressionKind = dialog.m_compressionKind;
             doc.header.encryptionKind = dialog.m_encryptionKind;
             if (dialog.m_encryptionKind != kNoEncryption) {
-                TemporaryMemoryClass<char*> utf8 = AnsiToUtf8(dialog.m_password);
-                m_job.keyMaterial = DeriveConvertKey(utf8.m_buffer, SafeStrLen(utf8.m_buffer), 0, FALSE);
-                WipeKey(utf8);
+                m_job.keyMaterial = DeriveKeyOfPassword(dialog.m_password);
                 doc.header.passwordHint = dialog.m_hint;
             }
             CompletelyEraseCString(dialog.m_password);

@@ -6,6 +6,7 @@
 #include "DriveInfoClass.h"
 #include "OvEngineClass.h"
 #include "PageHost.h"
+#include "RecorderTray.h"
 #include "UIString.h"
 #include "resource.h"
 
@@ -233,16 +234,6 @@ void CMainErasePage::OnEjectTray()
     }
     if (!drive->SelectRecorder())
         return;
-    const int handle = drive->m_hRecorder;
-    const int wasLocked = drive->m_bMediumLocked;
-    if (OV_ENGINE(CdrIsTrayOpen)(handle)) {
-        OV_ENGINE(CdrLoadEject)(handle, 1);
-        drive->PreventMediumRemoval(1, 0);
-    } else {
-        drive->PreventMediumRemoval(0, 0);
-        OvEngineClass::LoadEject(handle, 0);
-    }
-    if (OV_ENGINE(CdrPreventAllow)(handle, wasLocked, 0) != 0)
-        drive->m_bMediumLocked = wasLocked;
+    ToggleRecorderTrayKeepingLock(*drive);
     drive->DeselectRecorder();
 }

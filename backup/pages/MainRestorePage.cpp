@@ -22,6 +22,8 @@
 #include "MarlowenDoc.h"
 #include "MediumBackupListClass.h"
 #include "OvEngineClass.h"
+#include "PasswordKey.h"
+#include "RecorderTray.h"
 #include "PageHost.h"
 #include "RestoreBrowseDialog.h"
 #include "RestoreDestinationDialog.h"
@@ -362,9 +364,7 @@ BOOL CMainRestorePage::LocateOnDisc(int historyIndex, DriveClass* drive, int wor
                 return TRUE;
             }
         }
-        _tagCdrDiscInfo info;
-        memset(&info, 0, sizeof(info));
-        if (OV_ENGINE(CdrGetDiscInfo)(drive->m_hRecorder, &info) != 0 && info.dwDiscState != OV_DISC_NOT_USABLE) {
+        if (HasUsableMedium(*drive)) {
             drive->PreventMediumRemoval(0, 0);
             OV_ENGINE(CdrLoadEject)(drive->m_hRecorder, 0);
             mediumRead = FALSE;
@@ -435,25 +435,16 @@ BOOL CMainRestorePage::AskPassword()
     const DocumentHeaderClass& header = m_document->header;
     if (header.encryptionKind == kNoEncryption)
         return TRUE;
-    TemporaryMemoryClass<char*> block, value;
-    if (header.passwordCheck.m_size != 0 && block.Resize(header.passwordCheck.m_size) != NULL)
-        memcpy(block.m_buffer, header.passwordCheck.m_buffer, block.m_size);
-    if (header.passwordCheckInfo.m_size != 0 && value.Resize(header.passwordCheckInfo.m_size) != NULL)
-        memcpy(value.m_buffer, header.passwordCheckInfo.m_buffer, value.m_size);
-
     for (int attempt = 1; attempt <= kPasswordAttempts; ++attempt) {
         CRestorePasswordDialog dialog(header.passwordHint, this);
         if (dialog.DoModal() != IDOK)
             return FALSE;
         CString password = dialog.GetPassword();
-        TemporaryMemoryClass<char*> utf8 = AnsiToUtf8(password);
-        m_job.keyMaterial = DeriveConvertKey(utf8.m_buffer, SafeStrLen(utf8.m_buffer), 0, FALSE);
-        utf8.ZeroFill();
-        utf8.Resize(0);
+        m_job.keyMaterial = DeriveKeyOfPassword(password);
         CompletelyEraseCString(password);
         if (m_job.keyMaterial.m_size == 0)
             return FALSE;
-        if (CheckConvertPassword(m_job.keyMaterial, header.encryptionKind, block, value))
+        if (KeyFitsPasswordCheck(m_job.keyMaterial, header))
             return TRUE;
         m_job.keyMaterial.ZeroFill();
         m_job.keyMaterial.Resize(0);
