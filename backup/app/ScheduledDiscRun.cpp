@@ -14,9 +14,9 @@
 
 namespace
 {
-const int kCancelButton = 610;
-const int kTrayButton = 611;
-const int kMediumArrived = 617;
+const int kCancelButton = CCustomMessageBox::kButton1;
+const int kTrayButton = CCustomMessageBox::kButton2;
+const int kMediumArrived = CCustomMessageBox::kCloseCommand;
 }
 
 int ReadScheduledSetFromDisc(CWnd* owner, DriveClass* drive, const ScheduleInfoClass& schedule, BOOL askForDisc,

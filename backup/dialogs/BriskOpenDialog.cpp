@@ -17,8 +17,8 @@
 
 namespace
 {
-const int kCancelButton = 610;
-const int kOkButton = 611;
+const int kCancelButton = CCustomMessageBox::kButton1;
+const int kOkButton = CCustomMessageBox::kButton2;
 const UINT_PTR kMediumTimer = 100;
 const int kFirstPoll = 10;
 const int kPollPeriod = 1000;

@@ -1,5 +1,6 @@
 #include "ScheduleWizardPage4.h"
 
+#include "CConvertDataInstanceEntryClass.h"
 #include "CompletelyEraseCStringAtDestructorClass.h"
 #include "CompletelyEraseTemporaryMemoryClassAtDestructorClass.h"
 #include "ConvertChainFunctions.h"
@@ -16,7 +17,7 @@
 
 namespace
 {
-const int kNoEncryption = 2000;
+const int kNoEncryption = kConvertKindNoEncryption;
 // Shown masked for a saved password; never checked, converted or stored.
 const char kSavedPasswordPlaceholder[] = "**************";
 

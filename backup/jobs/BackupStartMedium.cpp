@@ -42,7 +42,7 @@ BOOL ReadHeader(const CString& path, DocumentHeaderClass& header)
 // the medium) or closes an open one and locks the medium; the box stays open.
 int OnPageInsertMediumTrayButton(CCustomMessageBox*, void* userData, int buttonId)
 {
-    if (buttonId != 612)
+    if (buttonId != CCustomMessageBox::kButton3)
         return 0;
     DriveClass* drive = static_cast<DriveClass*>(userData);
     if (drive == NULL)
@@ -60,7 +60,7 @@ CustomMessageBoxParamClass InsertBox(const char* key, DriveClass* recorder)
     box.m_placeholders.SetAt("--RECORDER NAME--", name);
     box.m_systemIconId = 32515;
     box.m_enterButtonId = 0;
-    box.m_escapeButtonId = 610;
+    box.m_escapeButtonId = CCustomMessageBox::kButton1;
     box.m_timerCallback = OnRequestVolumePoll;
     box.m_userData = recorder;
     return box;
@@ -182,7 +182,7 @@ int BackupStartMedium::FindSet(int setId, int backupNumber, const CString& fileN
         box.m_button3Key = "IDS_CUSTOM_MESSAGEBOX_CLOSE_TRAY_BUTTON";
         box.m_buttonCallback = OnPageInsertMediumTrayButton;
         const int answer = ShowCustomMessageBox(box).m_button;
-        if (answer == 611)
+        if (answer == CCustomMessageBox::kButton2)
             return kNewSet;
         if (answer != CCustomMessageBox::kCloseCommand)
             return kPendingCancelled;

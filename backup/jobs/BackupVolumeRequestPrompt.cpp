@@ -11,7 +11,7 @@
 
 namespace
 {
-const int kTrayButton = 611;
+const int kTrayButton = CCustomMessageBox::kButton2;
 const DWORD kPollInterval = 1001;
 }
 

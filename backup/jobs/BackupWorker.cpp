@@ -10,6 +10,7 @@
 #include "CatalogFiles.h"
 #include "CatalogHeaderClass.h"
 #include "ConvertChainFunctions.h"
+#include "CustomMessageBox.h"
 #include "CustomMessageBoxParamClass.h"
 #include "DocumentFilePathConverter.h"
 #include "DriveClass.h"
@@ -738,11 +739,11 @@ BOOL BackupWorker::CheckSpace()
         box.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_NO_BUTTON";
         box.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_YES_BUTTON";
         box.m_systemIconId = 32515;
-        box.m_enterButtonId = 610;
-        box.m_escapeButtonId = 610;
+        box.m_enterButtonId = CCustomMessageBox::kButton1;
+        box.m_escapeButtonId = CCustomMessageBox::kButton1;
         box.m_placeholders.SetAt("--FREE SPACE--", FormatSizeText((__int64)(m_available > 0 ? m_available : 0)));
         box.m_placeholders.SetAt("--BACKUP SIZE--", FormatSizeText((__int64)totalAllocated));
-        if (m_job.ShowCustomMessageBox(box).m_button == 610)
+        if (m_job.ShowCustomMessageBox(box).m_button == CCustomMessageBox::kButton1)
             THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
     }
     return TRUE;

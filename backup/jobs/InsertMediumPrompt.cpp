@@ -9,7 +9,7 @@
 
 namespace
 {
-const int kMediumArrived = 617;
+const int kMediumArrived = CCustomMessageBox::kCloseCommand;
 const DWORD kPollInterval = 1000;
 }
 

@@ -2,13 +2,17 @@
 
 #include <afxwin.h>
 
-class CCustomMessageBox;
+#include "CustomMessageBox.h"
+
 class DriveClass;
 
 // What the two callbacks of an insert-medium box read: the recorder and the tray button.
 struct InsertMediumCallbackContext
 {
-    InsertMediumCallbackContext() : owner(NULL), setId(0), backupNumber(0), drive(NULL), trayButtonId(611) {}
+    InsertMediumCallbackContext()
+        : owner(NULL), setId(0), backupNumber(0), drive(NULL), trayButtonId(CCustomMessageBox::kButton2)
+    {
+    }
     CWnd* owner;
     int setId;
     CString documentFileName;

@@ -52,9 +52,9 @@ const int kPendingIllegalPassword = 15;
 const int kPasswordTries = 3;
 
 // Buttons of the box that asks where the earlier backups went.
-const int kCustomButtonCancel = 610;
-const int kCustomButtonChooseFolder = 611;
-const int kCustomButtonNewSet = 612;
+const int kCustomButtonCancel = CCustomMessageBox::kButton1;
+const int kCustomButtonChooseFolder = CCustomMessageBox::kButton2;
+const int kCustomButtonNewSet = CCustomMessageBox::kButton3;
 
 int AskForEarlierBackupFolder(const CString& folder)
 {

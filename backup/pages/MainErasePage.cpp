@@ -12,8 +12,8 @@
 
 namespace
 {
-const int kCancelButton = 610;
-const int kOkButton = 611;
+const int kCancelButton = CCustomMessageBox::kButton1;
+const int kOkButton = CCustomMessageBox::kButton2;
 const int kWarningIcon = 32515;
 
 DriveInfoClass* SelectedDrive(PageHost* host)

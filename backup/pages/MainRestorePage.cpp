@@ -22,9 +22,9 @@
 #include "MarlowenDoc.h"
 #include "MediumBackupListClass.h"
 #include "OvEngineClass.h"
+#include "PageHost.h"
 #include "PasswordKey.h"
 #include "RecorderTray.h"
-#include "PageHost.h"
 #include "RestoreBrowseDialog.h"
 #include "RestoreDestinationDialog.h"
 #include "RestorePasswordDialog.h"
@@ -41,9 +41,9 @@ namespace
 {
 const int kNoEncryption = 2000;
 const int kPasswordAttempts = 3;
-const int kCancelButton = 610;
-const int kOkButton = 611;   // also the tray button of the insert-medium box
-const int kMediumArrived = 617;
+const int kCancelButton = CCustomMessageBox::kButton1;
+const int kOkButton = CCustomMessageBox::kButton2;   // also the tray button of the insert-medium box
+const int kMediumArrived = CCustomMessageBox::kCloseCommand;
 const int kExclamationIcon = 32515;
 const ULONGLONG kLargeLogSize = 32768;
 
