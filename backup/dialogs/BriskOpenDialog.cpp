@@ -11,13 +11,14 @@
 #include "FileSystem.h"
 #include "MediumBackupListClass.h"
 #include "OvEngineClass.h"
+#include "RecorderTray.h"
 #include "UIString.h"
 #include "resource.h"
 
 namespace
 {
-const int kCancelButton = 610;
-const int kOkButton = 611;
+const int kCancelButton = CCustomMessageBox::kButton1;
+const int kOkButton = CCustomMessageBox::kButton2;
 const UINT_PTR kMediumTimer = 100;
 const int kFirstPoll = 10;
 const int kPollPeriod = 1000;
@@ -448,20 +449,10 @@ void CBriskOpenDialog::OnEject()
     DriveClass* drive = FindRecorder();
     if (drive == NULL)
         return;
-    const int wasLocked = drive->m_bMediumLocked;
     const BOOL hadHandle = drive->IsSelected();
     if (!drive->SelectRecorder())
         return;
-    const int handle = drive->m_hRecorder;
-    if (OV_ENGINE(CdrIsTrayOpen)(handle)) {
-        OV_ENGINE(CdrLoadEject)(handle, 1);
-        drive->PreventMediumRemoval(1, 0);
-    } else {
-        drive->PreventMediumRemoval(0, 0);
-        OvEngineClass::LoadEject(handle, 0);
-    }
-    if (OV_ENGINE(CdrPreventAllow)(handle, wasLocked, 0) != 0)
-        drive->m_bMediumLocked = wasLocked;
+    ToggleRecorderTrayKeepingLock(*drive);
     if (!hadHandle)
         drive->DeselectRecorder();
 }

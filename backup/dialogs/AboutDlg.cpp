@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "AboutPictures.h"
 #include "AppFunctions.h"
 #include "FileSystem.h"
 #include "PictureFiles.h"
@@ -20,23 +21,6 @@ typedef int(OVAPI* DllCopyrightProc)(int index, char* notice);
 
 // The numbered pictures shown while Shift is held: "<stem><n>.jpg" from 1 upward.
 const char* const kShiftPictureStems[2] = {"AboutPicture", "AboutTeamPicture"};
-const char kAboutPictureFile[] = "AboutPicture.bmp";
-
-CString ShiftPictureName(int stem, int number)
-{
-    CString name;
-    name.Format("%s%d.jpg", kShiftPictureStems[stem], number);
-    return name;
-}
-
-int CountShiftPictures(int stem)
-{
-    int count = 0;
-    while (!FindResourceFile(ShiftPictureName(stem, count + 1), kResourceAllLanguages).IsEmpty())
-        ++count;
-    return count;
-}
-
 }
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CAutosizingDialog)
@@ -85,39 +69,8 @@ CString CAboutDlg::GetEngineInformation()
 
 CString CAboutDlg::ChooseShiftPicture(int randomValue)
 {
-    const int first = CountShiftPictures(0);
-    const int second = CountShiftPictures(1);
-    const int total = first + second;
-    if (total == 0)
-        return CString();
-    int r = (int)((double)randomValue / 32767.0 * total + 1);
-    if (r < 1)
-        r = 1;
-    if (r > total)
-        r = total;
-    const CString name = r <= first ? ShiftPictureName(0, r) : ShiftPictureName(1, r - first);
-    return FindResourceFile(name, kResourceAllLanguages);
-}
-
-BOOL CAboutDlg::ShowPictureFile(CWnd* picture, const CString& path, BOOL anyPicture)
-{
-    if (path.IsEmpty())
-        return FALSE;
-    CRect area;
-    picture->GetClientRect(&area);
-    m_pictureBitmap.DeleteObject();
-    BOOL copied = FALSE;
-    if (anyPicture) {
-        ReadPictureFileClass file(path);
-        copied = file.CopyBitmap(&m_pictureBitmap, area.Width(), area.Height());
-    } else {
-        ReadBMPFileClass file(path);
-        copied = file.CopyBitmap(&m_pictureBitmap, area.Width(), area.Height());
-    }
-    if (!copied)
-        return FALSE;
-    picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)m_pictureBitmap.GetSafeHandle());
-    return TRUE;
+    const AboutPictureSeries series(kShiftPictureStems[0], kShiftPictureStems[1]);
+    return series.PathOf((int)((double)randomValue / 32767.0 * series.Count() + 1));
 }
 
 BOOL CAboutDlg::OnInitDialog()
@@ -140,11 +93,8 @@ void CAboutDlg::InitializeTexts()
             picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)m_fallbackBitmap.GetSafeHandle());
         // The bitmap style sizes the control to the bitmap: the picture area stays as laid out.
         picture->MoveWindow(&area);
-        BOOL shown = FALSE;
-        if (::GetKeyState(VK_SHIFT) < 0)
-            shown = ShowPictureFile(picture, ChooseShiftPicture(rand()), TRUE);
-        if (!shown)
-            ShowPictureFile(picture, FindResourceFile(kAboutPictureFile, kResourceAllLanguages), FALSE);
+        const BOOL shift = ::GetKeyState(VK_SHIFT) < 0;
+        ShowAboutPicture(picture, m_pictureBitmap, shift ? ChooseShiftPicture(rand()) : CString());
     }
 
     SetWindowText(LoadMapString("IDS_ABOUTBOX_WINDOW_TITLE"));

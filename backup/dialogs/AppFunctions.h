@@ -3,6 +3,7 @@
 #include <afx.h>
 #include <afxcoll.h>
 
+#include "ResourceFiles.h"
 #include "SizeText.h"
 
 class CExtensionInfoClass;
@@ -10,15 +11,6 @@ class CExtensionInfoClass;
 // Functions the application's parts share: resource files of the UI language, size texts,
 // the extension filter groups in the profile, program paths, machine-wide flags, the shell
 // file type of backup set documents and the list of opened documents.
-
-// Lookup modes of FindResourceFile.
-enum ResourceFileMode
-{
-    kResourceAllLanguages = 0,      // every language folder, then the resource folder
-    kResourcePreferredOrBase = 1,   // the preferred language folder, then the resource folder
-    kResourcePreferredOnly = 2      // the preferred language folder only
-};
-CString FindResourceFile(const CString& fileName, int mode);
 
 
 // The preferred UI language name (the first of the context's list); empty without one.

@@ -2,6 +2,8 @@
 
 #include <afxwin.h>
 
+#include "CConvertDataInstanceEntryClass.h"
+
 // The preferences kept in the profile section "Settings": their defaults, how they are read
 // and written, how the preference pages show them as list items, and their checks.
 // User-interface thread only (the profile belongs to the application object).
@@ -29,10 +31,10 @@ public:
     static int ItemToRestoreMode(int item) { return item >= 0 && item <= 4 ? item : 3; }
     static int ErrorPolicyToItem(int value) { return value == 1 ? 1 : 0; }
     static int ItemToErrorPolicy(int item) { return item == 1 ? 1 : 0; }
-    static int CompressionToItem(int value) { return value == 1000 ? 0 : 1; }
-    static int ItemToCompression(int item) { return item == 0 ? 1000 : 1001; }
-    static int EncodeToItem(int value) { return value == 2001 ? 1 : 0; }
-    static int ItemToEncode(int item) { return item == 1 ? 2001 : 2000; }
+    static int CompressionToItem(int value) { return value == kConvertKindNoCompression ? 0 : 1; }
+    static int ItemToCompression(int item) { return item == 0 ? kConvertKindNoCompression : kConvertKindZlib; }
+    static int EncodeToItem(int value) { return value == kConvertKindBlowfish ? 1 : 0; }
+    static int ItemToEncode(int item) { return item == 1 ? kConvertKindBlowfish : kConvertKindNoEncryption; }
     static int VerifyToItem(int value) { return value == 1 ? 0 : 1; }
     static int ItemToVerify(int item) { return item == 0 ? 1 : 0; }
     static int CacheSizeToPosition(int value);

@@ -1,8 +1,10 @@
 #include "ScheduleWizardPage4.h"
 
+#include "CConvertDataInstanceEntryClass.h"
 #include "CompletelyEraseCStringAtDestructorClass.h"
 #include "CompletelyEraseTemporaryMemoryClassAtDestructorClass.h"
 #include "ConvertChainFunctions.h"
+#include "PasswordKey.h"
 #include "ScheduleInfoClass.h"
 #include "SchedulePasswordProtection.h"
 #include "ScheduleStore.h"
@@ -15,7 +17,7 @@
 
 namespace
 {
-const int kNoEncryption = 2000;
+const int kNoEncryption = kConvertKindNoEncryption;
 // Shown masked for a saved password; never checked, converted or stored.
 const char kSavedPasswordPlaceholder[] = "**************";
 
@@ -27,15 +29,6 @@ int SavePasswordToItem(int value) { return value == 0 ? 0 : (value == 1 ? 1 : -1
 const short kSkipPolicyOfItem[] = {2, 0};
 const short kBusyPolicyOfItem[] = {0, 2};
 const short kErrorPolicyOfItem[] = {0, 1};
-
-// The key material of a password text; the UTF-8 form is wiped at once.
-TemporaryMemoryClass<char*> DeriveKeyOfPassword(const CString& password)
-{
-    TemporaryMemoryClass<char*> utf8 = AnsiToUtf8(password);
-    CompletelyEraseTemporaryMemoryClassAtDestructorClass<char*> wipeUtf8(&utf8);
-    const int length = utf8.m_size > 0 ? (int)utf8.m_size - 1 : 0;
-    return DeriveConvertKey(utf8.m_buffer, length, 0, FALSE);
-}
 }
 
 BEGIN_MESSAGE_MAP(CScheduleWizardPage4, CScheduleWizardPageBase)
@@ -238,8 +231,7 @@ BOOL CScheduleWizardPage4::ValidatePassword()
                 {
                     TemporaryMemoryClass<char*> key = DeriveKeyOfPassword(password);
                     CompletelyEraseTemporaryMemoryClassAtDestructorClass<char*> wipeKey(&key);
-                    if (key.m_size == 0 ||
-                        !CheckConvertPassword(key, backup->m_encodeKind, backup->m_passwordCheckA, backup->m_passwordCheckB))
+                    if (!KeyFitsPasswordCheck(key, backup->m_encodeKind, backup->m_passwordCheckA, backup->m_passwordCheckB))
                         problem = "IDS_MESSAGEBOX_SCHEDULE_WIZARD_ILLEGAL_PASSWORD_ERROR";
                     else if (EncodeWithBuiltInKey(key, (DWORD)backup->m_backupSetUniqueId).m_size == 0)
                         problem = "IDS_MESSAGEBOX_SCHEDULE_WIZARD_PASSWORD_CANNOT_BE_SAVED";

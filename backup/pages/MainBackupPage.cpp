@@ -29,7 +29,6 @@
 
 namespace
 {
-const PageHost* g_pageHost = NULL;
 
 BOOL CountFilteredFile(void* context, const CString& /*folder*/, CFileFindEx& finder)
 {
@@ -76,16 +75,6 @@ void AppendDateRange(CString& text, const char* title, const char* fromKey, cons
     }
     text += "\r\n";
 }
-}
-
-void SetPageHost(const PageHost* host)
-{
-    g_pageHost = host;
-}
-
-const PageHost* GetPageHost()
-{
-    return g_pageHost;
 }
 
 void NotifyPageParent(CWnd* page, UINT message)
@@ -450,8 +439,7 @@ void CMainBackupPage::OnDestination()
     const BOOL earlier = m_document->openedFromFile;
     // The recorder count and the name of the application's selected recorder.
     CString recorderName;
-    const PageHost* host = GetPageHost();
-    const DriveInfoClass* selected = host != NULL && host->selectedDrive != NULL ? host->selectedDrive() : NULL;
+    const DriveInfoClass* selected = GetPageHost() != NULL ? GetPageHost()->SelectedDrive() : NULL;
     const DriveClass* recorder =
         selected != NULL && selected->m_nDriveNumber >= 0 ? DriveClass::FindDriveById(selected->m_nDriveNumber) : NULL;
     if (recorder != NULL)

@@ -1,5 +1,6 @@
 #include "ScheduleListDialog.h"
 
+#include "CConvertDataInstanceEntryClass.h"
 #include "ControlHelpers.h"
 #include "DaemonControl.h"
 #include "FileSystem.h"
@@ -225,7 +226,7 @@ void CScheduleListDialog::OnAdd()
     schedule.m_savePassword = 0;
     schedule.m_backupSetUniqueId = -1;
     schedule.m_backupSetSerialNumber = -1;
-    schedule.m_encodeKind = 2000;
+    schedule.m_encodeKind = kConvertKindNoEncryption;
 
     CScheduleWizardDialog wizard(&schedule, TRUE, &names, this);
     wizard.m_chooseDocument = m_chooseDocument;

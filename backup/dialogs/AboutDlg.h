@@ -21,8 +21,6 @@ public:
     // The picture file shown while Shift is held: a random one of the numbered pictures of
     // the two stems; empty when there is none. The random value is rand()'s.
     static CString ChooseShiftPicture(int randomValue);
-    // Loads the picture scaled to the control's size into m_pictureBitmap and shows it.
-    BOOL ShowPictureFile(CWnd* picture, const CString& path, BOOL anyPicture);
 
     CBitmap m_fallbackBitmap;
     CBitmap m_pictureBitmap;

@@ -18,14 +18,16 @@
 #include "FileSetArrayClass.h"
 #include "FileSetInfoClass.h"
 #include "FileSystem.h"
+#include "InsertMediumPrompt.h"
 #include "MarlowenDoc.h"
 #include "MediumBackupListClass.h"
 #include "OvEngineClass.h"
 #include "PageHost.h"
+#include "PasswordKey.h"
+#include "RecorderTray.h"
 #include "RestoreBrowseDialog.h"
 #include "RestoreDestinationDialog.h"
 #include "RestorePasswordDialog.h"
-#include "ScheduledBackupRun.h"
 #include "SingletonClass.h"
 #include "StatusDialog.h"
 #include "StringFunctions.h"
@@ -39,9 +41,9 @@ namespace
 {
 const int kNoEncryption = 2000;
 const int kPasswordAttempts = 3;
-const int kCancelButton = 610;
-const int kOkButton = 611;   // also the tray button of the insert-medium box
-const int kMediumArrived = 617;
+const int kCancelButton = CCustomMessageBox::kButton1;
+const int kOkButton = CCustomMessageBox::kButton2;   // also the tray button of the insert-medium box
+const int kMediumArrived = CCustomMessageBox::kCloseCommand;
 const int kExclamationIcon = 32515;
 const ULONGLONG kLargeLogSize = 32768;
 
@@ -282,8 +284,7 @@ BOOL CMainRestorePage::PrepareRecorder(DriveClass*& drive)
     drive = NULL;
     if (m_document->backupInfo == NULL || m_document->backupInfo->destination.kind != CDestinationClass::kOpticalDisc)
         return TRUE;
-    const PageHost* host = GetPageHost();
-    const DriveInfoClass* selection = host != NULL && host->selectedDrive != NULL ? host->selectedDrive() : NULL;
+    const DriveInfoClass* selection = GetPageHost() != NULL ? GetPageHost()->SelectedDrive() : NULL;
     const int recorderId = selection != NULL ? selection->m_nDriveNumber : -1;
     const CString recorderName = selection != NULL && selection->m_pName != NULL ? selection->m_pName->GetString() : "";
     DriveClass* found = recorderId >= 0 ? DriveClass::FindDriveById(recorderId) : NULL;
@@ -327,7 +328,6 @@ BOOL CMainRestorePage::LocateOnDisc(int historyIndex, DriveClass* drive, int wor
 {
     const CBackupHistoryInfoClass* entry = HistoryEntry(m_document, historyIndex);
     const CString documentName = GetFileBaseName(GetFileNameFromPath(m_document->fileName));
-    const PageHost* host = GetPageHost();
     InsertMediumCallbackContext context;
     context.owner = this;
     context.setId = m_document->header.setId;
@@ -364,9 +364,7 @@ BOOL CMainRestorePage::LocateOnDisc(int historyIndex, DriveClass* drive, int wor
                 return TRUE;
             }
         }
-        _tagCdrDiscInfo info;
-        memset(&info, 0, sizeof(info));
-        if (OV_ENGINE(CdrGetDiscInfo)(drive->m_hRecorder, &info) != 0 && info.dwDiscState != OV_DISC_NOT_USABLE) {
+        if (HasUsableMedium(*drive)) {
             drive->PreventMediumRemoval(0, 0);
             OV_ENGINE(CdrLoadEject)(drive->m_hRecorder, 0);
             mediumRead = FALSE;
@@ -384,8 +382,8 @@ BOOL CMainRestorePage::LocateOnDisc(int historyIndex, DriveClass* drive, int wor
         box.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_CLOSE_TRAY_BUTTON";
         box.m_enterButtonId = -1;
         box.m_escapeButtonId = kCancelButton;
-        box.m_buttonCallback = host != NULL ? host->insertMediumTrayButton : NULL;
-        box.m_timerCallback = host != NULL ? host->insertMediumPoll : NULL;
+        box.m_buttonCallback = OnInsertMediumTrayButton;
+        box.m_timerCallback = OnInsertMediumPoll;
         box.m_userData = &context;
         const int answer = ShowCustomMessageBox(box).m_button;
         if (answer == kMediumArrived)
@@ -437,25 +435,16 @@ BOOL CMainRestorePage::AskPassword()
     const DocumentHeaderClass& header = m_document->header;
     if (header.encryptionKind == kNoEncryption)
         return TRUE;
-    TemporaryMemoryClass<char*> block, value;
-    if (header.passwordCheck.m_size != 0 && block.Resize(header.passwordCheck.m_size) != NULL)
-        memcpy(block.m_buffer, header.passwordCheck.m_buffer, block.m_size);
-    if (header.passwordCheckInfo.m_size != 0 && value.Resize(header.passwordCheckInfo.m_size) != NULL)
-        memcpy(value.m_buffer, header.passwordCheckInfo.m_buffer, value.m_size);
-
     for (int attempt = 1; attempt <= kPasswordAttempts; ++attempt) {
         CRestorePasswordDialog dialog(header.passwordHint, this);
         if (dialog.DoModal() != IDOK)
             return FALSE;
         CString password = dialog.GetPassword();
-        TemporaryMemoryClass<char*> utf8 = AnsiToUtf8(password);
-        m_job.keyMaterial = DeriveConvertKey(utf8.m_buffer, SafeStrLen(utf8.m_buffer), 0, FALSE);
-        utf8.ZeroFill();
-        utf8.Resize(0);
+        m_job.keyMaterial = DeriveKeyOfPassword(password);
         CompletelyEraseCString(password);
         if (m_job.keyMaterial.m_size == 0)
             return FALSE;
-        if (CheckConvertPassword(m_job.keyMaterial, header.encryptionKind, block, value))
+        if (KeyFitsPasswordCheck(m_job.keyMaterial, header))
             return TRUE;
         m_job.keyMaterial.ZeroFill();
         m_job.keyMaterial.Resize(0);
@@ -484,31 +473,29 @@ namespace
 class HandOverPause
 {
 public:
-    HandOverPause()
+    explicit HandOverPause(PageHost* host) : m_host(host)
     {
-        const PageHost* host = GetPageHost();
-        m_setIdle = host != NULL ? host->setIdle : NULL;
-        if (m_setIdle != NULL)
-            m_setIdle(FALSE);
+        if (m_host != NULL)
+            m_host->SetIdle(FALSE);
     }
     ~HandOverPause()
     {
-        if (m_setIdle != NULL)
-            m_setIdle(TRUE);
+        if (m_host != NULL)
+            m_host->SetIdle(TRUE);
     }
 
 private:
-    void (*m_setIdle)(BOOL idle);
+    PageHost* m_host;
 };
 }
 
 void CMainRestorePage::OnStartRestore()
 {
-    const PageHost* host = GetPageHost();
+    PageHost* host = GetPageHost();
     const int item = GetFirstSelectedItem();
-    if (m_document == NULL || host == NULL || host->runJob == NULL || HistoryEntry(m_document, item) == NULL)
+    if (m_document == NULL || host == NULL || HistoryEntry(m_document, item) == NULL)
         return;
-    HandOverPause pause;
+    HandOverPause pause(host);
     if (MessageBoxByKey("IDS_MESSAGEBOX_RESTORE_WO_ASK_SAVE_FILE", NULL, MB_YESNO | MB_ICONQUESTION, (UINT)-1) !=
         IDYES)
         return;
@@ -533,10 +520,10 @@ void CMainRestorePage::OnStartRestore()
         m_job.historyIndex = item;
         m_job.scope = m_scope;
         m_job.destinationFolder = m_destinationFolder;
-        m_job.host = host->jobHost != NULL ? host->jobHost() : NULL;
+        m_job.host = host->JobHost();
         m_job.jobResult = kJobRunning;
         CStatusDialog::SetRestoreBrowseRunner(RunRestoreBrowser);
-        host->runJob(RestoreThreadProc, &m_job);
+        host->RunJob(RestoreThreadProc, &m_job);
     }
 
     ReleaseRecorder(drive);
@@ -607,7 +594,7 @@ void CMainRestorePage::OnViewLog()
     const int item = GetFirstSelectedItem();
     if (m_document == NULL || HistoryEntry(m_document, item) == NULL)
         return;
-    HandOverPause pause;
+    HandOverPause pause(GetPageHost());
     const int working = CreateTemporaryFolder();
     ShowLogFile(FindLogFile(item, working));
     if (working >= 0)

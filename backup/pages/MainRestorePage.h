@@ -4,6 +4,7 @@
 #include "BackupJobHost.h"
 #include "ExtEdit.h"
 #include "RestoreWorker.h"
+#include "PageHost.h"
 #include "TabBaseDialog.h"
 #include "TransparentStaticText.h"
 
@@ -15,7 +16,7 @@ class DriveClass;
 // what the selected one holds and where it goes, the destination command, the log viewer and
 // the restore start. The page's job record is the restore worker's parameter.
 // User-interface thread; the worker reads m_job only while the status dialog runs.
-class CMainRestorePage : public CTabBaseDialog
+class CMainRestorePage : public CTabBaseDialog, public HostedPage
 {
 public:
     enum { kScopeAll = 0, kScopeBrowse = 1 };

@@ -3,6 +3,7 @@
 #include <afxcmn.h>
 #include "BackupJobHost.h"
 #include "ExtEdit.h"
+#include "PageHost.h"
 #include "TabBaseDialog.h"
 #include "TransparentStaticText.h"
 
@@ -11,7 +12,7 @@ class CFileSetInfoClass;
 
 // The backup tab of the main window: the file sets of the open backup set with their check marks,
 // what the selected set holds, and the commands new, edit, delete, destination and start.
-class CMainBackupPage : public CTabBaseDialog
+class CMainBackupPage : public CTabBaseDialog, public HostedPage
 {
 public:
     CMainBackupPage();

@@ -6,32 +6,31 @@
 #include "DriveInfoClass.h"
 #include "OvEngineClass.h"
 #include "PageHost.h"
+#include "RecorderTray.h"
 #include "UIString.h"
 #include "resource.h"
 
 namespace
 {
-const int kCancelButton = 610;
-const int kOkButton = 611;
+const int kCancelButton = CCustomMessageBox::kButton1;
+const int kOkButton = CCustomMessageBox::kButton2;
 const int kWarningIcon = 32515;
 
-DriveInfoClass* SelectedDrive()
+DriveInfoClass* SelectedDrive(PageHost* host)
 {
-    const PageHost* host = GetPageHost();
-    return host != NULL && host->selectedDrive != NULL ? host->selectedDrive() : NULL;
+    return host != NULL ? host->SelectedDrive() : NULL;
 }
 
-void SetIdle(BOOL idle)
+void SetIdle(PageHost* host, BOOL idle)
 {
-    const PageHost* host = GetPageHost();
-    if (host != NULL && host->setIdle != NULL)
-        host->setIdle(idle);
+    if (host != NULL)
+        host->SetIdle(idle);
 }
 
 // The DriveClass of the application's selected recorder, NULL when there is none.
-DriveClass* FindSelectedDrive()
+DriveClass* FindSelectedDrive(PageHost* host)
 {
-    const DriveInfoClass* info = SelectedDrive();
+    const DriveInfoClass* info = SelectedDrive(host);
     if (info == NULL || info->m_nDriveNumber < 0)
         return NULL;
     return DriveClass::FindDriveById(info->m_nDriveNumber);
@@ -41,14 +40,17 @@ DriveClass* FindSelectedDrive()
 class EraseStartScope
 {
 public:
-    EraseStartScope() : m_drive(NULL) { SetIdle(FALSE); }
+    explicit EraseStartScope(PageHost* host) : m_drive(NULL), m_host(host) { SetIdle(m_host, FALSE); }
     ~EraseStartScope()
     {
         if (m_drive != NULL)
             m_drive->DeselectRecorder();
-        SetIdle(TRUE);
+        SetIdle(m_host, TRUE);
     }
     DriveClass* m_drive;
+
+private:
+    PageHost* m_host;
 };
 }
 
@@ -179,7 +181,7 @@ void CMainErasePage::UpdateDriveName()
     if (m_driveName.GetSafeHwnd() == NULL)
         return;
     CString name;
-    const DriveInfoClass* info = SelectedDrive();
+    const DriveInfoClass* info = SelectedDrive(GetPageHost());
     if (DriveClass::GetDriveCount() == 0)
         name = LoadMapString("IDS_SELECT_DRIVE_DIALOG_NO_DRIVE_FOUND");
     else if (info != NULL)
@@ -194,8 +196,8 @@ void CMainErasePage::UpdateDriveName()
 
 void CMainErasePage::OnStartErase()
 {
-    EraseStartScope scope;
-    DriveClass* drive = FindSelectedDrive();
+    EraseStartScope scope(GetPageHost());
+    DriveClass* drive = FindSelectedDrive(GetPageHost());
     if (drive == NULL) {
         MessageBoxByKey("IDS_MESSAGEBOX_ERASE_JOB_DRIVE_NOT_SELECTED", NULL, MB_OK | MB_ICONWARNING, 0);
         return;
@@ -218,31 +220,20 @@ void CMainErasePage::OnStartErase()
         MessageBoxByKey("IDS_MESSAGEBOX_ERASE_JOB_DRIVE_NOT_SELECTED", NULL, MB_OK | MB_ICONWARNING, 0);
         return;
     }
-    m_job.driveInfo = SelectedDrive();
-    const PageHost* host = GetPageHost();
-    if (host != NULL && host->runJob != NULL)
-        host->runJob(EraseThreadProc, &m_job);
+    m_job.driveInfo = SelectedDrive(GetPageHost());
+    if (GetPageHost() != NULL)
+        GetPageHost()->RunJob(EraseThreadProc, &m_job);
 }
 
 void CMainErasePage::OnEjectTray()
 {
-    DriveClass* drive = FindSelectedDrive();
+    DriveClass* drive = FindSelectedDrive(GetPageHost());
     if (drive == NULL) {
         MessageBoxByKey("IDS_MESSAGEBOX_ERASE_JOB_DRIVE_NOT_SELECTED", NULL, MB_OK | MB_ICONWARNING, 0);
         return;
     }
     if (!drive->SelectRecorder())
         return;
-    const int handle = drive->m_hRecorder;
-    const int wasLocked = drive->m_bMediumLocked;
-    if (OV_ENGINE(CdrIsTrayOpen)(handle)) {
-        OV_ENGINE(CdrLoadEject)(handle, 1);
-        drive->PreventMediumRemoval(1, 0);
-    } else {
-        drive->PreventMediumRemoval(0, 0);
-        OvEngineClass::LoadEject(handle, 0);
-    }
-    if (OV_ENGINE(CdrPreventAllow)(handle, wasLocked, 0) != 0)
-        drive->m_bMediumLocked = wasLocked;
+    ToggleRecorderTrayKeepingLock(*drive);
     drive->DeselectRecorder();
 }

@@ -5,13 +5,14 @@
 #include "ExtEdit.h"
 #include "RadioButtonButton.h"
 #include "RadioButtonText.h"
+#include "PageHost.h"
 #include "TabBaseDialog.h"
 #include "TransparentStaticText.h"
 
 // The erase tab of the main window (template 135): the selected recorder, the choice between
 // minimum and full blanking with an explanation of each, and the commands that erase the disc
 // (1269) and open or close the tray (1278), which the main view forwards. User-interface thread.
-class CMainErasePage : public CTabBaseDialog
+class CMainErasePage : public CTabBaseDialog, public HostedPage
 {
 public:
     CMainErasePage();

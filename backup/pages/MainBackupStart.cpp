@@ -12,6 +12,7 @@
 #include "MarlowenDoc.h"
 #include "NewDocumentDialog.h"
 #include "PageHost.h"
+#include "PasswordKey.h"
 #include "RestorePasswordDialog.h"
 #include "StringFunctions.h"
 #include "TextEncoding.h"
@@ -51,9 +52,9 @@ const int kPendingIllegalPassword = 15;
 const int kPasswordTries = 3;
 
 // Buttons of the box that asks where the earlier backups went.
-const int kCustomButtonCancel = 610;
-const int kCustomButtonChooseFolder = 611;
-const int kCustomButtonNewSet = 612;
+const int kCustomButtonCancel = CCustomMessageBox::kButton1;
+const int kCustomButtonChooseFolder = CCustomMessageBox::kButton2;
+const int kCustomButtonNewSet = CCustomMessageBox::kButton3;
 
 int AskForEarlierBackupFolder(const CString& folder)
 {
@@ -67,20 +68,6 @@ int AskForEarlierBackupFolder(const CString& folder)
     box.m_enterButtonId = kCustomButtonChooseFolder;
     box.m_escapeButtonId = kCustomButtonCancel;
     return ShowCustomMessageBox(box).m_button;
-}
-
-void CopyCheck(const TemporaryMemoryClass<unsigned char*>& from, TemporaryMemoryClass<char*>& to)
-{
-    if (from.m_size != 0 && to.Resize(from.m_size) != NULL)
-        memcpy(to.m_buffer, from.m_buffer, from.m_size);
-}
-
-BOOL KeyFitsSet(const CMarlowenDocData& doc, const TemporaryMemoryClass<char*>& key)
-{
-    TemporaryMemoryClass<char*> block, value;
-    CopyCheck(doc.header.passwordCheck, block);
-    CopyCheck(doc.header.passwordCheckInfo, value);
-    return key.m_size != 0 && CheckConvertPassword(key, doc.header.encryptionKind, block, value);
 }
 
 void WipeKey(TemporaryMemoryClass<char*>& key)
@@ -99,7 +86,7 @@ int SettleKeyMaterial(CWnd* parent, const CMarlowenDocData& doc, BackupJobHost& 
         if (key.m_size != 0) {
             // A saved password that no longer fits the set fails here with its own reason,
             // before the worker would report it as a failed backup.
-            if (KeyFitsSet(doc, key))
+            if (KeyFitsPasswordCheck(key, doc.header))
                 return 0;
             WipeKey(key);
             if (host.ShowsMessages())
@@ -112,11 +99,9 @@ int SettleKeyMaterial(CWnd* parent, const CMarlowenDocData& doc, BackupJobHost& 
         if (dialog.DoModal() != IDOK)
             return kPendingCancelled;
         CString password = dialog.GetPassword();
-        TemporaryMemoryClass<char*> utf8 = AnsiToUtf8(password);
+        key = DeriveKeyOfPassword(password);
         CompletelyEraseCString(password);
-        key = DeriveConvertKey(utf8.m_buffer, SafeStrLen(utf8.m_buffer), 0, FALSE);
-        WipeKey(utf8);
-        if (KeyFitsSet(doc, key))
+        if (KeyFitsPasswordCheck(key, doc.header))
             return 0;
         WipeKey(key);
         MessageBoxByKey(attempt < kPasswordTries ? "IDS_MESSAGEBOX_SCHEDULE_WIZARD_ILLEGAL_PASSWORD_ERROR"
@@ -141,9 +126,9 @@ CString DocumentExtension(CDocument* document)
 // the backup worker and keeps the set's new state only when the backup succeeded.
 void CMainBackupPage::OnStartBackup()
 {
-    const PageHost* host = GetPageHost();
-    BackupJobHost* jobHost = host != NULL && host->jobHost != NULL ? host->jobHost() : NULL;
-    if (m_document == NULL || host == NULL || host->runJob == NULL || jobHost == NULL)
+    PageHost* host = GetPageHost();
+    BackupJobHost* jobHost = host != NULL ? host->JobHost() : NULL;
+    if (m_document == NULL || jobHost == NULL)
         return;
     if (!m_job.settingsOnly && jobHost->AsksQuestions() &&
         MessageBoxByKey("IDS_MESSAGEBOX_BACKUP_WO_ASK_SAVE_FILE", NULL, MB_YESNO, (UINT)-1) != IDYES) {
@@ -247,9 +232,7 @@ void CMainBackupPage::OnStartBackup()
             doc.header.compressionKind = dialog.m_compressionKind;
             doc.header.encryptionKind = dialog.m_encryptionKind;
             if (dialog.m_encryptionKind != kNoEncryption) {
-                TemporaryMemoryClass<char*> utf8 = AnsiToUtf8(dialog.m_password);
-                m_job.keyMaterial = DeriveConvertKey(utf8.m_buffer, SafeStrLen(utf8.m_buffer), 0, FALSE);
-                WipeKey(utf8);
+                m_job.keyMaterial = DeriveKeyOfPassword(dialog.m_password);
                 doc.header.passwordHint = dialog.m_hint;
             }
             CompletelyEraseCString(dialog.m_password);
@@ -272,7 +255,7 @@ void CMainBackupPage::OnStartBackup()
         m_job.testWriteOnly = FALSE;
         if (disc)
             medium.LockMedium();
-        host->runJob(BackupThreadProc, &m_job);
+        host->RunJob(BackupThreadProc, &m_job);
     }
 
     // A test write puts nothing on the disc: the set stays as it was.
