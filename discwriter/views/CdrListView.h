@@ -134,6 +134,9 @@ protected:
     afx_msg void OnUpdateMoveTrackUp(CCmdUI* pCmdUI) { pCmdUI->Enable(CanMoveTrack(-1)); }
     afx_msg void OnUpdateMoveTrackDown(CCmdUI* pCmdUI) { pCmdUI->Enable(CanMoveTrack(1)); }
     afx_msg void OnRename();
+    // The file information sheet of the selected entry (CdrListViewInfo.cpp).
+    afx_msg void OnEntryInfo();
+    afx_msg void OnUpdateEntryInfo(CCmdUI* pCmdUI);
     afx_msg LRESULT OnSelectEntry(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEditEntryName(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRenameEntry(WPARAM wParam, LPARAM lParam);

@@ -8,11 +8,16 @@ IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
     ON_WM_SIZE()
     ON_WM_PAINT()
+    ON_WM_SETCURSOR()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 CSplitterWnd::CSplitterWnd()
     : m_nRows(0), m_nCols(0), m_cxSplitter(7), m_cySplitter(7), m_cxBorderShare(1), m_cyBorderShare(1),
-      m_cxSplitterGap(7), m_cySplitterGap(7), m_cxBorder(2), m_cyBorder(2)
+      m_cxSplitterGap(7), m_cySplitterGap(7), m_cxBorder(2), m_cyBorder(2), m_nTrackingColumn(-1),
+      m_nTrackingOffset(0)
 {
     memset(m_rowInfo, 0, sizeof(m_rowInfo));
     memset(m_colInfo, 0, sizeof(m_colInfo));
@@ -187,4 +192,80 @@ void CSplitterWnd::OnPaint()
     CRect rect;
     GetClientRect(&rect);
     OnDrawSplitter(&dc, splitBorder, rect);
+}
+
+int CSplitterWnd::HitColumnBar(CPoint point) const
+{
+    if (m_cxSplitterGap <= 0)
+        return -1;
+    int x = m_cxBorder;
+    for (int col = 0; col < m_nCols - 1; ++col) {
+        x += m_colInfo[col].nCurSize;
+        if (m_colInfo[col].nCurSize > 0 && point.x >= x && point.x < x + m_cxSplitterGap)
+            return col;
+        if (m_colInfo[col].nCurSize > 0)
+            x += m_cxSplitterGap;
+    }
+    return -1;
+}
+
+BOOL CSplitterWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    CPoint point;
+    ::GetCursorPos(&point);
+    ScreenToClient(&point);
+    if (nHitTest == HTCLIENT && (m_nTrackingColumn >= 0 || HitColumnBar(point) >= 0)) {
+        ::SetCursor(::LoadCursor(NULL, IDC_SIZEWE));
+        return TRUE;
+    }
+    return CWnd::OnSetCursor(pWnd, nHitTest, message);
+}
+
+void CSplitterWnd::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    int col = HitColumnBar(point);
+    if (col < 0) {
+        CWnd::OnLButtonDown(nFlags, point);
+        return;
+    }
+    // The column's new width follows the pointer, keeping where on the bar it was taken.
+    int x = m_cxBorder;
+    for (int i = 0; i < col; ++i)
+        x += m_colInfo[i].nCurSize > 0 ? m_colInfo[i].nCurSize + m_cxSplitterGap : 0;
+    m_nTrackingColumn = col;
+    m_nTrackingOffset = point.x - (x + m_colInfo[col].nCurSize);
+    SetCapture();
+}
+
+void CSplitterWnd::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (m_nTrackingColumn < 0) {
+        CWnd::OnMouseMove(nFlags, point);
+        return;
+    }
+    int x = m_cxBorder;
+    for (int i = 0; i < m_nTrackingColumn; ++i)
+        x += m_colInfo[i].nCurSize > 0 ? m_colInfo[i].nCurSize + m_cxSplitterGap : 0;
+    CRect rect;
+    GetClientRect(&rect);
+    int nWidth = point.x - m_nTrackingOffset - x;
+    int nMax = rect.right - m_cxBorder - m_cxSplitterGap - x - 1;
+    if (nWidth > nMax)
+        nWidth = nMax;
+    if (nWidth < 1)
+        nWidth = 1;
+    if (nWidth != m_colInfo[m_nTrackingColumn].nIdealSize) {
+        m_colInfo[m_nTrackingColumn].nIdealSize = nWidth;
+        RecalcLayout();
+    }
+}
+
+void CSplitterWnd::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_nTrackingColumn < 0) {
+        CWnd::OnLButtonUp(nFlags, point);
+        return;
+    }
+    m_nTrackingColumn = -1;
+    ::ReleaseCapture();
 }

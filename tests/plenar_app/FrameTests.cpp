@@ -344,11 +344,13 @@ TEST_F(FrameTest, DraggingTheBarBetweenTheViewsWidensTheTree)
 {
     RECT rcTree, rcList;
     ::GetWindowRect(m_hTree, &rcTree);
+    // The bar belongs to the splitter that holds both views.
+    HWND hSplitter = ::GetParent(m_hTree);
     POINT bar = {rcTree.right + 1, (rcTree.top + rcTree.bottom) / 2};
-    ::ScreenToClient(m_hMain, &bar);
-    ::PostMessage(m_hMain, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar.x, bar.y));
-    ::PostMessage(m_hMain, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bar.x + 60, bar.y));
-    ::PostMessage(m_hMain, WM_LBUTTONUP, 0, MAKELPARAM(bar.x + 60, bar.y));
+    ::ScreenToClient(hSplitter, &bar);
+    ::PostMessage(hSplitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar.x, bar.y));
+    ::PostMessage(hSplitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bar.x + 60, bar.y));
+    ::PostMessage(hSplitter, WM_LBUTTONUP, 0, MAKELPARAM(bar.x + 60, bar.y));
     LONG nOldWidth = rcTree.right - rcTree.left;
     for (int i = 0; i < 100 && rcTree.right - rcTree.left == nOldWidth; ++i) {
         ::Sleep(50);

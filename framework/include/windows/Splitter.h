@@ -36,8 +36,15 @@ protected:
     // hidden and its room goes to the one before), the last takes the rest.
     void LayoutDimension(CRowColInfo* pInfo, int nCount, int nTotal, int nGap);
 
+    // The column whose right bar holds the point, -1 when none.
+    int HitColumnBar(CPoint point) const;
+
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnPaint();
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 
 protected:
@@ -49,4 +56,6 @@ protected:
     int m_cxBorder, m_cyBorder;
     CRowColInfo m_rowInfo[kMaxRows];
     CRowColInfo m_colInfo[kMaxCols];
+    int m_nTrackingColumn;
+    int m_nTrackingOffset;
 };
