@@ -112,9 +112,13 @@ BEGIN_MESSAGE_MAP(CCdrListView, CListView)
     ON_MESSAGE(WM_EDIT_ENTRY_NAME, OnEditEntryName)
     ON_MESSAGE(WM_LIST_RENAME_ENTRY, OnRenameEntry)
     ON_MESSAGE(WM_LIST_SET_PENDING_NAME, OnSetPendingName)
+    ON_MESSAGE(WM_THUMBNAIL_READY, OnThumbnailReady)
+    ON_COMMAND_RANGE(kCmdThumbnailLarge, kCmdThumbnailOff, OnThumbnailSize)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdThumbnailLarge, kCmdThumbnailOff, OnUpdateThumbnailSize)
 END_MESSAGE_MAP()
 
-CCdrListView::CCdrListView() : m_nDropRow(-1), m_bSort(TRUE), m_pSelection(NULL), m_hRenameAsker(NULL)
+CCdrListView::CCdrListView()
+    : m_bThumbnails(FALSE), m_nDropRow(-1), m_bSort(TRUE), m_pSelection(NULL), m_hRenameAsker(NULL)
 {
     m_szRenameBuffer[0] = 0;
 }
@@ -170,8 +174,7 @@ void CCdrListView::BuildImageLists()
             ::DestroyIcon(hIcon);
         }
     }
-    GetListCtrl().SetImageList(&m_largeImages, LVSIL_NORMAL);
-    GetListCtrl().SetImageList(&m_smallImages, LVSIL_SMALL);
+    ApplyThumbnails();
 }
 
 int CCdrListView::OnCreate(LPCREATESTRUCT lpcs)
@@ -189,6 +192,11 @@ int CCdrListView::OnCreate(LPCREATESTRUCT lpcs)
 
 void CCdrListView::OnDestroy()
 {
+    // The worker ends before the window; its notices still queued take their path copies along.
+    m_thumbnails.Reset();
+    MSG msg;
+    while (::PeekMessage(&msg, m_hWnd, WM_THUMBNAIL_READY, WM_THUMBNAIL_READY, PM_REMOVE))
+        free((void*)msg.wParam);
     m_dropTarget.Revoke();
     CPlenarDoc* pDoc = GetDocument();
     if (pDoc != NULL && pDoc->m_hListWnd == m_hWnd)
@@ -290,7 +298,12 @@ int CCdrListView::FindEntryRow(const CListData* pEntry) const
 
 int CCdrListView::GetEntryImage(const CListData* pEntry) const
 {
-    return pEntry->m_nKind >= kEntryFolder && pEntry->m_nKind <= kEntryVideo ? pEntry->m_nKind : kEntryFile;
+    int nKind = pEntry->m_nKind >= kEntryFolder && pEntry->m_nKind <= kEntryVideo ? pEntry->m_nKind : kEntryFile;
+    if (!m_bThumbnails || nKind != kEntryFile)
+        return nKind;
+    CListData* pWritable = const_cast<CListData*>(pEntry);
+    pWritable->ResolveLocalPath(*GetDocument());
+    return m_thumbnails.GetImage(pWritable->m_szLocalPath, nKind);
 }
 
 int CCdrListView::AddEntryRow(CListData* pEntry)
@@ -306,6 +319,8 @@ int CCdrListView::AddEntryRow(CListData* pEntry)
         return -1;
     pEntry->m_nListItem = nRow;
     RefreshRow(nRow);
+    if (m_bThumbnails)
+        m_thumbnails.Start(m_hWnd);
     return nRow;
 }
 
@@ -392,8 +407,7 @@ void CCdrListView::FillAudioList(CTreeData* pNode)
     const CLayoutAppState& app = pDoc->State();
     OvDiscLayout hLayout = pDoc->GetLayout();
     CListCtrl& list = GetListCtrl();
-    list.SetImageList(&m_largeImages, LVSIL_NORMAL);
-    list.SetImageList(&m_smallImages, LVSIL_SMALL);
+    SetRowImageLists();
     list.DeleteAllItems();
     list.SetItemCount(pNode->m_nEntryCount);
     const int nFirst = DiscMgrGetNthFirst(hLayout, DMNODE_AUDIO);

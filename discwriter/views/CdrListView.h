@@ -3,6 +3,8 @@
 // Rows follow the document's update hints; names are edited in place.
 #pragma once
 
+#include "ThumbnailImageList.h"
+
 #include <afxcview.h>
 #include <afxole.h>
 #include <afxwin.h>
@@ -104,6 +106,14 @@ protected:
 
     CString m_strWorkFolder;
     CImageList m_largeImages;
+    // Thumbnails of picture files while the setting is on (CdrListViewThumbs.cpp).
+    mutable CThumbnailImageList m_thumbnails;
+    BOOL m_bThumbnails;
+    void ApplyThumbnails();
+    void SetRowImageLists();
+    afx_msg LRESULT OnThumbnailReady(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnThumbnailSize(UINT nId);
+    afx_msg void OnUpdateThumbnailSize(CCmdUI* pCmdUI);
     CImageList m_smallImages;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
