@@ -303,6 +303,7 @@ int CCdrListView::GetEntryImage(const CListData* pEntry) const
         return nKind;
     CListData* pWritable = const_cast<CListData*>(pEntry);
     pWritable->ResolveLocalPath(*GetDocument());
+    m_thumbnailEntries.SetAt(pWritable->m_szLocalPath, pWritable);
     return m_thumbnails.GetImage(pWritable->m_szLocalPath, nKind);
 }
 

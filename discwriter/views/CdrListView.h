@@ -108,6 +108,8 @@ protected:
     CImageList m_largeImages;
     // Thumbnails of picture files while the setting is on (CdrListViewThumbs.cpp).
     mutable CThumbnailImageList m_thumbnails;
+    // Local path -> the entry shown with it, to find its row when its thumbnail is ready.
+    mutable CMapStringToPtr m_thumbnailEntries;
     BOOL m_bThumbnails;
     void ApplyThumbnails();
     void SetRowImageLists();

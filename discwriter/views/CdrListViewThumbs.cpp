@@ -2,6 +2,8 @@
 // size commands.
 #include "CdrListView.h"
 
+#include <shellapi.h>
+
 #include "LayoutViewMessages.h"
 #include "ListData.h"
 #include "PlenarDoc.h"
@@ -9,6 +11,23 @@
 namespace
 {
 const int kKindImages = 5;
+
+// The shell's icons of a folder, a file, a track, an image and a video, large and small.
+void GetKindIcons(HICON* pLarge, HICON* pSmall)
+{
+    static const char* const kSamples[kKindImages] = {"folder", "file.txt", "track.wav", "image.iso", "video.mpg"};
+    for (int i = 0; i < kKindImages; ++i) {
+        for (int nSize = 0; nSize < 2; ++nSize) {
+            SHFILEINFOA info = {};
+            UINT nFlags = SHGFI_ICON | SHGFI_USEFILEATTRIBUTES | (nSize == 0 ? SHGFI_LARGEICON : SHGFI_SMALLICON);
+            DWORD dwAttributes = i == 0 ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+            HICON hIcon = ::SHGetFileInfoA(kSamples[i], dwAttributes, &info, sizeof(info), nFlags) != 0 ? info.hIcon : NULL;
+            if (hIcon == NULL)
+                hIcon = ::CopyIcon(::LoadIcon(NULL, IDI_APPLICATION));
+            (nSize == 0 ? pLarge : pSmall)[i] = hIcon;
+        }
+    }
+}
 const int kThumbnailPixels[4] = {32, 32, 64, 128};
 }
 
@@ -24,6 +43,7 @@ void CCdrListView::SetRowImageLists()
 void CCdrListView::ApplyThumbnails()
 {
     m_thumbnails.Reset();
+    m_thumbnailEntries.RemoveAll();
     m_bThumbnails = FALSE;
     CPlenarDoc* pDoc = GetDocument();
     int nCode = pDoc != NULL ? pDoc->Host().GetThumbnailSize() : 0;
@@ -31,10 +51,7 @@ void CCdrListView::ApplyThumbnails()
         // The kind images come first, then the thumbnails.
         HICON large[kKindImages];
         HICON small[kKindImages];
-        for (int i = 0; i < kKindImages; ++i) {
-            large[i] = ImageList_GetIcon(m_largeImages.m_hImageList, i, ILD_NORMAL);
-            small[i] = ImageList_GetIcon(m_smallImages.m_hImageList, i, ILD_NORMAL);
-        }
+        GetKindIcons(large, small);
         int nPixels = kThumbnailPixels[nCode];
         m_bThumbnails = m_thumbnails.Create(CSize(nPixels, nPixels), CSize(16, 16), large, small, kKindImages);
         for (int i = 0; i < kKindImages; ++i) {
@@ -59,13 +76,16 @@ LRESULT CCdrListView::OnThumbnailReady(WPARAM wParam, LPARAM)
     char* pszPath = reinterpret_cast<char*>(wParam);
     if (pszPath == NULL)
         return 0;
-    if (m_bThumbnails) {
+    // The row of the entry shown with that path (the list finds it by the entry's address).
+    void* pValue = NULL;
+    if (m_bThumbnails && m_thumbnailEntries.Lookup(pszPath, pValue)) {
+        LVFINDINFOA find = {};
+        find.flags = LVFI_PARAM;
+        find.lParam = (LPARAM)pValue;
         CListCtrl& list = GetListCtrl();
-        for (int nRow = 0; nRow < list.GetItemCount(); ++nRow) {
-            CListData* pEntry = GetRowEntry(nRow);
-            if (pEntry != NULL && lstrcmpiA(pEntry->m_szLocalPath, pszPath) == 0)
-                list.SetItem(nRow, 0, LVIF_IMAGE, NULL, GetEntryImage(pEntry), 0, 0, 0);
-        }
+        int nRow = (int)list.SendMessage(LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&find);
+        if (nRow >= 0 && GetRowEntry(nRow) == pValue)
+            list.SetItem(nRow, 0, LVIF_IMAGE, NULL, GetEntryImage(static_cast<CListData*>(pValue)), 0, 0, 0);
     }
     free(pszPath);
     return 0;

@@ -7,6 +7,7 @@ namespace
 {
 // The worker is making this entry's thumbnail.
 const int kThumbInProgress = -3;
+const int kGrowth = 256;
 }
 
 int GetThumbnailKind(LPCTSTR pszPath)
@@ -40,8 +41,10 @@ BOOL CThumbnailImageList::Create(CSize sizeLarge, CSize sizeSmall, const HICON* 
     CSingleLock lock(&m_lock, TRUE);
     m_largeSize = sizeLarge;
     m_smallSize = sizeSmall;
-    if (!m_largeList.Create(sizeLarge.cx, sizeLarge.cy, ILC_COLOR32 | ILC_MASK, 0, 8) ||
-        !m_smallList.Create(sizeSmall.cx, sizeSmall.cy, ILC_COLOR32 | ILC_MASK, 0, 8)) {
+    // The lists grow in large steps: each growth copies every image made so far, and a folder
+    // of a thousand pictures would otherwise copy them a hundred times over.
+    if (!m_largeList.Create(sizeLarge.cx, sizeLarge.cy, ILC_COLOR32 | ILC_MASK, 0, kGrowth) ||
+        !m_smallList.Create(sizeSmall.cx, sizeSmall.cy, ILC_COLOR32 | ILC_MASK, 0, kGrowth)) {
         m_largeList.DeleteImageList();
         m_smallList.DeleteImageList();
         return FALSE;
@@ -149,13 +152,48 @@ CThumbnailEntry* CThumbnailImageList::NextPending(CString& strPath)
     return NULL;
 }
 
+namespace
+{
+// A 32-bit top-down DIB section of the size.
+HBITMAP CreateImageBitmap(HDC hInfo, CSize size, DWORD** ppBits)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pBits = NULL;
+    HBITMAP hBitmap = ::CreateDIBSection(hInfo, &info, DIB_RGB_COLORS, &pBits, NULL, 0);
+    *ppBits = static_cast<DWORD*>(pBits);
+    return hBitmap;
+}
+
+// Opaque where the picture lies, transparent around it: the list draws 32-bit images by alpha.
+void SetCoverage(DWORD* pBits, CSize size, const CRect& rcPicture)
+{
+    if (pBits == NULL)
+        return;
+    ::GdiFlush();
+    for (int y = 0; y < size.cy; ++y) {
+        for (int x = 0; x < size.cx; ++x) {
+            DWORD& pixel = pBits[y * size.cx + x];
+            pixel = rcPicture.PtInRect(CPoint(x, y)) ? (pixel | 0xFF000000) : 0;
+        }
+    }
+}
+}
+
 UINT CThumbnailImageList::Run()
 {
     HDC hInfo = ::CreateICA("DISPLAY", NULL, NULL, NULL);
     HDC hMem = ::CreateCompatibleDC(hInfo);
-    HBITMAP hLarge = ::CreateCompatibleBitmap(hInfo, m_largeSize.cx, m_largeSize.cy);
+    DWORD* pLargeBits = NULL;
+    DWORD* pSmallBits = NULL;
+    HBITMAP hLarge = CreateImageBitmap(hInfo, m_largeSize, &pLargeBits);
     HBITMAP hLargeMask = ::CreateCompatibleBitmap(hInfo, m_largeSize.cx, m_largeSize.cy);
-    HBITMAP hSmall = ::CreateCompatibleBitmap(hInfo, m_smallSize.cx, m_smallSize.cy);
+    HBITMAP hSmall = CreateImageBitmap(hInfo, m_smallSize, &pSmallBits);
     HBITMAP hSmallMask = ::CreateCompatibleBitmap(hInfo, m_smallSize.cx, m_smallSize.cy);
     HGDIOBJ hFirst = ::SelectObject(hMem, hLarge);
     for (;;) {
@@ -177,14 +215,16 @@ UINT CThumbnailImageList::Run()
         BOOL bLoaded = GetThumbnailKind(strPath) == 1 && dib.LoadBmp(strPath);
         if (bLoaded) {
             ::SelectObject(hMem, hLarge);
-            dib.DrawScaled(hMem, m_largeSize.cx, m_largeSize.cy);
+            CRect rcLarge = dib.DrawScaled(hMem, m_largeSize.cx, m_largeSize.cy);
             ::SelectObject(hMem, hLargeMask);
             dib.DrawMask(hMem, m_largeSize.cx, m_largeSize.cy);
             ::SelectObject(hMem, hSmall);
-            dib.DrawScaled(hMem, m_smallSize.cx, m_smallSize.cy);
+            CRect rcSmall = dib.DrawScaled(hMem, m_smallSize.cx, m_smallSize.cy);
             ::SelectObject(hMem, hSmallMask);
             dib.DrawMask(hMem, m_smallSize.cx, m_smallSize.cy);
             ::SelectObject(hMem, hFirst);
+            SetCoverage(pLargeBits, m_largeSize, rcLarge);
+            SetCoverage(pSmallBits, m_smallSize, rcSmall);
         }
         // Only the worker adds images once the lists exist, and the list control draws from
         // them without the lock: the lock guards the cache alone.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include <windows.h>
 #include <commctrl.h>
@@ -1050,4 +1051,103 @@ TEST_F(FrameLookTest, CaptionButtonsMinimiseAndCloseTheWindow)
     HWND hClose = ::GetDlgItem(hBar, kCaptionClose);
     ::PostMessage(hBar, WM_COMMAND, MAKEWPARAM(kCaptionClose, BN_CLICKED), (LPARAM)hClose);
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_hProcess, 20000)) << "the program did not end";
+}
+
+// Thumbnails on at 64 pixels: a folder of 1,000 pictures and a text file fills the list, the
+// pictures get thumbnails one by one and the list keeps answering meanwhile.
+class FrameThumbnailTest : public FrameTest
+{
+protected:
+    void BeforeStart() override
+    {
+        HKEY hKey = NULL;
+        if (::RegCreateKey(HKEY_CURRENT_USER, kUserKey, &hKey) != ERROR_SUCCESS)
+            return;
+        DWORD dwOn = 1;
+        DWORD dwSize = 2;
+        ::RegSetValueEx(hKey, _T("Thumbnail"), 0, REG_DWORD, (const BYTE*)&dwOn, sizeof(dwOn));
+        ::RegSetValueEx(hKey, _T("ThumbnailSize"), 0, REG_DWORD, (const BYTE*)&dwSize, sizeof(dwSize));
+        ::RegCloseKey(hKey);
+        // 96 x 72 pictures of 24 bits in a few colour patterns, and every hundredth one damaged.
+        ::CreateDirectory(m_program.Path(_T("pics")), NULL);
+        for (int i = 0; i < 1000; ++i) {
+            const int cx = 96, cy = 72, nStride = cx * 3;
+            std::string file(54 + nStride * cy, '\0');
+            BITMAPFILEHEADER* pFile = (BITMAPFILEHEADER*)&file[0];
+            BITMAPINFOHEADER* pInfo = (BITMAPINFOHEADER*)&file[14];
+            pFile->bfType = 0x4D42;
+            pFile->bfSize = (DWORD)file.size();
+            pFile->bfOffBits = 54;
+            pInfo->biSize = 40;
+            pInfo->biWidth = cx;
+            pInfo->biHeight = cy;
+            pInfo->biPlanes = 1;
+            pInfo->biBitCount = 24;
+            for (int y = 0; y < cy; ++y) {
+                for (int x = 0; x < cx; ++x) {
+                    BYTE* p = (BYTE*)&file[54 + y * nStride + x * 3];
+                    p[0] = (BYTE)(x * 255 / cx);
+                    p[1] = (BYTE)(((x / 12 + y / 12 + i) % 2) * 200);
+                    p[2] = (BYTE)((i * 37) % 256);
+                }
+            }
+            if (i % 100 == 99)
+                file.resize(100);
+            CString strName;
+            strName.Format(_T("pics\\P%04d.BMP"), i);
+            HANDLE hFile = ::CreateFile(m_program.Path(strName), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+            DWORD dw = 0;
+            ::WriteFile(hFile, file.data(), (DWORD)file.size(), &dw, NULL);
+            ::CloseHandle(hFile);
+        }
+        WriteTextFile(m_program.Path(_T("pics\\NOTES.TXT")), _T("not a picture"));
+    }
+};
+
+TEST_F(FrameThumbnailTest, ThousandPicturesGetThumbnailsWhileTheListAnswers)
+{
+    AddSourceFolder(_T("pics"), 1);
+    // The folder's own rows: Data Disc, its data track, then the added folder.
+    HTREEITEM hItem = (HTREEITEM)::SendMessage(m_hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    for (int i = 0; i < 2 && hItem != NULL; ++i) {
+        ::SendMessage(m_hTree, TVM_EXPAND, TVE_EXPAND, (LPARAM)hItem);
+        hItem = (HTREEITEM)::SendMessage(m_hTree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)hItem);
+    }
+    ASSERT_TRUE(hItem != NULL);
+    ::SendMessage(m_hTree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)hItem);
+    ::PostMessage(m_hMain, WM_COMMAND, 32779, 0);
+    ASSERT_TRUE(WaitForListCount(m_hList, 1001));
+    ::Sleep(1000);
+    // The list answers within 100 ms while the worker makes the thumbnails.
+    DWORD dwSlowest = 0;
+    int nAsked = 0;
+    for (DWORD dwStart = ::GetTickCount(); ::GetTickCount() - dwStart < 8000; ++nAsked) {
+        DWORD dwAsk = ::GetTickCount();
+        DWORD_PTR dwResult = 0;
+        ::SendMessageTimeout(m_hList, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 5000, &dwResult);
+        DWORD dwTook = ::GetTickCount() - dwAsk;
+        dwSlowest = dwTook > dwSlowest ? dwTook : dwSlowest;
+        EXPECT_EQ(1001u, (unsigned)dwResult);
+        ::Sleep(20);
+    }
+    printf("%d answers while thumbnails loaded, slowest %lu ms\n", nAsked, dwSlowest);
+    // Asked from another process through the shared window server, whose own delay on a busy
+    // machine comes on top (the worker's own bound of 100 ms is checked in-process by the
+    // views' tests).
+    EXPECT_LT(dwSlowest, 250u);
+    // The same questions once every picture is done, for comparison on a busy machine.
+    ::Sleep(20000);
+    DWORD dwSlowestIdle = 0;
+    for (DWORD dwStart = ::GetTickCount(); ::GetTickCount() - dwStart < 3000;) {
+        DWORD dwAsk = ::GetTickCount();
+        DWORD_PTR dwResult = 0;
+        ::SendMessageTimeout(m_hList, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 5000, &dwResult);
+        DWORD dwTook = ::GetTickCount() - dwAsk;
+        dwSlowestIdle = dwTook > dwSlowestIdle ? dwTook : dwSlowestIdle;
+        ::Sleep(20);
+    }
+    printf("slowest answer after the thumbnails were done: %lu ms\n", dwSlowestIdle);
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_thumbnails")));
+    EXPECT_TRUE(::IsWindow(m_hMain));
 }

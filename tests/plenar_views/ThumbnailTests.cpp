@@ -314,3 +314,32 @@ TEST(ThumbnailWorker, StopsAtOnceWhenTheViewCloses)
     for (const CString& strPath : paths)
         ::DeleteFile(strPath);
 }
+
+TEST(ThumbnailDib, DrawsThePictureColoursOnTheWindowColour)
+{
+    CString strFolder = TempFolder(_T("thumbdraw"));
+    // 8 x 4 pixels, all pure red (B, G, R = 0, 0, 255).
+    std::string file = MakeBmp(8, 4, 24, 0, 0, 0, 0);
+    for (int i = 0; i < 8 * 4; ++i)
+        file += std::string("\x00\x00\xFF", 3);
+    CString strPath = strFolder + _T("\\red.bmp");
+    WriteFileBytes(strPath, file);
+    CThumbnailDib dib;
+    ASSERT_TRUE(dib.LoadBmp(strPath));
+    HDC hInfo = ::CreateICA("DISPLAY", NULL, NULL, NULL);
+    HDC hMem = ::CreateCompatibleDC(hInfo);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hInfo, 32, 32);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+    CRect rc = dib.DrawScaled(hMem, 32, 32);
+    EXPECT_TRUE(::EqualRect(&rc, CRect(0, 8, 32, 24)));
+    EXPECT_EQ(RGB(255, 0, 0), ::GetPixel(hMem, 16, 16) & 0xFFFFFF) << std::hex << ::GetPixel(hMem, 16, 16);
+    EXPECT_EQ(::GetSysColor(COLOR_WINDOW), ::GetPixel(hMem, 16, 2) & 0xFFFFFF) << std::hex << ::GetPixel(hMem, 16, 2);
+    dib.DrawMask(hMem, 32, 32);
+    EXPECT_EQ(RGB(0, 0, 0), ::GetPixel(hMem, 16, 16) & 0xFFFFFF);
+    EXPECT_EQ(RGB(255, 255, 255), ::GetPixel(hMem, 16, 2) & 0xFFFFFF);
+    ::SelectObject(hMem, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hMem);
+    ::DeleteDC(hInfo);
+    ::DeleteFile(strPath);
+}
