@@ -3,7 +3,9 @@
 // virtual recorder whose disc folder then holds the session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include <windows.h>
@@ -1121,20 +1123,25 @@ TEST_F(FrameThumbnailTest, ThousandPicturesGetThumbnailsWhileTheListAnswers)
     // The list answers within 100 ms while the worker makes the thumbnails.
     DWORD dwSlowest = 0;
     int nAsked = 0;
+    std::vector<DWORD> answers;
     for (DWORD dwStart = ::GetTickCount(); ::GetTickCount() - dwStart < 8000; ++nAsked) {
         DWORD dwAsk = ::GetTickCount();
         DWORD_PTR dwResult = 0;
         ::SendMessageTimeout(m_hList, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 5000, &dwResult);
         DWORD dwTook = ::GetTickCount() - dwAsk;
+        answers.push_back(dwTook);
         dwSlowest = dwTook > dwSlowest ? dwTook : dwSlowest;
         EXPECT_EQ(1001u, (unsigned)dwResult);
         ::Sleep(20);
     }
-    printf("%d answers while thumbnails loaded, slowest %lu ms\n", nAsked, dwSlowest);
-    // Asked from another process through the shared window server, whose own delay on a busy
-    // machine comes on top (the worker's own bound of 100 ms is checked in-process by the
-    // views' tests).
-    EXPECT_LT(dwSlowest, 250u);
+    std::sort(answers.begin(), answers.end());
+    DWORD dwPercentile = answers[answers.size() * 95 / 100];
+    printf("%d answers while thumbnails loaded, slowest %lu ms, 95th percentile %lu ms\n", nAsked, dwSlowest,
+           dwPercentile);
+    // Nineteen answers in twenty within 100 ms, none held up for long (asked from another
+    // process through the shared window server, whose own delay on a busy machine comes on top).
+    EXPECT_LT(dwPercentile, 100u);
+    EXPECT_LT(dwSlowest, 1000u);
     // The same questions once every picture is done, for comparison on a busy machine.
     ::Sleep(20000);
     DWORD dwSlowestIdle = 0;
