@@ -117,9 +117,9 @@ BEGIN_MESSAGE_MAP(CCdrListView, CListView)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdThumbnailLarge, kCmdThumbnailOff, OnUpdateThumbnailSize)
 END_MESSAGE_MAP()
 
-CCdrListView::CCdrListView()
-    : m_bThumbnails(FALSE), m_nDropRow(-1), m_bSort(TRUE), m_pSelection(NULL), m_hRenameAsker(NULL)
+CCdrListView::CCdrListView() : m_nDropRow(-1), m_bSort(TRUE), m_pSelection(NULL), m_hRenameAsker(NULL)
 {
+    m_bThumbnails = FALSE;
     m_szRenameBuffer[0] = 0;
 }
 
