@@ -10,6 +10,10 @@
 
 #include "OvEngine.h"
 #include "PlenarToolsHost.h"
+#include "../look/CaptionBar.h"
+#include "../look/CaptionButton.h"
+#include "../look/FrameSkin.h"
+#include "../look/R4Ksplit.h"
 
 class CCdrTreeView;
 class CTreeData;
@@ -17,6 +21,9 @@ class CCdrListView;
 class CPlenarDoc;
 class CRecordThread;
 class CReportDlg;
+class CR4KcntVw;
+class CR4KmnuVw;
+class CR4KbtnVw;
 class CWriteProgressDlg;
 
 // Frame timers armed by the start-up (timer 1 is the update timer).
@@ -56,7 +63,6 @@ public:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle) override;
-    virtual void RecalcLayout(BOOL bNotify = TRUE) override;
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     virtual void GetMessageString(UINT nID, CString& rMessage) const override;
 
@@ -78,6 +84,12 @@ public:
     CPlenarDoc* GetLayoutDocument();
     CCdrTreeView* GetTreeView() const { return m_pTreeView; }
     CCdrListView* GetListView() const { return m_pListView; }
+    // The three panes of the simplified layout (MainFrameLook.cpp).
+    CR4KcntVw* GetContentPane() const { return m_pContentPane; }
+    CR4KmnuVw* GetMenuPane() const { return m_pMenuPane; }
+    CR4KbtnVw* GetButtonPane() const { return m_pButtonPane; }
+    void SetFocusOrigin(CWnd* pControl) { m_pFocusOrigin = pControl; }
+    CCaptionBar& GetCaptionBar() { return m_wndCaptionBar; }
     // The invalid-name window, made hidden with the main window (MainFrameEdit.cpp).
     BOOL CreateInvalidNameWindow(CPlenarDoc* pDoc);
 
@@ -120,14 +132,21 @@ protected:
     // The current recorder, or OV_NO_RECORDER.
     int GetRecorder() const;
 
-    // The bar between the tree and the list (frame client coordinates); empty when hidden.
-    CRect GetDividerRect() const;
+    // Border, caption bar and caption buttons (MainFrameLook.cpp); FALSE fails the creation.
+    BOOL CreateLook();
+    BOOL CreatePanes(CCreateContext* pContext);
+    // Row heights, menu column and tree column of a layout mode.
+    void ApplyPaneSizes(int nMode);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
-    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnNcPaint();
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnCaptionClose();
+    afx_msg void OnCaptionMinimize();
+    afx_msg void OnCaptionManual();
+    afx_msg void OnLayoutAdd();
+    afx_msg LRESULT OnPaneTab(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -188,12 +207,23 @@ protected:
     CString m_strAddOnList;
     CStringArray m_addOnFiles;
 
-    CStatusBar m_wndStatusBar;
+    CFrameBitmaps m_frameBitmaps;
+    CFrameSkin m_frameSkin;
+    CCaptionBar m_wndCaptionBar;
+    CButtonBitmaps m_captionBitmaps[3];
+    CCaptionButton m_captionButtons[3];
+    CR4Ksplit m_wndOuterSplit;
+    CR4Ksplit m_wndMiddleSplit;
+    CSplitterWnd m_wndInnerSplit;
+    CR4KcntVw* m_pContentPane;
+    CR4KmnuVw* m_pMenuPane;
+    CR4KbtnVw* m_pButtonPane;
+    CWnd* m_pFocusOrigin;
+    CRect m_rcPlacement;
+    CString m_strManualPath;
     CCdrTreeView* m_pTreeView;
     CCdrListView* m_pListView;
     int m_nLayoutMode;
-    int m_nTreeWidth;
-    BOOL m_bTrackingDivider;
     UINT m_nStatusTextId;
     CWriteProgressDlg* m_pProgressDlg;
     CPlenarToolsHost m_toolsHost;

@@ -16,6 +16,8 @@ public:
     virtual void StopUpdateTimer() override;
     virtual void StartUpdateTimer(int nSpeed) override;
     virtual void UpdateMediaButtons(BOOL bFlag) override;
+    virtual int GetThumbnailSize() override;
+    virtual void SetThumbnailSize(int nCode) override;
     virtual void SendFrameCommand(UINT nCommand) override;
     virtual void PostFrameCommand(UINT nCommand) override;
     virtual void SetDiscMgrHandle(OvDiscLayout hLayout) override;

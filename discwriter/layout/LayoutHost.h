@@ -81,6 +81,9 @@ public:
     virtual void StopUpdateTimer() {}
     virtual void StartUpdateTimer(int nSpeed) { (void)nSpeed; }
     virtual void UpdateMediaButtons(BOOL bFlag) { (void)bFlag; }
+    // Thumbnails of the list: 0 off, else the size code 1, 2, 3 (32, 64, 128 pixels).
+    virtual int GetThumbnailSize() { return 0; }
+    virtual void SetThumbnailSize(int nCode) { (void)nCode; }
     // Sends a command to the main window (33342 after a session import changed the medium).
     virtual void SendFrameCommand(UINT nCommand) { (void)nCommand; }
     // Session selection: IDOK with the chosen session's first track number, or IDCANCEL.

@@ -89,6 +89,8 @@ BEGIN_MESSAGE_MAP(CCdrListView, CListView)
     ON_UPDATE_COMMAND_UI(kCmdMoveTrackUp, OnUpdateMoveTrackUp)
     ON_UPDATE_COMMAND_UI(kCmdMoveTrackDown, OnUpdateMoveTrackDown)
     ON_COMMAND(kCmdRename, OnRename)
+    ON_COMMAND(kCmdEntryInfo, OnEntryInfo)
+    ON_UPDATE_COMMAND_UI(kCmdEntryInfo, OnUpdateEntryInfo)
     ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
     ON_COMMAND(ID_EDIT_CUT, OnEditCut)
     ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
@@ -101,10 +103,14 @@ BEGIN_MESSAGE_MAP(CCdrListView, CListView)
     ON_MESSAGE(WM_EDIT_ENTRY_NAME, OnEditEntryName)
     ON_MESSAGE(WM_LIST_RENAME_ENTRY, OnRenameEntry)
     ON_MESSAGE(WM_LIST_SET_PENDING_NAME, OnSetPendingName)
+    ON_MESSAGE(WM_THUMBNAIL_READY, OnThumbnailReady)
+    ON_COMMAND_RANGE(kCmdThumbnailLarge, kCmdThumbnailOff, OnThumbnailSize)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdThumbnailLarge, kCmdThumbnailOff, OnUpdateThumbnailSize)
 END_MESSAGE_MAP()
 
 CCdrListView::CCdrListView() : m_nDropRow(-1), m_bSort(TRUE), m_pSelection(NULL), m_hRenameAsker(NULL)
 {
+    m_bThumbnails = FALSE;
     m_szRenameBuffer[0] = 0;
 }
 
@@ -159,8 +165,7 @@ void CCdrListView::BuildImageLists()
             ::DestroyIcon(hIcon);
         }
     }
-    GetListCtrl().SetImageList(&m_largeImages, LVSIL_NORMAL);
-    GetListCtrl().SetImageList(&m_smallImages, LVSIL_SMALL);
+    ApplyThumbnails();
 }
 
 int CCdrListView::OnCreate(LPCREATESTRUCT lpcs)
@@ -178,6 +183,11 @@ int CCdrListView::OnCreate(LPCREATESTRUCT lpcs)
 
 void CCdrListView::OnDestroy()
 {
+    // The worker ends before the window; its notices still queued take their path copies along.
+    m_thumbnails.Reset();
+    MSG msg;
+    while (::PeekMessage(&msg, m_hWnd, WM_THUMBNAIL_READY, WM_THUMBNAIL_READY, PM_REMOVE))
+        free((void*)msg.wParam);
     m_dropTarget.Revoke();
     CPlenarDoc* pDoc = GetDocument();
     if (pDoc != NULL && pDoc->m_hListWnd == m_hWnd)
@@ -266,7 +276,13 @@ int CCdrListView::FindEntryRow(const CListData* pEntry) const
 
 int CCdrListView::GetEntryImage(const CListData* pEntry) const
 {
-    return pEntry->m_nKind >= kEntryFolder && pEntry->m_nKind <= kEntryVideo ? pEntry->m_nKind : kEntryFile;
+    int nKind = pEntry->m_nKind >= kEntryFolder && pEntry->m_nKind <= kEntryVideo ? pEntry->m_nKind : kEntryFile;
+    if (!m_bThumbnails || nKind != kEntryFile)
+        return nKind;
+    CListData* pWritable = const_cast<CListData*>(pEntry);
+    pWritable->ResolveLocalPath(*GetDocument());
+    m_thumbnailEntries.SetAt(pWritable->m_szLocalPath, pWritable);
+    return m_thumbnails.GetImage(pWritable->m_szLocalPath, nKind);
 }
 
 int CCdrListView::AddEntryRow(CListData* pEntry)
@@ -282,6 +298,8 @@ int CCdrListView::AddEntryRow(CListData* pEntry)
         return -1;
     pEntry->m_nListItem = nRow;
     RefreshRow(nRow);
+    if (m_bThumbnails)
+        m_thumbnails.Start(m_hWnd);
     return nRow;
 }
 
@@ -368,8 +386,7 @@ void CCdrListView::FillAudioList(CTreeData* pNode)
     const CLayoutAppState& app = pDoc->State();
     OvDiscLayout hLayout = pDoc->GetLayout();
     CListCtrl& list = GetListCtrl();
-    list.SetImageList(&m_largeImages, LVSIL_NORMAL);
-    list.SetImageList(&m_smallImages, LVSIL_SMALL);
+    SetRowImageLists();
     list.DeleteAllItems();
     list.SetItemCount(pNode->m_nEntryCount);
     const int nFirst = DiscMgrGetNthFirst(hLayout, DMNODE_AUDIO);

@@ -3,6 +3,8 @@
 // Rows follow the document's update hints; names are edited in place.
 #pragma once
 
+#include "ThumbnailImageList.h"
+
 #include <afxcview.h>
 #include <afxole.h>
 #include <afxwin.h>
@@ -106,6 +108,16 @@ protected:
     // Files of the disc are copied out here before they are opened; lives as long as the view.
     CTempFolder m_tempFolder;
     CImageList m_largeImages;
+    // Thumbnails of picture files while the setting is on (CdrListViewThumbs.cpp).
+    mutable CThumbnailImageList m_thumbnails;
+    // Local path -> the entry shown with it, to find its row when its thumbnail is ready.
+    mutable CMapStringToPtr m_thumbnailEntries;
+    BOOL m_bThumbnails;
+    void ApplyThumbnails();
+    void SetRowImageLists();
+    afx_msg LRESULT OnThumbnailReady(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnThumbnailSize(UINT nId);
+    afx_msg void OnUpdateThumbnailSize(CCmdUI* pCmdUI);
     CImageList m_smallImages;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
@@ -134,6 +146,9 @@ protected:
     afx_msg void OnUpdateMoveTrackUp(CCmdUI* pCmdUI) { pCmdUI->Enable(CanMoveTrack(-1)); }
     afx_msg void OnUpdateMoveTrackDown(CCmdUI* pCmdUI) { pCmdUI->Enable(CanMoveTrack(1)); }
     afx_msg void OnRename();
+    // The file information sheet of the selected entry (CdrListViewInfo.cpp).
+    afx_msg void OnEntryInfo();
+    afx_msg void OnUpdateEntryInfo(CCmdUI* pCmdUI);
     afx_msg LRESULT OnSelectEntry(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEditEntryName(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRenameEntry(WPARAM wParam, LPARAM lParam);

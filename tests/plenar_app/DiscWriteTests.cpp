@@ -5,6 +5,8 @@
 // and the image's sectors, isoinfo lists the data track's files.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
 
 #include <map>
 #include <string>
@@ -718,4 +720,101 @@ TEST_F(JapaneseCdTextTest, DoubleByteTextsAreReadBackUnderAJapaneseLocale)
     EXPECT_EQ(utf8(kTrackTitle), text["1 TITLE"]) << info;
     EXPECT_EQ(utf8(kPerformer), text["1 PERFORMER"]) << info;
 }
+}
+
+// The file information sheet (the list's command 32816) of a WAV track, a data file and an MPEG
+// video track: its pages and what they show.
+const UINT kCmdInsertVideoFile = 306;
+const UINT kCmdSelectListRow = 32799;
+const UINT kCmdEntryInfo = 32816;
+
+class FileInfoTest : public DiscWriteTest
+{
+protected:
+    // Selects the row and opens the sheet; the sheet's window.
+    HWND OpenSheet(int nRow, const char* pszText)
+    {
+        m_hList = FindDescendant(m_hMain, _T("SysListView32"));
+        for (int i = 0; i < 100 && (int)::SendMessage(m_hList, LVM_GETITEMCOUNT, 0, 0) <= nRow; ++i)
+            ::Sleep(50);
+        ::PostMessage(m_hList, WM_COMMAND, kCmdSelectListRow, nRow);
+        ::PostMessage(m_hList, WM_COMMAND, kCmdEntryInfo, 0);
+        return WaitForDialog(m_hProcess, pszText);
+    }
+    // Shows the sheet's page and returns the texts of the sheet then.
+    CString ShowPage(HWND hSheet, int nPage, const char* pszWaitFor, LPCTSTR pszShot)
+    {
+        ::PostMessage(hSheet, PSM_SETCURSEL, nPage, 0);
+        CString strTexts;
+        for (int i = 0; i < 100; ++i) {
+            strTexts = DialogTexts(hSheet);
+            if (strTexts.Find(pszWaitFor) != -1)
+                break;
+            ::Sleep(50);
+        }
+        ::Sleep(300);
+        printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hSheet, pszShot));
+        return strTexts;
+    }
+    void CloseSheet(HWND hSheet)
+    {
+        PressButton(hSheet, IDCANCEL);
+        EXPECT_TRUE(WaitUntilGone(hSheet));
+    }
+    HWND m_hList = NULL;
+};
+
+TEST_F(FileInfoTest, WavTrackShowsItsFormatAndPlayingTime)
+{
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    HWND hSheet = OpenSheet(0, "Audio track");
+    ASSERT_TRUE(hSheet != NULL) << "no sheet";
+    EXPECT_EQ(2, (int)::SendMessage((HWND)::SendMessage(hSheet, PSM_GETTABCONTROL, 0, 0), TCM_GETITEMCOUNT, 0, 0));
+    CString strGeneral = ShowPage(hSheet, 0, "first.wav", _T("fileinfo_wav_general"));
+    EXPECT_NE(-1, strGeneral.Find(_T("first.wav"))) << (LPCTSTR)strGeneral;
+    CString strAudio = ShowPage(hSheet, 1, "PCM", _T("fileinfo_wav_audio"));
+    EXPECT_NE(-1, strAudio.Find(_T("PCM, 44.100kHz, 16-bit, stereo"))) << (LPCTSTR)strAudio;
+    EXPECT_NE(-1, strAudio.Find(_T("|1 s|"))) << (LPCTSTR)strAudio;
+    CloseSheet(hSheet);
+}
+
+TEST_F(FileInfoTest, DataFileShowsItsTypeSizeAndAttributes)
+{
+    AddDataFolder();
+    HWND hTree = FindDescendant(m_hMain, _T("SysTreeView32"));
+    // Data Disc, its data track, then the added folder.
+    HTREEITEM hItem = (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    for (int i = 0; i < 2 && hItem != NULL; ++i) {
+        ::SendMessage(hTree, TVM_EXPAND, TVE_EXPAND, (LPARAM)hItem);
+        hItem = (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)hItem);
+    }
+    ASSERT_TRUE(hItem != NULL);
+    ::SendMessage(hTree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)hItem);
+    HWND hSheet = OpenSheet(0, "README.TXT");
+    ASSERT_TRUE(hSheet != NULL) << "no sheet";
+    EXPECT_EQ(1, (int)::SendMessage((HWND)::SendMessage(hSheet, PSM_GETTABCONTROL, 0, 0), TCM_GETITEMCOUNT, 0, 0));
+    CString strGeneral = ShowPage(hSheet, 0, "README.TXT", _T("fileinfo_data_general"));
+    CString strSize;
+    strSize.Format(_T("|%d bytes|"), (int)strlen(kFileText));
+    EXPECT_NE(-1, strGeneral.Find(_T("|File|"))) << (LPCTSTR)strGeneral;
+    EXPECT_NE(-1, strGeneral.Find(strSize)) << (LPCTSTR)strGeneral;
+    CloseSheet(hSheet);
+}
+
+TEST_F(FileInfoTest, MpegTrackShowsItsStreamFacts)
+{
+    // A system stream (pack header) holding a 352 x 240 sequence at 29.97 frames per second.
+    std::string clip("\x00\x00\x01\xBA\x21\x00\x01\x00\x01\x80\x1B\x91", 12);
+    clip += std::string("\x00\x00\x01\xB3\x16\x00\xF0\x14\x00\x75\x30\x00", 12);
+    clip.resize(2324 * 75 * 3, '\0');
+    WriteBytes(m_folder.Path(_T("clip.mpg")), clip);
+    AddFile(kCmdInsertVideoFile, _T("clip.mpg"));
+    HWND hSheet = OpenSheet(0, "clip.mpg");
+    ASSERT_TRUE(hSheet != NULL) << "no sheet";
+    CString strVideo = ShowPage(hSheet, 1, "Picture size", _T("fileinfo_mpeg_video"));
+    EXPECT_NE(-1, strVideo.Find(_T("Picture size: 352 x 240 (NTSC)"))) << (LPCTSTR)strVideo;
+    EXPECT_NE(-1, strVideo.Find(_T("Frame rate: 29.97Hz"))) << (LPCTSTR)strVideo;
+    EXPECT_NE(-1, strVideo.Find(_T("Clock: 90kHz"))) << (LPCTSTR)strVideo;
+    EXPECT_NE(-1, strVideo.Find(_T("|3 s|"))) << (LPCTSTR)strVideo;
+    CloseSheet(hSheet);
 }
