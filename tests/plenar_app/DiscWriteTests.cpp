@@ -505,8 +505,8 @@ protected:
         ::RegCloseKey(hKey);
     }
 
-    HWND Tree() const { return ::FindWindowEx(m_hMain, NULL, _T("SysTreeView32"), NULL); }
-    HWND List() const { return ::FindWindowEx(m_hMain, NULL, _T("SysListView32"), NULL); }
+    HWND Tree() const { return FindDescendant(m_hMain, _T("SysTreeView32")); }
+    HWND List() const { return FindDescendant(m_hMain, _T("SysListView32")); }
 
     // The options sheet accepted as it opens: disc at once on this recorder.
     void AcceptOptions()
