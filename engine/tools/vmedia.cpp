@@ -2,6 +2,7 @@
 //   vmedia <medium folder> open|close|lock|unlock|remove
 //   vmedia <medium folder> insert <kind> [capacity in sectors]
 //   vmedia <medium folder> swap <other medium folder>
+//   vmedia <medium folder> record data|audio <file> [close]   (the file as the next session)
 //   vmedia <medium folder> fault <name> [value]      (no value: the switch is removed)
 // Exit code 0 on success, 1 when the command failed, 2 on wrong use.
 #include <stdio.h>
