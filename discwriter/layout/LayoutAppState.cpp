@@ -33,6 +33,15 @@ CLayoutAppState::CLayoutAppState()
     m_nNewProjectType = kProjectNone;
     memset(m_imageControl, 0, sizeof(m_imageControl));
     m_importableSession[0] = m_importableSession[1] = 0;
+    m_bMediumWritable = FALSE;
+    m_bNoDiscMark = FALSE;
+    m_bAppendableMark = FALSE;
+    m_dwMediumProblems = 0;
+    m_nLastSessionFirstTrack = 0;
+    m_bDiscHasDataSession = FALSE;
+    m_bDiscHasAudioTracks = FALSE;
+    m_nDiscAudioTracks = 0;
+    m_bDataMode2 = FALSE;
     ResetDiscInfo();
     ClearTrackInfo();
 }
@@ -93,6 +102,15 @@ void CLayoutAppState::ResetMediumState()
     m_bImportedSession = 0;
     m_importableSession[0] = m_importableSession[1] = 0;
     m_nDiscKind = -1;
+    m_bMediumWritable = FALSE;
+    m_bNoDiscMark = FALSE;
+    m_bAppendableMark = FALSE;
+    m_dwMediumProblems = 0;
+    m_nLastSessionFirstTrack = 0;
+    m_bDiscHasDataSession = FALSE;
+    m_bDiscHasAudioTracks = FALSE;
+    m_nDiscAudioTracks = 0;
+    m_bDataMode2 = FALSE;
     DiscMgrSetAppendMode(1);
 }
 

@@ -75,6 +75,14 @@ BOOL RecordSessionFromFile(const std::string& folder, const std::string& argumen
             pos = arguments.size();
             return std::string();
         }
+        // A word in double quotes may hold blanks.
+        if (arguments[begin] == '"') {
+            size_t close = arguments.find('"', begin + 1);
+            if (close == std::string::npos)
+                close = arguments.size();
+            pos = close < arguments.size() ? close + 1 : close;
+            return arguments.substr(begin + 1, close - begin - 1);
+        }
         size_t end = arguments.find(' ', begin);
         if (end == std::string::npos)
             end = arguments.size();

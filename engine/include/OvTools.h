@@ -187,6 +187,9 @@ int OVAPI CdrDriveUnlock(int count, const _tagOVERECORDERINFO* records);
 int OVAPI CdrDeselectRecorder(int handle);
 // Drive letter index (0 = A) of a device handle, -1 when it has none.
 int OVAPI GasGetDriveIndexFromHandle(const _tagOvGasDevice* device);
+// OVENGINE.dll: the mixed-mode-add switch of the inserted disc's analysis.
+int OVAPI DiscMgrSetbMixModeAdd(int value);
+int OVAPI DiscMgrGetbMixModeAdd(void);
 
 #ifdef __cplusplus
 }
