@@ -11,6 +11,8 @@
 
 #include "PlenarAppTestSupport.h"
 
+#include "MainFrame.h"
+
 namespace
 {
 const TCHAR kUserKey[] = _T("Software\\Orven\\Kelto Glimmerton Lite\\RODorozu");
@@ -439,4 +441,87 @@ TEST_F(MediumTest, ChosenRecorderIsInUseAfterARestart)
     }
     strFirst = sz;
     EXPECT_EQ(-1, strFirst.Find(_T("Tray=Open"))) << (LPCTSTR)strFirst;
+}
+
+namespace
+{
+_tagCdrTrackInfo Track(int nMode, int nSession)
+{
+    _tagCdrTrackInfo track;
+    memset(&track, 0, sizeof(track));
+    track.dwDataMode = (DWORD)nMode;
+    track.dwSessionNumber = (DWORD)nSession;
+    return track;
+}
+}
+
+// The kind of an inserted disc comes from its tracks: which one comes first, whether a data
+// track starts a session, whether audio tracks are there.
+TEST(DiscKind, FollowsTheTracksOfTheDisc)
+{
+    struct KindCase {
+        const char* pszName;
+        std::vector<_tagCdrTrackInfo> tracks;
+        int nSessions;
+        int nKind;
+        BOOL bData;
+        BOOL bAudio;
+    };
+    const std::vector<KindCase> cases = {
+        {"no tracks", {}, 1, kProjectNone, FALSE, FALSE},
+        {"one data session", {Track(1, 1)}, 1, kProjectData, TRUE, FALSE},
+        {"two data sessions", {Track(1, 1), Track(1, 2)}, 2, kProjectData, TRUE, FALSE},
+        {"mode 2 data", {Track(2, 1)}, 1, kProjectData, TRUE, FALSE},
+        {"audio", {Track(-1, 1), Track(-1, 1)}, 1, kProjectAudio, FALSE, TRUE},
+        {"mixed mode", {Track(1, 1), Track(-1, 1)}, 1, kProjectMixed, TRUE, TRUE},
+        {"audio then a data session", {Track(-1, 1), Track(-1, 1), Track(1, 2)}, 2, kProjectCdExtra, TRUE, TRUE},
+        {"audio with a data track inside its session", {Track(-1, 1), Track(1, 1)}, 1, kProjectAudio, FALSE, TRUE},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        BOOL bData = -1, bAudio = -1;
+        EXPECT_EQ(c.nKind, CMainFrame::ClassifyDisc(c.tracks.data(), (int)c.tracks.size(), c.nSessions, bData, bAudio));
+        EXPECT_EQ(c.bData, bData);
+        EXPECT_EQ(c.bAudio, bAudio);
+    }
+}
+
+// Inserting files and tracks, the volume information and the naming follow the medium.
+TEST(MediumCommands, FollowTheRegisteredMedium)
+{
+    const DWORD kCdWriter = OV_MEDIUM_CDR | OV_MEDIUM_CDRW;
+    const DWORD kDvdWriter = kCdWriter | OV_MEDIUM_DVDPRW | OV_MEDIUM_DVDPR;
+    struct CommandCase {
+        const char* pszName;
+        DWORD dwState;      // disc status of a registered medium, 0: none registered
+        BOOL bDvd;
+        DWORD dwCaps;
+        BOOL bBusy;
+        BOOL bProject;
+        MediumCommandState expected;
+    };
+    const std::vector<CommandCase> cases = {
+        {"no disc", 0, FALSE, kCdWriter, FALSE, TRUE, {TRUE, TRUE, TRUE, TRUE}},
+        {"no project", 0, FALSE, kCdWriter, FALSE, FALSE, {FALSE, FALSE, TRUE, TRUE}},
+        {"writing", 0, FALSE, kCdWriter, TRUE, TRUE, {FALSE, FALSE, FALSE, FALSE}},
+        {"blank CD-R", OV_DISC_BLANK, FALSE, kCdWriter, FALSE, TRUE, {TRUE, TRUE, TRUE, TRUE}},
+        {"appendable CD", OV_DISC_APPENDABLE, FALSE, kCdWriter, FALSE, TRUE, {TRUE, TRUE, TRUE, TRUE}},
+        {"closed CD", OV_DISC_CLOSED, FALSE, kCdWriter, FALSE, TRUE, {FALSE, FALSE, TRUE, TRUE}},
+        {"blank DVD+RW", OV_DISC_BLANK, TRUE, kDvdWriter, FALSE, TRUE, {TRUE, FALSE, TRUE, FALSE}},
+        {"DVD in a CD recorder", OV_DISC_BLANK, TRUE, kCdWriter, FALSE, TRUE, {TRUE, FALSE, FALSE, FALSE}},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CLayoutAppState state;
+        if (c.dwState != 0) {
+            state.m_bMediumLoaded = TRUE;
+            state.m_discInfo.dwDiscState = c.dwState;
+            state.m_discInfo.bDvd = (uint8_t)c.bDvd;
+        }
+        MediumCommandState got = GetMediumCommandState(state, c.dwCaps, c.bBusy, c.bProject, TRUE);
+        EXPECT_EQ(c.expected.bInsertData, got.bInsertData);
+        EXPECT_EQ(c.expected.bInsertWave, got.bInsertWave);
+        EXPECT_EQ(c.expected.bVolumeInfo, got.bVolumeInfo);
+        EXPECT_EQ(c.expected.bFileSystem, got.bFileSystem);
+    }
 }
