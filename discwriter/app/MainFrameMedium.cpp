@@ -591,8 +591,10 @@ MediumCommandState GetMediumCommandState(const CLayoutAppState& state, DWORD dwW
     const BOOL bDvd = state.m_discInfo.bDvd != 0;
     const BOOL bStatusTakesFiles = nStatus >= (int)OV_DISC_NOT_USABLE && nStatus <= (int)OV_DISC_APPENDABLE;
     const BOOL bCdWriter = (dwWriteCaps & OV_MEDIUM_CDR) != 0;
-    result.bInsertData = !bBusy && bProject && bStatusTakesFiles;
-    result.bInsertWave = !bBusy && bProject && !bDvd && bCdWriter && bStatusTakesFiles &&
+    // Adding files or tracks without a project starts one.
+    (void)bProject;
+    result.bInsertData = !bBusy && bStatusTakesFiles;
+    result.bInsertWave = !bBusy && !bDvd && bCdWriter && bStatusTakesFiles &&
                          !(state.m_bMediumLoaded && DiscFlag68(state.m_discInfo));
     const BOOL bUnwritable = state.m_bMediumLoaded && (bDvd ? (dwWriteCaps & OV_MEDIUM_DVD_MASK) == 0 : !bCdWriter);
     result.bVolumeInfo = !bBusy && !bUnwritable && bLayoutHasData;

@@ -502,7 +502,7 @@ TEST(MediumCommands, FollowTheRegisteredMedium)
     };
     const std::vector<CommandCase> cases = {
         {"no disc", 0, FALSE, kCdWriter, FALSE, TRUE, {TRUE, TRUE, TRUE, TRUE}},
-        {"no project", 0, FALSE, kCdWriter, FALSE, FALSE, {FALSE, FALSE, TRUE, TRUE}},
+        {"no project: adding starts one", 0, FALSE, kCdWriter, FALSE, FALSE, {TRUE, TRUE, TRUE, TRUE}},
         {"writing", 0, FALSE, kCdWriter, TRUE, TRUE, {FALSE, FALSE, FALSE, FALSE}},
         {"blank CD-R", OV_DISC_BLANK, FALSE, kCdWriter, FALSE, TRUE, {TRUE, TRUE, TRUE, TRUE}},
         {"appendable CD", OV_DISC_APPENDABLE, FALSE, kCdWriter, FALSE, TRUE, {TRUE, TRUE, TRUE, TRUE}},
@@ -524,4 +524,172 @@ TEST(MediumCommands, FollowTheRegisteredMedium)
         EXPECT_EQ(c.expected.bVolumeInfo, got.bVolumeInfo);
         EXPECT_EQ(c.expected.bFileSystem, got.bFileSystem);
     }
+}
+
+namespace
+{
+const UINT kCmdImportSession = 32802;
+const UINT kCmdInsertDataFiles = 192;
+const UINT kCmdWrite = 188;
+const int kSessionTree = 1112;
+const int kSessionNumber = 1118;
+const int kFolderTree = 1099;
+const int kFolderPath = 1098;
+const int kPromptFirst = 1021;
+
+CString ReadText(const CString& strPath)
+{
+    CString strText;
+    HANDLE h = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return strText;
+    char sz[8192] = {0};
+    DWORD dw = 0;
+    ::ReadFile(h, sz, sizeof(sz) - 1, &dw, NULL);
+    ::CloseHandle(h);
+    return sz;
+}
+
+// isoinfo's Joliet listing of the session at the sector of the image.
+CString IsoListing(const CString& strImage, int nStart, const CString& strOut)
+{
+    CString strCommand;
+    strCommand.Format(_T("/bin/sh -c \"/usr/bin/isoinfo -l -J -T %d -i '%s' > '%s' 2>&1\""), nStart,
+                      (LPCTSTR)UnixPath(strImage), (LPCTSTR)UnixPath(strOut));
+    RunAndWait(strCommand);
+    CString strText;
+    for (int i = 0; i < 50; ++i) {
+        ::Sleep(100);
+        CString strNow = ReadText(strOut);
+        if (!strNow.IsEmpty() && strNow == strText)
+            break;
+        strText = strNow;
+    }
+    return strText;
+}
+
+struct TextSearch {
+    DWORD dwProcessId;
+    const char* pszText;
+    HWND hFound;
+};
+
+BOOL CALLBACK HasText(HWND hWnd, LPARAM lParam)
+{
+    TCHAR szText[512] = {0};
+    DWORD_PTR dwResult = 0;
+    ::SendMessageTimeout(hWnd, WM_GETTEXT, 512, (LPARAM)szText, SMTO_ABORTIFHUNG, 2000, &dwResult);
+    *(CString*)lParam += szText;
+    return TRUE;
+}
+
+BOOL CALLBACK FindDialogWithText(HWND hWnd, LPARAM lParam)
+{
+    TextSearch* pSearch = (TextSearch*)lParam;
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+    TCHAR szClass[64] = {0};
+    ::GetClassName(hWnd, szClass, 64);
+    if (dwProcessId != pSearch->dwProcessId || strcmp(szClass, "#32770") != 0 || !::IsWindowVisible(hWnd))
+        return TRUE;
+    CString strTexts;
+    ::EnumChildWindows(hWnd, HasText, (LPARAM)&strTexts);
+    if (strTexts.Find(pSearch->pszText) == -1)
+        return TRUE;
+    pSearch->hFound = hWnd;
+    return FALSE;
+}
+
+HWND WaitForDialogText(HANDLE hProcess, const char* pszText, DWORD dwTimeoutMs = 20000)
+{
+    TextSearch search = {::GetProcessId(hProcess), pszText, NULL};
+    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
+        ::EnumWindows(FindDialogWithText, (LPARAM)&search);
+        if (search.hFound == NULL)
+            ::Sleep(50);
+    }
+    return search.hFound;
+}
+}
+
+// The session dialog lists the appendable disc's sessions and tracks with the last data session
+// chosen; its import puts the files in the layout without counting their sectors again, and
+// the next write appends a session whose tree holds the old and the new files.
+TEST_F(MediumTest, ImportedLastSessionIsContinuedByTheNextWrite)
+{
+    CString strData1 = m_program.Path(_T("data1"));
+    CString strData2 = m_program.Path(_T("data2"));
+    CString strSource = m_program.Path(_T("src"));
+    ::CreateDirectory(strData1, NULL);
+    ::CreateDirectory(strData2, NULL);
+    ::CreateDirectory(strSource, NULL);
+    WriteTextFile(strData1 + _T("\\FIRST.TXT"), _T("first session"));
+    WriteTextFile(strData2 + _T("\\SECOND.TXT"), _T("second session"));
+    WriteTextFile(strSource + _T("\\THIRD.TXT"), _T("third session"));
+    const CString strIso1 = m_program.Path(_T("s1.iso"));
+    const CString strIso2 = m_program.Path(_T("s2.iso"));
+    ASSERT_TRUE(MakeIsoSession(strData1, strIso1, CString(), 0));
+    const int nSecond = (FileSectors(strIso1, 2048) + 15) & ~15;
+    ASSERT_TRUE(MakeIsoSession(strData2, strIso2, strIso1, nSecond));
+    ASSERT_TRUE(m_program.Medium(0, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso1 + _T("\"")));
+    ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso2 + _T("\"")));
+    ASSERT_TRUE(m_program.InsertPrepared(1));
+    ASSERT_EQ(2, WaitForTreeCount(2)) << "the appendable data disc makes a data project";
+    ::Sleep(500);
+    const CString strBefore = CapacityText();
+    ASSERT_NE(-1, strBefore.Find(_T(" MB of 702 MB"))) << (LPCTSTR)strBefore;
+
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdImportSession, 0);
+    HWND hSessions = WaitForDialogWith(m_hProcess, kSessionTree);
+    ASSERT_TRUE(hSessions != NULL) << "no session dialog";
+    HWND hTree = ::GetDlgItem(hSessions, kSessionTree);
+    EXPECT_EQ(5, (int)::SendMessage(hTree, TVM_GETCOUNT, 0, 0)) << "disc, two sessions, two tracks";
+    TCHAR szNumber[16] = {0};
+    ::GetDlgItemText(hSessions, kSessionNumber, szNumber, 16);
+    EXPECT_EQ(2, _ttoi(szNumber)) << "the last data session is chosen";
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hSessions, _T("plenar_session_tree")));
+    ::PostMessage(hSessions, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && ::IsWindow(hSessions); ++i)
+        ::Sleep(50);
+    // A layout that was changed asks before it is replaced.
+    HWND hConfirm = WaitForDialogText(m_hProcess, "OK", 1500);
+    if (hConfirm != NULL && FindChild(hConfirm, kSessionTree) == NULL)
+        ::PostMessage(hConfirm, WM_COMMAND, IDOK, 0);
+    HWND hList = ::FindWindowEx(m_hMain, NULL, _T("SysListView32"), NULL);
+    int nEntries = 0;
+    for (int i = 0; i < 100 && nEntries != 2; ++i) {
+        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
+        ::Sleep(100);
+    }
+    EXPECT_EQ(2, nEntries) << "the files of both sessions are in the layout";
+    ::Sleep(500);
+    EXPECT_EQ(strBefore, CapacityText()) << "the imported files' sectors are counted once";
+
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
+    HWND hChooser = WaitForDialogWith(m_hProcess, kFolderTree);
+    ASSERT_TRUE(hChooser != NULL) << "no folder chooser";
+    ::SetDlgItemText(hChooser, kFolderPath, strSource);
+    ::PostMessage(hChooser, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && nEntries != 3; ++i) {
+        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
+        ::Sleep(100);
+    }
+    ASSERT_EQ(3, nEntries);
+
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+    HWND hWrite = WaitForDialogText(m_hProcess, "write the disc now");
+    ASSERT_TRUE(hWrite != NULL) << "no write confirmation";
+    ::PostMessage(hWrite, WM_COMMAND, MAKEWPARAM(kPromptFirst, BN_CLICKED), (LPARAM)::GetDlgItem(hWrite, kPromptFirst));
+    HWND hDone = WaitForDialogText(m_hProcess, "The disc was written", 60000);
+    ASSERT_TRUE(hDone != NULL) << "the write did not end";
+    ::PostMessage(hDone, WM_COMMAND, IDOK, 0);
+
+    CString strMedium = ReadText(m_program.Path(_T("Medium1\\Medium.ini")));
+    ASSERT_NE(-1, strMedium.Find(_T("Sessions=3"))) << (LPCTSTR)strMedium;
+    int nThird = (int)::GetPrivateProfileInt(_T("Session3"), _T("Start"), 0, m_program.Path(_T("Medium1\\Medium.ini")));
+    CString strListing = IsoListing(m_program.Path(_T("Medium1\\Disc.img")), nThird, m_program.Path(_T("isoinfo.txt")));
+    EXPECT_NE(-1, strListing.Find(_T("FIRST.TXT"))) << (LPCTSTR)strListing;
+    EXPECT_NE(-1, strListing.Find(_T("SECOND.TXT"))) << (LPCTSTR)strListing;
+    EXPECT_NE(-1, strListing.Find(_T("THIRD.TXT"))) << (LPCTSTR)strListing;
 }
