@@ -95,13 +95,10 @@ public:
     int AnalyseSessions(const _tagCdrDiscInfo& info, const _tagCdrTrackInfo* pTable, int nCount, BOOL bQuiet);
     // The project type a disc's tracks make (0 none), with its data-session and audio flags.
     static int ClassifyDisc(const _tagCdrTrackInfo* pTable, int nCount, int nSessions, BOOL& bData, BOOL& bAudio);
-    // 0 none, 1 data session, 2 audio tracks, 3 both.
-    int OfferSessionImport();
     int SetDefaultIsoHeaders();
     int ResetDefaultIsoHeaders();
     int AdjustProjectType() { return AdjustProjectTypeTo(FALSE); }
     int AdjustProjectTypeWithMessage() { return AdjustProjectTypeTo(TRUE); }
-    BOOL IsProjectTypeCompatible(int nKind);
     // Timer 1: reads a disc that came in, forgets one that left.
     void PollMedium();
     void ForgetMedium();
