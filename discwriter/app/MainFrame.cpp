@@ -65,7 +65,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_VOLUME_INFORMATION, OnVolumeInformation)
     ON_UPDATE_COMMAND_UI(ID_VOLUME_INFORMATION, OnUpdateVolumeInformation)
     ON_UPDATE_COMMAND_UI(ID_OPTIONS_WRITE, OnUpdateNotBusy)
-    ON_UPDATE_COMMAND_UI(ID_FILE_SYSTEM_NAMING, OnUpdateNotBusy)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SYSTEM_NAMING, OnUpdateFileSystem)
     ON_UPDATE_COMMAND_UI(ID_OPTIONS_GENERAL, OnUpdateNotBusy)
     ON_UPDATE_COMMAND_UI(ID_OPTIONS_TRACKS, OnUpdateNotBusy)
     ON_MESSAGE(WM_ENGINE_REPORT, OnEngineReport)
@@ -89,7 +89,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_INSERT_WAVE_FILES, OnInsertWaveFiles)
     ON_COMMAND(ID_INSERT_TRACK_IMAGE, OnInsertTrackImage)
     ON_COMMAND(ID_INSERT_VIDEO_FILE, OnInsertVideoFile)
-    ON_UPDATE_COMMAND_UI(ID_INSERT_WAVE_FILES, OnUpdateNotBusy)
+    ON_UPDATE_COMMAND_UI(ID_INSERT_WAVE_FILES, OnUpdateInsertWaveFiles)
     ON_UPDATE_COMMAND_UI(ID_INSERT_TRACK_IMAGE, OnUpdateNotBusy)
     ON_UPDATE_COMMAND_UI(ID_INSERT_VIDEO_FILE, OnUpdateNotBusy)
     ON_UPDATE_COMMAND_UI(ID_LAYOUT_NEW_FOLDER, OnUpdateNewFolder)
@@ -102,7 +102,7 @@ CMainFrame::CMainFrame()
       m_pListView(NULL), m_nLayoutMode(kModeStart),
       m_nStatusTextId(0), m_pProgressDlg(NULL), m_pReportDlg(NULL), m_bEraseResult(FALSE), m_pRecordThread(NULL), m_bVerifyPending(FALSE),
       m_nUpdateTimerSpeed(2), m_bUpdateTimerArmed(FALSE), m_bUpdateTimerPaused(FALSE), m_bWriteActive(FALSE),
-      m_bPassRunning(FALSE), m_bDiscHeaderSaved(FALSE)
+      m_bPassRunning(FALSE), m_bDiscHeaderSaved(FALSE), m_bMediumSeen(FALSE), m_bMediumPolled(FALSE), m_nTypeBeforeMedium(-1)
 {
     m_bAddOnRequest = FALSE;
     m_bFileLoadRequest = FALSE;
@@ -277,8 +277,12 @@ void CMainFrame::ResumeUpdateTimer(BOOL bResume)
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
     KillTimer(nIDEvent);
-    if (nIDEvent == kUpdateTimer)
-        m_bUpdateTimerArmed = FALSE;
+    if (nIDEvent == kUpdateTimer) {
+        // Each tick looks at the drive and sets the timer again.
+        PollMedium();
+        if (m_bUpdateTimerArmed && !m_bUpdateTimerPaused)
+            StartUpdateTimer(m_nUpdateTimerSpeed);
+    }
     // There is no picture preview to wait for: timer 2 chooses the recorder at its first tick.
     if (nIDEvent == kFrameRecorderTimer)
         OnSelectRecorder();

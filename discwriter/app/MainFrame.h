@@ -16,6 +16,7 @@
 #include "../look/R4Ksplit.h"
 
 class CCdrTreeView;
+class CLayoutAppState;
 class CTreeData;
 class CCdrListView;
 class CPlenarDoc;
@@ -48,6 +49,17 @@ struct LayoutEditState {
 LayoutEditState GetLayoutEditState(const CTreeData* pNode, int nDataNodeId, BOOL bListActive, int nListSelected,
                                    BOOL bCanEdit);
 
+// Commands that follow the disc in the drive (MainFrameMedium.cpp): the recorder's write-medium
+// capabilities, the busy state, whether a project exists and whether its layout has data.
+struct MediumCommandState {
+    BOOL bInsertData;      // 192
+    BOOL bInsertWave;      // 193
+    BOOL bVolumeInfo;      // 32775
+    BOOL bFileSystem;      // 32774
+};
+MediumCommandState GetMediumCommandState(const CLayoutAppState& state, DWORD dwWriteCaps, BOOL bBusy,
+                                         BOOL bProject, BOOL bLayoutHasData);
+
 // The speed a recorder supports for a requested one: the nearest set bit of the 128-bit speed
 // row at or below the request, else the nearest above it; the request when none is set.
 int PickSupportedSpeed(const BYTE* pSpeedRow, int nRequested);
@@ -75,7 +87,27 @@ public:
 
     void OnProjectTypeChanged(int nType) { (void)nType; }
     void UpdateDiscUsage(int nLayoutSectors, int nCapacitySectors);
-    void UpdateMediaButtons(BOOL bFlag) { (void)bFlag; }
+    // Shows the medium's capacity and lets the commands follow it (MainFrameMedium.cpp).
+    void UpdateMediaButtons(BOOL bFlag);
+
+    // The disc in the drive (MainFrameMedium.cpp): 0 done, -1 failed; RegisterMedium -2 when
+    // the medium was registered without a session analysis.
+    int CheckDisc(BOOL bAdjustProjectType);
+    int CheckDiscQuiet(BOOL bQuiet);
+    int ReadDiscInfo(_tagCdrDiscInfo& info);
+    int ReadTrackInfo(const _tagCdrDiscInfo& info, _tagCdrTrackInfo* pTable);
+    int ReadDiscAndTracks(_tagCdrDiscInfo& info, _tagCdrTrackInfo* pTable, int& nCount, BOOL bQuiet);
+    int RegisterMedium(_tagCdrDiscInfo& info, const _tagCdrTrackInfo* pTable, int nCount, BOOL bQuiet);
+    int AnalyseSessions(const _tagCdrDiscInfo& info, const _tagCdrTrackInfo* pTable, int nCount, BOOL bQuiet);
+    // The project type a disc's tracks make (0 none), with its data-session and audio flags.
+    static int ClassifyDisc(const _tagCdrTrackInfo* pTable, int nCount, int nSessions, BOOL& bData, BOOL& bAudio);
+    int SetDefaultIsoHeaders();
+    int ResetDefaultIsoHeaders();
+    int AdjustProjectType() { return AdjustProjectTypeTo(FALSE); }
+    int AdjustProjectTypeWithMessage() { return AdjustProjectTypeTo(TRUE); }
+    // Timer 1: reads a disc that came in, forgets one that left.
+    void PollMedium();
+    void ForgetMedium();
     // Shows string nId of the resource library as the status text.
     void SetStatusTextId(UINT nId);
     UINT GetStatusTextId() const { return m_nStatusTextId; }
@@ -125,6 +157,10 @@ public:
     BOOL IsBusy() const;
 
 protected:
+    int AdjustProjectTypeTo(BOOL bWithMessage);
+    void EstimateCapacity(_tagCdrDiscInfo& info, const _tagCdrTrackInfo* pTable, int nCount);
+    void WriteIsoDefaults(BOOL bMode2);
+    void EjectMedium();
     // Shows string nId of the resource library; the pressed button.
     int ShowMessage(UINT nId, UINT nType, LPCTSTR pszExtra = NULL);
     void SetLayoutMode(int nMode);
@@ -191,6 +227,9 @@ protected:
     afx_msg void OnInsertVideoFile();
     // The open dialog's path, empty when cancelled.
     CString AskFileToInsert(LPCTSTR pszFileName, const CString& strFilter);
+    afx_msg void OnUpdateInsertWaveFiles(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateFileSystem(CCmdUI* pCmdUI);
+    MediumCommandState GetMediumCommands();
     afx_msg void OnUpdateNewFolder(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDelete(CCmdUI* pCmdUI);
     afx_msg void OnUpdateRename(CCmdUI* pCmdUI);
@@ -243,4 +282,8 @@ protected:
     // Engine settings saved at the start of a write and put back at its end.
     BYTE m_savedDiscHeader[OV_DISC_HEADER_SIZE];
     BOOL m_bDiscHeaderSaved;
+    // What timer 1 saw in the drive last, and the project type before the disc changed it.
+    BOOL m_bMediumSeen;
+    BOOL m_bMediumPolled;
+    int m_nTypeBeforeMedium;
 };

@@ -62,9 +62,14 @@ void CMainFrame::OnDriveCapabilities()
 
 void CMainFrame::OnSelectRecorder()
 {
+    CPlenarApp& app = App();
+    const int nPrevious = GetRecorder();
+    app.SetDialogActive(TRUE);
     ResumeUpdateTimer(FALSE);
-    SelectRecorder(m_toolsHost, this);
+    if (SelectRecorder(m_toolsHost, this) == IDOK)
+        app.AfterRecorderSelected(nPrevious);
     ResumeUpdateTimer(TRUE);
+    app.SetDialogActive(FALSE);
 }
 
 void CMainFrame::OnUpdateNeedsRecorder(CCmdUI* pCmdUI)
@@ -214,7 +219,5 @@ void CMainFrame::OnVolumeInformation()
 
 void CMainFrame::OnUpdateVolumeInformation(CCmdUI* pCmdUI)
 {
-    CPlenarDoc* pDoc = GetLayoutDocument();
-    pCmdUI->Enable(!IsBusy() && pDoc != NULL && pDoc->GetLayout() != NULL &&
-                   DiscMgrGetNthFirst(pDoc->GetLayout(), DMNODE_ISO9660) != -1);
+    pCmdUI->Enable(GetMediumCommands().bVolumeInfo);
 }

@@ -132,7 +132,7 @@ BOOL CMainFrame::CheckLayoutForWrite(BOOL bCheckMedium)
         return FALSE;
     }
     const int nDiscStatus = state.GetDiscStatus();
-    if ((nDiscStatus == OV_DISC_OPEN || nDiscStatus == OV_DISC_APPENDABLE) && state.m_bDiscHasSession &&
+    if ((nDiscStatus == OV_DISC_OPEN || nDiscStatus == OV_DISC_APPENDABLE) && state.m_bDiscHasDataSession &&
         !state.m_bImportedSession) {
         if (nFileSystem == kFsJoliet) {
             ShowMessage(IDS_JOLIET_NOT_WITHOUT_IMPORT, MB_ICONEXCLAMATION);
@@ -179,7 +179,7 @@ BOOL CMainFrame::CheckLayoutForWrite(BOOL bCheckMedium)
 
     const BOOL bAudio = HasElement(hLayout, DMNODE_AUDIO);
     if ((nProjectType == kProjectMixed || nProjectType == kProjectCdExtra) && !bAudio &&
-        !state.m_bDiscTracksPresent && ShowMessage(IDS_WRITE_NO_AUDIO_TRACK, MB_YESNO | MB_ICONQUESTION) == IDNO)
+        !state.m_bDiscHasAudioTracks && ShowMessage(IDS_WRITE_NO_AUDIO_TRACK, MB_YESNO | MB_ICONQUESTION) == IDNO)
         return FALSE;
     const BOOL bNoData = pDoc->CountDataEntries() == 0;
     switch (nProjectType) {
@@ -197,11 +197,11 @@ BOOL CMainFrame::CheckLayoutForWrite(BOOL bCheckMedium)
         break;
     case kProjectMixed:
     case kProjectCdExtra:
-        if (nProjectType == kProjectMixed && state.m_bDiscHasSession && nDiscStatus == OV_DISC_OPEN && !bAudio) {
+        if (nProjectType == kProjectMixed && state.m_bDiscHasDataSession && nDiscStatus == OV_DISC_OPEN && !bAudio) {
             ShowMessage(IDS_WRITE_MIXED_NEEDS_AUDIO, MB_ICONQUESTION);
             return FALSE;
         }
-        if (bNoData && (!state.m_bDiscHasSession || DiscMgrGetAppendMode() != 1))
+        if (bNoData && (!state.m_bDiscHasDataSession || DiscMgrGetAppendMode() != 1))
             return ShowMessage(IDS_WRITE_NO_DATA, MB_YESNO | MB_ICONQUESTION) == IDYES;
         break;
     }

@@ -58,6 +58,8 @@ CPlenarApp::CPlenarApp()
     _tzset();
     CopyMachineDefaults(CPlenarSettingsKeys::System());
     m_state.m_nRecorder = OV_NO_RECORDER;
+    for (HANDLE& hReservation : m_driveReservations)
+        hReservation = NULL;
 }
 
 CPlenarApp::~CPlenarApp()
@@ -227,6 +229,9 @@ BOOL CPlenarApp::SelectRecorderAtStart()
     m_strRecorderProduct.Trim();
     m_strRecorderRevision.Trim();
     m_bRecorderChosen = TRUE;
+    char cLetter = chosen.cDriveLetter;
+    m_state.m_cRecorderDrive = (cLetter >= 'A' && cLetter <= 'Z') || (cLetter >= 'a' && cLetter <= 'z') ? cLetter : 0;
+    ReserveDrive();
     return TRUE;
 }
 
@@ -425,6 +430,7 @@ int CPlenarApp::ExitInstance()
         PCM_FileListRemoveAllFile();
         PCM_FileListRemoveAll();
         SaveSettings();
+        ReleaseDriveReservations();
         GasEnableBlankChkORVENUDF();
         EndEngine();
         if (!m_strHighSpeedRoot.IsEmpty()) {

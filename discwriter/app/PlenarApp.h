@@ -111,6 +111,17 @@ public:
     static CString LicenceKeyName();
     int GetDiscMapFlag() const { return m_nDiscMapFlag; }
 
+    // Drive reservation and eject (PlenarAppDrive.cpp).
+    BOOL ReserveDrive();
+    void ReleaseDriveReservations();
+    void EjectDisc();
+    int EjectDiscIfNotOpened(int nRecorder, BOOL bForce);
+    // The recorder the selection dialog chose: its drive number is saved as "RecDrive".
+    void SetSelectedDrive(int nDrive) { m_nSelectedDrive = nDrive; }
+    int GetSelectedDrive() const { return m_nSelectedDrive; }
+    // What follows a recorder selection that ended with OK.
+    void AfterRecorderSelected(int nPreviousRecorder);
+
     CLayoutAppState m_state;
     CPlenarHost m_host;
     CPlenarSettings m_settings;
@@ -179,6 +190,7 @@ private:
     HANDLE m_hAuthoringSemaphore;
     DWORD m_dwAutoPlayCookie;
     CAutoPlayGuard* m_pAutoPlayGuard;
+    HANDLE m_driveReservations[26];
 };
 
 // About box: version, legal text and the engine's libraries.

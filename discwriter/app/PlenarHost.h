@@ -35,6 +35,8 @@ public:
     virtual void ShowBusy(UINT nTextId) override;
     virtual void SetBusyName(LPCTSTR pszName) override;
     virtual void CloseBusy() override;
+    // The session and track tree of the disc in the drive (PlenarHostMedium.cpp).
+    virtual int AskSession(int& nFirstTrack) override;
 
 private:
     // The main window once it exists (NULL during start-up and after it closed).

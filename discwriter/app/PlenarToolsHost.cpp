@@ -37,6 +37,11 @@ void CPlenarToolsHost::SetRecorderTexts(LPCTSTR pszVendor, LPCTSTR pszProduct, L
     app.m_strRecorderRevision = pszRevision;
 }
 
+void CPlenarToolsHost::SetSelectedDrive(int nDrive)
+{
+    App().SetSelectedDrive(nDrive);
+}
+
 BOOL CPlenarToolsHost::RunOptionsSheet(CWnd* pParent)
 {
     (void)pParent;

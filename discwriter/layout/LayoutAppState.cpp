@@ -34,6 +34,15 @@ CLayoutAppState::CLayoutAppState()
     memset(m_imageControl, 0, sizeof(m_imageControl));
     m_importableSession[0] = m_importableSession[1] = 0;
     memset(m_bImportExtension, 0, sizeof(m_bImportExtension));
+    m_bMediumWritable = FALSE;
+    m_bNoDiscMark = FALSE;
+    m_bAppendableMark = FALSE;
+    m_dwMediumProblems = 0;
+    m_nLastSessionFirstTrack = 0;
+    m_bDiscHasDataSession = FALSE;
+    m_bDiscHasAudioTracks = FALSE;
+    m_nDiscAudioTracks = 0;
+    m_bDataMode2 = FALSE;
     ResetDiscInfo();
     ClearTrackInfo();
 }
@@ -96,6 +105,15 @@ void CLayoutAppState::ResetMediumState()
     memset(m_bImportExtension, 0, sizeof(m_bImportExtension));
     m_importableSession[0] = m_importableSession[1] = 0;
     m_nDiscKind = -1;
+    m_bMediumWritable = FALSE;
+    m_bNoDiscMark = FALSE;
+    m_bAppendableMark = FALSE;
+    m_dwMediumProblems = 0;
+    m_nLastSessionFirstTrack = 0;
+    m_bDiscHasDataSession = FALSE;
+    m_bDiscHasAudioTracks = FALSE;
+    m_nDiscAudioTracks = 0;
+    m_bDataMode2 = FALSE;
     DiscMgrSetAppendMode(1);
 }
 

@@ -155,6 +155,17 @@ public:
     int m_importableSession[2];
     int m_nImportSector;
 
+    // The registered medium (inserted-disc analysis of the main frame).
+    BOOL m_bMediumWritable;
+    BOOL m_bNoDiscMark;            // the disc reported no disc (status 0)
+    BOOL m_bAppendableMark;        // the disc's last session was left open (status 3)
+    DWORD m_dwMediumProblems;
+    int m_nLastSessionFirstTrack;  // index in the track table of the last session's first track
+    BOOL m_bDiscHasDataSession;
+    BOOL m_bDiscHasAudioTracks;
+    int m_nDiscAudioTracks;
+    BOOL m_bDataMode2;             // data on the disc was written as mode 2
+
     // Job state.
     BOOL m_bBusy;
     BOOL m_bRecording;

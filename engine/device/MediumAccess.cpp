@@ -485,6 +485,8 @@ int OVAPI OvdMediumCommand(const char* mediumFolder, const char* command)
         CreateDirectoryA(rest.c_str(), nullptr);
         return SwapMedia(folder, rest);
     }
+    if (lstrcmpiA(verb.c_str(), "record") == 0)
+        return RecordSessionFromFile(folder, rest);
     if (lstrcmpiA(verb.c_str(), "fault") == 0) {
         size_t p = 0;
         std::string name = Word(rest, &p);
