@@ -2,9 +2,11 @@
 
 #include <shellapi.h>
 
+#include "AboutPictures.h"
 #include "DaemonApp.h"
 #include "FileSystem.h"
 #include "PictureFiles.h"
+#include "ResourceFiles.h"
 #include "SingletonClass.h"
 #include "UIString.h"
 #include "VersionResource.h"
@@ -18,66 +20,14 @@ END_MESSAGE_MAP()
 namespace
 {
 const char* const kShiftPictureStems[2] = { "Vandrel", "Ostrick" };
-const char kAboutPictureFile[] = "AboutPicture.bmp";
-
-CString ShiftPictureName(int series, int number)
-{
-    CString name;
-    name.Format("%s%d.jpg", kShiftPictureStems[series], number);
-    return name;
-}
-
-int CountShiftPictures(int series)
-{
-    int count = 0;
-    while (!FindDaemonResourceFile(ShiftPictureName(series, count + 1), kDaemonResourceAllLanguages).IsEmpty())
-        ++count;
-    return count;
-}
 }
 
 CString CDaemonAboutDlg::ChooseShiftPicture(int randomValue)
 {
-    const int first = CountShiftPictures(0);
-    const int total = first + CountShiftPictures(1);
-    if (total == 0)
-        return CString();
+    const AboutPictureSeries series(kShiftPictureStems[0], kShiftPictureStems[1]);
+    const int total = series.Count();
     const float factor = 32769.0f / 1073741824.0f;  // nearest single to 1/32767
-    int pick = (int)(randomValue * factor * total + 1);
-    if (pick < 1)
-        pick = 1;
-    if (pick > total)
-        pick = total;
-    const CString name = pick <= first ? ShiftPictureName(0, pick) : ShiftPictureName(1, pick - first);
-    return FindDaemonResourceFile(name, kDaemonResourceAllLanguages);
-}
-
-BOOL CDaemonAboutDlg::ShowPictureFile(CWnd* picture, const CString& path, BOOL anyPicture)
-{
-    if (picture == NULL || path.IsEmpty())
-        return FALSE;
-    CRect area;
-    picture->GetClientRect(&area);
-    m_pictureBitmap.DeleteObject();
-    BOOL copied = FALSE;
-    try {
-        if (anyPicture) {
-            ReadPictureFileClass file(path);
-            copied = file.CopyBitmap(&m_pictureBitmap, area.Width(), area.Height());
-        } else {
-            ReadBMPFileClass file(path);
-            copied = file.CopyBitmap(&m_pictureBitmap, area.Width(), area.Height());
-        }
-    } catch (CException* e) {
-        e->Delete();
-        copied = FALSE;
-    } catch (...) {
-        copied = FALSE;  // the picture loader raises its own codes
-    }
-    if (!copied)
-        return FALSE;
-    picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)m_pictureBitmap.GetSafeHandle());
-    return TRUE;
+    return series.PathOf((int)(randomValue * factor * total + 1));
 }
 
 CDaemonAboutDlg::CDaemonAboutDlg(CWnd* parent)
@@ -120,11 +70,8 @@ void CDaemonAboutDlg::InitializeTexts()
         picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)(HBITMAP)m_defaultBitmap.GetSafeHandle());
     }
     if (picture != NULL) {
-        BOOL shown = FALSE;
-        if (::GetKeyState(VK_SHIFT) < 0)
-            shown = ShowPictureFile(picture, ChooseShiftPicture(rand()), TRUE);
-        if (!shown)
-            ShowPictureFile(picture, FindDaemonResourceFile(kAboutPictureFile, kDaemonResourceAllLanguages), FALSE);
+        const BOOL shift = ::GetKeyState(VK_SHIFT) < 0;
+        ShowAboutPicture(picture, m_pictureBitmap, shift ? ChooseShiftPicture(rand()) : CString());
     }
     SetWindowText(LoadMapString("IDS_ABOUTBOX_WINDOW_TITLE"));
     SetDlgItemText(IDOK, LoadMapString("IDS_ABOUTBOX_OK_BUTTON"));

@@ -26,8 +26,6 @@ public:
     CExtHeapString m_linkText;
 
 protected:
-    BOOL ShowPictureFile(CWnd* picture, const CString& path, BOOL anyPicture);
-
     afx_msg void OnPictureClicked();
     afx_msg void OnLinkClicked();
     DECLARE_MESSAGE_MAP()

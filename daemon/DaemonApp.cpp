@@ -6,6 +6,7 @@
 #include "DaemonDlg.h"
 #include "FilePath.h"
 #include "FileSystem.h"
+#include "ResourceFiles.h"
 #include "ScheduleOwners.h"
 #include "ScheduleStore.h"
 #include "SingletonClass.h"
@@ -80,34 +81,6 @@ BOOL ReadApplicationPaths(const char* keyPath, CString* backupPath, CString* dae
     return ok;
 }
 
-CString FindDaemonResourceFile(const CString& fileName, int mode)
-{
-    SingletonClass* context = SingletonClass::GetInstance();
-    if (context == NULL || fileName.IsEmpty())
-        return CString();
-    const int dot = fileName.ReverseFind('.');
-    const int folders = (int)context->m_languageFolderPaths.GetSize();
-    for (int i = 0; i < folders; ++i) {
-        const CString folder = context->m_languageFolderPaths[i];
-        CString path = CombinePath(folder, fileName, 0);
-        if (PathExists(path, NULL))
-            return path;
-        const CString language = i < context->m_languageFolderNames.GetSize() ? context->m_languageFolderNames[i] : CString();
-        const CString named = dot < 0 ? fileName + language : fileName.Left(dot) + language + fileName.Mid(dot);
-        path = CombinePath(folder, named, 0);
-        if (PathExists(path, NULL))
-            return path;
-        if (mode != kDaemonResourceAllLanguages)
-            break;
-    }
-    if (mode != kDaemonResourcePreferredOnly && !context->m_baseResourceFolder.GetString().IsEmpty()) {
-        const CString path = CombinePath(context->m_baseResourceFolder, fileName, 0);
-        if (PathExists(path, NULL))
-            return path;
-    }
-    return CString();
-}
-
 BEGIN_MESSAGE_MAP(CDaemonApp, CWinApp)
     ON_COMMAND(ID_HELP, CWinApp::OnHelp)
 END_MESSAGE_MAP()
@@ -156,7 +129,7 @@ BOOL CDaemonApp::LoadUserInterfaceTexts()
     context->m_languageFolderPaths.Append(paths);
     context->m_languageFolderNames.Append(names);
 
-    const CString mapPath = FindDaemonResourceFile(GetFileBaseName(GetModulePath()) + ".txt", kDaemonResourcePreferredOnly);
+    const CString mapPath = FindResourceFile(GetFileBaseName(GetModulePath()) + ".txt", kResourcePreferredOnly);
     if (mapPath.IsEmpty() || LoadStringMapFile(mapPath, context->m_stringMap) != 0) {
         ShowResourceNotFound();
         return FALSE;

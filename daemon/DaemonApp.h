@@ -25,19 +25,6 @@ public:
 // outputs empty) when the key does not open or a value is missing, unreadable or empty.
 BOOL ReadApplicationPaths(const char* keyPath, CString* backupPath, CString* daemonPath);
 
-// Lookup modes of FindDaemonResourceFile.
-enum
-{
-    kDaemonResourceAllLanguages = 0,     // every language folder, then the resource folder
-    kDaemonResourcePreferredOrBase = 1,  // the first language folder, then the resource folder
-    kDaemonResourcePreferredOnly = 2     // the first language folder only
-};
-
-// A resource file in the language folders (the plain name, then the name with the folder's
-// language name before the extension) and, by the mode, the resource folder. Empty when
-// nothing is found.
-CString FindDaemonResourceFile(const CString& fileName, int mode);
-
 // The scheduler daemon: one instance per user session; runs the hidden dialog that does
 // the scheduling, and ends with it.
 class CDaemonApp : public CWinApp

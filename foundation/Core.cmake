@@ -15,6 +15,7 @@ target_sources(foundation PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ReadStringMapFileParams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReadUsingBufferClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplaceStringClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResourceFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingletonClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SizeText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StringFunctions.cpp
@@ -31,6 +32,7 @@ target_link_libraries(foundation PUBLIC version)
 # The few functions that need the window layer: message boxes, text widths, the profile.
 if(TARGET framework)
   target_sources(foundation PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/AboutPictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MessageBoxByKey.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PictureFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TruncateTextToWidth.cpp

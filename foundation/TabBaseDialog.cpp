@@ -116,8 +116,11 @@ void CTabBaseDialog::MoveControlsToParent(CAutosizingDlgItem& parentItems, CTool
             CToolTipPairClass* pair = m_toolTipTexts.GetPair(i);
             CWnd* container = pair->m_parentId < 1 ? parent : parent->GetDlgItem(pair->m_parentId);
             CWnd* control = container != NULL ? container->GetDlgItem(pair->m_controlId) : NULL;
-            if (control != NULL)
-                parentToolTip->AddTool(control, pair->m_text);
+            if (control == NULL)
+                continue;
+            // The copy taken from the page's control above holds at most 80 characters.
+            parentToolTip->DelTool(control);
+            parentToolTip->AddTool(control, pair->m_text);
         }
     }
 

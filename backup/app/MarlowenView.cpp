@@ -70,36 +70,6 @@ BOOL HookShowsErasePage(CView* view)
 const CMarlowenDoc::ViewHooks kViewHooks = {HookUpdateDocumentFromPages, HookRefreshForDocument,
                                             HookShowsErasePage};
 
-int RunJobOnApp(StatusThreadProc procedure, void* parameter)
-{
-    CMarlowenApp* app = CMarlowenApp::Get();
-    return app != NULL ? app->RunJob(procedure, parameter) : IDCANCEL;
-}
-
-BackupJobHost* JobHostOfApp()
-{
-    CMarlowenApp* app = CMarlowenApp::Get();
-    return app != NULL ? &app->GetBackupJobHost() : NULL;
-}
-
-BOOL ScheduledJobPendingOnApp()
-{
-    CMarlowenApp* app = CMarlowenApp::Get();
-    return app != NULL && app->m_scheduledJob != 0;
-}
-
-DriveInfoClass* SelectedDriveOfApp()
-{
-    CMarlowenApp* app = CMarlowenApp::Get();
-    return app != NULL ? app->m_pDriveInfo : NULL;
-}
-
-void SetIdleOnApp(BOOL idle)
-{
-    if (CMarlowenApp* app = CMarlowenApp::Get())
-        app->m_idle = idle;
-}
-
 // The open-backup dialog lists the disc of the selected recorder while the main window shows a set.
 int CurrentRecorderOfApp()
 {
@@ -110,11 +80,6 @@ int CurrentRecorderOfApp()
         return -1;
     return app->m_pDriveInfo->m_nDriveNumber;
 }
-
-const PageHost kPageHost = {RunJobOnApp,      JobHostOfApp,
-                             ScheduledJobPendingOnApp, SelectedDriveOfApp,
-                             SetIdleOnApp,     OnInsertMediumTrayButton,
-                             OnInsertMediumPoll};
 
 BOOL UsableFile(const CString& path)
 {
@@ -172,12 +137,38 @@ CMarlowenView::CMarlowenView()
 {
     ::SetRectEmpty(&m_pageRect);
     CMarlowenDoc::SetViewHooks(&kViewHooks);
-    SetPageHost(&kPageHost);
+    m_backupPage.SetPageHost(this);
+    m_restorePage.SetPageHost(this);
+    m_erasePage.SetPageHost(this);
     CBriskOpenDialog::SetCurrentRecorderSource(CurrentRecorderOfApp);
 }
 
 CMarlowenView::~CMarlowenView()
 {
+}
+
+int CMarlowenView::RunJob(StatusThreadProc procedure, void* parameter)
+{
+    CMarlowenApp* app = CMarlowenApp::Get();
+    return app != NULL ? app->RunJob(procedure, parameter) : IDCANCEL;
+}
+
+BackupJobHost* CMarlowenView::JobHost()
+{
+    CMarlowenApp* app = CMarlowenApp::Get();
+    return app != NULL ? &app->GetBackupJobHost() : NULL;
+}
+
+DriveInfoClass* CMarlowenView::SelectedDrive()
+{
+    CMarlowenApp* app = CMarlowenApp::Get();
+    return app != NULL ? app->m_pDriveInfo : NULL;
+}
+
+void CMarlowenView::SetIdle(BOOL idle)
+{
+    if (CMarlowenApp* app = CMarlowenApp::Get())
+        app->m_idle = idle;
 }
 
 BOOL CMarlowenView::PreCreateWindow(CREATESTRUCT& cs)

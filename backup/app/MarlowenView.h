@@ -10,10 +10,11 @@
 #include "MainBackupPage.h"
 #include "MainErasePage.h"
 #include "MainRestorePage.h"
+#include "PageHost.h"
 
 // The backup application's main view: three tab buttons, seven command buttons and the page whose
-// controls are shown on the view (backup, restore or erase).
-class CMarlowenView : public CFormView
+// controls are shown on the view (backup, restore or erase). The view is the host of its pages.
+class CMarlowenView : public CFormView, public PageHost
 {
     DECLARE_DYNCREATE(CMarlowenView)
 public:
@@ -34,6 +35,12 @@ public:
     void SetItemTextWithToolTip(CWnd* control, CString text);
     int GetCurrentPage() const { return m_currentPage; }
     CExtMultiBitmapButton& Button(int index) { return m_buttons[index]; }
+
+    // PageHost: the application's job runner, job host, selected recorder and idle flag.
+    virtual int RunJob(StatusThreadProc procedure, void* parameter);
+    virtual BackupJobHost* JobHost();
+    virtual DriveInfoClass* SelectedDrive();
+    virtual void SetIdle(BOOL idle);
 
     BOOL m_controlsPending;
     BOOL m_firstUpdate;

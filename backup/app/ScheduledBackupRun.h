@@ -2,6 +2,8 @@
 
 #include <afxwin.h>
 
+#include "InsertMediumPrompt.h"
+
 class CMainFrame;
 class CMarlowenApp;
 class CMarlowenDoc;
@@ -46,26 +48,6 @@ BOOL SetScheduledBackupNumber(ScheduleArrayClass& schedules, int setId, int back
 // (owner 1) and tells the daemon. A lock that stays taken is waited for a while longer; the
 // store is left as it is only when it cannot be had at all.
 void UpdateStoredBackupNumbers(const CString& keyPath, int setId, int backupNumber);
-
-class CCustomMessageBox;
-
-// What the two callbacks of an insert-medium box read: the recorder and the tray button.
-struct InsertMediumCallbackContext
-{
-    InsertMediumCallbackContext() : owner(NULL), setId(0), backupNumber(0), drive(NULL), trayButtonId(611) {}
-    CWnd* owner;
-    int setId;
-    CString documentFileName;
-    int backupNumber;
-    DriveClass* drive;
-    int trayButtonId;
-};
-
-// The tray button opens an open tray's opposite and keeps the box open (TRUE); any other
-// button ends the box.
-int OnInsertMediumTrayButton(CCustomMessageBox* box, void* context, int buttonId);
-// Ends the box with 617 when a usable disc is in the drive; asks the recorder at most once a second.
-void OnInsertMediumPoll(CCustomMessageBox* box, void* context);
 
 // Reads the backup set of a scheduled run from the disc in a recorder: the local copy of its
 // document, in the temporary working folder workingFolderId that the caller removes; or a run

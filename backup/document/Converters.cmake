@@ -8,7 +8,8 @@ target_sources(document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CConvertDataInstanceEntryClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CNoConvertDataClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CZlibCompressionClass.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ConvertChainFunctions.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ConvertChainFunctions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PasswordKey.cpp)
 
 # zlib from the mingw-w64 package, linked statically so the programs need no zlib DLL.
 find_library(FC_ZLIB_STATIC NAMES libz.a REQUIRED)

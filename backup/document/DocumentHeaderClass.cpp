@@ -1,5 +1,6 @@
 #include "DocumentHeaderClass.h"
 
+#include "CConvertDataInstanceEntryClass.h"
 #include "TaggedRecordEncoding.h"
 
 #include <time.h>
@@ -58,8 +59,8 @@ void DocumentHeaderClass::Serialize(CArchive& ar)
     passwordCheck.Resize(0);
     passwordCheckInfo.Resize(0);
     passwordHint.Empty();
-    compressionKind = 1000;
-    encryptionKind = 2000;
+    compressionKind = kConvertKindNoCompression;
+    encryptionKind = kConvertKindNoEncryption;
     for (;;)
     {
         E::FieldHeader field = E::ReadFieldHeader(ar);

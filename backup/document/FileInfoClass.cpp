@@ -1,5 +1,6 @@
 #include "FileInfoClass.h"
 
+#include "CConvertDataInstanceEntryClass.h"
 #include "TaggedRecordEncoding.h"
 
 IMPLEMENT_SERIAL(CFileInfoClass, CBaseObject, 0)
@@ -7,8 +8,8 @@ IMPLEMENT_SERIAL(CFileInfoClass, CBaseObject, 0)
 using E = TaggedRecordEncoding;
 
 CFileInfoClass::CFileInfoClass()
-    : attributes(0), compressionState(0), fileSize(0), realSize(0), compressionKind(1000),
-      encryptionKind(2000), missingFields(0)
+    : attributes(0), compressionState(0), fileSize(0), realSize(0), compressionKind(kConvertKindNoCompression),
+      encryptionKind(kConvertKindNoEncryption), missingFields(0)
 {
 }
 
@@ -60,8 +61,8 @@ void CFileInfoClass::Serialize(CArchive& ar)
         return;
     }
     // A record without kinds stands for data stored as it was.
-    compressionKind = 1000;
-    encryptionKind = 2000;
+    compressionKind = kConvertKindNoCompression;
+    encryptionKind = kConvertKindNoEncryption;
     missingFields = kFieldSize | kFieldCompression | kFieldEncryption | kFieldCompressionInfo | kFieldEncryptionInfo |
                     kFieldBlocks;
     for (;;)

@@ -2,6 +2,7 @@
 
 #include "BackupHistoryArrayClass.h"
 #include "BackupInfoClass.h"
+#include "CConvertDataInstanceEntryClass.h"
 #include "CatalogHeaderClass.h"
 #include "DocumentFilePathConverter.h"
 #include "DocumentFileReaders.h"
@@ -25,8 +26,8 @@ namespace
 {
 const UINT kArchiveBufferSize = 4096;
 const UINT kCopyPieceSize = 65536;
-const int kDefaultCompressionKind = 1001;
-const int kDefaultEncryptionKind = 2000;
+const int kDefaultCompressionKind = kConvertKindZlib;
+const int kDefaultEncryptionKind = kConvertKindNoEncryption;
 
 const char kKeyIllegalDocument[] = "IDS_MESSAGEBOX_DOC_TRY_TO_OPEN_ILLEGAL_DOCUMENT";
 const char kKeyFailedToOpen[] = "IDS_MESSAGEBOX_DOC_FAILED_TO_OPEN_DOCUMENT";

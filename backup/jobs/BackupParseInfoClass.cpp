@@ -3,21 +3,9 @@
 #include "FileInfoClass.h"
 #include "FilePath.h"
 
-namespace
-{
-const int kIndexThreshold = 16;
-
-CString IndexKey(const CString& name)
-{
-    CString key = name;
-    key.MakeUpper();
-    return key;
-}
-}
-
 CBackupParseInfoClass::CBackupParseInfoClass(const char* name)
     : name(name != NULL ? name : ""), seen(FALSE), isRoot(FALSE), file(new CFileInfoClass), hasFileRecord(FALSE),
-      infoFailed(FALSE), index(NULL)
+      infoFailed(FALSE)
 {
 }
 
@@ -26,23 +14,11 @@ CBackupParseInfoClass::~CBackupParseInfoClass()
     delete file;
     for (INT_PTR i = 0; i < children.GetSize(); ++i)
         delete static_cast<CBackupParseInfoClass*>(children[i]);
-    delete index;
 }
 
 CBackupParseInfoClass* CBackupParseInfoClass::FindChild(const CString& childName) const
 {
-    if (index != NULL)
-    {
-        void* found = NULL;
-        return index->Lookup(IndexKey(childName), found) ? static_cast<CBackupParseInfoClass*>(found) : NULL;
-    }
-    for (INT_PTR i = 0; i < children.GetSize(); ++i)
-    {
-        CBackupParseInfoClass* child = static_cast<CBackupParseInfoClass*>(children[i]);
-        if (child->name.CompareNoCase(childName) == 0)
-            return child;
-    }
-    return NULL;
+    return index.Find(children, childName);
 }
 
 CBackupParseInfoClass* CBackupParseInfoClass::FindPath(const CString& path) const
@@ -69,17 +45,7 @@ CBackupParseInfoClass* CBackupParseInfoClass::GetOrAddChild(const CString& child
         return child;
     child = new CBackupParseInfoClass(childName);
     children.Add(child);
-    if (index == NULL && children.GetSize() >= kIndexThreshold)
-    {
-        index = new CMapStringToPtr;
-        for (INT_PTR i = 0; i < children.GetSize(); ++i)
-        {
-            CBackupParseInfoClass* indexed = static_cast<CBackupParseInfoClass*>(children[i]);
-            index->SetAt(IndexKey(indexed->name), indexed);
-        }
-    }
-    else if (index != NULL)
-        index->SetAt(IndexKey(childName), child);
+    index.Added(children, child);
     return child;
 }
 

@@ -2,6 +2,7 @@
 #include <afx.h>
 #include <afxcoll.h>
 #include "DateInfoClass.h"
+#include "NameChildIndex.h"
 
 class CFileInfoClass;
 
@@ -27,7 +28,7 @@ public:
     CPtrArray children;
     BOOL hasFileRecord;
     BOOL infoFailed;
-    CMapStringToPtr* index;
+    NameChildIndex<CBackupParseInfoClass> index;
 
 private:
     CBackupParseInfoClass(const CBackupParseInfoClass&);

@@ -13,6 +13,7 @@
 #include "FilePath.h"
 #include "OVEngineFunctionClass.h"
 #include "OvEngineClass.h"
+#include "RecorderTray.h"
 #include "TemporaryFolders.h"
 #include "UIString.h"
 
@@ -41,21 +42,12 @@ BOOL ReadHeader(const CString& path, DocumentHeaderClass& header)
 // the medium) or closes an open one and locks the medium; the box stays open.
 int OnPageInsertMediumTrayButton(CCustomMessageBox*, void* userData, int buttonId)
 {
-    if (buttonId != 612)
+    if (buttonId != CCustomMessageBox::kButton3)
         return 0;
     DriveClass* drive = static_cast<DriveClass*>(userData);
     if (drive == NULL)
         return 1;
-    if (OV_ENGINE(CdrIsTrayOpen)(drive->m_hRecorder) != 0)
-    {
-        OvEngineClass::LoadEject(drive->m_hRecorder, 1);
-        drive->PreventMediumRemoval(1, 0);
-    }
-    else
-    {
-        drive->PreventMediumRemoval(0, 0);
-        OvEngineClass::LoadEject(drive->m_hRecorder, 0);
-    }
+    ToggleRecorderTray(*drive);
     return 1;
 }
 
@@ -68,7 +60,7 @@ CustomMessageBoxParamClass InsertBox(const char* key, DriveClass* recorder)
     box.m_placeholders.SetAt("--RECORDER NAME--", name);
     box.m_systemIconId = 32515;
     box.m_enterButtonId = 0;
-    box.m_escapeButtonId = 610;
+    box.m_escapeButtonId = CCustomMessageBox::kButton1;
     box.m_timerCallback = OnRequestVolumePoll;
     box.m_userData = recorder;
     return box;
@@ -118,9 +110,7 @@ int BackupStartMedium::FindRecorder()
 
 BOOL BackupStartMedium::HasUsableMedium()
 {
-    _tagCdrDiscInfo info;
-    memset(&info, 0, sizeof(info));
-    return OV_ENGINE(CdrGetDiscInfo)(recorder->m_hRecorder, &info) != 0 && info.dwDiscState != OV_DISC_NOT_USABLE;
+    return ::HasUsableMedium(*recorder);
 }
 
 void BackupStartMedium::OpenTray()
@@ -192,7 +182,7 @@ int BackupStartMedium::FindSet(int setId, int backupNumber, const CString& fileN
         box.m_button3Key = "IDS_CUSTOM_MESSAGEBOX_CLOSE_TRAY_BUTTON";
         box.m_buttonCallback = OnPageInsertMediumTrayButton;
         const int answer = ShowCustomMessageBox(box).m_button;
-        if (answer == 611)
+        if (answer == CCustomMessageBox::kButton2)
             return kNewSet;
         if (answer != CCustomMessageBox::kCloseCommand)
             return kPendingCancelled;

@@ -4,6 +4,7 @@
 #include "BackupHistoryInfoClass.h"
 #include "BackupInfoClass.h"
 #include "CommonThreadClass.h"
+#include "CustomMessageBox.h"
 #include "DestinationClass.h"
 #include "DocumentFilePathConverter.h"
 #include "DocumentFileReaders.h"
@@ -186,7 +187,7 @@ int RequestMedium(CommonThreadClass& thread, BOOL specified, OVEngineFunctionCla
     prompt.m_checkBoxState = 0;
     prompt.m_systemIconId = 32515;
     prompt.m_enterButtonId = 0;
-    prompt.m_escapeButtonId = 610;
+    prompt.m_escapeButtonId = CCustomMessageBox::kButton1;
     prompt.m_buttonCallback = OnRequestVolumeTrayButton;
     prompt.m_timerCallback = OnRequestVolumePoll;
     prompt.m_userData = drive;
@@ -196,18 +197,18 @@ int RequestMedium(CommonThreadClass& thread, BOOL specified, OVEngineFunctionCla
     cancelQuestion.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_NO_BUTTON";
     cancelQuestion.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_YES_BUTTON";
     cancelQuestion.m_systemIconId = 32515;
-    cancelQuestion.m_enterButtonId = 610;
-    cancelQuestion.m_escapeButtonId = 610;
+    cancelQuestion.m_enterButtonId = CCustomMessageBox::kButton1;
+    cancelQuestion.m_escapeButtonId = CCustomMessageBox::kButton1;
 
     for (;;)
     {
         const CustomMessageBoxResultClass answer = thread.ShowCustomMessageBox(prompt);
         if (answer.m_button == -1)
             return kVolumeCancelled;
-        if (answer.m_button == 610)
+        if (answer.m_button == CCustomMessageBox::kButton1)
         {
             const CustomMessageBoxResultClass sure = thread.ShowCustomMessageBox(cancelQuestion);
-            if (sure.m_button == 611 || sure.m_button == -1)
+            if (sure.m_button == CCustomMessageBox::kButton2 || sure.m_button == -1)
                 return kVolumeCancelled;
         }
 

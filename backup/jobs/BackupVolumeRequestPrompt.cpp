@@ -7,11 +7,11 @@
 
 #include "CustomMessageBox.h"
 #include "DriveClass.h"
-#include "OvEngineClass.h"
+#include "RecorderTray.h"
 
 namespace
 {
-const int kTrayButton = 611;
+const int kTrayButton = CCustomMessageBox::kButton2;
 const DWORD kPollInterval = 1001;
 }
 
@@ -22,22 +22,7 @@ int OnRequestVolumeTrayButton(CCustomMessageBox*, void* userData, int buttonId)
     DriveClass* drive = static_cast<DriveClass*>(userData);
     if (drive == NULL)
         return 1;
-    const int handle = drive->m_hRecorder;
-    const int wasLocked = drive->m_bMediumLocked;
-    if (OV_ENGINE(CdrIsTrayOpen)(handle) != 0)
-    {
-        OV_ENGINE(CdrLoadEject)(handle, 1);
-        if (OvEngineClass::PreventAllow(handle, 1, 0) != 0)
-            drive->m_bMediumLocked = 1;
-    }
-    else
-    {
-        if (OvEngineClass::PreventAllow(handle, 0, 0) != 0)
-            drive->m_bMediumLocked = 0;
-        OV_ENGINE(CdrLoadEject)(handle, 0);
-    }
-    if (OV_ENGINE(CdrPreventAllow)(handle, wasLocked, 0) != 0)
-        drive->m_bMediumLocked = wasLocked;
+    ToggleRecorderTrayKeepingLock(*drive);
     return 1;
 }
 
@@ -52,8 +37,6 @@ void OnRequestVolumePoll(CCustomMessageBox* box, void* userData)
     DriveClass* drive = static_cast<DriveClass*>(userData);
     if (drive == NULL)
         return;
-    _tagCdrDiscInfo info;
-    memset(&info, 0, sizeof(info));
-    if (OV_ENGINE(CdrGetDiscInfo)(drive->m_hRecorder, &info) != 0 && info.dwDiscState != OV_DISC_NOT_USABLE)
+    if (HasUsableMedium(*drive))
         box->SendMessage(WM_COMMAND, CCustomMessageBox::kCloseCommand);
 }

@@ -6,6 +6,7 @@
 #include "BackupParseInfoClass.h"
 #include "BackupRestoreFunctionClass.h"
 #include "BackupThreadClass.h"
+#include "CustomMessageBox.h"
 #include "ThreadParamClasses.h"
 #include "CommonThreadErrorClass.h"
 #include "CustomMessageBoxParamClass.h"
@@ -88,12 +89,12 @@ void HandleInfoFailure(BackupThreadParamClass* param, CObjectInfoClass* object, 
         box.m_checkBoxKey = "IDS_CUSTOM_MESSAGEBOX_APPLY_TO_FOLLOWING_CHECKBOX";
         box.m_checkBoxState = 0;
         box.m_systemIconId = 32515;
-        box.m_enterButtonId = 611;
-        box.m_escapeButtonId = 610;
+        box.m_enterButtonId = CCustomMessageBox::kButton2;
+        box.m_escapeButtonId = CCustomMessageBox::kButton1;
         const CustomMessageBoxResultClass answer = job->ShowCustomMessageBox(box);
         if (answer.m_checked)
             job->ignoreErrors = TRUE;
-        if (answer.m_button == 610)
+        if (answer.m_button == CCustomMessageBox::kButton1)
         {
             job->WriteFileLog(job->dontIgnoreErrorText, path);
             THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);

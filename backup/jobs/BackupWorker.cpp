@@ -10,6 +10,7 @@
 #include "CatalogFiles.h"
 #include "CatalogHeaderClass.h"
 #include "ConvertChainFunctions.h"
+#include "CustomMessageBox.h"
 #include "CustomMessageBoxParamClass.h"
 #include "DocumentFilePathConverter.h"
 #include "DriveClass.h"
@@ -24,6 +25,7 @@
 #include "ObjectSetArrayClass.h"
 #include "ObjectSetInfoClass.h"
 #include "OVEngineFunctionClass.h"
+#include "PasswordKey.h"
 #include "SetAndClearThreadGlobalParam.h"
 #include "SizeText.h"
 #include "StatusDialog.h"
@@ -39,11 +41,6 @@ const ULONGLONG kVolumeReserve = 16777216;
 const ULONGLONG kWorkingFolderMinimum = 104857600;
 BackupClockProc g_clock = NULL;
 
-void CopyCheckData(const TemporaryMemoryClass<unsigned char*>& source, TemporaryMemoryClass<char*>& target)
-{
-    if (source.m_size != 0 && target.Resize(source.m_size) != NULL)
-        memcpy(target.m_buffer, source.m_buffer, source.m_size);
-}
 }
 
 CString GetCurrentTimeZoneText()
@@ -296,10 +293,7 @@ void BackupWorker::Prepare()
     const int encryptionKind = m_document->header.encryptionKind;
     if (encryptionKind != kConvertKindNoEncryption)
     {
-        TemporaryMemoryClass<char*> block, value;
-        CopyCheckData(m_document->header.passwordCheck, block);
-        CopyCheckData(m_document->header.passwordCheckInfo, value);
-        if (!CheckConvertPassword(m_param->keyMaterial, encryptionKind, block, value))
+        if (!KeyFitsPasswordCheck(m_param->keyMaterial, m_document->header))
             Fail(kPendingNone, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_CONVERT_DLL_FAILED_TO_INITIALIZE");
     }
     // 5: the converter chain.
@@ -745,11 +739,11 @@ BOOL BackupWorker::CheckSpace()
         box.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_NO_BUTTON";
         box.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_YES_BUTTON";
         box.m_systemIconId = 32515;
-        box.m_enterButtonId = 610;
-        box.m_escapeButtonId = 610;
+        box.m_enterButtonId = CCustomMessageBox::kButton1;
+        box.m_escapeButtonId = CCustomMessageBox::kButton1;
         box.m_placeholders.SetAt("--FREE SPACE--", FormatSizeText((__int64)(m_available > 0 ? m_available : 0)));
         box.m_placeholders.SetAt("--BACKUP SIZE--", FormatSizeText((__int64)totalAllocated));
-        if (m_job.ShowCustomMessageBox(box).m_button == 610)
+        if (m_job.ShowCustomMessageBox(box).m_button == CCustomMessageBox::kButton1)
             THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
     }
     return TRUE;

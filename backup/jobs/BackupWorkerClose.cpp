@@ -1,6 +1,7 @@
 #include "BackupWorker.h"
 
 #include "BackupInfoClass.h"
+#include "CustomMessageBox.h"
 #include "CustomMessageBoxParamClass.h"
 #include "DocumentFilePathConverter.h"
 #include "FileAttributeInfo.h"
@@ -241,8 +242,8 @@ void BackupWorker::End()
             box.m_messageKey = "IDS_MESSAGEBOX_BACKUP_JOB_SUCCEEDED";
             box.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_OK_BUTTON";
             box.m_systemIconId = 32516;
-            box.m_enterButtonId = 610;
-            box.m_escapeButtonId = 610;
+            box.m_enterButtonId = CCustomMessageBox::kButton1;
+            box.m_escapeButtonId = CCustomMessageBox::kButton1;
             m_job.ShowCustomMessageBox(box);
         }
         if (hardDisk)
@@ -271,8 +272,8 @@ void BackupWorker::End()
                 box.m_placeholders.SetAt("--FILE NAME--", copy);
                 box.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_OK_BUTTON";
                 box.m_systemIconId = 32516;
-                box.m_enterButtonId = 610;
-                box.m_escapeButtonId = 610;
+                box.m_enterButtonId = CCustomMessageBox::kButton1;
+                box.m_escapeButtonId = CCustomMessageBox::kButton1;
                 m_job.ShowCustomMessageBox(box);
             }
         }

@@ -1,6 +1,7 @@
 #include "BackupWorker.h"
 
 #include "CConvertDataBaseClass.h"
+#include "CustomMessageBox.h"
 #include "CustomMessageBoxParamClass.h"
 #include "BackupInfoClass.h"
 #include "DestinationClass.h"
@@ -76,12 +77,12 @@ void BackupWorker::HandleFileError(const CString& path, CPtrArray* objects)
         box.m_placeholders.SetAt("--SRC FILE NAME--", path);
         box.m_placeholders.SetAt("--ERROR INFO--", GetSystemErrorText(error));
         box.m_systemIconId = 32515;
-        box.m_enterButtonId = 611;
-        box.m_escapeButtonId = 610;
+        box.m_enterButtonId = CCustomMessageBox::kButton2;
+        box.m_escapeButtonId = CCustomMessageBox::kButton1;
         const CustomMessageBoxResultClass answer = m_job.ShowCustomMessageBox(box);
         if (answer.m_checked)
             m_job.ignoreErrors = TRUE;
-        if (answer.m_button == 610)
+        if (answer.m_button == CCustomMessageBox::kButton1)
         {
             m_job.WriteFileLog(m_job.dontIgnoreErrorText, path);
             THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);

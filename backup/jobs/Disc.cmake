@@ -2,6 +2,7 @@
 target_sources(jobs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackupRestoreDiscCallbackClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupVolumeRequestPrompt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InsertMediumPrompt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupStartMedium.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupWorkerMedium.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiscClass.cpp

@@ -15,10 +15,10 @@
 
 namespace
 {
-const int kCancelButton = 610;
-const int kSecondButton = 611;
-const int kThirdButton = 612;
-const int kMediumArrived = 617;
+const int kCancelButton = CCustomMessageBox::kButton1;
+const int kSecondButton = CCustomMessageBox::kButton2;
+const int kThirdButton = CCustomMessageBox::kButton3;
+const int kMediumArrived = CCustomMessageBox::kCloseCommand;
 const int kWarningIcon = 32515;
 const int kInformationIcon = 32516;
 const DWORD kPollInterval = 1000;

@@ -2,19 +2,7 @@
 
 #include "FilePath.h"
 
-namespace
-{
-const int kIndexThreshold = 16;
-
-CString IndexKey(const CString& name)
-{
-    CString key = name;
-    key.MakeUpper();
-    return key;
-}
-}
-
-CFilePathTreeClass::CFilePathTreeClass() : parent(NULL), index(NULL)
+CFilePathTreeClass::CFilePathTreeClass() : parent(NULL)
 {
 }
 
@@ -22,23 +10,11 @@ CFilePathTreeClass::~CFilePathTreeClass()
 {
     for (INT_PTR i = 0; i < children.GetSize(); ++i)
         delete static_cast<CFilePathTreeClass*>(children[i]);
-    delete index;
 }
 
 CFilePathTreeClass* CFilePathTreeClass::FindChild(const CString& childName) const
 {
-    if (index != NULL)
-    {
-        void* found = NULL;
-        return index->Lookup(IndexKey(childName), found) ? static_cast<CFilePathTreeClass*>(found) : NULL;
-    }
-    for (INT_PTR i = 0; i < children.GetSize(); ++i)
-    {
-        CFilePathTreeClass* child = static_cast<CFilePathTreeClass*>(children[i]);
-        if (child->name.CompareNoCase(childName) == 0)
-            return child;
-    }
-    return NULL;
+    return index.Find(children, childName);
 }
 
 CFilePathTreeClass* CFilePathTreeClass::FindPath(const CString& path) const
@@ -66,17 +42,7 @@ CFilePathTreeClass* CFilePathTreeClass::AddPath(const CString& path)
             child->parent = node;
             child->name = first;
             node->children.Add(child);
-            if (node->index == NULL && node->children.GetSize() >= kIndexThreshold)
-            {
-                node->index = new CMapStringToPtr;
-                for (INT_PTR i = 0; i < node->children.GetSize(); ++i)
-                {
-                    CFilePathTreeClass* indexed = static_cast<CFilePathTreeClass*>(node->children[i]);
-                    node->index->SetAt(IndexKey(indexed->name), indexed);
-                }
-            }
-            else if (node->index != NULL)
-                node->index->SetAt(IndexKey(first), child);
+            node->index.Added(node->children, child);
         }
         node = child;
     }

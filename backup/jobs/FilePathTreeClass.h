@@ -1,6 +1,7 @@
 #pragma once
 #include <afx.h>
 #include <afxcoll.h>
+#include "NameChildIndex.h"
 
 // One node of a tree of path components; children are owned and kept in insertion order.
 // Components are compared without regard to case.
@@ -21,7 +22,7 @@ public:
     CFilePathTreeClass* parent;
     CString name;
     CPtrArray children;
-    CMapStringToPtr* index;   // upper-cased name -> child, built once a node has many children
+    NameChildIndex<CFilePathTreeClass> index;
 
 private:
     CFilePathTreeClass(const CFilePathTreeClass&);

@@ -7,6 +7,7 @@
 #include "BackupRestoreDiscCallbackClass.h"
 #include "CommonThreadClass.h"
 #include "CommonThreadErrorClass.h"
+#include "CustomMessageBox.h"
 #include "CustomMessageBoxParamClass.h"
 #include "DateInfoClass.h"
 #include "DiscClass.h"
@@ -186,8 +187,8 @@ void ShowEngineErrorReport(const _tagOvErrorReport& report, CommonThreadClass* t
     }
     box.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_OK_BUTTON";
     box.m_systemIconId = 32513;
-    box.m_enterButtonId = 610;
-    box.m_escapeButtonId = 610;
+    box.m_enterButtonId = CCustomMessageBox::kButton1;
+    box.m_escapeButtonId = CCustomMessageBox::kButton1;
     thread->ShowCustomMessageBox(box);
 }
 

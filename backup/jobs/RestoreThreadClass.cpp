@@ -1,5 +1,6 @@
 #include "RestoreThreadClass.h"
 #include "CommonThreadErrorClass.h"
+#include "CustomMessageBox.h"
 #include "CustomMessageBoxParamClass.h"
 #include "UILanguage.h"
 
@@ -62,12 +63,12 @@ void RestoreThreadClass::ReportEntryError(const CString& path, DWORD error, BOOL
         param.m_checkBoxKey = "IDS_CUSTOM_MESSAGEBOX_APPLY_TO_FOLLOWING_CHECKBOX";
         param.m_checkBoxState = 0;
         param.m_systemIconId = 32515;   // IDI_WARNING
-        param.m_enterButtonId = 611;
-        param.m_escapeButtonId = 610;
+        param.m_enterButtonId = CCustomMessageBox::kButton2;
+        param.m_escapeButtonId = CCustomMessageBox::kButton1;
         const CustomMessageBoxResultClass answer = ShowCustomMessageBox(param);
         if (answer.m_checked)
             ignoreErrors = TRUE;
-        if (answer.m_button != 611)
+        if (answer.m_button != CCustomMessageBox::kButton2)
         {
             WriteLog(dontIgnoreErrorText, path);
             THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);

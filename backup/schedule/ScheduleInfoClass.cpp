@@ -1,12 +1,13 @@
 #include "ScheduleInfoClass.h"
 
+#include "CConvertDataInstanceEntryClass.h"
 #include "ScheduleId.h"
 
 IMPLEMENT_SERIAL(ScheduleInfoClass, CBaseObject, 0)
 
 namespace
 {
-const int kNoEncryption = 2000;
+const int kNoEncryption = kConvertKindNoEncryption;
 
 void CopyBytes(TemporaryMemoryClass<char*>& target, const TemporaryMemoryClass<char*>& source)
 {

@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "../../resources/plenar/resource.h"
+#include "../../resources/plenar/LookIds.h"
 #include "CdrListView.h"
 #include "CdrTreeView.h"
 #include "DiscMgrBuilder.h"
@@ -12,6 +13,8 @@
 #include "RecordThread.h"
 #include "ReportDlg.h"
 #include "WriteProgressDlg.h"
+#include "../look/R4KbtnVw.h"
+#include "../look/R4KcntVw.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -19,13 +22,7 @@ namespace
 {
 const int kFrameWidth = 510;
 const int kFrameHeight = 380;
-const int kTreeColumnWidth = 170;
-const int kPaneGap = 4;
-const int kMinPaneWidth = 20;
-const UINT kListPaneId = AFX_IDW_PANE_FIRST + 1;
 const UINT_PTR kUpdateTimer = 1;
-const UINT kStatusIndicators[] = {ID_SEPARATOR, ID_SEPARATOR};
-const int kCapacityPaneWidth = 150;
 
 CPlenarApp& App()
 {
@@ -39,10 +36,14 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_DESTROY()
     ON_WM_TIMER()
     ON_WM_INITMENUPOPUP()
-    ON_WM_SETCURSOR()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_MOUSEMOVE()
-    ON_WM_LBUTTONUP()
+    ON_WM_NCPAINT()
+    ON_WM_ACTIVATE()
+    ON_WM_SYSCOMMAND()
+    ON_COMMAND(IDC_CAPTION_CLOSE, OnCaptionClose)
+    ON_COMMAND(IDC_CAPTION_MINIMIZE, OnCaptionMinimize)
+    ON_COMMAND(IDC_CAPTION_MANUAL, OnCaptionManual)
+    ON_COMMAND(ID_LAYOUT_ADD, OnLayoutAdd)
+    ON_MESSAGE(WM_PANE_TAB, OnPaneTab)
     ON_COMMAND_RANGE(ID_LAYOUT_TREE_AND_LIST, ID_LAYOUT_COLLAPSED, OnLayoutMode)
     ON_COMMAND(ID_DISC_WRITE, OnWriteCommand)
     ON_COMMAND(ID_DISC_WRITE_PANE, OnWriteCommand)
@@ -65,7 +66,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_VOLUME_INFORMATION, OnVolumeInformation)
     ON_UPDATE_COMMAND_UI(ID_VOLUME_INFORMATION, OnUpdateVolumeInformation)
     ON_UPDATE_COMMAND_UI(ID_OPTIONS_WRITE, OnUpdateNotBusy)
-    ON_UPDATE_COMMAND_UI(ID_FILE_SYSTEM_NAMING, OnUpdateNotBusy)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SYSTEM_NAMING, OnUpdateFileSystem)
     ON_UPDATE_COMMAND_UI(ID_OPTIONS_GENERAL, OnUpdateNotBusy)
     ON_UPDATE_COMMAND_UI(ID_OPTIONS_TRACKS, OnUpdateNotBusy)
     ON_MESSAGE(WM_ENGINE_REPORT, OnEngineReport)
@@ -89,7 +90,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_INSERT_WAVE_FILES, OnInsertWaveFiles)
     ON_COMMAND(ID_INSERT_TRACK_IMAGE, OnInsertTrackImage)
     ON_COMMAND(ID_INSERT_VIDEO_FILE, OnInsertVideoFile)
-    ON_UPDATE_COMMAND_UI(ID_INSERT_WAVE_FILES, OnUpdateNotBusy)
+    ON_UPDATE_COMMAND_UI(ID_INSERT_WAVE_FILES, OnUpdateInsertWaveFiles)
     ON_UPDATE_COMMAND_UI(ID_INSERT_TRACK_IMAGE, OnUpdateNotBusy)
     ON_UPDATE_COMMAND_UI(ID_INSERT_VIDEO_FILE, OnUpdateNotBusy)
     ON_UPDATE_COMMAND_UI(ID_LAYOUT_NEW_FOLDER, OnUpdateNewFolder)
@@ -98,11 +99,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
-    : m_pTreeView(NULL), m_pListView(NULL), m_nLayoutMode(kModeStart), m_nTreeWidth(kTreeColumnWidth),
-      m_bTrackingDivider(FALSE),
+    : m_pContentPane(NULL), m_pMenuPane(NULL), m_pButtonPane(NULL), m_pFocusOrigin(NULL), m_pTreeView(NULL),
+      m_pListView(NULL), m_nLayoutMode(kModeStart),
       m_nStatusTextId(0), m_pProgressDlg(NULL), m_pReportDlg(NULL), m_bEraseResult(FALSE), m_pRecordThread(NULL), m_bVerifyPending(FALSE),
       m_nUpdateTimerSpeed(2), m_bUpdateTimerArmed(FALSE), m_bUpdateTimerPaused(FALSE), m_bWriteActive(FALSE),
-      m_bPassRunning(FALSE), m_bDiscHeaderSaved(FALSE)
+      m_bPassRunning(FALSE), m_bDiscHeaderSaved(FALSE), m_bMediumSeen(FALSE), m_bMediumPolled(FALSE), m_nTypeBeforeMedium(-1)
 {
     m_bAddOnRequest = FALSE;
     m_bFileLoadRequest = FALSE;
@@ -139,7 +140,9 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
         return FALSE;
     cs.lpszClass = kPlenarWindowClass;
     cs.cx = kFrameWidth;
-    cs.cy = kFrameHeight;
+    // The menu bar stays below the caption bar: the window grows by its height so that the
+    // panes keep their sizes.
+    cs.cy = kFrameHeight + ::GetSystemMetrics(SM_CYMENU);
     cs.dwExStyle |= WS_EX_DLGMODALFRAME;
     cs.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | FWS_ADDTOTITLE;
     return TRUE;
@@ -149,126 +152,21 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (CFrameWnd::OnCreate(lpcs) == -1)
         return -1;
-    if (!m_wndStatusBar.Create(this) ||
-        !m_wndStatusBar.SetIndicators(kStatusIndicators, sizeof(kStatusIndicators) / sizeof(kStatusIndicators[0])))
-        return -1;
-    m_wndStatusBar.SetPaneInfo(0, ID_SEPARATOR, SBPS_STRETCH | SBPS_NOBORDERS, 0);
-    m_wndStatusBar.SetPaneInfo(1, ID_SEPARATOR, SBPS_NORMAL, kCapacityPaneWidth);
     RegisterEngineCallbacks(m_hWnd);
     SetForegroundWindow();
-
-    CMenu* pSysMenu = GetSystemMenu(FALSE);
-    if (pSysMenu != NULL) {
-        pSysMenu->RemoveMenu(SC_SIZE, MF_BYCOMMAND);
-        pSysMenu->RemoveMenu(SC_MAXIMIZE, MF_BYCOMMAND);
-    }
+    if (!CreateLook())
+        return -1;
     SetLayoutMode(kModeStart);
     return 0;
 }
 
 BOOL CMainFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
 {
-    if (pContext == NULL)
+    if (pContext == NULL || !CreatePanes(pContext))
         return FALSE;
-    // The tree takes the first pane id, so the framework makes it the active view.
-    CCreateContext context = *pContext;
-    context.m_pNewViewClass = RUNTIME_CLASS(CCdrTreeView);
-    m_pTreeView = static_cast<CCdrTreeView*>(CreateView(&context, AFX_IDW_PANE_FIRST));
-    if (m_pTreeView == NULL)
-        return FALSE;
-    context.m_pNewViewClass = RUNTIME_CLASS(CCdrListView);
-    m_pListView = static_cast<CCdrListView*>(CreateView(&context, kListPaneId));
-    if (m_pListView == NULL)
-        return FALSE;
-    SetActiveView(m_pTreeView, FALSE);
+    SetActiveView(reinterpret_cast<CView*>(m_pTreeView), FALSE);
     CreateInvalidNameWindow(static_cast<CPlenarDoc*>(pContext->m_pCurrentDoc));
     return TRUE;
-}
-
-void CMainFrame::RecalcLayout(BOOL)
-{
-    if (m_hWnd == NULL)
-        return;
-    // Bars first; the views share what is left (the list view's id is never a bar's).
-    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_LAST);
-    CRect rect;
-    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_LAST, 0, &rect);
-    if (m_pTreeView == NULL || m_pListView == NULL)
-        return;
-    BOOL bShowTree = m_nLayoutMode != kModeCollapsed && m_nLayoutMode != kModeListOnly && m_nTreeWidth > 0;
-    BOOL bShowList = m_nLayoutMode != kModeCollapsed;
-    int nTreeRight = rect.left;
-    if (bShowTree) {
-        nTreeRight = rect.left + m_nTreeWidth < rect.right ? rect.left + m_nTreeWidth : rect.right;
-        m_pTreeView->MoveWindow(rect.left, rect.top, nTreeRight - rect.left, rect.Height());
-        nTreeRight += kPaneGap;
-    }
-    if (bShowList)
-        m_pListView->MoveWindow(nTreeRight, rect.top, (int)rect.right > nTreeRight ? (int)rect.right - nTreeRight : 0, rect.Height());
-    m_pTreeView->ShowWindow(bShowTree ? SW_SHOW : SW_HIDE);
-    m_pListView->ShowWindow(bShowList ? SW_SHOW : SW_HIDE);
-}
-
-CRect CMainFrame::GetDividerRect() const
-{
-    CRect rect(0, 0, 0, 0);
-    if (m_pTreeView == NULL || !m_pTreeView->IsWindowVisible() || !m_pListView->IsWindowVisible())
-        return rect;
-    CRect rcTree;
-    m_pTreeView->GetWindowRect(&rcTree);
-    ScreenToClient(&rcTree);
-    return CRect(rcTree.right, rcTree.top, rcTree.right + kPaneGap, rcTree.bottom);
-}
-
-BOOL CMainFrame::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
-{
-    CPoint point;
-    ::GetCursorPos(&point);
-    ScreenToClient(&point);
-    if (pWnd == this && nHitTest == HTCLIENT && (m_bTrackingDivider || GetDividerRect().PtInRect(point))) {
-        ::SetCursor(::LoadCursor(NULL, IDC_SIZEWE));
-        return TRUE;
-    }
-    return CFrameWnd::OnSetCursor(pWnd, nHitTest, message);
-}
-
-void CMainFrame::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    if (GetDividerRect().PtInRect(point)) {
-        m_bTrackingDivider = TRUE;
-        SetCapture();
-        return;
-    }
-    CFrameWnd::OnLButtonDown(nFlags, point);
-}
-
-void CMainFrame::OnMouseMove(UINT nFlags, CPoint point)
-{
-    if (m_bTrackingDivider) {
-        CRect rect;
-        GetClientRect(&rect);
-        int nWidth = point.x;
-        if (nWidth < kMinPaneWidth)
-            nWidth = kMinPaneWidth;
-        if (nWidth > rect.right - kPaneGap - kMinPaneWidth)
-            nWidth = rect.right - kPaneGap - kMinPaneWidth;
-        if (nWidth != m_nTreeWidth) {
-            m_nTreeWidth = nWidth;
-            RecalcLayout();
-        }
-        return;
-    }
-    CFrameWnd::OnMouseMove(nFlags, point);
-}
-
-void CMainFrame::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    if (m_bTrackingDivider) {
-        m_bTrackingDivider = FALSE;
-        ::ReleaseCapture();
-        return;
-    }
-    CFrameWnd::OnLButtonUp(nFlags, point);
 }
 
 void CMainFrame::SetLayoutMode(int nMode)
@@ -278,17 +176,17 @@ void CMainFrame::SetLayoutMode(int nMode)
         return;
     m_nLayoutMode = nMode;
     SetStatusTextId(kStatusTexts[nMode]);
-    RecalcLayout();
+    ApplyPaneSizes(nMode);
 }
 
 void CMainFrame::SetStatusTextId(UINT nId)
 {
     m_nStatusTextId = nId;
-    if (m_wndStatusBar.m_hWnd == NULL)
+    if (m_pButtonPane == NULL)
         return;
     CString strText;
     strText.LoadString(nId);
-    m_wndStatusBar.SetPaneText(0, strText);
+    m_pButtonPane->SetStatusText(strText);
 }
 
 void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
@@ -304,22 +202,10 @@ void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
 void CMainFrame::UpdateDiscUsage(int nLayoutSectors, int nCapacitySectors)
 {
     (void)nLayoutSectors;
-    if (m_wndStatusBar.m_hWnd == NULL)
+    if (m_pContentPane == NULL)
         return;
-    CPlenarApp& app = App();
-    int nUsed = nCapacitySectors != 0 ? app.GetUsedSectors(FALSE) : 0;
-    CString strText;
-    if (nCapacitySectors > 0) {
-        // Sectors of 2048 bytes as MB (1024 x 1024 bytes): 512 sectors each.
-        TCHAR szUsed[32];
-        TCHAR szCapacity[32];
-        CPlenarApp::FormatThousands(nUsed / 512, szUsed);
-        CPlenarApp::FormatThousands(nCapacitySectors / 512, szCapacity);
-        CString strFormat;
-        strFormat.LoadString(IDS_CAPACITY_FORMAT);
-        strText.Format(strFormat, szUsed, szCapacity);
-    }
-    m_wndStatusBar.SetPaneText(1, strText);
+    int nUsed = nCapacitySectors != 0 ? App().GetUsedSectors(FALSE) : 0;
+    m_pContentPane->FormatCapacity(nUsed, nCapacitySectors);
 }
 
 void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
@@ -392,8 +278,12 @@ void CMainFrame::ResumeUpdateTimer(BOOL bResume)
 void CMainFrame::OnTimer(UINT_PTR nIDEvent)
 {
     KillTimer(nIDEvent);
-    if (nIDEvent == kUpdateTimer)
-        m_bUpdateTimerArmed = FALSE;
+    if (nIDEvent == kUpdateTimer) {
+        // Each tick looks at the drive and sets the timer again.
+        PollMedium();
+        if (m_bUpdateTimerArmed && !m_bUpdateTimerPaused)
+            StartUpdateTimer(m_nUpdateTimerSpeed);
+    }
     // There is no picture preview to wait for: timer 2 chooses the recorder at its first tick.
     if (nIDEvent == kFrameRecorderTimer)
         OnSelectRecorder();
@@ -419,9 +309,10 @@ void CMainFrame::OnDestroy()
     // The window and the first pane as they were, for the settings saved at the exit.
     CPlenarApp& app = App();
     GetWindowRect(&app.m_rcMainWindow);
-    if (m_pTreeView != NULL && m_pTreeView->m_hWnd != NULL) {
+    CWnd* pFirstPane = m_wndMiddleSplit.GetPane(0, 0);
+    if (pFirstPane != NULL) {
         CRect rcPane;
-        m_pTreeView->GetWindowRect(&rcPane);
+        pFirstPane->GetWindowRect(&rcPane);
         app.m_nFirstPaneWidth = rcPane.Width();
         app.m_nFirstPaneHeight = rcPane.Height();
     }
@@ -503,7 +394,6 @@ void CMainFrame::OnLayoutMode(UINT nId)
 {
     switch (nId) {
     case ID_LAYOUT_TREE_AND_LIST:
-        m_nTreeWidth = kTreeColumnWidth;
         SetLayoutMode(kModeTreeAndList);
         break;
     case ID_LAYOUT_LIST_ONLY:

@@ -10,13 +10,21 @@
 
 #include "OvEngine.h"
 #include "PlenarToolsHost.h"
+#include "../look/CaptionBar.h"
+#include "../look/CaptionButton.h"
+#include "../look/FrameSkin.h"
+#include "../look/R4Ksplit.h"
 
 class CCdrTreeView;
+class CLayoutAppState;
 class CTreeData;
 class CCdrListView;
 class CPlenarDoc;
 class CRecordThread;
 class CReportDlg;
+class CR4KcntVw;
+class CR4KmnuVw;
+class CR4KbtnVw;
 class CWriteProgressDlg;
 
 // Frame timers armed by the start-up (timer 1 is the update timer).
@@ -41,6 +49,17 @@ struct LayoutEditState {
 LayoutEditState GetLayoutEditState(const CTreeData* pNode, int nDataNodeId, BOOL bListActive, int nListSelected,
                                    BOOL bCanEdit);
 
+// Commands that follow the disc in the drive (MainFrameMedium.cpp): the recorder's write-medium
+// capabilities, the busy state, whether a project exists and whether its layout has data.
+struct MediumCommandState {
+    BOOL bInsertData;      // 192
+    BOOL bInsertWave;      // 193
+    BOOL bVolumeInfo;      // 32775
+    BOOL bFileSystem;      // 32774
+};
+MediumCommandState GetMediumCommandState(const CLayoutAppState& state, DWORD dwWriteCaps, BOOL bBusy,
+                                         BOOL bProject, BOOL bLayoutHasData);
+
 // The speed a recorder supports for a requested one: the nearest set bit of the 128-bit speed
 // row at or below the request, else the nearest above it; the request when none is set.
 int PickSupportedSpeed(const BYTE* pSpeedRow, int nRequested);
@@ -56,7 +75,6 @@ public:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle) override;
-    virtual void RecalcLayout(BOOL bNotify = TRUE) override;
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     virtual void GetMessageString(UINT nID, CString& rMessage) const override;
 
@@ -69,7 +87,27 @@ public:
 
     void OnProjectTypeChanged(int nType) { (void)nType; }
     void UpdateDiscUsage(int nLayoutSectors, int nCapacitySectors);
-    void UpdateMediaButtons(BOOL bFlag) { (void)bFlag; }
+    // Shows the medium's capacity and lets the commands follow it (MainFrameMedium.cpp).
+    void UpdateMediaButtons(BOOL bFlag);
+
+    // The disc in the drive (MainFrameMedium.cpp): 0 done, -1 failed; RegisterMedium -2 when
+    // the medium was registered without a session analysis.
+    int CheckDisc(BOOL bAdjustProjectType);
+    int CheckDiscQuiet(BOOL bQuiet);
+    int ReadDiscInfo(_tagCdrDiscInfo& info);
+    int ReadTrackInfo(const _tagCdrDiscInfo& info, _tagCdrTrackInfo* pTable);
+    int ReadDiscAndTracks(_tagCdrDiscInfo& info, _tagCdrTrackInfo* pTable, int& nCount, BOOL bQuiet);
+    int RegisterMedium(_tagCdrDiscInfo& info, const _tagCdrTrackInfo* pTable, int nCount, BOOL bQuiet);
+    int AnalyseSessions(const _tagCdrDiscInfo& info, const _tagCdrTrackInfo* pTable, int nCount, BOOL bQuiet);
+    // The project type a disc's tracks make (0 none), with its data-session and audio flags.
+    static int ClassifyDisc(const _tagCdrTrackInfo* pTable, int nCount, int nSessions, BOOL& bData, BOOL& bAudio);
+    int SetDefaultIsoHeaders();
+    int ResetDefaultIsoHeaders();
+    int AdjustProjectType() { return AdjustProjectTypeTo(FALSE); }
+    int AdjustProjectTypeWithMessage() { return AdjustProjectTypeTo(TRUE); }
+    // Timer 1: reads a disc that came in, forgets one that left.
+    void PollMedium();
+    void ForgetMedium();
     // Shows string nId of the resource library as the status text.
     void SetStatusTextId(UINT nId);
     UINT GetStatusTextId() const { return m_nStatusTextId; }
@@ -78,6 +116,12 @@ public:
     CPlenarDoc* GetLayoutDocument();
     CCdrTreeView* GetTreeView() const { return m_pTreeView; }
     CCdrListView* GetListView() const { return m_pListView; }
+    // The three panes of the simplified layout (MainFrameLook.cpp).
+    CR4KcntVw* GetContentPane() const { return m_pContentPane; }
+    CR4KmnuVw* GetMenuPane() const { return m_pMenuPane; }
+    CR4KbtnVw* GetButtonPane() const { return m_pButtonPane; }
+    void SetFocusOrigin(CWnd* pControl) { m_pFocusOrigin = pControl; }
+    CCaptionBar& GetCaptionBar() { return m_wndCaptionBar; }
     // The invalid-name window, made hidden with the main window (MainFrameEdit.cpp).
     BOOL CreateInvalidNameWindow(CPlenarDoc* pDoc);
 
@@ -86,6 +130,11 @@ public:
     // 0 the first pass started, -1 refused or failed, -2 cancelled at a confirmation.
     int DoRecord();
     BOOL CheckLayoutForWrite(BOOL bCheckMedium);
+    // CD-TEXT of a write (MainFrameCdText.cpp): the engine's switch for the write mode and
+    // project, the completeness check and the check that every text fits its field.
+    BOOL PrepareCdTextForWrite(int nWriteMode, BOOL bDvd);
+    BOOL CheckCdText(int nWriteMode, BOOL bDvd);
+    BOOL CheckCdTextFits();
     int StartRecordThread();
     // The write question with what the write will do as open details: IDYES or IDNO.
     int ConfirmWrite(const CString& strDetails);
@@ -95,11 +144,23 @@ public:
     void SaveEngineWriteSettings();
     void RestoreEngineWriteSettings();
     void ClearWriteState();
+    // Boot disc and Video CD steps (MainFrameBoot.cpp): 0 go on, -1 abandoned.
+    int PrepareBootDisc(const _tagCdrDiscInfo& info);
+    int PrepareVideoCd(BOOL bWriteModeZero);
+    BOOL AskImageBoot();
+    BOOL ReadImageBoot();
+    BOOL BootNamingCondition(BOOL bMediumWritable) const;
+    BOOL AskBootNaming();
+    BOOL ReadBootImage(UINT nFirstType);
     BOOL IsWriteActive() const { return m_bWriteActive; }
     BOOL IsPassRunning() const { return m_bPassRunning; }
     BOOL IsBusy() const;
 
 protected:
+    int AdjustProjectTypeTo(BOOL bWithMessage);
+    void EstimateCapacity(_tagCdrDiscInfo& info, const _tagCdrTrackInfo* pTable, int nCount);
+    void WriteIsoDefaults(BOOL bMode2);
+    void EjectMedium();
     // Shows string nId of the resource library; the pressed button.
     int ShowMessage(UINT nId, UINT nType, LPCTSTR pszExtra = NULL);
     void SetLayoutMode(int nMode);
@@ -107,14 +168,21 @@ protected:
     // The current recorder, or OV_NO_RECORDER.
     int GetRecorder() const;
 
-    // The bar between the tree and the list (frame client coordinates); empty when hidden.
-    CRect GetDividerRect() const;
+    // Border, caption bar and caption buttons (MainFrameLook.cpp); FALSE fails the creation.
+    BOOL CreateLook();
+    BOOL CreatePanes(CCreateContext* pContext);
+    // Row heights, menu column and tree column of a layout mode.
+    void ApplyPaneSizes(int nMode);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
-    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnNcPaint();
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnCaptionClose();
+    afx_msg void OnCaptionMinimize();
+    afx_msg void OnCaptionManual();
+    afx_msg void OnLayoutAdd();
+    afx_msg LRESULT OnPaneTab(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -160,6 +228,9 @@ protected:
     afx_msg void OnInsertVideoFile();
     // The open dialog's path, empty when cancelled.
     CString AskFileToInsert(LPCTSTR pszFileName, const CString& strFilter);
+    afx_msg void OnUpdateInsertWaveFiles(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateFileSystem(CCmdUI* pCmdUI);
+    MediumCommandState GetMediumCommands();
     afx_msg void OnUpdateNewFolder(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDelete(CCmdUI* pCmdUI);
     afx_msg void OnUpdateRename(CCmdUI* pCmdUI);
@@ -176,12 +247,23 @@ protected:
     CString m_strAddOnList;
     CStringArray m_addOnFiles;
 
-    CStatusBar m_wndStatusBar;
+    CFrameBitmaps m_frameBitmaps;
+    CFrameSkin m_frameSkin;
+    CCaptionBar m_wndCaptionBar;
+    CButtonBitmaps m_captionBitmaps[3];
+    CCaptionButton m_captionButtons[3];
+    CR4Ksplit m_wndOuterSplit;
+    CR4Ksplit m_wndMiddleSplit;
+    CSplitterWnd m_wndInnerSplit;
+    CR4KcntVw* m_pContentPane;
+    CR4KmnuVw* m_pMenuPane;
+    CR4KbtnVw* m_pButtonPane;
+    CWnd* m_pFocusOrigin;
+    CRect m_rcPlacement;
+    CString m_strManualPath;
     CCdrTreeView* m_pTreeView;
     CCdrListView* m_pListView;
     int m_nLayoutMode;
-    int m_nTreeWidth;
-    BOOL m_bTrackingDivider;
     UINT m_nStatusTextId;
     CWriteProgressDlg* m_pProgressDlg;
     CPlenarToolsHost m_toolsHost;
@@ -201,4 +283,8 @@ protected:
     // Engine settings saved at the start of a write and put back at its end.
     BYTE m_savedDiscHeader[OV_DISC_HEADER_SIZE];
     BOOL m_bDiscHeaderSaved;
+    // What timer 1 saw in the drive last, and the project type before the disc changed it.
+    BOOL m_bMediumSeen;
+    BOOL m_bMediumPolled;
+    int m_nTypeBeforeMedium;
 };

@@ -56,8 +56,7 @@ void CMainFrame::OnInsertDataFiles()
 
 void CMainFrame::OnUpdateInsertDataFiles(CCmdUI* pCmdUI)
 {
-    int nStatus = App().m_state.GetDiscStatus();
-    pCmdUI->Enable(!IsBusy() && nStatus >= 1 && nStatus <= 4);
+    pCmdUI->Enable(GetMediumCommands().bInsertData);
 }
 
 LRESULT CMainFrame::OnQuerySupportedSpeed(WPARAM wParam, LPARAM)

@@ -226,6 +226,8 @@ void CMainFrame::OnMakeImage()
         LibBeep();
         return;
     }
+    if (!AskImageBoot())
+        return;
     CString strName;
     strName.LoadString(IDS_IMAGE_FILE_STEM);
     strName += _T(".img");
@@ -250,6 +252,8 @@ void CMainFrame::OnMakeImage()
         LibBeep();
         return;
     }
+    if (!ReadImageBoot())
+        return;
     CWaitCursor wait;
     int nOnTheFly = Iso9660GetonTheFly();
     Iso9660SetonTheFly(0);

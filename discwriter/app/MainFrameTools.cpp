@@ -9,6 +9,7 @@
 #include "EraseDiscDlg.h"
 #include "MediumChecks.h"
 #include "OvTools.h"
+#include "PacketDriver.h"
 #include "PlenarApp.h"
 #include "PlenarDoc.h"
 #include "PromptBox.h"
@@ -61,9 +62,14 @@ void CMainFrame::OnDriveCapabilities()
 
 void CMainFrame::OnSelectRecorder()
 {
+    CPlenarApp& app = App();
+    const int nPrevious = GetRecorder();
+    app.SetDialogActive(TRUE);
     ResumeUpdateTimer(FALSE);
-    SelectRecorder(m_toolsHost, this);
+    if (SelectRecorder(m_toolsHost, this) == IDOK)
+        app.AfterRecorderSelected(nPrevious);
     ResumeUpdateTimer(TRUE);
+    app.SetDialogActive(FALSE);
 }
 
 void CMainFrame::OnUpdateNeedsRecorder(CCmdUI* pCmdUI)
@@ -123,7 +129,8 @@ void CMainFrame::OnEraseDisc()
     if (bShift)
         bQuickDisabled = FALSE;
     ResumeUpdateTimer(FALSE);
-    int nResult = RunEraseDisc(nRecorder, info, bQuickDisabled, this);
+    int nReleasedDrive = -1;
+    int nResult = RunEraseDisc(nRecorder, info, bQuickDisabled, this, &nReleasedDrive);
     ResumeUpdateTimer(TRUE);
     if (nResult == -1)
         return;
@@ -135,6 +142,8 @@ void CMainFrame::OnEraseDisc()
     UpdateMediaButtons(TRUE);
     if (pDoc != NULL)
         pDoc->AfterEraseDisc();
+    if (nReleasedDrive != -1)
+        UdfDriverReattachDrive(nReleasedDrive);
 }
 
 void CMainFrame::OnUpdateEraseDisc(CCmdUI* pCmdUI)
@@ -210,7 +219,5 @@ void CMainFrame::OnVolumeInformation()
 
 void CMainFrame::OnUpdateVolumeInformation(CCmdUI* pCmdUI)
 {
-    CPlenarDoc* pDoc = GetLayoutDocument();
-    pCmdUI->Enable(!IsBusy() && pDoc != NULL && pDoc->GetLayout() != NULL &&
-                   DiscMgrGetNthFirst(pDoc->GetLayout(), DMNODE_ISO9660) != -1);
+    pCmdUI->Enable(GetMediumCommands().bVolumeInfo);
 }

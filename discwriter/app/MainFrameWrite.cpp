@@ -7,6 +7,7 @@
 #include "../../resources/plenar/resource.h"
 #include "DiscMgrBuilder.h"
 #include "MediumChecks.h"
+#include "OvRecording.h"
 #include "PlenarApp.h"
 #include "PlenarDoc.h"
 #include "PlenarMessages.h"
@@ -24,6 +25,8 @@ const DWORD kMaxReadSpeed = 0xFFFF;
 const int kDiscHeaderCloseSession = 0;
 const int kDiscHeaderFormat = 4;
 const int kDiscHeaderCloseDisc = 8;
+// Deeper folders are not read by every system.
+const int kPortableFolderDepth = 15;
 
 CPlenarApp& App()
 {
@@ -92,6 +95,7 @@ void CMainFrame::ClearWriteState()
 BOOL CMainFrame::CheckLayoutForWrite(BOOL bCheckMedium)
 {
     CPlenarApp& app = App();
+    CLayoutAppState& state = app.m_state;
     CPlenarDoc* pDoc = GetLayoutDocument();
     int nRecorder = GetRecorder();
     if (bCheckMedium && (nRecorder == OV_NO_RECORDER || !CdrIsMount(nRecorder))) {
@@ -102,11 +106,105 @@ BOOL CMainFrame::CheckLayoutForWrite(BOOL bCheckMedium)
         ShowMessage(IDS_LAYOUT_EMPTY, MB_ICONHAND);
         return FALSE;
     }
+    OvDiscLayout hLayout = pDoc->GetLayout();
+    const int nFileSystem = app.GetFileSystemType();
+    const int nProjectType = state.GetProjectType();
+
+    // Volume information that the ISO 9660 levels cannot take opens the volume information sheet.
+    const int nData = DiscMgrGetNthFirst(hLayout, DMNODE_ISO9660);
+    if ((nFileSystem == kFsIsoLevel1 || nFileSystem == kFsIsoLevel2) && nData != -1) {
+        BYTE header[OV_ISO_HEADER_SIZE];
+        memset(header, 0, sizeof(header));
+        Iso9660GetHeader(DiscMgrGetNthElement(hLayout, nData), header);
+        if (!Iso9660CheckPVDInfo(header)) {
+            PostMessage(WM_COMMAND, ID_VOLUME_INFORMATION);
+            return FALSE;
+        }
+    }
+
+    // What the imported session holds must suit the file system chosen for the new one.
+    if (state.m_bImportExtension[1] && IsoGetExtention(OV_ISO_EXTENSION_MODE2) != 1) {
+        ShowMessage(IDS_WRITE_IMPORT_EXTENSION, MB_ICONINFORMATION);
+        return FALSE;
+    }
+    if (state.m_bJolietImport && nFileSystem != kFsJoliet && nFileSystem != kFsUdf) {
+        ShowMessage(IDS_WRITE_IMPORT_JOLIET, MB_ICONINFORMATION);
+        return FALSE;
+    }
+    const int nDiscStatus = state.GetDiscStatus();
+    if ((nDiscStatus == OV_DISC_OPEN || nDiscStatus == OV_DISC_APPENDABLE) && state.m_bDiscHasDataSession &&
+        !state.m_bImportedSession) {
+        if (nFileSystem == kFsJoliet) {
+            ShowMessage(IDS_JOLIET_NOT_WITHOUT_IMPORT, MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        if (nFileSystem != kFsWindows && nFileSystem != kFsUdf &&
+            ShowMessage(IDS_WRITE_WITHOUT_IMPORT, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return FALSE;
+    }
+    if (nFileSystem == kFsMsDos) {
+        if (pDoc->ReportLongPaths(FALSE) == -1) {
+            ShowMessage(IDS_WRITE_LONG_PATHS_DOS, MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        if (state.m_bImportExtension[0]) {
+            ShowMessage(IDS_WRITE_IMPORT_LONG_NAMES, MB_ICONINFORMATION);
+            return FALSE;
+        }
+        if (state.m_bImportExtension[2]) {
+            ShowMessage(IDS_WRITE_IMPORT_NAMES, MB_ICONINFORMATION);
+            return FALSE;
+        }
+    }
+
+    const int nDepth = pDoc->GetMaxFolderDepth();
+    if (nDepth > state.m_nMaxFolderDepth) {
+        ShowMessage(IDS_FOLDERS_TOO_DEEP, MB_ICONINFORMATION);
+        return FALSE;
+    }
+    if (nDepth > kPortableFolderDepth && nFileSystem != kFsUdf &&
+        ShowMessage(IDS_WRITE_DEEP_FOLDERS, MB_YESNO | MB_ICONINFORMATION) == IDNO)
+        return FALSE;
+
     pDoc->ClearNameCheckResults();
     if (!pDoc->CheckEntryNames())
         return FALSE;
-    if (app.GetFileSystemType() == kFsJoliet)
+    if (nFileSystem == kFsJoliet) {
         pDoc->MakeJolietShortNames();
+        if (pDoc->ReportLongPaths(TRUE) == -1) {
+            ShowMessage(IDS_WRITE_LONG_PATHS_JOLIET, MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+    }
+
+    const BOOL bAudio = HasElement(hLayout, DMNODE_AUDIO);
+    if ((nProjectType == kProjectMixed || nProjectType == kProjectCdExtra) && !bAudio &&
+        !state.m_bDiscHasAudioTracks && ShowMessage(IDS_WRITE_NO_AUDIO_TRACK, MB_YESNO | MB_ICONQUESTION) == IDNO)
+        return FALSE;
+    const BOOL bNoData = pDoc->CountDataEntries() == 0;
+    switch (nProjectType) {
+    case kProjectData:
+        if (bNoData)
+            return ShowMessage(IDS_WRITE_NO_DATA, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        if (state.m_bImportedSession && !pDoc->HasLayoutChanges())
+            return ShowMessage(IDS_WRITE_IMPORT_UNCHANGED, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        break;
+    case kProjectAudio:
+        if (!bAudio) {
+            ShowMessage(IDS_WRITE_AUDIO_EMPTY, MB_ICONQUESTION);
+            return FALSE;
+        }
+        break;
+    case kProjectMixed:
+    case kProjectCdExtra:
+        if (nProjectType == kProjectMixed && state.m_bDiscHasDataSession && nDiscStatus == OV_DISC_OPEN && !bAudio) {
+            ShowMessage(IDS_WRITE_MIXED_NEEDS_AUDIO, MB_ICONQUESTION);
+            return FALSE;
+        }
+        if (bNoData && (!state.m_bDiscHasDataSession || DiscMgrGetAppendMode() != 1))
+            return ShowMessage(IDS_WRITE_NO_DATA, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        break;
+    }
     return TRUE;
 }
 
@@ -182,6 +280,10 @@ int CMainFrame::DoRecord()
         RestoreEngineWriteSettings();
         return -1;
     }
+    if (!PrepareCdTextForWrite(nWriteMode, info.bDvd)) {
+        RestoreEngineWriteSettings();
+        return -1;
+    }
     app.SetRecording(TRUE);
     SetBuilderDocument(pDoc);
     SetDiscMgrHandle(pDoc->GetLayout());
@@ -227,7 +329,18 @@ int CMainFrame::DoRecord()
     }
 
     m_bWriteActive = TRUE;
+    int nPrepared = PrepareVideoCd(m_writeOptions.dwWriteMode == 0);
     pDoc->UpdateTrackInfo();
+    if (nPrepared == 0)
+        nPrepared = PrepareBootDisc(info);
+    if (nPrepared != 0) {
+        m_bWriteActive = FALSE;
+        app.SetRecording(FALSE);
+        DiscMgrRmIsoImg();
+        DiscMgrRmCdTextImg();
+        RestoreEngineWriteSettings();
+        return -1;
+    }
     EnableWindow(FALSE);
     // The engine's own show and hide of the progress display are the frame's here.
     OnProgressOpen(0, 0);

@@ -10,9 +10,11 @@
 #include "OvRecording.h"
 #include "CdrTreeView.h"
 #include "DiscMgrBuilder.h"
+#include "IdSelectDlg.h"
 #include "PlenarDoc.h"
 #include "PlenarInstance.h"
 #include "PlenarRegistry.h"
+#include "SystemFunctions.h"
 #include "UsedSectors.h"
 
 namespace
@@ -57,6 +59,8 @@ CPlenarApp::CPlenarApp()
     _tzset();
     CopyMachineDefaults(CPlenarSettingsKeys::System());
     m_state.m_nRecorder = OV_NO_RECORDER;
+    for (HANDLE& hReservation : m_driveReservations)
+        hReservation = NULL;
 }
 
 CPlenarApp::~CPlenarApp()
@@ -226,6 +230,9 @@ BOOL CPlenarApp::SelectRecorderAtStart()
     m_strRecorderProduct.Trim();
     m_strRecorderRevision.Trim();
     m_bRecorderChosen = TRUE;
+    char cLetter = chosen.cDriveLetter;
+    m_state.m_cRecorderDrive = (cLetter >= 'A' && cLetter <= 'Z') || (cLetter >= 'a' && cLetter <= 'z') ? cLetter : 0;
+    ReserveDrive();
     return TRUE;
 }
 
@@ -244,6 +251,7 @@ BOOL CPlenarApp::InitInstance()
         return FALSE;
     if (IsJapanese())
         g_pszProductTitle = kJapaneseTitle;
+    InitDateTimeFormats();
 
     CPlenarSettingsKeys keys = CPlenarSettingsKeys::System();
     if (NeedsFullEditionDefaults(keys))
@@ -297,10 +305,18 @@ BOOL CPlenarApp::InitInstance()
         return FALSE;
     }
     LoadSettings();
+    ApplyCdTextSettings();
+    ApplyCdTextCapability();
     strncpy(m_state.m_szVolumeLabel, m_state.m_strDefaultVolumeId, kVolumeLabelSize - 1);
     m_state.m_szVolumeLabel[kVolumeLabelSize - 1] = 0;
 
     RunStartupHelp();
+    if (::GetAsyncKeyState(VK_CONTROL) & 0x8000) {
+        CIdSelectDlg dlg;
+        dlg.m_bUseIdSelect = m_settings.m_bUseIdSelect;
+        if (dlg.DoModal() == IDOK)
+            m_settings.m_bUseIdSelect = dlg.m_bUseIdSelect;
+    }
 
     PCM_FileListCreate();
     SetParseTreeCallbacks();
@@ -415,6 +431,7 @@ int CPlenarApp::ExitInstance()
         PCM_FileListRemoveAllFile();
         PCM_FileListRemoveAll();
         SaveSettings();
+        ReleaseDriveReservations();
         GasEnableBlankChkORVENUDF();
         EndEngine();
         if (!m_strHighSpeedRoot.IsEmpty()) {

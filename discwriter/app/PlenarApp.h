@@ -79,6 +79,15 @@ public:
     int DoOptionsSheet(int nStartPage);
     // Accepted option values into the engine's switches, headers and default tracks.
     void ApplyAcceptedOptions(const struct COptionsData& data);
+    // CD-TEXT (PlenarAppCdText.cpp): the settings' type and file handed to the engine, the
+    // recorder's capability (start-up and a change of recorder), the options sheet's values.
+    void ApplyCdTextSettings();
+    // Japanese CD-TEXT (the double-byte block) with a Japanese library or system code page.
+    BOOL UsesJapaneseCdText();
+    void ApplyCdTextCapability();
+    void FillCdTextOptions(struct COptionsData& data) const;
+    void ApplyCdTextOptions(const struct COptionsData& data);
+    void ApplyBootNaming(const struct COptionsData& data);
     // Closes the instance and edition mutexes (shut-down).
     void CloseInstanceMutexes();
     // Starts the engine (0, or the engine's failure code) and ends it with the recorder.
@@ -103,6 +112,17 @@ public:
     int GetDiscMapFlag() const { return m_nDiscMapFlag; }
     // The audio disc copy of the simplified window (task choice, then extraction or disc copy).
     int RunAudioCopyTutorial();
+
+    // Drive reservation and eject (PlenarAppDrive.cpp).
+    BOOL ReserveDrive();
+    void ReleaseDriveReservations();
+    void EjectDisc();
+    int EjectDiscIfNotOpened(int nRecorder, BOOL bForce);
+    // The recorder the selection dialog chose: its drive number is saved as "RecDrive".
+    void SetSelectedDrive(int nDrive) { m_nSelectedDrive = nDrive; }
+    int GetSelectedDrive() const { return m_nSelectedDrive; }
+    // What follows a recorder selection that ended with OK.
+    void AfterRecorderSelected(int nPreviousRecorder);
 
     CLayoutAppState m_state;
     CPlenarHost m_host;
@@ -173,6 +193,7 @@ private:
     HANDLE m_hAuthoringSemaphore;
     DWORD m_dwAutoPlayCookie;
     CAutoPlayGuard* m_pAutoPlayGuard;
+    HANDLE m_driveReservations[26];
 };
 
 // About box: version, legal text and the engine's libraries.

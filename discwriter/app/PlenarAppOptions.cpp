@@ -7,6 +7,13 @@
 #include "MainFrame.h"
 #include "OptionSt.h"
 #include "OptionsAppState.h"
+#include "OptionsRecords.h"
+#include "PlenarDoc.h"
+
+namespace
+{
+const UINT kTxtBootNamingChanged = 4108;
+}
 
 int CPlenarApp::DoOptionsSheet(int nStartPage)
 {
@@ -17,6 +24,8 @@ int CPlenarApp::DoOptionsSheet(int nStartPage)
     data.strVendor = m_strRecorderVendor;
     data.strProduct = m_strRecorderProduct;
     data.strRevision = m_strRecorderRevision;
+    FillCdTextOptions(data);
+    data.nBootable = m_settings.m_bBootableCd ? 1 : 0;
     CMainFrame* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
     if (pFrame != NULL)
         pFrame->ResumeUpdateTimer(FALSE);
@@ -26,6 +35,7 @@ int CPlenarApp::DoOptionsSheet(int nStartPage)
     if (nResult != IDCANCEL) {
         StoreOptionsToLayoutState(data, m_state);
         ApplyAcceptedOptions(data);
+        ApplyCdTextOptions(data);
         m_strHighSpeedRoot = data.strHighSpeedRoot;
         m_strWorkRoot = data.strWorkRoot;
         // The engine's own switches follow the accepted values.
@@ -34,9 +44,30 @@ int CPlenarApp::DoOptionsSheet(int nStartPage)
         Iso9660SetonTheFly(m_state.m_nOnTheFly ? 1 : 0);
         DiscMgrSetHighSpeedRoot(m_strHighSpeedRoot);
         DiscMgrSetWorkRoot(m_strWorkRoot);
+        m_settings.m_bBootableCd = data.nBootable != 0;
+        ApplyBootNaming(data);
     }
     m_nOptionsResult = nResult;
     return nResult;
+}
+
+// A bootable disc is written with MS-DOS names: the layout's names follow.
+void CPlenarApp::ApplyBootNaming(const COptionsData& data)
+{
+    const BOOL bWritable = m_state.m_bMediumLoaded && m_state.m_bAppendAllowed;
+    if (!NeedsBootNaming(data, bWritable, m_state.m_bJolietImport))
+        return;
+    CMainFrame* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    CString strText;
+    strText.LoadString(kTxtBootNamingChanged);
+    AfxMessageBox(strText, MB_ICONEXCLAMATION, kTxtBootNamingChanged);
+    m_state.SetFileSystemType(kFsMsDos);
+    CPlenarDoc* pDoc = pFrame != NULL ? pFrame->GetLayoutDocument() : NULL;
+    if (pDoc != NULL) {
+        pDoc->ConvertShortNames();
+        pDoc->NormalizeVolumeLabel();
+        pDoc->ValidateVolumeLabel();
+    }
 }
 
 void CPlenarApp::OnOptionsWrite()

@@ -11,7 +11,7 @@ const TCHAR kImageFolder[] = _T("ImageTmp");
 
 void CPlenarApp::LoadSettings()
 {
-    m_settings.Load(*this, IsJapanese());
+    m_settings.Load(*this, UsesJapaneseCdText());
     const CPlenarSettings& s = m_settings;
 
     m_state.m_nAlarm = s.m_nAlarm;

@@ -77,3 +77,22 @@ int CPlenarHost::AskNaming(int& nFileSystemType, int& bWindowsNaming31)
     CPlenarApp* pApp = static_cast<CPlenarApp*>(AfxGetApp());
     return RunNamingDialog(GetFrame(), ChoiceMediumOf(pApp->m_state), nFileSystemType, bWindowsNaming31);
 }
+
+int CPlenarHost::GetThumbnailSize()
+{
+    CPlenarApp* pApp = static_cast<CPlenarApp*>(AfxGetApp());
+    if (pApp == NULL || !pApp->m_settings.m_bThumbnail)
+        return 0;
+    int nCode = pApp->m_settings.m_nThumbnailSize;
+    return nCode >= 1 && nCode <= 3 ? nCode : 3;
+}
+
+void CPlenarHost::SetThumbnailSize(int nCode)
+{
+    CPlenarApp* pApp = static_cast<CPlenarApp*>(AfxGetApp());
+    if (pApp == NULL)
+        return;
+    pApp->m_settings.m_bThumbnail = nCode != 0;
+    if (nCode >= 1 && nCode <= 3)
+        pApp->m_settings.m_nThumbnailSize = nCode;
+}

@@ -16,6 +16,8 @@ public:
     virtual void StopUpdateTimer() override;
     virtual void StartUpdateTimer(int nSpeed) override;
     virtual void UpdateMediaButtons(BOOL bFlag) override;
+    virtual int GetThumbnailSize() override;
+    virtual void SetThumbnailSize(int nCode) override;
     virtual void SendFrameCommand(UINT nCommand) override;
     virtual void PostFrameCommand(UINT nCommand) override;
     virtual void SetDiscMgrHandle(OvDiscLayout hLayout) override;
@@ -27,11 +29,14 @@ public:
     virtual int AskNewName(CString& strName, int nKind) override;
     virtual int AskReplaceFile(const CListData& existing, const CListData& incoming) override;
     virtual int AskFolderOverwrite(LPCTSTR pszFolderName) override;
+    virtual void WarnVideoOutsideStandard(LPCTSTR pszPath) override;
     virtual int AskTargetFolder(CString& strFolder) override;
     virtual void ReportInvalidNames(const CPtrArray& entries) override;
     virtual void ShowBusy(UINT nTextId) override;
     virtual void SetBusyName(LPCTSTR pszName) override;
     virtual void CloseBusy() override;
+    // The session and track tree of the disc in the drive (PlenarHostMedium.cpp).
+    virtual int AskSession(int& nFirstTrack) override;
 
 private:
     // The main window once it exists (NULL during start-up and after it closed).

@@ -92,12 +92,6 @@ BOOL CPlenarOptionsHost::CanAppendSession(int nProfile, int nMode)
     return Recorder() != OV_NO_RECORDER && ::CanAppendSession(Recorder(), nProfile, nMode);
 }
 
-BOOL CPlenarOptionsHost::IsCdTextImageExt(LPCTSTR pszPath)
-{
-    LPCTSTR pszDot = strrchr(pszPath, '.');
-    return pszDot != NULL && lstrcmpi(pszDot, _T(".cdt")) == 0;
-}
-
 BOOL CPlenarOptionsHost::CheckPvdId(LPCTSTR pszText, int nLength, int nClass)
 {
     int nChars = lstrlen(pszText);

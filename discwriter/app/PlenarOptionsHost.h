@@ -9,7 +9,7 @@
 class CPlenarOptionsHost : public COptionsHost
 {
 public:
-    virtual int GetCdTextCap() override { return 0; }
+    virtual int GetCdTextCap() override;
     virtual int GetBusType() override;
     virtual DWORD GetRecorderFlags() override { return 0; }
     virtual int BufrCap(int nKind) override;
@@ -22,7 +22,7 @@ public:
     virtual int CanFormatRestrictedOverwrite() override;
     virtual int GetWriteModeCap() override;
     virtual int CopyPermitCap(int nWriteMode) override;
-    virtual int PreEmphasisCap(int nWriteMode) override { (void)nWriteMode; return 0; }
+    virtual int PreEmphasisCap(int nWriteMode) override;
     virtual int RawDaoCap() override { return 0; }
     virtual BOOL QueryCurrentProfile(int* pnProfile) override;
     virtual BOOL CanAppendSession(int nProfile, int nMode) override;

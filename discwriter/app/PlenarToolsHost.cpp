@@ -18,6 +18,7 @@ int CPlenarToolsHost::GetRecorder() const
 void CPlenarToolsHost::SetRecorder(int nHandle)
 {
     App().m_state.m_nRecorder = nHandle;
+    App().ApplyCdTextCapability();
 }
 
 void CPlenarToolsHost::GetRecorderTexts(CString& strVendor, CString& strProduct, CString& strRevision) const
@@ -34,6 +35,11 @@ void CPlenarToolsHost::SetRecorderTexts(LPCTSTR pszVendor, LPCTSTR pszProduct, L
     app.m_strRecorderVendor = pszVendor;
     app.m_strRecorderProduct = pszProduct;
     app.m_strRecorderRevision = pszRevision;
+}
+
+void CPlenarToolsHost::SetSelectedDrive(int nDrive)
+{
+    App().SetSelectedDrive(nDrive);
 }
 
 BOOL CPlenarToolsHost::RunOptionsSheet(CWnd* pParent)

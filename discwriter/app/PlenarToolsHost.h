@@ -13,6 +13,7 @@ public:
     virtual void SetRecorder(int nHandle) override;
     virtual void GetRecorderTexts(CString& strVendor, CString& strProduct, CString& strRevision) const override;
     virtual void SetRecorderTexts(LPCTSTR pszVendor, LPCTSTR pszProduct, LPCTSTR pszRevision) override;
+    virtual void SetSelectedDrive(int nDrive) override;
     virtual BOOL RunOptionsSheet(CWnd* pParent) override;
     virtual UINT GetCopyCount() const override { return m_nCopyCount; }
     virtual void SetCopyCount(UINT nCount) override { m_nCopyCount = nCount; }

@@ -22,7 +22,7 @@ CLayoutAppState::CLayoutAppState()
       m_nDataCopyPermitted(0), m_nDataIsoSpecial(0), m_nDataMaxDepth(8), m_nDataMode2(0),
       m_nAudioCopyPermitted(0), m_nAudioPreEmphasis(0), m_nImageMode(0), m_nWriteMode(0),
       m_nWriteCdText(0), m_nCdTextFlag1(1), m_nCdTextFlag2(0), m_bCdTextEnglish(1), m_nRecorder(OV_NO_RECORDER), m_cRecorderDrive(0),
-      m_bVirtualRecorder(FALSE), m_nCdTextCap(0), m_nMediumProfile(0), m_nTrackInfoCount(0),
+      m_bVirtualRecorder(FALSE), m_nCdTextCap(0), m_nCdTextType(3), m_nDetailOption(1), m_bJapaneseCdText(FALSE), m_nMediumProfile(0), m_nTrackInfoCount(0),
       m_nDiscKind(-1), m_nDiscTrackCount(0), m_bDiscTracksPresent(FALSE), m_bDiscHasSession(FALSE), m_bAppendAllowed(FALSE), m_bJolietImport(FALSE), m_nIgnoreWriteApp(0), m_bMediumLoaded(FALSE), m_bTrayFlag(FALSE), m_bMediaCheck(FALSE), m_bPendingImport(FALSE),
       m_bKeepFileSystemOnImport(FALSE),
       m_bImportedSession(0), m_bDiscTakesAudio(FALSE), m_nImportSector(0), m_bBusy(FALSE), m_bRecording(FALSE),
@@ -33,6 +33,16 @@ CLayoutAppState::CLayoutAppState()
     m_nNewProjectType = kProjectNone;
     memset(m_imageControl, 0, sizeof(m_imageControl));
     m_importableSession[0] = m_importableSession[1] = 0;
+    memset(m_bImportExtension, 0, sizeof(m_bImportExtension));
+    m_bMediumWritable = FALSE;
+    m_bNoDiscMark = FALSE;
+    m_bAppendableMark = FALSE;
+    m_dwMediumProblems = 0;
+    m_nLastSessionFirstTrack = 0;
+    m_bDiscHasDataSession = FALSE;
+    m_bDiscHasAudioTracks = FALSE;
+    m_nDiscAudioTracks = 0;
+    m_bDataMode2 = FALSE;
     ResetDiscInfo();
     ClearTrackInfo();
 }
@@ -91,8 +101,19 @@ void CLayoutAppState::ResetMediumState()
     m_nLongCapacitySectors = kLongCapacity;
     m_bMediumLoaded = FALSE;
     m_bImportedSession = 0;
+    m_bJolietImport = FALSE;
+    memset(m_bImportExtension, 0, sizeof(m_bImportExtension));
     m_importableSession[0] = m_importableSession[1] = 0;
     m_nDiscKind = -1;
+    m_bMediumWritable = FALSE;
+    m_bNoDiscMark = FALSE;
+    m_bAppendableMark = FALSE;
+    m_dwMediumProblems = 0;
+    m_nLastSessionFirstTrack = 0;
+    m_bDiscHasDataSession = FALSE;
+    m_bDiscHasAudioTracks = FALSE;
+    m_nDiscAudioTracks = 0;
+    m_bDataMode2 = FALSE;
     DiscMgrSetAppendMode(1);
 }
 

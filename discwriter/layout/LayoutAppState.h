@@ -127,6 +127,9 @@ public:
     char m_cRecorderDrive;         // drive letter of the recorder, 0 when none
     BOOL m_bVirtualRecorder;
     int m_nCdTextCap;              // 1 when the recorder writes CD-TEXT
+    int m_nCdTextType;             // "CdTextType" as applied (0-5)
+    int m_nDetailOption;           // "DetailOption": flags and ISRC can be edited
+    BOOL m_bJapaneseCdText;        // the double-byte (code page 932) CD-TEXT block is edited too
     int m_nMediumProfile;
     _tagCdrDiscInfo m_discInfo;
     _tagCdrDiscInfo m_savedDiscInfo;
@@ -140,6 +143,7 @@ public:
     BOOL m_bDiscHasSession;
     BOOL m_bAppendAllowed;         // the imported disc can take a further session
     BOOL m_bJolietImport;          // the imported session has Joliet names
+    BOOL m_bImportExtension[3];    // the imported session's first, second and third extension marks
     int m_nIgnoreWriteApp;         // "IgnoreWriteApp": take UDF volumes of other programs        // the disc check found a data session or audio tracks
     BOOL m_bMediumLoaded;
     BOOL m_bTrayFlag;
@@ -150,6 +154,17 @@ public:
     BOOL m_bDiscTakesAudio;        // the inserted disc can take audio tracks
     int m_importableSession[2];
     int m_nImportSector;
+
+    // The registered medium (inserted-disc analysis of the main frame).
+    BOOL m_bMediumWritable;
+    BOOL m_bNoDiscMark;            // the disc reported no disc (status 0)
+    BOOL m_bAppendableMark;        // the disc's last session was left open (status 3)
+    DWORD m_dwMediumProblems;
+    int m_nLastSessionFirstTrack;  // index in the track table of the last session's first track
+    BOOL m_bDiscHasDataSession;
+    BOOL m_bDiscHasAudioTracks;
+    int m_nDiscAudioTracks;
+    BOOL m_bDataMode2;             // data on the disc was written as mode 2
 
     // Job state.
     BOOL m_bBusy;

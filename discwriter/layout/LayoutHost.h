@@ -57,6 +57,9 @@ public:
     // The entries whose names the last check found invalid (the invalid-name window lists them).
     virtual void ReportInvalidNames(const CPtrArray& entries) { (void)entries; }
 
+    // A video file outside the Video CD's form goes in after this prompt (path of the file).
+    virtual void WarnVideoOutsideStandard(LPCTSTR pszPath) { (void)pszPath; }
+
     // Busy dialog of long insertions and name passes.
     virtual void ShowBusy(UINT nTextId) { (void)nTextId; }
     virtual void SetBusyName(LPCTSTR pszName) { (void)pszName; }
@@ -78,6 +81,9 @@ public:
     virtual void StopUpdateTimer() {}
     virtual void StartUpdateTimer(int nSpeed) { (void)nSpeed; }
     virtual void UpdateMediaButtons(BOOL bFlag) { (void)bFlag; }
+    // Thumbnails of the list: 0 off, else the size code 1, 2, 3 (32, 64, 128 pixels).
+    virtual int GetThumbnailSize() { return 0; }
+    virtual void SetThumbnailSize(int nCode) { (void)nCode; }
     // Sends a command to the main window (33342 after a session import changed the medium).
     virtual void SendFrameCommand(UINT nCommand) { (void)nCommand; }
     // Session selection: IDOK with the chosen session's first track number, or IDCANCEL.

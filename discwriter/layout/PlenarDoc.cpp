@@ -554,15 +554,12 @@ void CPlenarDoc::DeleteEntry(CListData* pEntry)
     if (pEntry == NULL)
         return;
     // The counters are kept with or without a frame; only the display needs one.
-    if (pEntry->m_dwDiscSector != 0) {
+    // An entry takes off exactly what it added: nothing for one whose data is on the disc.
+    if (pEntry->m_dwDiscSector != 0)
         m_bDiscEntryRemoved = 1;
-        // An entry from a disc counts one sector off the total when it goes; it never
-        // added to the counter of its kind.
-        m_pState->m_nLayoutSectors -= 1;
-    } else {
+    else
         --m_nAddedEntries;
-        CountEntry(pEntry, -1, pEntry->m_nKind);
-    }
+    CountEntry(pEntry, -1, pEntry->m_nKind);
     UpdateDiscUsage();
     if (m_hLayout != NULL && pEntry->m_nKind >= kEntryAudio) {
         int nIndex = GetElementIndex(pEntry->m_nKind, pEntry->m_nIndex);

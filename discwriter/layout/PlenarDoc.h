@@ -193,6 +193,10 @@ public:
     int AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int nImageFormat);
     int MoveTrackElement(int nKind, int nFrom, int nTo, int nLast);
     int GetAudioFileSectors(LPCSTR pszPath, int* pSectors);
+    // Video probe (PlenarDocVideo.cpp): 1 with the probe's kind, 0 when the file was refused.
+    int CheckMpegFile(LPCSTR pszPath, int* pKind, void* pInfo);
+    // The probe's refusal of a file as its message; 0 usable, -1 refused (bMessages: shown).
+    int CheckVideoFile(LPCSTR pszPath, BOOL bMessages);
     // Takes over the file system of the disc session starting at the address (150 before its
     // first sector): 0 done, -1 failed.
     int ImportSession(int nStartAddress);

@@ -4,6 +4,8 @@
 
 #include "PlenarDoc.h"
 
+#include "OvCdText.h"
+
 #include "LayoutTexts.h"
 
 #include <algorithm>
@@ -235,12 +237,24 @@ int CPlenarDoc::AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int
         BYTE record[OV_AUDIO_ELEMENT_SIZE] = {};
         PutSourceNames(record, OV_AUDIO_DIR, OV_AUDIO_NAME, pszSourcePath);
         if (app.m_nCdTextCap == 1) {
-            char szTitle[161];
+            // The title is the file name without extension; a name longer than a CD-TEXT field
+            // gives no title rather than a cut one.
+            char szTitle[OV_AUDIO_ELEMENT_SIZE];
             lstrcpynA(szTitle, (const char*)record + OV_AUDIO_NAME, sizeof(szTitle));
             CdTextTextStripExt(szTitle);
-            memset(header + kCdTextTitle, 0, 644);
-            lstrcpynA((char*)header + kCdTextTitle, szTitle, 161);
-            lstrcpynA((char*)header + kCdTextTitleWide, szTitle, 161);
+            if (CdTextCheckText(szTitle, lstrlenA(szTitle), 0) != 0)
+                szTitle[0] = 0;
+            char szWide[OV_CDTEXT_FIELD] = {};
+            CdTextHan2zen(szTitle, szWide, sizeof(szWide));
+            memset(header + kCdTextTitle, 0, OV_CDTEXT_BLOCK);
+            if (!CdTextTextConvStr(szTitle))
+                lstrcpynA((char*)header + kCdTextTitle, szTitle, OV_CDTEXT_FIELD);
+            lstrcpynA((char*)header + kCdTextTitleWide, szWide, OV_CDTEXT_FIELD);
+            // Title and artist tags of the file take the place of the name.
+            BYTE info[4 + OV_CDTEXT_BLOCK];
+            int32_t nInfo = -1;
+            if (AudioGetAdditInfo(record, info) && (memcpy(&nInfo, info, 4), nInfo != -1))
+                memcpy(header + kCdTextTitle, info + 4, OV_CDTEXT_BLOCK);
             DiscMgrSetElementTrackHdr(pElement, header);
         }
         BYTE analysis[64] = {};
@@ -269,9 +283,8 @@ int CPlenarDoc::AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int
     } else if (nType == DMNODE_VIDEO) {
         BYTE record[OV_VIDEO_ELEMENT_SIZE] = {};
         PutSourceNames(record, OV_AUDIO_DIR, OV_AUDIO_NAME, pszSourcePath);
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (GetFileAttributesExA(pszSourcePath, GetFileExInfoStandard, &data))
-            PutInt(record, OV_AUDIO_BYTES, (int)data.nFileSizeLow);
+        if (VideoUpdateUI(app.m_nRecorder, record, NULL) < 0)
+            return -1;
         VideoSetElement(pElement, record);
     }
     return nElementIndex;

@@ -391,18 +391,29 @@ int CPlenarDoc::InsertFolderTree(LPCSTR pszPattern, int nNodeId, int nMode)
 
 int CPlenarDoc::ChooseProjectTypeForDrop(const CStringArray& paths)
 {
-    BOOL bAllAudio = TRUE;
-    for (INT_PTR i = 0; i < paths.GetSize() && bAllAudio; ++i) {
+    BOOL bAllAudio = paths.GetSize() > 0;
+    BOOL bAllVideo = paths.GetSize() > 0;
+    for (INT_PTR i = 0; i < paths.GetSize() && (bAllAudio || bAllVideo); ++i) {
         WIN32_FIND_DATAA fd;
         if (FindOne(paths[i], fd) && IsFolder(fd)) {
-            bAllAudio = FALSE;
+            bAllAudio = bAllVideo = FALSE;
             break;
         }
         int nSectors = 0;
-        if (!GetAudioFileSectors(paths[i], &nSectors))
+        int nKind = 0;
+        if (GetAudioFileSectors(paths[i], &nSectors)) {
+            bAllVideo = FALSE;
+        } else if (CheckMpegFile(paths[i], &nKind, NULL)) {
             bAllAudio = FALSE;
+            if (nKind == 0)
+                bAllVideo = FALSE;
+        } else {
+            bAllAudio = bAllVideo = FALSE;
+        }
     }
-    m_pState->SetProjectType(bAllAudio && paths.GetSize() > 0 ? kProjectAudio : kProjectData);
+    m_pState->SetProjectType(bAllAudio ? kProjectAudio : (bAllVideo ? kProjectVideoCd : kProjectData));
+    if (bAllVideo && !bAllAudio)
+        m_bVideoAdded = 1;
     return OnNewDocument() ? 0 : -1;
 }
 
@@ -440,6 +451,8 @@ CTreeData* CPlenarDoc::GetDropTargetNode(const CStringArray& paths)
                 return NULL;
             }
         }
+        if (nTarget == m_nVideoNodeId && CheckVideoFile(paths[i], TRUE) < 0)
+            return NULL;
         if (nTarget == m_nAudioNodeId) {
             int nSectors = 0;
             if (!GetAudioFileSectors(paths[i], &nSectors)) {
@@ -489,9 +502,20 @@ int CPlenarDoc::InsertDroppedItem(CTreeData* pTarget, int nSequence, const WIN32
             m_pHost->ShowMessage(bVideo ? kTxtWrongNode : kTxtDataIntoTrackNode, MB_ICONEXCLAMATION);
             return -1;
         }
-        if (bAtLimit) {
+        if (bVideo && CountTracks() >= GetMaxTrackCount() - 1) {
+            m_pHost->ShowMessage(kTxtVideoTrackLimit, MB_ICONEXCLAMATION);
+            return -1;
+        }
+        if (!bVideo && bAtLimit) {
             m_pHost->ShowMessage(kTxtTrackLimit, MB_ICONEXCLAMATION);
             return -1;
+        }
+        if (bVideo) {
+            int nKind = 0;
+            if (!CheckMpegFile(pszPath, &nKind, NULL) || nKind == 0)
+                return -1;
+            if (nKind < -1)
+                m_pHost->WarnVideoOutsideStandard(pszPath);
         }
         int nForm = 0;
         if (!bVideo) {
@@ -852,6 +876,8 @@ int CPlenarDoc::InsertDropIcon(int nKind, LPCSTR pszPath)
                     nResult = -1;
                 }
             }
+            if (nKind == kInsertVideo && CheckVideoFile(pszPath, TRUE) < 0)
+                nResult = -1;
             if (nResult == 0)
                 nResult = InsertDroppedItem(pTarget, 1, fd, pszPath);
             if (nResult == 0 && !pTarget->m_entries.IsEmpty()) {

@@ -462,6 +462,7 @@ void CPlenarDoc::SetVideoCdVolumeLabel(LPCSTR pszLabel)
     if (pNode == NULL || pszLabel == NULL || *pszLabel == 0)
         return;
     lstrcpynA(m_pState->m_szVolumeLabel, pszLabel, kVolumeLabelSize);
+    VideoSetVolumeID(m_pState->m_szVolumeLabel);
     pNode->SetLabel(MakeTrackLabel(m_pState->m_szVolumeLabel));
     SendHint(kHintRelabelNode, pNode);
 }

@@ -8,6 +8,7 @@ const int kProjectCdExtra = 4;
 const int kProjectVideoCd = 5;
 const int kProjectTrackImage = 6;
 const DWORD kMaximumSpeed = 65535;  // the engine's "as fast as the recorder can"
+const int kMaximumSettingFactor = (0xFFFF + 5) / 10;
 
 } // namespace
 
@@ -64,6 +65,10 @@ CWriteDecision DecideWrite(const CWriteDecisionInput& in)
 
 DWORD EngineWriteSpeed(int nSetting, const OvSpeedRow row)
 {
+    // "Maximum" (the write page stores its value 0xFFFF as 6554) and no setting leave the speed
+    // to the engine.
+    if (nSetting <= 0 || nSetting >= kMaximumSettingFactor)
+        return kMaximumSpeed;
     int nHighest = 0;
     for (int n = 127; n > 0 && nHighest == 0; --n) {
         if (row[n / 8] & (1u << (n % 8)))
@@ -71,7 +76,7 @@ DWORD EngineWriteSpeed(int nSetting, const OvSpeedRow row)
     }
     if (nHighest == 0)
         return kMaximumSpeed;
-    if (nSetting <= 0 || nSetting > nHighest)
+    if (nSetting > nHighest)
         return (DWORD)nHighest;
     return (DWORD)nSetting;
 }

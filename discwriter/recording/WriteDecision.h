@@ -38,7 +38,7 @@ struct CWriteDecision {
 
 CWriteDecision DecideWrite(const CWriteDecisionInput& in);
 
-// The speed of the write-option record: the recorder's highest offered speed (bit n of the
-// row: speed n) for the maximum entry (any setting of 0 or below, or above what the recorder
-// offers), else the setting.
+// The speed of the write-option record: the engine's maximum (65535) for the maximum entry
+// (6554) or any setting of 0 or below; the recorder's highest offered speed (bit n of the
+// row: speed n) for a setting above what it offers; else the setting.
 DWORD EngineWriteSpeed(int nSetting, const OvSpeedRow row);

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "OvTools.h"
+#include "PacketDriver.h"
 #include "ToolTexts.h"
 #include "ToolsIds.h"
 
@@ -104,13 +105,24 @@ void CEraseDiscDlg::UpdateTexts()
     SetDlgItemText(IDC_ERASE_TIME, text);
 }
 
-int RunEraseDisc(int nRecorder, const _tagCdrDiscInfo& disc, BOOL bQuickDisabled, CWnd* pParent)
+int RunEraseDisc(int nRecorder, const _tagCdrDiscInfo& disc, BOOL bQuickDisabled, CWnd* pParent,
+                 int* pnReleasedDrive)
 {
+    if (pnReleasedDrive != NULL)
+        *pnReleasedDrive = -1;
     CEraseDiscDlg dlg(nRecorder, pParent);
     dlg.m_bQuickDisabled = bQuickDisabled;
     dlg.m_disc = disc;
     if (dlg.DoModal() != IDOK)
         return -1;
+    // A packet-writing driver holding the drive lets go of it for the erase.
+    const _tagOvRecStatus* pStatus = CdrGetRecHandle(nRecorder);
+    const int nDrive = pStatus != NULL && pStatus->nDriveIndex >= 0 && pStatus->nDriveIndex <= 25 ? pStatus->nDriveIndex : -1;
+    if (UdfDriverOwnsDrive(nDrive)) {
+        UdfDriverReleaseDrive(nDrive);
+        if (pnReleasedDrive != NULL)
+            *pnReleasedDrive = nDrive;
+    }
     return DiscMgrBlankDisc(nRecorder, dlg.m_nSpeed == -1 ? kAnySpeed : dlg.m_nSpeed,
                             CEraseDiscDlg::EraseKindOfChoice(dlg.m_nChoice), 0);
 }

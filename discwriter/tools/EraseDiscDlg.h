@@ -35,4 +35,7 @@ protected:
 
 // The erase command's dialog and erase: -1 when cancelled, else the engine's result (nonzero
 // when the disc was erased). The engine's progress goes to its registered callbacks.
-int RunEraseDisc(int nRecorder, const _tagCdrDiscInfo& disc, BOOL bQuickDisabled, CWnd* pParent);
+// *pnReleasedDrive: the drive index taken from the packet-writing driver for the erase (hand it
+// back with UdfDriverReattachDrive once the layout is refreshed), or -1.
+int RunEraseDisc(int nRecorder, const _tagCdrDiscInfo& disc, BOOL bQuickDisabled, CWnd* pParent,
+                 int* pnReleasedDrive = NULL);

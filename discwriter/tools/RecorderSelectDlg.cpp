@@ -189,6 +189,7 @@ void CRecorderSelectDlg::TakeRecorder(const _tagOVERECORDERINFO& record)
     int nHandle = OveSelectRecorder(&chosen);
     if (nHandle == OV_NO_RECORDER)
         return;
+    m_pHost->SetSelectedDrive(chosen.nDriveNumber);
     m_pHost->SetRecorder(nHandle);
 }
 
@@ -205,13 +206,15 @@ void CRecorderSelectDlg::OnOK()
     strVendor.Trim();
     strProduct.Trim();
     strRevision.Trim();
-    m_pHost->SetRecorderTexts(strVendor, strProduct, strRevision);
     int nHandle = OveSelectRecorder(&record);
     if (nHandle == OV_NO_RECORDER) {
         LibBeep();
         ShowMessage(IDS_TOOLS_SELECT_FAILED, MB_ICONEXCLAMATION);
         return;
     }
+    // The texts name the recorder in use: they change only once the selection succeeded.
+    m_pHost->SetRecorderTexts(strVendor, strProduct, strRevision);
+    m_pHost->SetSelectedDrive(record.nDriveNumber);
     int nCurrent = m_pHost->GetRecorder();
     if (nHandle != nCurrent) {
         if (nCurrent != OV_NO_RECORDER)

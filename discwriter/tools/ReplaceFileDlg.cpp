@@ -1,5 +1,7 @@
 #include "ReplaceFileDlg.h"
 
+#include "SystemFunctions.h"
+
 #include "ToolsIds.h"
 
 BEGIN_MESSAGE_MAP(CReplaceFileDlg, CDialog)
@@ -20,14 +22,7 @@ void CReplaceFileDlg::DoDataExchange(CDataExchange* pDX)
 CString CReplaceFileDlg::FormatFileInfo(const FILETIME& ftWrite, const ULONGLONG* pnSize)
 {
     char szDate[256] = "";
-    FILETIME ftLocal;
-    SYSTEMTIME st;
-    if (::FileTimeToLocalFileTime(&ftWrite, &ftLocal) && ::FileTimeToSystemTime(&ftLocal, &st)) {
-        char szDay[128] = "", szTime[128] = "";
-        ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, NULL, szDay, sizeof(szDay));
-        ::GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, NULL, szTime, sizeof(szTime));
-        _snprintf(szDate, sizeof(szDate) - 1, "%s %s", szDay, szTime);
-    }
+    FormatFileTime(szDate, &ftWrite, 3);
     CString strLine;
     if (pnSize == NULL) {
         strLine.Format("%s", szDate);

@@ -15,6 +15,8 @@ public:
     virtual void SetRecorder(int nHandle) = 0;
     virtual void GetRecorderTexts(CString& strVendor, CString& strProduct, CString& strRevision) const = 0;
     virtual void SetRecorderTexts(LPCTSTR pszVendor, LPCTSTR pszProduct, LPCTSTR pszRevision) = 0;
+    // The drive number of the recorder the selection chose (saved for the next start).
+    virtual void SetSelectedDrive(int nDrive) { (void)nDrive; }
     // The options sheet at its first page; TRUE when it ended with OK.
     virtual BOOL RunOptionsSheet(CWnd* pParent) = 0;
 

@@ -11,6 +11,7 @@
 #include "LayoutViewMessages.h"
 #include "LayoutViewTexts.h"
 #include "OvLayout.h"
+#include "SystemFunctions.h"
 
 namespace {
 
@@ -41,19 +42,6 @@ CString FormatSectors(DWORD dwSectors)
     CString str;
     str.Format("%02d:%02d:%02d", (int)(dwSectors / 4500), (int)(dwSectors / 75 % 60), (int)(dwSectors % 75));
     return str;
-}
-
-CString FormatWriteTime(const FILETIME& ft)
-{
-    FILETIME local;
-    SYSTEMTIME st;
-    if ((ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0) || !FileTimeToLocalFileTime(&ft, &local) ||
-        !FileTimeToSystemTime(&local, &st))
-        return CString();
-    char szDate[64] = "", szTime[64] = "";
-    GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, NULL, szDate, sizeof(szDate));
-    GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &st, NULL, szTime, sizeof(szTime));
-    return CString(szDate) + " " + szTime;
 }
 
 CString FormatSize(ULONGLONG nSize)
@@ -101,19 +89,28 @@ BEGIN_MESSAGE_MAP(CCdrListView, CListView)
     ON_UPDATE_COMMAND_UI(kCmdMoveTrackUp, OnUpdateMoveTrackUp)
     ON_UPDATE_COMMAND_UI(kCmdMoveTrackDown, OnUpdateMoveTrackDown)
     ON_COMMAND(kCmdRename, OnRename)
+    ON_COMMAND(kCmdEntryInfo, OnEntryInfo)
+    ON_UPDATE_COMMAND_UI(kCmdEntryInfo, OnUpdateEntryInfo)
     ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
     ON_COMMAND(ID_EDIT_CUT, OnEditCut)
     ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
     ON_COMMAND(kCmdCopyToFolder, OnCopyToFolder)
+    ON_COMMAND(kCmdTrackProperties, OnTrackProperties)
+    ON_COMMAND_RANGE(kCmdCdTextFirstLanguage, kCmdCdTextSecondLanguage, OnCdTextLanguage)
+    ON_UPDATE_COMMAND_UI(kCmdTrackProperties, OnUpdateTrackProperties)
     ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
     ON_MESSAGE(WM_LIST_SELECT_ENTRY, OnSelectEntry)
     ON_MESSAGE(WM_EDIT_ENTRY_NAME, OnEditEntryName)
     ON_MESSAGE(WM_LIST_RENAME_ENTRY, OnRenameEntry)
     ON_MESSAGE(WM_LIST_SET_PENDING_NAME, OnSetPendingName)
+    ON_MESSAGE(WM_THUMBNAIL_READY, OnThumbnailReady)
+    ON_COMMAND_RANGE(kCmdThumbnailLarge, kCmdThumbnailOff, OnThumbnailSize)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdThumbnailLarge, kCmdThumbnailOff, OnUpdateThumbnailSize)
 END_MESSAGE_MAP()
 
 CCdrListView::CCdrListView() : m_nDropRow(-1), m_bSort(TRUE), m_pSelection(NULL), m_hRenameAsker(NULL)
 {
+    m_bThumbnails = FALSE;
     m_szRenameBuffer[0] = 0;
 }
 
@@ -168,8 +165,7 @@ void CCdrListView::BuildImageLists()
             ::DestroyIcon(hIcon);
         }
     }
-    GetListCtrl().SetImageList(&m_largeImages, LVSIL_NORMAL);
-    GetListCtrl().SetImageList(&m_smallImages, LVSIL_SMALL);
+    ApplyThumbnails();
 }
 
 int CCdrListView::OnCreate(LPCREATESTRUCT lpcs)
@@ -187,23 +183,15 @@ int CCdrListView::OnCreate(LPCREATESTRUCT lpcs)
 
 void CCdrListView::OnDestroy()
 {
+    // The worker ends before the window; its notices still queued take their path copies along.
+    m_thumbnails.Reset();
+    MSG msg;
+    while (::PeekMessage(&msg, m_hWnd, WM_THUMBNAIL_READY, WM_THUMBNAIL_READY, PM_REMOVE))
+        free((void*)msg.wParam);
     m_dropTarget.Revoke();
     CPlenarDoc* pDoc = GetDocument();
     if (pDoc != NULL && pDoc->m_hListWnd == m_hWnd)
         pDoc->m_hListWnd = NULL;
-    if (!m_strWorkFolder.IsEmpty()) {
-        // Files still open in another program stay behind.
-        WIN32_FIND_DATAA fd;
-        HANDLE hFind = ::FindFirstFileA(m_strWorkFolder + "\\*", &fd);
-        if (hFind != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    ::DeleteFileA(m_strWorkFolder + "\\" + fd.cFileName);
-            } while (::FindNextFileA(hFind, &fd));
-            ::FindClose(hFind);
-        }
-        ::RemoveDirectoryA(m_strWorkFolder);
-    }
     CListView::OnDestroy();
 }
 
@@ -288,7 +276,13 @@ int CCdrListView::FindEntryRow(const CListData* pEntry) const
 
 int CCdrListView::GetEntryImage(const CListData* pEntry) const
 {
-    return pEntry->m_nKind >= kEntryFolder && pEntry->m_nKind <= kEntryVideo ? pEntry->m_nKind : kEntryFile;
+    int nKind = pEntry->m_nKind >= kEntryFolder && pEntry->m_nKind <= kEntryVideo ? pEntry->m_nKind : kEntryFile;
+    if (!m_bThumbnails || nKind != kEntryFile)
+        return nKind;
+    CListData* pWritable = const_cast<CListData*>(pEntry);
+    pWritable->ResolveLocalPath(*GetDocument());
+    m_thumbnailEntries.SetAt(pWritable->m_szLocalPath, pWritable);
+    return m_thumbnails.GetImage(pWritable->m_szLocalPath, nKind);
 }
 
 int CCdrListView::AddEntryRow(CListData* pEntry)
@@ -304,6 +298,8 @@ int CCdrListView::AddEntryRow(CListData* pEntry)
         return -1;
     pEntry->m_nListItem = nRow;
     RefreshRow(nRow);
+    if (m_bThumbnails)
+        m_thumbnails.Start(m_hWnd);
     return nRow;
 }
 
@@ -349,7 +345,7 @@ void CCdrListView::RefreshRow(int nRow)
     }
     default: {
         list.SetItemText(nRow, 0, pEntry->m_szName);
-        list.SetItemText(nRow, 1, FormatWriteTime(pEntry->m_findData.ftLastWriteTime));
+        list.SetItemText(nRow, 1, FormatFileTime(pEntry->m_findData.ftLastWriteTime, 2));
         if (pEntry->IsFolder())
             str.Empty();
         else if (GetListMode() == kListTrackImages)
@@ -390,8 +386,7 @@ void CCdrListView::FillAudioList(CTreeData* pNode)
     const CLayoutAppState& app = pDoc->State();
     OvDiscLayout hLayout = pDoc->GetLayout();
     CListCtrl& list = GetListCtrl();
-    list.SetImageList(&m_largeImages, LVSIL_NORMAL);
-    list.SetImageList(&m_smallImages, LVSIL_SMALL);
+    SetRowImageLists();
     list.DeleteAllItems();
     list.SetItemCount(pNode->m_nEntryCount);
     const int nFirst = DiscMgrGetNthFirst(hLayout, DMNODE_AUDIO);

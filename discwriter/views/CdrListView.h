@@ -3,11 +3,14 @@
 // Rows follow the document's update hints; names are edited in place.
 #pragma once
 
+#include "ThumbnailImageList.h"
+
 #include <afxcview.h>
 #include <afxole.h>
 #include <afxwin.h>
 
 #include "PlenarDoc.h"
+#include "TempFolder.h"
 
 // List modes by the node shown.
 enum LayoutListMode {
@@ -102,8 +105,19 @@ protected:
     void OpenSelectedFolder();
     void SelectRow(int nRow);
 
-    CString m_strWorkFolder;
+    // Files of the disc are copied out here before they are opened; lives as long as the view.
+    CTempFolder m_tempFolder;
     CImageList m_largeImages;
+    // Thumbnails of picture files while the setting is on (CdrListViewThumbs.cpp).
+    mutable CThumbnailImageList m_thumbnails;
+    // Local path -> the entry shown with it, to find its row when its thumbnail is ready.
+    mutable CMapStringToPtr m_thumbnailEntries;
+    BOOL m_bThumbnails;
+    void ApplyThumbnails();
+    void SetRowImageLists();
+    afx_msg LRESULT OnThumbnailReady(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnThumbnailSize(UINT nId);
+    afx_msg void OnUpdateThumbnailSize(CCmdUI* pCmdUI);
     CImageList m_smallImages;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
@@ -118,8 +132,6 @@ protected:
     afx_msg void OnRightClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnOpenEntries() { OpenSelectedEntries(); }
     afx_msg void OnActivateRows(NMHDR* pNMHDR, LRESULT* pResult);
-    // The view's own temporary folder for entries taken from the disc, made on first use.
-    CString GetWorkFolder();
     afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnDelete();
@@ -134,9 +146,19 @@ protected:
     afx_msg void OnUpdateMoveTrackUp(CCmdUI* pCmdUI) { pCmdUI->Enable(CanMoveTrack(-1)); }
     afx_msg void OnUpdateMoveTrackDown(CCmdUI* pCmdUI) { pCmdUI->Enable(CanMoveTrack(1)); }
     afx_msg void OnRename();
+    // The file information sheet of the selected entry (CdrListViewInfo.cpp).
+    afx_msg void OnEntryInfo();
+    afx_msg void OnUpdateEntryInfo(CCmdUI* pCmdUI);
     afx_msg LRESULT OnSelectEntry(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEditEntryName(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRenameEntry(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetPendingName(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTrackProperties();
+    afx_msg void OnCdTextLanguage(UINT nId);
+    // The CD-TEXT language items of the context menu behind the track properties item.
+    void AddCdTextLanguageItems(CMenu& popup);
+    afx_msg void OnUpdateTrackProperties(CCmdUI* pCmdUI);
+    // The selected audio track or track image that the property dialogs can edit, or null.
+    CListData* TrackForProperties() const;
     DECLARE_MESSAGE_MAP()
 };

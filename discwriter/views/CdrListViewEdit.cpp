@@ -4,6 +4,8 @@
 #include <afxwin.h>
 
 #include "CdrListView.h"
+#include "TempFolder.h"
+#include "TrackPropDialogs.h"
 
 #include <mbstring.h>
 
@@ -200,6 +202,17 @@ void CCdrListView::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
             return;
         CString strText = pInfo->item.pszText;
         strText.Trim();
+        // The title must fit its CD-TEXT field whole: a longer one is refused, never cut.
+        CString strTitle = strText;
+        CdTextTextStripExt(strTitle.GetBuffer(strTitle.GetLength() + 1));
+        strTitle.ReleaseBuffer();
+        const CLayoutAppState& app = pDoc->State();
+        const UINT nFault = CCdTextFields::CheckText(strTitle, !app.m_bCdTextEnglish, app.m_bJapaneseCdText);
+        if (nFault != 0) {
+            pDoc->Host().ShowMessage(nFault, MB_ICONEXCLAMATION,
+                                     nFault == kCdtxTooLong || nFault == kCdtxBadCharacter ? (LPCTSTR)(" (" + strTitle + ")") : NULL);
+            return;
+        }
         BOOL bChanged = FALSE;
         CString strConverted;
         if (pDoc->SetTrackTitleFromName(DMNODE_AUDIO, nElement, strText, &bChanged, &strConverted) != 1) {
@@ -388,6 +401,8 @@ BOOL CCdrListView::LoadContextMenu(CMenu& menu)
                 set(kCmdCopyToFolder, TRUE);
                 if (pEntry->m_nKind != kEntryVideo)
                     set(kCmdTrackProperties, TRUE);
+                if (pEntry->m_nKind == kEntryAudio && IsUsable())
+                    AddCdTextLanguageItems(*pPopup);
             }
             set(kCmdRename, FALSE);
             break;
@@ -455,19 +470,6 @@ void CCdrListView::OnActivateRows(NMHDR*, LRESULT* pResult)
     OpenSelectedEntries();
 }
 
-CString CCdrListView::GetWorkFolder()
-{
-    if (m_strWorkFolder.IsEmpty()) {
-        char szTemp[MAX_PATH] = "";
-        ::GetTempPathA(MAX_PATH, szTemp);
-        CString strFolder;
-        strFolder.Format("%sPlenarView%lu", szTemp, ::GetCurrentProcessId());
-        if (::CreateDirectoryA(strFolder, NULL) || ::GetLastError() == ERROR_ALREADY_EXISTS)
-            m_strWorkFolder = strFolder;
-    }
-    return m_strWorkFolder;
-}
-
 void CCdrListView::OpenSelectedEntries()
 {
     CPlenarDoc* pDoc = GetDocument();
@@ -490,15 +492,12 @@ void CCdrListView::OpenSelectedEntries()
         }
         if (pEntry->m_nKind != kEntryFile)
             continue;
-        // A file of the disc is read into the work folder first, under its own name.
-        CString strFolder = GetWorkFolder();
-        if (strFolder.IsEmpty())
-            continue;
-        // The name comes from the disc: only a plain file name may become a path here.
+        // A file of the disc is read into the working folder first. The name comes from the disc:
+        // only a plain file name may become a path here.
         const CString strName = pEntry->m_findData.cFileName;
         if (strName.IsEmpty() || strName == "." || strName == ".." || strName.FindOneOf("\\/:") >= 0)
             continue;
-        CString strPath = strFolder + "\\" + strName;
+        const CString strPath = MakeTempFilePath(strName);
         CWaitCursor wait;
         if (pEntry->ExtractFromDisc(strPath, pDoc->State().m_nRecorder))
             CPlenarDoc::OpenWithShell(strPath);

@@ -84,6 +84,7 @@ BEGIN_MESSAGE_MAP(CCdrTreeView, CTreeView)
     ON_COMMAND(ID_EDIT_CUT, OnEditCut)
     ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
     ON_COMMAND(32821, OnNothing)
+    ON_COMMAND(kCmdDiscCdText, OnDiscCdText)
 END_MESSAGE_MAP()
 
 CCdrTreeView::CCdrTreeView()

@@ -107,5 +107,6 @@ protected:
     afx_msg void OnEditPaste();
     afx_msg void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnNothing() {}
+    afx_msg void OnDiscCdText();
     DECLARE_MESSAGE_MAP()
 };

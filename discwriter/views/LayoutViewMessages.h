@@ -45,8 +45,15 @@ const UINT kCmdNewFolder = 32815;
 const UINT kCmdTrackProperties = 32811;
 const UINT kCmdEntryInfo = 32816;
 const UINT kCmdDiscCdText = 32848;
+const UINT kCmdCdTextFirstLanguage = 33318;
+const UINT kCmdCdTextSecondLanguage = 33319;
 const UINT kCmdOpenEntries = 33313;
 const UINT kCmdCopyToFolder = 33314;
+// Thumbnails of 128, 64 and 32 pixels, and none.
+const UINT kCmdThumbnailLarge = 32858;
+const UINT kCmdThumbnailMedium = 32859;
+const UINT kCmdThumbnailSmall = 32860;
+const UINT kCmdThumbnailOff = 32861;
 
 // Context menus of the resource library.
 const UINT kMenuTree = 137;

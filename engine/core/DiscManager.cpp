@@ -430,7 +430,6 @@ ELEMENT_ACCESS(Iso9660GetElement, Iso9660SetElement, record, OV_ELEMENT_SIZE)
 ELEMENT_ACCESS(Iso9660GetHeader, Iso9660SetHeader, isoHeader, OV_ISO_HEADER_SIZE)
 ELEMENT_ACCESS(DiscMgrGetElementTrackHdr, DiscMgrSetElementTrackHdr, trackHeader, OV_TRACK_HEADER_SIZE)
 
-int OVAPI DiscMgrSetbCdText(int, int, int) { return 1; }
 int OVAPI DiscMgrSetbEnhancedCD(int) { return 1; }
 
 int OVAPI DiscMgrSetAppendMode(int mode)

@@ -113,3 +113,17 @@ void RemoveLayoutElement(OvDiscLayout layout, OvElement element);
 OvEngineCallBack SpecialQueryCallBackEx();
 // The CD-TEXT "en" block of "cdtext.txt" for the texts of a cue sheet (CopySupport.cpp).
 bool CdTextBlockOfCue(const std::string& cue, int trackCount, std::string& block);
+// Boot discs (BootCatalog.cpp). Whether no-emulation mode is on, with its boot image file.
+bool BootNoEmulation(std::string* image);
+// Sectors of the boot image to place behind a data session; FALSE when the disc is not bootable.
+bool BootImageSectors(uint32_t* sectors);
+// Places the boot catalog at catalogSector and the image behind it; fills the boot record.
+void PlaceBootImage(uint32_t catalogSector, SessionImage& image, std::vector<uint8_t>& bootRecord);
+
+// Video files (MpegProbe.cpp): what the probe found in an MPEG-1 system stream.
+struct MpegFacts {
+    uint32_t width, height, rateCode, bitRate, audioStreams, milliseconds, packSize, packs, videoPackets;
+    uint64_t bytes;
+};
+// TRUE when the file is an MPEG-1 system stream with a video stream.
+bool ProbeMpeg(const std::string& path, MpegFacts& facts);

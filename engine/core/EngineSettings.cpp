@@ -49,6 +49,14 @@ bool EngineBeepEnabled()
     return State().beep != 0;
 }
 
+bool BootNoEmulation(std::string* image)
+{
+    EngineLock lock;
+    if (image)
+        *image = State().bootImage;
+    return State().noEmulation != 0;
+}
+
 extern "C" {
 
 // TRUE when every size the program was built with matches this engine's.

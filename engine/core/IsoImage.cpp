@@ -510,12 +510,22 @@ BOOL BuildIsoSession(uint32_t start, const IsoBuildSettings& settings, SessionIm
         BuildTree(*tree, settings.longNames);
     placeAll();
     uint32_t end = dataStart + g_fileBlocks;
+    uint32_t bootSectors = 0;
+    const bool bootable = BootImageSectors(&bootSectors);
+    const uint32_t catalogSector = end;
+    if (bootable)
+        end += 1 + bootSectors;
     image.start = start;
     image.length = end - start;
     image.descriptorKind = OVD_DESCRIPTORS_ISO;
     image.blocks.clear();
     image.blocks[start + 16] = VolumeDescriptor(primary, 1, end, settings.label, settings.longNames, now);
     uint32_t vd = start + 17;
+    if (bootable) {
+        std::vector<uint8_t> bootRecord;
+        PlaceBootImage(catalogSector, image, bootRecord);
+        image.blocks[vd++] = bootRecord;
+    }
     if (settings.joliet)
         image.blocks[vd++] = VolumeDescriptor(joliet, 2, end, settings.label, settings.longNames, now);
     std::vector<uint8_t> terminator(kSectorSize, 0);

@@ -488,7 +488,7 @@ int OVAPI AudioGetFormat(OvElement element)
     return ExtraOf(element, DMNODE_AUDIO) ? 0 : -1;
 }
 
-int OVAPI VideoGetVCDMode(void) { return 1; }
+
 
 // Analyses the WAVE file the record names: 0 with the CD audio byte count at OV_AUDIO_BYTES,
 // -1 when it is no WAVE file, -2 for a form that is not converted.

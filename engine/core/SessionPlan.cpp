@@ -7,6 +7,8 @@
 #include <string.h>
 
 #include "AudioSource.h"
+#include "CdTextState.h"
+#include "OvCdText.h"
 #include "OvLayout.h"
 
 namespace {
@@ -49,6 +51,26 @@ void CopyIsrc(const uint8_t* header, char* isrc)
         }
         isrc[i] = c;
     }
+}
+
+std::string Field(const uint8_t* record, size_t offset)
+{
+    const char* text = reinterpret_cast<const char*>(record + offset);
+    return std::string(text, strnlen(text, OV_CDTEXT_FIELD - 1));
+}
+
+// Title and performer of a CD-TEXT block (single-byte pair first, double-byte pair second).
+void BlockTexts(const uint8_t* block, bool doubleByte, std::string* texts)
+{
+    texts[0] = Field(block, doubleByte ? 2 * OV_CDTEXT_FIELD : 0);
+    texts[1] = Field(block, doubleByte ? 3 * OV_CDTEXT_FIELD : OV_CDTEXT_FIELD);
+}
+
+bool BlockHasTexts(const uint8_t* block, bool doubleByte)
+{
+    std::string texts[2];
+    BlockTexts(block, doubleByte, texts);
+    return !texts[0].empty() || !texts[1].empty();
 }
 
 bool FileSize(const std::string& path, uint64_t* size)
@@ -158,7 +180,7 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bo
 {
     plan = DiscPlan();
     plan.cd = cd;
-    uint8_t discHeader[OV_DISC_HEADER_SIZE];
+    uint8_t discHeader[OV_DISC_HEADER_SIZE] = {};
     if (DiscMgrGetDiscHeader(layout, discHeader)) {
         bool digits = true;
         for (int i = 0; i < 13; ++i)
@@ -167,6 +189,28 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bo
         if (digits && cd)
             memcpy(plan.mcn, discHeader + OV_DISC_HEADER_MCN, 13);
     }
+    // CD-TEXT: the single-byte block unless the control word leaves it out or it is empty
+    // everywhere, else the double-byte block.
+    const CdTextChoice choice = CurrentCdTextChoice();
+    bool singleUsed = false, doubleUsed = false;
+    if (cd && choice.on) {
+        for (OvDmNode* node = DiscMgrGetFirstNode(layout); node; node = node->pNext) {
+            uint8_t trackHeader[OV_TRACK_HEADER_SIZE];
+            if (node->nType != DMNODE_AUDIO || !DiscMgrGetElementTrackHdr(node->pRecord, trackHeader))
+                continue;
+            singleUsed = singleUsed || BlockHasTexts(trackHeader + OV_TRACK_HEADER_CDTEXT, false);
+            doubleUsed = doubleUsed || BlockHasTexts(trackHeader + OV_TRACK_HEADER_CDTEXT, true);
+        }
+        singleUsed = singleUsed || BlockHasTexts(discHeader + OV_DISC_HEADER_CDTEXT, false);
+        doubleUsed = doubleUsed || BlockHasTexts(discHeader + OV_DISC_HEADER_CDTEXT, true);
+        singleUsed = singleUsed && !(choice.control & 16);
+        doubleUsed = doubleUsed && !(choice.control & 8);
+    }
+    const bool doubleByte = !singleUsed && doubleUsed;
+    plan.cdText = singleUsed || doubleUsed;
+    plan.cdTextCharCode = doubleByte ? 0x80 : 0;
+    if (plan.cdText)
+        BlockTexts(discHeader + OV_DISC_HEADER_CDTEXT, doubleByte, plan.discText);
     // Group the chain's elements into sessions.
     std::vector<std::vector<OvElement>> groups(1);
     for (OvDmNode* node = DiscMgrGetFirstNode(layout); node; node = node->pNext) {
@@ -207,6 +251,8 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bo
             }
             track.control = static_cast<uint8_t>(trackHeader[kTrackControl] & 15);
             CopyIsrc(trackHeader, track.isrc);
+            if (plan.cdText && kind == DMNODE_AUDIO)
+                BlockTexts(trackHeader + OV_TRACK_HEADER_CDTEXT, doubleByte, track.text);
             track.start = cursor + track.pregap;
             std::string error;
             switch (kind) {
@@ -264,8 +310,27 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bo
                                                                                   : (4 | (track.control & 2)));
                 break;
             }
+            case DMNODE_VIDEO:
+                if (session.tracks.empty() && VideoGetVCDMode()) {
+                    PlannedTrack data;
+                    data.elementType = DMNODE_ISO9660;
+                    data.form = OVD_FORM_MODE2_FORM1;
+                    data.start = cursor;
+                    data.length = kVideoCdDataSectors;
+                    session.tracks.push_back(data);
+                    session.hasData = true;
+                    session.videoCd = true;
+                    cursor = data.start + data.length;
+                }
+                track.pregap = session.tracks.empty() ? 0 : 150;
+                track.start = cursor + track.pregap;
+                if (!PlanVideoTrack(element, track, error)) {
+                    Report(error + "\n");
+                    return false;
+                }
+                break;
             default:
-                Report("The stand-in recorders do not write Video CD tracks.\n");
+                Report("A layout element of an unknown kind cannot be written.\n");
                 return false;
             }
             if (!cd && kind != DMNODE_ISO9660) {
@@ -280,6 +345,13 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bo
             session.tracks.push_back(track);
         }
         session.length = cursor - session.start;
+        if (session.videoCd) {
+            std::string error;
+            if (!BuildVideoCdData(session, error)) {
+                Report(error + "\n");
+                return false;
+            }
+        }
         plan.sessions.push_back(std::move(session));
     }
     if (uint64_t(plan.End()) > uint64_t(start) + freeSectors) {
@@ -318,15 +390,31 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
         RaiseProgress(OV_PROGRESS_UPPER_HIDE, 0, nullptr);
         RaiseProgress(OV_PROGRESS_LOWER_HIDE, 0, nullptr);
     };
+    // Records the session with its tracks and, on a CD, their CD-TEXT.
+    auto finish = [&](const PlannedSession& session, uint32_t length, int complete, int closeDisc,
+                      int descriptorKind) {
+        if (!plan.cd || !plan.cdText)
+            return OvdFinishSessionTracks(handle, session.start, length, complete, closeDisc, descriptorKind,
+                                          plan.cd ? finished.data() : nullptr,
+                                          plan.cd ? static_cast<int>(finished.size()) : 0, plan.mcn);
+        std::vector<OvdCdText> texts(finished.size() + 1);
+        memset(texts.data(), 0, texts.size() * sizeof(OvdCdText));
+        for (int f = 0; f < 2; ++f) {
+            lstrcpynA(texts[0].field[f], plan.discText[f].c_str(), OVD_CDTEXT_FIELD);
+            for (size_t t = 0; t < finished.size() && t < session.tracks.size(); ++t)
+                lstrcpynA(texts[t + 1].field[f], session.tracks[t].text[f].c_str(), OVD_CDTEXT_FIELD);
+        }
+        return OvdFinishSessionCdText(handle, session.start, length, complete, closeDisc, descriptorKind,
+                                      finished.data(), static_cast<int>(finished.size()), plan.mcn,
+                                      texts.data(), plan.cdTextCharCode);
+    };
     for (size_t s = 0; s < plan.sessions.size(); ++s) {
         const PlannedSession& session = plan.sessions[s];
         finished.clear();
         // A write that breaks off leaves the session open with what was written.
         auto breakOff = [&](uint32_t writtenTo) {
             if (kind == kWritePass && writtenTo > session.start)
-                OvdFinishSessionTracks(handle, session.start, writtenTo - session.start, 0, 0,
-                                       OVD_DESCRIPTORS_NONE, plan.cd ? finished.data() : nullptr,
-                                       plan.cd ? static_cast<int>(finished.size()) : 0, plan.mcn);
+                finish(session, writtenTo - session.start, 0, 0, OVD_DESCRIPTORS_NONE);
             hide();
             return 0;
         };
@@ -412,10 +500,8 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
         }
         if (kind == kWritePass) {
             bool last = s + 1 == plan.sessions.size();
-            if (!OvdFinishSessionTracks(handle, session.start, session.length, 1, last && closeDisc ? 1 : 0,
-                                        session.hasData ? session.data.descriptorKind : OVD_DESCRIPTORS_NONE,
-                                        plan.cd ? finished.data() : nullptr,
-                                        plan.cd ? static_cast<int>(finished.size()) : 0, plan.mcn)) {
+            if (!finish(session, session.length, 1, last && closeDisc ? 1 : 0,
+                        session.hasData ? session.data.descriptorKind : OVD_DESCRIPTORS_NONE)) {
                 RaiseError(0x205, 3, 0x0C, 0x00, session.start);
                 hide();
                 return 0;

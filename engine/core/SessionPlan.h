@@ -21,6 +21,8 @@ struct PlannedTrack {
     char isrc[13] = {};
     std::string source;           // audio file or track image
     bool wave = false;            // the source is a WAVE file
+    std::string text[2];          // CD-TEXT title and performer
+    bool pal = false;             // a Video CD track of 25 pictures a second
 };
 
 struct PlannedSession {
@@ -29,12 +31,16 @@ struct PlannedSession {
     std::vector<PlannedTrack> tracks;
     SessionImage data;            // sectors of the data track (ISO 9660 or UDF)
     bool hasData = false;
+    bool videoCd = false;         // the data track holds the Video CD's control files
 };
 
 struct DiscPlan {
     std::vector<PlannedSession> sessions;
     bool cd = true;
     char mcn[14] = {};
+    bool cdText = false;          // the sessions carry CD-TEXT
+    int cdTextCharCode = 0;       // 0 single-byte texts, 0x80 double-byte (code page 932)
+    std::string discText[2];      // the disc's CD-TEXT title and performer
     uint32_t Sectors() const;     // sectors of every session, pregaps included
     uint32_t End() const;         // first sector after the last session
 };
@@ -53,3 +59,9 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
 // header and track header. FALSE for an unknown element.
 bool GetElementRecords(OvElement element, int* kind, uint8_t* record, uint8_t* isoHeader,
                        uint8_t* trackHeader);
+
+// Video CD (VideoCd.cpp): sectors of its data track; a video element as a mode 2 form 2 track;
+// the data track's file system and control files once the session's tracks are placed.
+const uint32_t kVideoCdDataSectors = 300;
+bool PlanVideoTrack(OvElement element, PlannedTrack& track, std::string& error);
+bool BuildVideoCdData(PlannedSession& session, std::string& error);

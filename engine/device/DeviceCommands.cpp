@@ -371,6 +371,9 @@ int OVAPI CdrGetWriteSpeedCapEx(int handle, uint8_t* row)
     DeviceLock lock;
     MediumState medium;
     RecorderSlot* slot = FindLoadedRecorder(handle, medium);
+    // A closed disc that cannot be erased takes no more writing: it offers no speed.
+    if (slot && medium.recorded == MediumState::kClosed && !medium.rewritable)
+        return 1;
     return slot ? FillSpeedRow(*slot, medium.kind, row) : 0;
     DEVICE_CATCH(0)
 }

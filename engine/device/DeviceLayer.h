@@ -44,6 +44,9 @@ BOOL ReadRawImageSectors(const std::string& folder, uint32_t sector, uint32_t co
 // A track of the medium by number (from 1): its session index and the track.
 bool FindTrack(const MediumState& medium, uint32_t number, size_t* sessionIndex, MediumTrack* track);
 
+// "record data|audio <file> [close]": the file as the next session of the medium (MediumState.cpp).
+BOOL RecordSessionFromFile(const std::string& folder, const std::string& arguments);
+
 // Exported functions catch everything and give their failure value.
 #define DEVICE_TRY try {
 #define DEVICE_CATCH(failure) } catch (...) { return failure; }

@@ -1,6 +1,7 @@
 // Medium images of the virtual recorders: sector reads and writes, finished sessions, blanking,
 // fault switches, and the medium commands a person at the drive would carry out.
 #include "DeviceLayer.h"
+#include "CdTextMedium.h"
 
 #include "OvDevice.h"
 
@@ -112,7 +113,7 @@ BOOL SwapMedia(const std::string& folder, const std::string& other)
     // The sector image, the raw image and the cue sheet go with the medium.
     std::string (*const kFiles[])(const std::string&) = {MediumState::ImagePath,
                                                          MediumState::RawImagePath,
-                                                         MediumState::CueSheetPath};
+                                                         MediumState::CueSheetPath, CdTextPacksPath};
     for (auto pathOf : kFiles) {
         std::string imageA = pathOf(folder);
         std::string imageB = pathOf(other);
@@ -310,6 +311,14 @@ int OVAPI OvdFinishSessionTracks(int handle, uint32_t start, uint32_t length, in
                                  int closeDisc, int descriptorKind, const OvdTrack* tracks,
                                  int trackCount, const char* mcn)
 {
+    return OvdFinishSessionCdText(handle, start, length, complete, closeDisc, descriptorKind, tracks,
+                                  trackCount, mcn, nullptr, 0);
+}
+
+int OVAPI OvdFinishSessionCdText(int handle, uint32_t start, uint32_t length, int complete,
+                                 int closeDisc, int descriptorKind, const OvdTrack* tracks,
+                                 int trackCount, const char* mcn, const OvdCdText* texts, int charCode)
+{
     DEVICE_TRY
     DeviceLock lock;
     RecorderSlot* slot = FindOpenRecorder(handle);
@@ -331,7 +340,13 @@ int OVAPI OvdFinishSessionTracks(int handle, uint32_t start, uint32_t length, in
         track.pregap = tracks[i].pregap;
         track.control = static_cast<uint8_t>(tracks[i].control & 15);
         track.isrc = std::string(tracks[i].isrc, strnlen(tracks[i].isrc, 12));
+        if (texts)
+            TakeCdText(texts[i + 1], track.text);
         session.tracks.push_back(track);
+    }
+    if (texts && !CdTextPresent(medium)) {
+        TakeCdText(texts[0], medium.discText);
+        medium.cdTextCharCode = charCode == 0x80 ? 0x80 : 0;
     }
     if (mcn && *mcn && medium.mcn.empty())
         medium.mcn = std::string(mcn, strnlen(mcn, 13));
@@ -397,6 +412,7 @@ int OVAPI OvdBlankMedium(int handle, int full)
     }
     DeleteFileA(MediumState::CueSheetPath(folder).c_str());
     medium.mcn.clear();
+    ClearCdText(medium, folder);
     medium.sessions.clear();
     medium.recorded = MediumState::kBlank;
     return medium.Write(folder) ? 1 : 0;
@@ -457,6 +473,7 @@ int OVAPI OvdMediumCommand(const char* mediumFolder, const char* command)
         medium.kind = -1;
         medium.sessions.clear();
         medium.mcn.clear();
+        ClearCdText(medium, folder);
         DeleteFileA(MediumState::ImagePath(folder).c_str());
         DeleteFileA(MediumState::RawImagePath(folder).c_str());
         DeleteFileA(MediumState::CueSheetPath(folder).c_str());
@@ -468,6 +485,8 @@ int OVAPI OvdMediumCommand(const char* mediumFolder, const char* command)
         CreateDirectoryA(rest.c_str(), nullptr);
         return SwapMedia(folder, rest);
     }
+    if (lstrcmpiA(verb.c_str(), "record") == 0)
+        return RecordSessionFromFile(folder, rest);
     if (lstrcmpiA(verb.c_str(), "fault") == 0) {
         size_t p = 0;
         std::string name = Word(rest, &p);

@@ -54,6 +54,18 @@ int OVAPI OvdReadRawSectors(int handle, uint32_t sector, void* data, uint32_t co
 int OVAPI OvdFinishSessionTracks(int handle, uint32_t start, uint32_t length, int complete,
                                  int closeDisc, int descriptorKind, const OvdTrack* tracks,
                                  int trackCount, const char* mcn);
+// CD-TEXT of one item (the disc or a track): title, performer, songwriter, composer, arranger,
+// message; each up to 160 bytes and a 0.
+#define OVD_CDTEXT_FIELDS 6
+#define OVD_CDTEXT_FIELD 161
+struct OvdCdText {
+    char field[OVD_CDTEXT_FIELDS][OVD_CDTEXT_FIELD];
+};
+// As OvdFinishSessionTracks, with the CD-TEXT of the disc (texts[0]) and of each track
+// (texts[1..trackCount]); charCode 0 ISO 8859-1, 0x80 code page 932.
+int OVAPI OvdFinishSessionCdText(int handle, uint32_t start, uint32_t length, int complete,
+                                 int closeDisc, int descriptorKind, const OvdTrack* tracks,
+                                 int trackCount, const char* mcn, const OvdCdText* texts, int charCode);
 // Blanks a rewritable medium (full: the written sectors are cleared too).
 int OVAPI OvdBlankMedium(int handle, int full);
 // Medium commands of the person at the drive: open, close, lock, unlock,

@@ -202,6 +202,8 @@ const _tagOvRecStatus* OVAPI CdrGetRecHandle(int handle)
     memset(&entry.status, 0, sizeof(entry.status));
     entry.caps.dwReadCaps = OV_READCAP_ISRC | OV_READCAP_MCN;
     entry.status.pCaps = &entry.caps;
+    const char letter = slot->spec.record.cDriveLetter;
+    entry.status.nDriveIndex = letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
     CopyText(entry.status.szVendor, sizeof(entry.status.szVendor), slot->spec.record.szVendor);
     CopyText(entry.status.szProduct, sizeof(entry.status.szProduct), slot->spec.record.szProduct);
     CopyText(entry.status.szRevision, sizeof(entry.status.szRevision), slot->spec.record.szRevision);

@@ -1,5 +1,7 @@
 #include "VirtualRecorder.h"
 
+#include "CdTextMedium.h"
+
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -181,6 +183,7 @@ BOOL VirtualRecorderConfig::Load(const std::string& path)
 
         spec.selectable = ReadBool(path, section, "Selectable", true);
         spec.generic = ReadBool(path, section, "Generic", false);
+        spec.cdText = ReadBool(path, section, "CdText", true);
         spec.bufferUnderrunAlwaysOn = ReadBool(path, section, "BufferUnderrunAlwaysOn", false);
         spec.bufferUnderrunOnInTest = ReadBool(path, section, "BufferUnderrunOnInTest", false);
         int maxWrite = 0;
@@ -287,6 +290,13 @@ BOOL MediumState::WriteCueSheet(const std::string& folder) const
     std::string text = "REM Virtual recorder medium\r\n";
     if (!mcn.empty())
         text += "CATALOG " + mcn + "\r\n";
+    // Double-byte CD-TEXT is in code page 932; its raw packs, which name their character code,
+    // come last so that outside readers take them over the keywords.
+    std::string packsPath = CdTextPacksPath(folder);
+    const bool packed = CdTextPresent(*this) && cdTextCharCode == 0x80;
+    if (packed)
+        text += "REM CDTEXT CODEPAGE 932\r\n";
+    text += CdTextCueLines(discText, "");
     text += "FILE \"Disc.bin\" BINARY\r\n";
     int number = 0;
     char line[128];
@@ -297,6 +307,7 @@ BOOL MediumState::WriteCueSheet(const std::string& folder) const
             static const char* const kForms[] = {"AUDIO", "MODE1/2352", "MODE2/2352", "MODE2/2352"};
             sprintf(line, "  TRACK %02d %s\r\n", ++number, kForms[track.form & 3]);
             text += line;
+            text += CdTextCueLines(track.text, "    ");
             std::string flags;
             if (track.control & 2)
                 flags += " DCP";
@@ -312,6 +323,22 @@ BOOL MediumState::WriteCueSheet(const std::string& folder) const
                 text += "    INDEX 00 " + Msf(track.start - track.pregap) + "\r\n";
             text += "    INDEX 01 " + Msf(track.start) + "\r\n";
         }
+    }
+    if (packed) {
+        std::string packs = CdTextPacks(*this);
+        HANDLE packFile = CreateFileA(packsPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (packFile == INVALID_HANDLE_VALUE)
+            return FALSE;
+        DWORD packBytes = 0;
+        BOOL packsWritten = WriteFile(packFile, packs.data(), static_cast<DWORD>(packs.size()), &packBytes,
+                                      nullptr) && packBytes == packs.size();
+        CloseHandle(packFile);
+        if (!packsWritten)
+            return FALSE;
+        text += "CDTEXTFILE \"Disc.cdt\"\r\n";
+    } else {
+        DeleteFileA(packsPath.c_str());
     }
     std::string temp = path + ".new";
     HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -360,6 +387,12 @@ MediumState MediumState::Read(const std::string& folder)
     state.profile = ReadInt(path, "Medium", "Profile", 0);
     state.discFlags = static_cast<uint8_t>(ReadInt(path, "Medium", "DiscFlags", 0));
     state.mcn = ReadString(path, "Medium", "Mcn").substr(0, 13);
+    state.cdTextCharCode = ReadInt(path, "Medium", "CdTextCharCode", 0) == 0x80 ? 0x80 : 0;
+    for (int f = 0; f < kCdTextFieldCount; ++f) {
+        char key[16];
+        sprintf(key, "Text%d", f);
+        state.discText[f] = CdTextFromHex(ReadString(path, "Medium", key));
+    }
     int count = ReadInt(path, "Medium", "Sessions", 0);
     for (int n = 1; n <= count && n <= 99; ++n) {
         char section[32];
@@ -391,6 +424,10 @@ MediumState MediumState::Read(const std::string& folder)
             track.control = static_cast<uint8_t>(control & 15);
             if (isrc[0] && strcmp(isrc, "-") != 0)
                 track.isrc = std::string(isrc, strnlen(isrc, 12));
+            for (int f = 0; f < kCdTextFieldCount; ++f) {
+                sprintf(key, "Text%d_%d", t, f);
+                track.text[f] = CdTextFromHex(ReadString(path, section, key));
+            }
             session.tracks.push_back(track);
         }
         state.sessions.push_back(session);
@@ -425,6 +462,16 @@ BOOL MediumState::Write(const std::string& folder) const
         }
         if (!mcn.empty())
             text += "Mcn=" + mcn + "\r\n";
+        if (cdTextCharCode != 0) {
+            sprintf(line, "CdTextCharCode=%d\r\n", cdTextCharCode);
+            text += line;
+        }
+        for (int f = 0; f < kCdTextFieldCount; ++f) {
+            if (discText[f].empty())
+                continue;
+            sprintf(line, "Text%d=", f);
+            text += line + CdTextToHex(discText[f]) + "\r\n";
+        }
         sprintf(line, "Sessions=%u\r\n", static_cast<unsigned>(sessions.size()));
         text += line;
         for (size_t i = 0; i < sessions.size(); ++i) {
@@ -442,6 +489,12 @@ BOOL MediumState::Write(const std::string& folder) const
                         track.form, track.start, track.length, track.pregap, track.control,
                         track.isrc.empty() ? "-" : track.isrc.c_str());
                 text += line;
+                for (int f = 0; f < kCdTextFieldCount; ++f) {
+                    if (track.text[f].empty())
+                        continue;
+                    sprintf(line, "Text%u_%d=", static_cast<unsigned>(t + 1), f);
+                    text += line + CdTextToHex(track.text[f]) + "\r\n";
+                }
             }
         }
     }
@@ -504,6 +557,9 @@ BOOL MediumState::Load(const std::string& folder, int kind)
     state.profile = 0;
     state.discFlags = 0;
     state.mcn.clear();
+    state.cdTextCharCode = 0;
+    for (std::string& field : state.discText)
+        field.clear();
     state.sessions.clear();
     DeleteFileA(ImagePath(folder).c_str());
     DeleteFileA(RawImagePath(folder).c_str());

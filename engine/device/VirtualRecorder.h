@@ -63,6 +63,7 @@ struct VirtualRecorderSpec {
     bool bufferUnderrunOnInTest = false;
     std::vector<int> speeds[kMediumKindCount]; // write speeds in tenths, ascending
     std::string mediumFolder;                  // full path; empty when the recorder has none
+    bool cdText = true;                        // writes CD-TEXT
 };
 
 // Engine-wide settings and the recorders of one configuration.
@@ -84,6 +85,7 @@ struct MediumTrack {
     uint32_t pregap = 0;      // sectors in front of start that belong to the track
     uint8_t control = 4;      // sub-channel Q control: 1 pre-emphasis, 2 copy, 4 data, 8 four channels
     std::string isrc;
+    std::string text[6];      // CD-TEXT: title, performer, songwriter, composer, arranger, message
 };
 
 // One recorded session of a medium.
@@ -112,6 +114,8 @@ struct MediumState {
     int profile = 0;             // 0: the kind's own
     uint8_t discFlags = 0;
     std::string mcn;
+    std::string discText[6];     // the disc's CD-TEXT, fields as MediumTrack::text
+    int cdTextCharCode = 0;      // 0 ISO 8859-1, 0x80 code page 932 (MS-JIS)
     std::vector<MediumSession> sessions;
 
     bool IsDvd() const { return kind >= 2; }

@@ -396,6 +396,9 @@ int OVAPI Iso9660SetHeader(OvElement element, const void* record);
 int OVAPI Iso9660GetParseTreeFn(OvParseTreeCallBack* saved);
 int OVAPI Iso9660SetParseTreeFn(OvParseTreeCallBack callback);
 int OVAPI Iso9660SetonTheFly(int onTheFly);
+// 1 when the volume information of an ISO header (2436 bytes) keeps to the ISO 9660 character
+// sets: d-characters, a-characters, file identifiers and digit dates.
+int OVAPI Iso9660CheckPVDInfo(const void* record);
 int OVAPI IsoCheckDirName(const char* name);
 int OVAPI IsoCheckFileName(const char* name);
 int OVAPI IsoCheckName95NT4(const char* name, int reserved);

@@ -112,6 +112,22 @@ char* OVAPI LibStrcpy(char* target, const char* source);
 char* OVAPI LibStrncpy(char* target, const char* source, int count);
 int OVAPI CdTextTextStripExt(char* name);
 
+// Video CD: the mode (1 a standard Video CD with its control files, 0 the MPEG tracks alone).
+int OVAPI VideoSetVCDMode(int mode);
+
+// The video probe. MpegCheck: -1 failed (GetLastErrorMpegUpdate: 1 unreadable, 2 no MPEG-1
+// system stream, 3 no video stream, 4 damaged), 1 the Video CD's form, -2 MPEG-1 outside it,
+// 0 unusable. Its record (OV_MPEG_INFO_SIZE bytes, 32-bit values): width, height, picture rate
+// in thousandths, bit rate, audio streams, playing time in ms, pack size (0 when packs vary),
+// file bytes low and high, packs.
+#define OV_MPEG_INFO_SIZE 64
+#define OV_VIDEO_FACTS 600        // the probe's record inside a video element record
+int OVAPI MpegCheck(const char* path, void* info);
+int OVAPI GetLastErrorMpegUpdate(void);
+int OVAPI VideoUpdateUI(int recorder, void* record, void* info);
+int OVAPI VideoStat(const char* folder, const char* name, void* info);
+int OVAPI VideoSetVolumeID(const char* label);
+
 #ifdef __cplusplus
 }
 #endif

@@ -43,6 +43,11 @@ int OVAPI IsoSetRawImage(int raw);
 // Writes the layout's data track as an image file; nonzero when written.
 int OVAPI DiscMgrCreateIsoImage(int handle, OvDiscLayout layout, int reserved, const char* path);
 
+// Boot discs: bootable switch, taking the boot image (1 taken, 0 not), boot record of a session.
+int OVAPI BootCdSetBootable(int bootable);
+int OVAPI BootCdGetFDImage(void);
+int OVAPI BootCdGetExtention(int handle, int start);
+
 #ifdef __cplusplus
 }
 #endif

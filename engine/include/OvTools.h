@@ -30,7 +30,8 @@ struct _tagOvRecStatus {
     const _tagOvRecCaps* pCaps;   // 0
     uint8_t reserved[20 - sizeof(void*)];
     uint32_t dwExtraBusType;      // 20: code for CdrGetExtraBusTypeName
-    uint32_t reserved24[2];       // 24
+    int32_t nDriveIndex;          // 24: 0 for A: to 25 for Z:, -1 without a drive letter
+    uint32_t reserved28;
     char szVendor[9];             // 32
     char szProduct[17];           // 41
     char szRevision[5];           // 58
@@ -147,6 +148,49 @@ int OVAPI ProgressIsShow(void);
 const char* OVAPI ProgressGetWho(void);
 const char* OVAPI ProgressGetWhat(void);
 const char* OVAPI ProgressGetWhere(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+// Mechanical status of a drive (CdrGetMechanicalStatus, 24 bytes; the Ex form fills 68).
+struct _tagOvMechStatus {
+    uint32_t dwSize;              // 0
+    uint32_t dwTrayOpen;          // 4
+    uint32_t dwMounted;           // 8
+    uint32_t dwLocked;            // 12
+    uint32_t dwChanger;           // 16
+    uint32_t dwFault;             // 20: nonzero when the mechanism reports a problem
+};
+struct _tagOvMechStatusEx {
+    _tagOvMechStatus status;
+    uint32_t reserved[11];
+};
+static_assert(offsetof(_tagOvMechStatus, dwFault) == 20, "mechanical status");
+static_assert(sizeof(_tagOvMechStatusEx) == 68, "mechanical status");
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Nonzero when the open handle is an optical recorder / the engine's image recorder.
+int OVAPI OveIsRecorder(int handle);
+int OVAPI OveIsVirtualRecorder(int handle);
+int OVAPI CdrGetMechanicalStatus(int handle, _tagOvMechStatus* status);
+int OVAPI CdrGetMechanicalStatusEx(int handle, _tagOvMechStatusEx* status);
+// Waits up to the seconds for the drive to be ready; nonzero when it is.
+int OVAPI CdrWaitBusy(int handle, int seconds);
+// Nonzero when a usable medium is in the closed tray; the tray state when asked.
+int OVAPI CdrIsMountEx(int handle, int* trayOpen);
+// Lifts the tray lock of each listed recorder.
+int OVAPI CdrDriveUnlock(int count, const _tagOVERECORDERINFO* records);
+// Releases an open recorder (and its tray lock).
+int OVAPI CdrDeselectRecorder(int handle);
+// Drive letter index (0 = A) of a device handle, -1 when it has none.
+int OVAPI GasGetDriveIndexFromHandle(const _tagOvGasDevice* device);
+// OVENGINE.dll: the mixed-mode-add switch of the inserted disc's analysis.
+int OVAPI DiscMgrSetbMixModeAdd(int value);
+int OVAPI DiscMgrGetbMixModeAdd(void);
 
 #ifdef __cplusplus
 }

@@ -3,3 +3,4 @@
 
 #include "afxwin.h"
 #include "windows/ControlBar.h"
+#include "windows/Splitter.h"

@@ -14,34 +14,25 @@ namespace
 {
 RecorderBench* g_bench = NULL;
 
-int RunJobHere(StatusThreadProc procedure, void* parameter)
+// The pages' host on the bench: jobs run here, with the bench's recorder and idle record.
+class BenchPageHost : public PageHost
 {
-    CStatusDialog dialog(procedure, parameter, NULL, 1);
-    return static_cast<int>(dialog.DoModal());
-}
+public:
+    virtual int RunJob(StatusThreadProc procedure, void* parameter)
+    {
+        CStatusDialog dialog(procedure, parameter, NULL, 1);
+        return static_cast<int>(dialog.DoModal());
+    }
+    virtual BackupJobHost* JobHost() { return NULL; }
+    virtual DriveInfoClass* SelectedDrive() { return g_bench != NULL ? g_bench->driveInfo : NULL; }
+    virtual void SetIdle(BOOL idle)
+    {
+        if (g_bench != NULL)
+            g_bench->idleCalls.push_back(idle);
+    }
+};
 
-BackupJobHost* NoJobHost()
-{
-    return NULL;
-}
-
-BOOL NoScheduledJob()
-{
-    return FALSE;
-}
-
-DriveInfoClass* BenchDrive()
-{
-    return g_bench != NULL ? g_bench->driveInfo : NULL;
-}
-
-void BenchIdle(BOOL idle)
-{
-    if (g_bench != NULL)
-        g_bench->idleCalls.push_back(idle);
-}
-
-const PageHost kBenchPageHost = {RunJobHere, NoJobHost, NoScheduledJob, BenchDrive, BenchIdle};
+BenchPageHost g_benchPageHost;
 
 typedef int(OVAPI* MediumCommandFn)(const char*, const char*);
 
@@ -115,18 +106,21 @@ RecorderBench::RecorderBench(const std::string& config) : started(false), driveI
     if (started)
         driveInfo = SelectStartupRecorder(host);
     g_bench = this;
-    SetPageHost(&kBenchPageHost);
 }
 
 RecorderBench::~RecorderBench()
 {
-    SetPageHost(NULL);
     g_bench = NULL;
     DriveClass::FreeDriveList();
     delete driveInfo;
     EndRecordingEngine();
     OvEngineClass::Install(NULL);
     EngineFolder::Get().Clean();
+}
+
+PageHost* RecorderBench::PageHostOfBench()
+{
+    return &g_benchPageHost;
 }
 
 std::string RecorderBench::MediumFolder(const std::string& name) const

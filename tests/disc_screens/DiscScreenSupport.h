@@ -9,6 +9,8 @@
 
 #include "EngineStartup.h"
 
+class PageHost;
+
 // The application side of the engine start-up: the profile is a map, libraries come from the
 // test's engine folder, messages are recorded.
 class TestEngineHost : public EngineStartupHost
@@ -26,13 +28,16 @@ public:
 };
 
 // Virtual recorders for one test: the configuration beside the engine, the engine started, the
-// recorders searched and the start-up choice made; the job pages' host points at it. Ends the
+// recorders searched and the start-up choice made; the pages' host of the bench points at it. Ends the
 // engine and removes every medium at the end.
 class RecorderBench
 {
 public:
     explicit RecorderBench(const std::string& config);
     ~RecorderBench();
+
+    // The host to hand a page: runs its jobs here, with the current bench's recorder.
+    static PageHost* PageHostOfBench();
 
     // The medium folder of a recorder named in the configuration ("media\<name>").
     std::string MediumFolder(const std::string& name) const;

@@ -25,6 +25,7 @@ struct ErasePageHost
     {
         window.CreateEx(0, AfxRegisterWndClass(0, NULL, (HBRUSH)(COLOR_BTNFACE + 1)), "Erase", WS_POPUP | WS_CAPTION | WS_VISIBLE,
                         CRect(40, 40, 620, 440), NULL, 0);
+        page.SetPageHost(RecorderBench::PageHostOfBench());
         page.Create(IDD_MAIN_ERASE_PAGE, &window);
         page.MoveWindow(8, 8, 560, 360);
         page.ShowWindow(SW_SHOW);

@@ -233,6 +233,12 @@ bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
         memcpy(&header[OV_DISC_HEADER_MCN], request.mcn.data(), std::min<size_t>(13, request.mcn.size()));
         OV(DiscMgrSetDiscHeader)(layout, header.data());
     }
+    if (!request.cdText.empty()) {
+        OV(DiscMgrGetDiscHeader)(layout, header.data());
+        for (size_t i = 0; i < request.cdText.size() && i < 4; ++i)
+            lstrcpynA(reinterpret_cast<char*>(&header[232 + 161 * i]), request.cdText[i].c_str(), 161);
+        OV(DiscMgrSetDiscHeader)(layout, header.data());
+    }
     std::vector<TrackRequest> tracks = request.tracks;
     if (tracks.empty())
         tracks.push_back(TrackRequest{4, "", 0, 0, 4, "", false});
@@ -253,6 +259,8 @@ bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
         PutWord(track.data(), 24, t.pregap);
         memset(&track[36], 0, 12);
         memcpy(&track[36], t.isrc.data(), std::min<size_t>(12, t.isrc.size()));
+        for (size_t i = 0; i < t.cdText.size() && i < 4; ++i)
+            lstrcpynA(reinterpret_cast<char*>(&track[48 + 161 * i]), t.cdText[i].c_str(), 161);
         OV(DiscMgrSetElementTrackHdr)(e, track.data());
         if (t.kind == 8 || t.kind == 9) {
             std::vector<uint8_t> extra(OV_AUDIO_ELEMENT_SIZE);

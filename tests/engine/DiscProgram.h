@@ -38,6 +38,7 @@ struct TrackRequest {
     uint8_t control = 0;        // Q control bits (track header offset 8)
     std::string isrc;
     bool newSession = false;    // a session header goes in front of the track
+    std::vector<std::string> cdText;  // title, performer, double-byte title and performer
 };
 
 struct SessionRequest {
@@ -52,6 +53,7 @@ struct SessionRequest {
     std::vector<TrackRequest> tracks;   // empty: the data track alone
     std::string mcn;                    // catalog number of the disc header
     bool mode2 = false;                 // the data track in mode 2 form 1
+    std::vector<std::string> cdText;    // the disc's texts, as TrackRequest::cdText
 };
 
 // Records the tree (the "Root" node) as a new session; the result of the passes.

@@ -1,9 +1,11 @@
 // Engine calls of the disc writer's device and disc tools on the virtual recorders: the drive
 // list and identification, status record, recorder identity, rewrite speeds, erase times,
-// the next track and erasing by kind.
+// the next track, erasing by kind and the volume information check.
 #include <gtest/gtest.h>
 
 #include <string.h>
+
+#include <vector>
 
 #include "EngineFixture.h"
 #include "OvTools.h"
@@ -96,6 +98,7 @@ TEST_F(EngineToolTest, StatusRecordAndRecorderIdentity)
     EXPECT_STREQ("KELTO", status->szVendor);
     EXPECT_STREQ("VIRTUAL CD-RW", status->szProduct);
     EXPECT_STREQ("1.20", status->szRevision);
+    EXPECT_EQ('R' - 'A', status->nDriveIndex);
     ASSERT_NE(nullptr, status->pCaps);
     EXPECT_NE(0u, status->pCaps->dwReadCaps & OV_READCAP_MCN);
     EXPECT_EQ(nullptr, OV(CdrGetRecHandle)(m_handle + 50));
@@ -188,6 +191,126 @@ TEST_F(EngineToolTest, BlankDiscErasesByKindAndRefusesTheFormatKind)
     EXPECT_NE(0, OV(DiscMgrBlankDisc)(m_handle, 0xFFFF, OV_BLANK_QUICK, 0));
     ASSERT_NE(0, OV(CdrGetDiscInfo)(m_handle, &info));
     EXPECT_EQ(uint32_t(OV_DISC_BLANK), info.dwDiscState);
+}
+
+} // namespace
+
+TEST(IsoHeaderCheck, VolumeInformationKeepsToTheIso9660CharacterSets)
+{
+    ASSERT_TRUE(EngineFolder::Get().Loaded());
+    auto check = OV(Iso9660CheckPVDInfo);
+    const struct {
+        size_t offset;
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {566, "MY_DATA_2024", true},       // volume identifier: d-characters
+        {566, "My Data", false},
+        {533, "WIN32 SYSTEM (V1.0)", true}, // system identifier: a-characters
+        {533, "win32", false},
+        {728, "ORVEN, INC.", true},
+        {986, "APP*NAME?", true},
+        {986, "APP@NAME", false},
+        {1115, "COPY.TXT", true},          // file identifiers: one dot at most
+        {1115, "COPY.TXT.BAK", false},
+        {1229, "2024030514070900", true},  // dates: digits
+        {1229, "2024-03-05 14:07", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> header(OV_ISO_HEADER_SIZE, 0);
+        memcpy(&header[c.offset], c.text, strlen(c.text));
+        EXPECT_EQ(c.valid ? 1 : 0, check(header.data())) << c.offset << " " << c.text;
+    }
+    std::vector<uint8_t> empty(OV_ISO_HEADER_SIZE, 0);
+    EXPECT_EQ(1, check(empty.data())) << "empty fields and unset dates";
+    std::vector<uint8_t> unterminated(OV_ISO_HEADER_SIZE, 0);
+    memset(&unterminated[566], 'A', 33);
+    EXPECT_EQ(0, check(unterminated.data()));
+    EXPECT_EQ(0, check(nullptr));
+}
+namespace {
+
+// Drive state questions: recorder kind, mount and tray, lock, the mechanical fault switch, the
+// drive letter behind the device handle and releasing the recorder.
+TEST_F(EngineToolTest, DriveStateAndRecorderRelease)
+{
+    const std::string one = EngineFolder::Get().Folder() + "\\media\\one";
+    EXPECT_EQ(1, OV(OveIsRecorder)(m_handle));
+    EXPECT_EQ(0, OV(OveIsRecorder)(m_handle + 50));
+    EXPECT_EQ(0, OV(OveIsVirtualRecorder)(m_handle));
+    int tray = -1;
+    EXPECT_EQ(1, OV(CdrIsMountEx)(m_handle, &tray));
+    EXPECT_EQ(0, tray);
+    EXPECT_EQ(1, OV(CdrWaitBusy)(m_handle, 10));
+    EXPECT_EQ('R' - 'A', OV(GasGetDriveIndexFromHandle)(OV(CdrGetGasHandle)(m_handle)));
+    int second = OV(OveSelectRecorder)(&m_records[1]);
+    ASSERT_NE(OV_NO_RECORDER, second);
+    EXPECT_EQ(-1, OV(GasGetDriveIndexFromHandle)(OV(CdrGetGasHandle)(second))) << "no drive letter";
+
+    _tagOvMechStatusEx status;
+    ASSERT_EQ(1, OV(CdrGetMechanicalStatusEx)(m_handle, &status));
+    EXPECT_EQ(68u, status.status.dwSize);
+    EXPECT_EQ(1u, status.status.dwMounted);
+    EXPECT_EQ(0u, status.status.dwFault);
+    ASSERT_TRUE(EngineFolder::Get().MediumCommand(one, "fault Mechanical 3"));
+    _tagOvMechStatus plain;
+    ASSERT_EQ(1, OV(CdrGetMechanicalStatus)(m_handle, &plain));
+    EXPECT_EQ(3u, plain.dwFault);
+
+    ASSERT_EQ(1, OV(CdrPreventAllow)(m_handle, 1, 0));
+    EXPECT_EQ(0, OV(CdrLoadEject)(m_handle, 0)) << "a locked tray stays closed";
+    ASSERT_EQ(1, OV(CdrDriveUnlock)(1, &m_records[0]));
+    ASSERT_EQ(1, OV(CdrLoadEject)(m_handle, 0));
+    EXPECT_EQ(0, OV(CdrIsMountEx)(m_handle, &tray));
+    EXPECT_EQ(1, tray);
+
+    EXPECT_EQ(1, OV(CdrDeselectRecorder)(second));
+    EXPECT_EQ(0, OV(OveIsRecorder)(second));
+    EXPECT_EQ(0, OV(CdrDeselectRecorder)(second));
+}
+
+// The medium tool records a data or audio session from a file; a closed disc that cannot be
+// erased offers no write speed, one that can keeps its speeds.
+TEST_F(EngineToolTest, RecordedSessionsFromFilesAndTheSpeedsOfAClosedDisc)
+{
+    const std::string one = EngineFolder::Get().Folder() + "\\media\\one";
+    const std::string data = EngineFolder::Get().Folder() + "\\data file.iso";
+    const std::string audio = EngineFolder::Get().Folder() + "\\audio.raw";
+    WriteFileText(data, std::string(2048 * 20, 'D'));
+    WriteFileText(audio, std::string(2352 * 10 + 5, 'A'));
+    ASSERT_TRUE(EngineFolder::Get().MediumCommand(one, "insert CD-R"));
+    ASSERT_TRUE(EngineFolder::Get().MediumCommand(one, "record data \"" + data + "\""));
+    ASSERT_TRUE(EngineFolder::Get().MediumCommand(one, "record audio \"" + audio + "\" close"));
+    EXPECT_FALSE(EngineFolder::Get().MediumCommand(one, "record data \"" + data + "\"")) << "the disc is closed";
+    EXPECT_FALSE(EngineFolder::Get().MediumCommand(one, "record video \"" + data + "\""));
+
+    _tagCdrDiscInfo info;
+    ASSERT_NE(0, OV(CdrGetDiscInfo)(m_handle, &info));
+    EXPECT_EQ(uint32_t(OV_DISC_CLOSED), info.dwDiscState);
+    EXPECT_EQ(2u, info.dwLastTrack);
+    _tagCdrTrackInfo track;
+    memset(&track, 0, sizeof(track));
+    track.dwTrackNumber = 2;
+    ASSERT_NE(0, OV(CdrGetTrackInfo)(m_handle, &track));
+    EXPECT_EQ(0xFFFFFFFFu, track.dwDataMode);
+    EXPECT_EQ(2u, track.dwSessionNumber);
+    EXPECT_EQ(32u + 150u, track.dwStartSector) << "the second session starts on a 16-sector boundary";
+    EXPECT_EQ(11u, track.dwTrackSize);
+    const std::string image = ReadFileText(one + "\\Disc.img");
+    ASSERT_GE(image.size(), 20u * 2048);
+    EXPECT_EQ('D', image[19 * 2048]);
+    EXPECT_NE(std::string::npos, ReadFileText(one + "\\Disc.cue").find("AUDIO"));
+
+    OvSpeedRow row;
+    memset(row, 0xFF, sizeof(row));
+    EXPECT_NE(0, OV(CdrGetWriteSpeedCapEx)(m_handle, row));
+    OvSpeedRow none;
+    memset(none, 0, sizeof(none));
+    EXPECT_EQ(0, memcmp(row, none, sizeof(row))) << "a closed CD-R takes no more writing";
+    EngineFolder::Get().MediumFolder("one", "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-RW\r\nState=Closed\r\n"
+                                            "Rewritable=1\r\nSessions=1\r\n[Session1]\r\nStart=0\r\nLength=100\r\n");
+    EXPECT_NE(0, OV(CdrGetWriteSpeedCapEx)(m_handle, row));
+    EXPECT_NE(0, memcmp(row, none, sizeof(row))) << "a rewritable disc keeps its speeds";
 }
 
 } // namespace

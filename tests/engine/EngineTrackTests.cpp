@@ -4,11 +4,13 @@
 // track, sub-channel and raw read calls; conversion of WAVE files; verification.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdio.h>
 #include <string.h>
 
 #include "DiscProgram.h"
 #include "DiscTools.h"
+#include "OvCdText.h"
 #include "OvTools.h"
 
 namespace {
@@ -313,3 +315,243 @@ TEST_F(EngineTrackTest, WaveFilesAreConvertedOrRefusedByTheirForm)
 }
 
 } // namespace
+
+namespace {
+
+// The CD-TEXT cd-info prints in its analysis: "CD-TEXT for Disc:" or "CD-TEXT for Track  n:"
+// followed by tab-indented "FIELD: text" lines; key "0 TITLE" is the disc's title.
+std::map<std::string, std::string> ParseCdText(const std::string& text)
+{
+    std::map<std::string, std::string> fields;
+    std::string item;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        int number = 0;
+        if (line == "CD-TEXT for Disc:")
+            item = "0";
+        else if (sscanf(line.c_str(), "CD-TEXT for Track %d:", &number) == 1)
+            item = std::to_string(number);
+        else if (!item.empty() && line.size() > 1 && line[0] == '\t') {
+            size_t colon = line.find(": ");
+            if (colon != std::string::npos)
+                fields[item + " " + line.substr(1, colon - 1)] = line.substr(colon + 2);
+        } else
+            item.clear();
+    }
+    return fields;
+}
+
+std::string Utf8FromCodePage(const std::string& text, UINT codePage)
+{
+    std::wstring wide(text.size() + 1, L'\0');
+    int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0],
+                                static_cast<int>(wide.size()));
+    std::string utf8(size_t(n) * 4 + 1, '\0');
+    int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &utf8[0], static_cast<int>(utf8.size()), nullptr,
+                                nullptr);
+    utf8.resize(size_t(m));
+    return utf8;
+}
+
+} // namespace
+
+class EngineCdTextTest : public EngineTrackTest {
+protected:
+    void TearDown() override
+    {
+        OV(DiscMgrSetbCdText)(1, 0, 0);
+        CdTextSetControlFn()(1);
+        EngineTrackTest::TearDown();
+    }
+    static decltype(&::CdTextSetControl) CdTextSetControlFn() { return OV(CdTextSetControl); }
+
+    // cd-info with its analysis, which lists the CD-TEXT, under the given locale.
+    std::string CdInfoWithText(const char* locale = "C.UTF-8")
+    {
+        return RunHost(std::string("/usr/bin/env LC_ALL=") + locale +
+                           " /usr/bin/cd-info --no-header --no-device-info --no-cddb --cue-file " +
+                           UnixPath(m_cdFolder + "\\Disc.cue"),
+                       m_sources + "\\cd-info.txt");
+    }
+
+    // An audio disc of two tracks with the given disc and track texts.
+    void WriteAudioDisc(const std::vector<std::string>& disc, const std::vector<std::string>& one,
+                        const std::vector<std::string>& two)
+    {
+        ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+        std::string a = m_sources + "\\a.wav", b = m_sources + "\\b.wav";
+        MakeWave(a, 1, 2, 44100, 16, 588 * 30);
+        MakeWave(b, 1, 2, 44100, 16, 588 * 20);
+        TreeNode root;
+        SessionRequest request;
+        request.discAtOnce = true;
+        request.closeDisc = true;
+        request.cdText = disc;
+        request.tracks = {TrackRequest{8, a, 0, 0, 2, "USABC1234567", false, one},
+                          TrackRequest{8, b, 0, 150, 1, "", false, two}};
+        ASSERT_TRUE(RecordSession(m_cd, root, request));
+    }
+};
+
+TEST_F(EngineCdTextTest, DiscAndTrackTextsAreReadBackByCdInfo)
+{
+    OV(DiscMgrSetbCdText)(1, 0, 0);
+    ASSERT_EQ(1, OV(CdrGetCdTextCap)(m_cd));
+    // The longest text a field takes, and punctuation a cue sheet must keep.
+    const std::string longTitle(160, 'L');
+    WriteAudioDisc({"Songs of the Coast", "The Harbour Band"}, {"Low Tide (Live)", "Ann O'Neill & Co."},
+                   {longTitle, ""});
+    std::string info = CdInfoWithText();
+    std::map<std::string, std::string> text = ParseCdText(info);
+    EXPECT_EQ("Songs of the Coast", text["0 TITLE"]) << info;
+    EXPECT_EQ("The Harbour Band", text["0 PERFORMER"]) << info;
+    EXPECT_EQ("Low Tide (Live)", text["1 TITLE"]) << info;
+    EXPECT_EQ("Ann O'Neill & Co.", text["1 PERFORMER"]) << info;
+    EXPECT_EQ(longTitle, text["2 TITLE"]) << info;
+    EXPECT_EQ(0u, text.count("2 PERFORMER")) << info;
+    // Copy permission and pre-emphasis of the track headers in the track list.
+    std::vector<CueTrack> listed = ParseTrackList(info);
+    ASSERT_EQ(2u, listed.size()) << info;
+    EXPECT_EQ("yes", listed[0].copy);
+    EXPECT_EQ("no", listed[0].preemphasis);
+    EXPECT_EQ("no", listed[1].copy);
+    EXPECT_EQ("yes", listed[1].preemphasis);
+}
+
+TEST_F(EngineCdTextTest, SwitchedOffOrLeftOutByTheControlWordNoTextIsWritten)
+{
+    struct Case {
+        int on;
+        int control;
+    } cases[] = {{0, 1}, {1, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        OV(DiscMgrSetbCdText)(c.on, 0, 0);
+        CdTextSetControlFn()(c.control);
+        WriteAudioDisc({"Disc", "Band"}, {"One", "Singer"}, {"Two", ""});
+        std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+        EXPECT_EQ(std::string::npos, cue.find("TITLE")) << cue;
+        EXPECT_EQ(std::string::npos, cue.find("PERFORMER")) << cue;
+        EXPECT_TRUE(ParseCdText(CdInfoWithText()).empty());
+        ASSERT_TRUE(Medium(m_cdFolder, "remove"));
+    }
+}
+
+TEST_F(EngineCdTextTest, JapaneseTextsOfTheSecondBlockReadBackUnderAJapaneseLocale)
+{
+    OV(DiscMgrSetbCdText)(1, 0, 0);
+    // Titles in code page 932: "日本の歌" and "さくら", performer "山田太郎".
+    const std::string discTitle = "\x93\xfa\x96\x7b\x82\xcc\x89\xcc";
+    const std::string trackTitle = "\x82\xb3\x82\xad\x82\xe7";
+    const std::string performer = "\x8e\x52\x93\x63\x91\xbe\x98\x59";
+    WriteAudioDisc({"", "", discTitle, performer}, {"", "", trackTitle, performer}, {"", "", "Sakura 2", ""});
+    std::string info = CdInfoWithText("ja_JP.UTF-8");
+    std::map<std::string, std::string> text = ParseCdText(info);
+    EXPECT_EQ(Utf8FromCodePage(discTitle, 932), text["0 TITLE"]) << info;
+    EXPECT_EQ(Utf8FromCodePage(performer, 932), text["0 PERFORMER"]) << info;
+    EXPECT_EQ(Utf8FromCodePage(trackTitle, 932), text["1 TITLE"]) << info;
+    EXPECT_EQ("Sakura 2", text["2 TITLE"]) << info;
+    // The cue sheet's keywords keep the code page 932 bytes for readers of the cue itself.
+    std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+    EXPECT_NE(std::string::npos, cue.find("TITLE \"" + discTitle + "\"")) << cue;
+    EXPECT_NE(std::string::npos, cue.find("    TITLE \"" + trackTitle + "\"")) << cue;
+}
+
+std::string Repeat(const std::string& unit, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += unit;
+    return text;
+}
+
+TEST(CdTextRules, TextsAreCheckedAndConverted)
+{
+    auto check = OV(CdTextCheckText);
+    struct Case {
+        std::string text;
+        int doubleByte;
+        int fault;
+    } cases[] = {
+        {std::string(160, 'a'), 0, 0},
+        {std::string(161, 'a'), 0, OV_CDTEXT_TOO_LONG},
+        {"Say \"hi\"", 0, OV_CDTEXT_BAD_CHARACTER},
+        {"tab\there", 0, OV_CDTEXT_BAD_CHARACTER},
+        {Repeat("\x82\xa0", 80), 1, 0},                                   // 80 whole kana
+        {Repeat("\x82\xa0", 80) + "a", 1, OV_CDTEXT_TOO_LONG},
+        {std::string(159, 'a') + "\x82", 1, OV_CDTEXT_BAD_CHARACTER},  // a lead byte without its trail
+        {"\x82\xa0", 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.fault, check(c.text.c_str(), static_cast<int>(c.text.size()), c.doubleByte)) << c.text.size();
+
+    EXPECT_EQ(0, OV(CdTextIsSjisorHan)("Plain title"));
+    EXPECT_NE(0, OV(CdTextIsSjisorHan)("\x82\xb3\x82\xad\x82\xe7"));
+    EXPECT_NE(0, OV(CdTextIsSjisorHan)("\xb1\xb2"));  // half-width katakana
+    char wide[161];
+    // "AB 1" becomes full-width: four double-byte characters.
+    EXPECT_EQ(8, OV(CdTextHan2zen)("AB 1", wide, sizeof(wide)));
+    EXPECT_EQ(std::string("\x82\x60\x82\x61\x81\x40\x82\x50"), std::string(wide));
+    // A character that does not fit whole is left out, never cut.
+    EXPECT_EQ(4, OV(CdTextHan2zen)("ABC", wide, 6));
+    EXPECT_EQ(1, OV(CdTextIsImageExt)("C:\\texts\\disc.CDT"));
+    EXPECT_EQ(0, OV(CdTextIsImageExt)("C:\\texts\\disc.txt"));
+}
+
+TEST_F(EngineCdTextTest, TitleAndArtistTagsOfAWaveFileAreItsAdditionalInformation)
+{
+    auto tagged = [this](const std::string& name, const std::string& title, const std::string& artist) {
+        std::string path = m_sources + "\\" + name;
+        MakeWave(path, 1, 2, 44100, 16, 588);
+        std::string file = ReadFileText(path);
+        std::string info = "INFO";
+        for (const auto& tag : {std::make_pair(std::string("INAM"), title), std::make_pair(std::string("IART"), artist)}) {
+            std::string text = tag.second + '\0';
+            if (text.size() & 1)
+                text += '\0';
+            info += tag.first;
+            Put32(info, static_cast<uint32_t>(tag.second.size() + 1));
+            info += text;
+        }
+        file += "LIST";
+        Put32(file, static_cast<uint32_t>(info.size()));
+        file += info;
+        uint32_t riff = static_cast<uint32_t>(file.size() - 8);
+        memcpy(&file[4], &riff, 4);
+        WriteFileText(path, file);
+        std::vector<uint8_t> record(OV_AUDIO_ELEMENT_SIZE);
+        std::string dir = m_sources + "\\";
+        memcpy(&record[OV_AUDIO_DIR], dir.data(), dir.size());
+        memcpy(&record[OV_AUDIO_NAME], name.data(), name.size());
+        std::vector<uint8_t> out(4 + OV_CDTEXT_BLOCK);
+        EXPECT_EQ(1, OV(AudioGetAdditInfo)(record.data(), out.data()));
+        return out;
+    };
+    std::vector<uint8_t> info = tagged("tagged.wav", "Harbour Lights", "Ann O'Neill");
+    int32_t value = 0;
+    memcpy(&value, info.data(), 4);
+    EXPECT_NE(-1, value);
+    EXPECT_STREQ("Harbour Lights", reinterpret_cast<const char*>(&info[4]));
+    EXPECT_STREQ("Ann O'Neill", reinterpret_cast<const char*>(&info[4 + OV_CDTEXT_FIELD]));
+    // A tag longer than a field is left out, not cut.
+    info = tagged("long.wav", std::string(161, 'x'), "Band");
+    EXPECT_STREQ("", reinterpret_cast<const char*>(&info[4]));
+    EXPECT_STREQ("Band", reinterpret_cast<const char*>(&info[4 + OV_CDTEXT_FIELD]));
+    // A file without tags has none.
+    std::vector<uint8_t> record(OV_AUDIO_ELEMENT_SIZE);
+    std::string dir = m_sources + "\\";
+    MakeWave(m_sources + "\\plain.wav", 1, 2, 44100, 16, 588);
+    memcpy(&record[OV_AUDIO_DIR], dir.data(), dir.size());
+    memcpy(&record[OV_AUDIO_NAME], "plain.wav", 9);
+    std::vector<uint8_t> none(4 + OV_CDTEXT_BLOCK);
+    EXPECT_EQ(1, OV(AudioGetAdditInfo)(record.data(), none.data()));
+    memcpy(&value, none.data(), 4);
+    EXPECT_EQ(-1, value);
+}

@@ -167,8 +167,9 @@ TEST(PageDialogs, HandedOverPagesSwitchByShowingTheirControls)
     char caption[32] = "";
     ::GetDlgItemText(hwnd, IDC_PAGE_ONE_CHECK, caption, sizeof(caption));
     EXPECT_STREQ("Caption", caption);
-    // The pages' tooltips now belong to the host's tooltip control.
-    EXPECT_GE(host.m_toolTip.SendMessage(TTM_GETTOOLCOUNT), 2);
+    // The pages' tooltips now belong to the host's tooltip control, one tool per control: a
+    // second copy taken through the 80-character text query would show instead of the full text.
+    EXPECT_EQ(2, host.m_toolTip.SendMessage(TTM_GETTOOLCOUNT));
 
     host.m_one.ShowControls(TRUE);
     host.m_two.ShowControls(FALSE);

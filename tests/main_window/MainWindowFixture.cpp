@@ -16,34 +16,21 @@ std::vector<BOOL> g_idleCalls;
 
 namespace
 {
-int RunJobHere(StatusThreadProc procedure, void* parameter)
+// Runs the pages' jobs here, with the test's job host, recorder and idle record.
+class TestPageHost : public PageHost
 {
-    CStatusDialog dialog(procedure, parameter, NULL, 1);
-    return (int)dialog.DoModal();
-}
+public:
+    virtual int RunJob(StatusThreadProc procedure, void* parameter)
+    {
+        CStatusDialog dialog(procedure, parameter, NULL, 1);
+        return (int)dialog.DoModal();
+    }
+    virtual BackupJobHost* JobHost() { return &g_host; }
+    virtual DriveInfoClass* SelectedDrive() { return g_selectedDrive; }
+    virtual void SetIdle(BOOL idle) { g_idleCalls.push_back(idle); }
+};
 
-BackupJobHost* HostHere()
-{
-    return &g_host;
-}
-
-BOOL NoScheduledJob()
-{
-    return FALSE;
-}
-
-DriveInfoClass* SelectedDriveHere()
-{
-    return g_selectedDrive;
-}
-
-void IdleHere(BOOL idle)
-{
-    g_idleCalls.push_back(idle);
-}
-
-const PageHost kTestPageHost = {RunJobHere, HostHere,  NoScheduledJob,           SelectedDriveHere,
-                                IdleHere,   OnInsertMediumTrayButton, OnInsertMediumPoll};
+TestPageHost g_testPageHost;
 
 void Snapshot(const CString& root, const CString& relative, std::map<std::string, std::string>& out)
 {
@@ -131,7 +118,11 @@ MainWindow::MainWindow()
         frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();
     }
-    SetPageHost(&kTestPageHost);
+    if (view != NULL) {
+        view->m_backupPage.SetPageHost(&g_testPageHost);
+        view->m_restorePage.SetPageHost(&g_testPageHost);
+        view->m_erasePage.SetPageHost(&g_testPageHost);
+    }
     Pump();
     // Only the process's first main window opens on the backup page by itself.
     if (view != NULL && view->GetCurrentPage() == 0)

@@ -199,8 +199,13 @@ void OpenThroughBackupList(MainWindow& w, const CString& documentPath)
     w.document->SetModifiedFlag(FALSE);
     DialogDriver driver;
     Script script(driver);
-    script.Then(Dialog("IDS_BO_DIALOG_WINDOW_TITLE"), [](HWND dialog) {
+    script.Then(Dialog("IDS_BO_DIALOG_WINDOW_TITLE"), [documentPath](HWND dialog) {
         HWND list = ::GetDlgItem(dialog, IDC_BO_LIST);
+        // The entry names the set's folder as a full path: "Name (C:\folder\...)".
+        char text[MAX_PATH * 2] = {};
+        ListView_GetItemText(list, 0, 0, text, sizeof(text));
+        const CString folder = documentPath.Left(documentPath.ReverseFind('\\'));
+        EXPECT_NE(-1, CString(text).Find("(" + folder + ")")) << text;
         LVITEM item = {};
         item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         item.state = LVIS_SELECTED | LVIS_FOCUSED;
@@ -334,9 +339,7 @@ TEST(RestorePage, EverythingGoesBackToTheFoldersItCameFrom)
     EXPECT_TRUE(set.files == Snapshot(set.source));
 }
 
-// Stalls at the end of a browsing restore since the restore error counting came in: an end box it
-// does not expect (the saved-log note). Off until the browsing restore is mended.
-TEST(RestorePage, DISABLED_BrowsingRestoresTheTwoPickedFilesOnly)
+TEST(RestorePage, BrowsingRestoresTheTwoPickedFilesOnly)
 {
     const BackedUpSet& set = TheBackup();
     ASSERT_FALSE(set.documentPath.IsEmpty());

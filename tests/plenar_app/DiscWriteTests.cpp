@@ -5,7 +5,10 @@
 // and the image's sectors, isoinfo lists the data track's files.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -236,7 +239,7 @@ protected:
         WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
                       _T("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\n")
                       _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW\r\nWriteModes=Incremental, DiscAtOnce\r\n")
-                      _T("MediumFolder=Medium1\r\n"));
+                      _T("MediumFolder=Medium1\r\n") + RecorderExtra());
         ::CreateDirectory(m_folder.Path(_T("src")), NULL);
         WriteTextFile(m_folder.Path(_T("src\\README.TXT")), kFileText);
         m_first = MakeWave(m_folder.Path(_T("first.wav")), 2, 44100 + 300, 3);
@@ -246,13 +249,29 @@ protected:
             image += (char)(i * 13 + i / 2048);
         m_image = image;
         WriteBytes(m_folder.Path(_T("track.img")), image);
+        BeforeStart();
+        Start();
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    }
+
+    // More lines of the recorder's section, and profile values read at the start.
+    virtual CString RecorderExtra() { return CString(); }
+    virtual void BeforeStart() {}
+
+    void Start()
+    {
         m_hProcess = StartProgram(m_folder.Path(_T("PlenarLite.exe")), NULL);
         ASSERT_TRUE(m_hProcess != NULL);
         m_hMain = WaitForMainWindow(m_hProcess, 30000);
         ASSERT_TRUE(m_hMain != NULL) << "no main window";
     }
 
-    void TearDown() override
+    void Stop()
     {
         if (m_hProcess != NULL) {
             if (::IsWindow(m_hMain))
@@ -260,8 +279,8 @@ protected:
             if (::WaitForSingleObject(m_hProcess, 20000) != WAIT_OBJECT_0)
                 ::TerminateProcess(m_hProcess, 1);
             ::CloseHandle(m_hProcess);
+            m_hProcess = NULL;
         }
-        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
     }
 
     void AddDataFolder()
@@ -276,6 +295,29 @@ protected:
     }
 
     void AddFile(UINT nCommand, LPCTSTR pszName)
+    {
+        AnswerFileCommand(nCommand, pszName);
+        if (HasFatalFailure())
+            return;
+        HWND hMessage = WaitForDialog(m_hProcess, NULL, 300);
+        // The busy dialog shows before its controls exist: known by its item or its caption.
+        TCHAR szCaption[64] = {0};
+        if (hMessage != NULL)
+            ::GetWindowText(hMessage, szCaption, 64);
+        if (hMessage != NULL && (::GetDlgItem(hMessage, kBusyItemName) != NULL || lstrcmp(szCaption, _T("Please Wait")) == 0)) {
+            WaitUntilGone(hMessage);
+            hMessage = WaitForDialog(m_hProcess, NULL, 300);
+        }
+        // A window that goes by itself (a busy box caught while it is built) is no message.
+        for (int nTry = 0; nTry < 30 && hMessage != NULL && ::IsWindowVisible(hMessage); ++nTry)
+            ::Sleep(100);
+        if (hMessage != NULL && !::IsWindowVisible(hMessage))
+            hMessage = WaitForDialog(m_hProcess, NULL, 300);
+        ASSERT_TRUE(hMessage == NULL) << "message after adding " << pszName << ": " << (LPCTSTR)DialogTexts(hMessage);
+    }
+
+    // Posts a command that asks for a file and answers its file dialog with the file of the folder.
+    void AnswerFileCommand(UINT nCommand, LPCTSTR pszName)
     {
         ::PostMessage(m_hMain, WM_COMMAND, nCommand, 0);
         // The busy dialog of an insertion may still be up for a moment: wait for the file dialog.
@@ -293,12 +335,6 @@ protected:
         PressButton(hDialog, IDOK);
         ASSERT_TRUE(WaitUntilGone(hDialog)) << pszName;
         ::Sleep(300);
-        HWND hMessage = WaitForDialog(m_hProcess, NULL, 300);
-        if (hMessage != NULL && ::GetDlgItem(hMessage, kBusyItemName) != NULL) {
-            WaitUntilGone(hMessage);
-            hMessage = WaitForDialog(m_hProcess, NULL, 300);
-        }
-        ASSERT_TRUE(hMessage == NULL) << "message after adding " << pszName << ": " << (LPCTSTR)DialogTexts(hMessage);
     }
 
     // Writes the layout and waits for the end of the write.
@@ -571,4 +607,365 @@ TEST_F(DiscCopyProgramTest, TestWriteCopyWritesNothing)
     EXPECT_NE(std::string::npos, medium.find("State=Blank")) << medium;
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("Medium1\\Disc.bin"))));
 }
+// CD-TEXT and track properties typed in the running program's dialogs reach the disc.
+const UINT kCmdOptionsWrite = 33325;
+const UINT kCmdTrackProperties = 32811;
+const UINT kCmdDiscCdText = 32848;
+const int kCdTextTitle = 1385;
+const int kCdTextPerformer = 1386;
+const int kCopyPermitted = 1052;
+const int kPreEmphasis = 1053;
+const int kIsrc = 1155;
+
+// "CD-TEXT for Disc:" / "CD-TEXT for Track  n:" blocks of cd-info's analysis; key "0 TITLE"
+// is the disc's title, "2 PERFORMER" the second track's performer.
+std::map<std::string, std::string> CdTextOf(const std::string& text)
+{
+    std::map<std::string, std::string> fields;
+    std::string item;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        int nNumber = 0;
+        if (line == "CD-TEXT for Disc:")
+            item = "0";
+        else if (sscanf(line.c_str(), "CD-TEXT for Track %d:", &nNumber) == 1)
+            item = std::to_string(nNumber);
+        else if (!item.empty() && line.size() > 1 && line[0] == '\t' && line.find(": ") != std::string::npos)
+            fields[item + " " + line.substr(1, line.find(": ") - 1)] = line.substr(line.find(": ") + 2);
+        else
+            item.clear();
+    }
+    return fields;
+}
+
+class CdTextWriteTest : public DiscWriteTest
+{
+protected:
+    void BeforeStart() override
+    {
+        // Flags and ISRC can be edited with the detail option.
+        HKEY hKey = NULL;
+        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyEx(HKEY_CURRENT_USER, kUserKey, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL));
+        DWORD dwOne = 1;
+        ::RegSetValueEx(hKey, _T("DetailOption"), 0, REG_DWORD, (const BYTE*)&dwOne, sizeof(dwOne));
+        ::RegCloseKey(hKey);
+    }
+
+    HWND Tree() const { return FindDescendant(m_hMain, _T("SysTreeView32")); }
+    HWND List() const { return FindDescendant(m_hMain, _T("SysListView32")); }
+
+    // The options sheet accepted as it opens: disc at once on this recorder.
+    void AcceptOptions()
+    {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdOptionsWrite, 0);
+        HWND hSheet = WaitForDialog(m_hProcess, NULL);
+        ASSERT_TRUE(hSheet != NULL) << "no options sheet";
+        ::Sleep(300);
+        PressButton(hSheet, IDOK);
+        ASSERT_TRUE(WaitUntilGone(hSheet));
+    }
+
+    // Selects a row of the track list by key and opens its property dialog.
+    HWND OpenTrackProperties(UINT nKey)
+    {
+        ::PostMessage(List(), WM_KEYDOWN, nKey, 0);
+        ::Sleep(200);
+        ::PostMessage(List(), WM_COMMAND, kCmdTrackProperties, 0);
+        return WaitForDialog(m_hProcess, "Pre-emphasis", 5000);
+    }
+
+    // Presses OK on a dialog that must refuse its input with a message holding the text.
+    void ExpectRefusal(HWND hDialog, const char* pszMessage)
+    {
+        PressButton(hDialog, IDOK);
+        HWND hMessage = WaitForDialog(m_hProcess, pszMessage, 5000);
+        ASSERT_TRUE(hMessage != NULL) << "no message \"" << pszMessage << "\"";
+        PressButton(hMessage, IDOK);
+        ASSERT_TRUE(WaitUntilGone(hMessage));
+        ::Sleep(200);
+        EXPECT_TRUE(::IsWindowVisible(hDialog)) << "the dialog closed on a refused text";
+    }
+
+    std::string CdInfoWithText()
+    {
+        return RunHost("/usr/bin/cd-info --no-header --no-device-info --no-cddb --cue-file " +
+                           UnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))),
+                       m_folder.Path(_T("cd-info.txt")));
+    }
+};
+
+TEST_F(CdTextWriteTest, TextsAndFlagsTypedInTheDialogsAreOnTheDiscAndStayInTheSavedProject)
+{
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    AddFile(kCmdInsertWavFiles, _T("second.wav"));
+    AcceptOptions();
+
+    // The disc's texts; a title longer than a field is refused, not cut.
+    ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
+    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc", 5000);
+    ASSERT_TRUE(hDisc != NULL) << "no disc CD-TEXT dialog";
+    ::SetDlgItemText(hDisc, kCdTextTitle, CString('T', 161));
+    ExpectRefusal(hDisc, "longer than the 160 bytes");
+    ::SetDlgItemText(hDisc, kCdTextTitle, _T("Songs of the Coast"));
+    ::SetDlgItemText(hDisc, kCdTextPerformer, _T("The Harbour Band"));
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hDisc, _T("cdtext_disc")));
+    PressButton(hDisc, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hDisc));
+
+    // First track: texts, ISRC (an 11-character one is refused), pre-emphasis without copy.
+    HWND hTrack = OpenTrackProperties(VK_HOME);
+    ASSERT_TRUE(hTrack != NULL) << "no audio track dialog";
+    ASSERT_TRUE(::IsWindowVisible(::GetDlgItem(hTrack, kCdTextTitle)));
+    ::SetDlgItemText(hTrack, kCdTextTitle, _T("Low Tide (Live)"));
+    ::SetDlgItemText(hTrack, kCdTextPerformer, _T("Ann O'Neill & Co."));
+    ::SetDlgItemText(hTrack, kIsrc, _T("USABC123456"));
+    ExpectRefusal(hTrack, "ISRC must be 12 characters");
+    ::SetDlgItemText(hTrack, kIsrc, _T("USABC1234567"));
+    ::SendDlgItemMessage(hTrack, kPreEmphasis, BM_SETCHECK, BST_CHECKED, 0);
+    ::SendDlgItemMessage(hTrack, kCopyPermitted, BM_SETCHECK, BST_UNCHECKED, 0);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hTrack, _T("cdtext_track")));
+    PressButton(hTrack, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hTrack));
+
+    // Second track: copy permitted, no pre-emphasis.
+    hTrack = OpenTrackProperties(VK_END);
+    ASSERT_TRUE(hTrack != NULL) << "no audio track dialog for the second track";
+    ::SetDlgItemText(hTrack, kCdTextTitle, _T("High Water"));
+    ::SetDlgItemText(hTrack, kCdTextPerformer, _T("The Harbour Band"));
+    ::SendDlgItemMessage(hTrack, kPreEmphasis, BM_SETCHECK, BST_UNCHECKED, 0);
+    ::SendDlgItemMessage(hTrack, kCopyPermitted, BM_SETCHECK, BST_CHECKED, 0);
+    PressButton(hTrack, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hTrack));
+
+    // Saved, and opened again by a new start of the program.
+    AnswerFileCommand(ID_FILE_SAVE_AS, _T("songs.pfl"));
+    for (int i = 0; i < 100 && ::GetFileAttributes(m_folder.Path(_T("songs.pfl"))) == INVALID_FILE_ATTRIBUTES; ++i)
+        ::Sleep(50);
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("songs.pfl"))));
+    Stop();
+    Start();
+    AnswerFileCommand(ID_FILE_OPEN, _T("songs.pfl"));
+    ::Sleep(500);
+    Write();
+
+    std::string info = CdInfoWithText();
+    std::map<std::string, std::string> text = CdTextOf(info);
+    EXPECT_EQ("Songs of the Coast", text["0 TITLE"]) << info;
+    EXPECT_EQ("The Harbour Band", text["0 PERFORMER"]) << info;
+    EXPECT_EQ("Low Tide (Live)", text["1 TITLE"]) << info;
+    EXPECT_EQ("Ann O'Neill & Co.", text["1 PERFORMER"]) << info;
+    EXPECT_EQ("High Water", text["2 TITLE"]) << info;
+    EXPECT_EQ("The Harbour Band", text["2 PERFORMER"]) << info;
+    std::string cue = ReadBytes(m_folder.Path(_T("Medium1\\Disc.cue")));
+    EXPECT_NE(std::string::npos, cue.find("ISRC USABC1234567")) << cue;
+    // "  1: 00:02:00  000000 audio  false  no    2        yes": copy, channels, pre-emphasis.
+    std::vector<std::string> flags;
+    for (size_t pos = info.find("\n  1:"); pos != std::string::npos && flags.size() < 2; pos = info.find("\n  2:", pos + 1)) {
+        char szType[16] = {0}, szGreen[16] = {0}, szCopy[16] = {0}, szChannels[16] = {0}, szPre[16] = {0};
+        unsigned m, sec, f, lsn;
+        int n;
+        if (sscanf(info.c_str() + pos + 1, "%d: %u:%u:%u %u %15s %15s %15s %15s %15s", &n, &m, &sec, &f, &lsn, szType,
+                   szGreen, szCopy, szChannels, szPre) == 10)
+            flags.push_back(std::string(szCopy) + "/" + szPre);
+        else
+            break;
+    }
+    ASSERT_EQ(2u, flags.size()) << info;
+    EXPECT_EQ("no/yes", flags[0]) << info;
+    EXPECT_EQ("yes/no", flags[1]) << info;
+}
+
+// A recorder that cannot write CD-TEXT: no disc dialog, no CD-TEXT fields, no texts on the disc.
+class NoCdTextRecorderTest : public CdTextWriteTest
+{
+protected:
+    CString RecorderExtra() override { return _T("CdText=0\r\n"); }
+};
+
+TEST_F(NoCdTextRecorderTest, CommandsOfferNoCdTextAndTheDiscCarriesNone)
+{
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    AcceptOptions();
+    ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
+    EXPECT_TRUE(WaitForDialog(m_hProcess, NULL, 1500) == NULL) << "a disc CD-TEXT dialog opened";
+    HWND hTrack = OpenTrackProperties(VK_HOME);
+    ASSERT_TRUE(hTrack != NULL) << "no audio track dialog";
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hTrack, kCdTextTitle)));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hTrack, kCdTextPerformer)));
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hTrack, _T("cdtext_track_no_cdtext")));
+    PressButton(hTrack, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hTrack));
+    Write();
+    std::string cue = ReadBytes(m_folder.Path(_T("Medium1\\Disc.cue")));
+    EXPECT_EQ(std::string::npos, cue.find("TITLE")) << cue;
+    EXPECT_TRUE(CdTextOf(CdInfoWithText()).empty());
+}
+
+// Japanese CD-TEXT: the program runs in code page 932 with the CD-TEXT type of the second
+// language block only. The ctest entry plenar_app_japanese_tests runs these cases with
+// LC_ALL=ja_JP.UTF-8, which Wine turns into code page 932; elsewhere they are skipped.
+class JapaneseCdTextTest : public CdTextWriteTest
+{
+protected:
+    void SetUp() override
+    {
+        if (::GetACP() != 932)
+            GTEST_SKIP() << "needs code page 932 (LC_ALL=ja_JP.UTF-8)";
+        CdTextWriteTest::SetUp();
+    }
+    void BeforeStart() override
+    {
+        CdTextWriteTest::BeforeStart();
+        HKEY hKey = NULL;
+        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyEx(HKEY_CURRENT_USER, kUserKey, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL));
+        DWORD dwType = 2;
+        ::RegSetValueEx(hKey, _T("CdTextType"), 0, REG_DWORD, (const BYTE*)&dwType, sizeof(dwType));
+        ::RegCloseKey(hKey);
+    }
+};
+
+TEST_F(JapaneseCdTextTest, DoubleByteTextsAreReadBackUnderAJapaneseLocale)
+{
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    AcceptOptions();
+    const wchar_t kDiscTitle[] = L"\u65e5\u672c\u306e\u6b4c";     // "Songs of Japan"
+    const wchar_t kPerformer[] = L"\u5c71\u7530\u592a\u90ce";     // a name
+    const wchar_t kTrackTitle[] = L"\u3055\u304f\u3089";          // "cherry blossom"
+    ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
+    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc", 5000);
+    ASSERT_TRUE(hDisc != NULL) << "no disc CD-TEXT dialog";
+    ASSERT_TRUE(::IsWindowVisible(::GetDlgItem(hDisc, kCdTextTitle + 2))) << "no double-byte fields";
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDisc, kCdTextTitle))) << "type 2 leaves the first block out";
+    // Plain text is refused in the double-byte block.
+    ::SetDlgItemTextW(hDisc, kCdTextTitle + 2, L"Plain");
+    ExpectRefusal(hDisc, "second language block");
+    ::SetDlgItemTextW(hDisc, kCdTextTitle + 2, kDiscTitle);
+    ::SetDlgItemTextW(hDisc, kCdTextPerformer + 2, kPerformer);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hDisc, _T("cdtext_disc_japanese")));
+    PressButton(hDisc, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hDisc));
+    HWND hTrack = OpenTrackProperties(VK_HOME);
+    ASSERT_TRUE(hTrack != NULL) << "no audio track dialog";
+    ::SetDlgItemTextW(hTrack, kCdTextTitle + 2, kTrackTitle);
+    ::SetDlgItemTextW(hTrack, kCdTextPerformer + 2, kPerformer);
+    PressButton(hTrack, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hTrack));
+    Write();
+
+    auto utf8 = [](const wchar_t* pszText) {
+        char szText[256] = {0};
+        ::WideCharToMultiByte(CP_UTF8, 0, pszText, -1, szText, sizeof(szText), NULL, NULL);
+        return std::string(szText);
+    };
+    std::string info = RunHost("/usr/bin/env LC_ALL=ja_JP.UTF-8 /usr/bin/cd-info --no-header --no-device-info --no-cddb --cue-file " +
+                                   UnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))),
+                               m_folder.Path(_T("cd-info.txt")));
+    std::map<std::string, std::string> text = CdTextOf(info);
+    EXPECT_EQ(utf8(kDiscTitle), text["0 TITLE"]) << info;
+    EXPECT_EQ(utf8(kPerformer), text["0 PERFORMER"]) << info;
+    EXPECT_EQ(utf8(kTrackTitle), text["1 TITLE"]) << info;
+    EXPECT_EQ(utf8(kPerformer), text["1 PERFORMER"]) << info;
+}
+}
+
+// The file information sheet (the list's command 32816) of a WAV track, a data file and an MPEG
+// video track: its pages and what they show.
+const UINT kCmdInsertVideoFile = 306;
+const UINT kCmdSelectListRow = 32799;
+const UINT kCmdEntryInfo = 32816;
+
+class FileInfoTest : public DiscWriteTest
+{
+protected:
+    // Selects the row and opens the sheet; the sheet's window.
+    HWND OpenSheet(int nRow, const char* pszText)
+    {
+        m_hList = FindDescendant(m_hMain, _T("SysListView32"));
+        for (int i = 0; i < 100 && (int)::SendMessage(m_hList, LVM_GETITEMCOUNT, 0, 0) <= nRow; ++i)
+            ::Sleep(50);
+        ::PostMessage(m_hList, WM_COMMAND, kCmdSelectListRow, nRow);
+        ::PostMessage(m_hList, WM_COMMAND, kCmdEntryInfo, 0);
+        return WaitForDialog(m_hProcess, pszText);
+    }
+    // Shows the sheet's page and returns the texts of the sheet then.
+    CString ShowPage(HWND hSheet, int nPage, const char* pszWaitFor, LPCTSTR pszShot)
+    {
+        ::PostMessage(hSheet, PSM_SETCURSEL, nPage, 0);
+        CString strTexts;
+        for (int i = 0; i < 100; ++i) {
+            strTexts = DialogTexts(hSheet);
+            if (strTexts.Find(pszWaitFor) != -1)
+                break;
+            ::Sleep(50);
+        }
+        ::Sleep(300);
+        printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hSheet, pszShot));
+        return strTexts;
+    }
+    void CloseSheet(HWND hSheet)
+    {
+        PressButton(hSheet, IDCANCEL);
+        EXPECT_TRUE(WaitUntilGone(hSheet));
+    }
+    HWND m_hList = NULL;
+};
+
+TEST_F(FileInfoTest, WavTrackShowsItsFormatAndPlayingTime)
+{
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    HWND hSheet = OpenSheet(0, "Audio track");
+    ASSERT_TRUE(hSheet != NULL) << "no sheet";
+    EXPECT_EQ(2, (int)::SendMessage((HWND)::SendMessage(hSheet, PSM_GETTABCONTROL, 0, 0), TCM_GETITEMCOUNT, 0, 0));
+    CString strGeneral = ShowPage(hSheet, 0, "first.wav", _T("fileinfo_wav_general"));
+    EXPECT_NE(-1, strGeneral.Find(_T("first.wav"))) << (LPCTSTR)strGeneral;
+    CString strAudio = ShowPage(hSheet, 1, "PCM", _T("fileinfo_wav_audio"));
+    EXPECT_NE(-1, strAudio.Find(_T("PCM, 44.100kHz, 16-bit, stereo"))) << (LPCTSTR)strAudio;
+    EXPECT_NE(-1, strAudio.Find(_T("|1 s|"))) << (LPCTSTR)strAudio;
+    CloseSheet(hSheet);
+}
+
+TEST_F(FileInfoTest, DataFileShowsItsTypeSizeAndAttributes)
+{
+    AddDataFolder();
+    HWND hTree = FindDescendant(m_hMain, _T("SysTreeView32"));
+    // Data Disc, its data track, then the added folder.
+    HTREEITEM hItem = (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    for (int i = 0; i < 2 && hItem != NULL; ++i) {
+        ::SendMessage(hTree, TVM_EXPAND, TVE_EXPAND, (LPARAM)hItem);
+        hItem = (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)hItem);
+    }
+    ASSERT_TRUE(hItem != NULL);
+    ::SendMessage(hTree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)hItem);
+    HWND hSheet = OpenSheet(0, "README.TXT");
+    ASSERT_TRUE(hSheet != NULL) << "no sheet";
+    EXPECT_EQ(1, (int)::SendMessage((HWND)::SendMessage(hSheet, PSM_GETTABCONTROL, 0, 0), TCM_GETITEMCOUNT, 0, 0));
+    CString strGeneral = ShowPage(hSheet, 0, "README.TXT", _T("fileinfo_data_general"));
+    CString strSize;
+    strSize.Format(_T("|%d bytes|"), (int)strlen(kFileText));
+    EXPECT_NE(-1, strGeneral.Find(_T("|File|"))) << (LPCTSTR)strGeneral;
+    EXPECT_NE(-1, strGeneral.Find(strSize)) << (LPCTSTR)strGeneral;
+    CloseSheet(hSheet);
+}
+
+TEST_F(FileInfoTest, MpegTrackShowsItsStreamFacts)
+{
+    // A system stream (pack header) holding a 352 x 240 sequence at 29.97 frames per second.
+    std::string clip("\x00\x00\x01\xBA\x21\x00\x01\x00\x01\x80\x1B\x91", 12);
+    clip += std::string("\x00\x00\x01\xB3\x16\x00\xF0\x14\x00\x75\x30\x00", 12);
+    clip.resize(2324 * 75 * 3, '\0');
+    WriteBytes(m_folder.Path(_T("clip.mpg")), clip);
+    AddFile(kCmdInsertVideoFile, _T("clip.mpg"));
+    HWND hSheet = OpenSheet(0, "clip.mpg");
+    ASSERT_TRUE(hSheet != NULL) << "no sheet";
+    CString strVideo = ShowPage(hSheet, 1, "Picture size", _T("fileinfo_mpeg_video"));
+    EXPECT_NE(-1, strVideo.Find(_T("Picture size: 352 x 240 (NTSC)"))) << (LPCTSTR)strVideo;
+    EXPECT_NE(-1, strVideo.Find(_T("Frame rate: 29.97Hz"))) << (LPCTSTR)strVideo;
+    EXPECT_NE(-1, strVideo.Find(_T("Clock: 90kHz"))) << (LPCTSTR)strVideo;
+    EXPECT_NE(-1, strVideo.Find(_T("|3 s|"))) << (LPCTSTR)strVideo;
+    CloseSheet(hSheet);
 }

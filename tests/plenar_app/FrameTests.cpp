@@ -3,7 +3,10 @@
 // virtual recorder whose disc folder then holds the session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
+#include <string>
 
 #include <windows.h>
 #include <commctrl.h>
@@ -21,6 +24,8 @@ const UINT kCmdInsertDataFiles = 192;
 const UINT kCmdWrite = 188;
 const UINT kCmdNewFolder = 32815;
 const UINT kCmdEject = 32796;
+const UINT kCmdDataView = 33340;
+const UINT kCmdStartView = 33342;
 const int kFileNameEdit = 1152;
 const int kFileNameCombo = 1148;
 const int kFolderTree = 1099;
@@ -236,9 +241,15 @@ protected:
         ASSERT_TRUE(m_hProcess != NULL);
         m_hMain = WaitForMainWindow(m_hProcess, 30000);
         ASSERT_TRUE(m_hMain != NULL) << "no main window";
-        m_hTree = ::FindWindowEx(m_hMain, NULL, _T("SysTreeView32"), NULL);
-        m_hList = ::FindWindowEx(m_hMain, NULL, _T("SysListView32"), NULL);
+        m_hTree = FindDescendant(m_hMain, _T("SysTreeView32"));
+        m_hList = FindDescendant(m_hMain, _T("SysListView32"));
         ASSERT_TRUE(m_hTree != NULL && m_hList != NULL) << "the layout views are missing";
+        // The data disc task of the start view shows the tree beside the list.
+        if (!StartsInTheStartView()) {
+            ::PostMessage(m_hMain, WM_COMMAND, kCmdDataView, 0);
+            for (int i = 0; i < 100 && !::IsWindowVisible(m_hTree); ++i)
+                ::Sleep(50);
+        }
     }
     void TearDown() override
     {
@@ -253,15 +264,16 @@ protected:
     }
     // Profile values the program reads at its start.
     virtual void BeforeStart() {}
+    virtual bool StartsInTheStartView() { return false; }
     // Command 192 takes the source folder through the folder chooser.
-    void AddSourceFolder()
+    void AddSourceFolder(LPCTSTR pszFolder = _T("src"), int nListCount = 1)
     {
         ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
         HWND hChooser = WaitForDialog(m_hProcess, NULL);
         ASSERT_TRUE(hChooser != NULL && ::GetDlgItem(hChooser, kFolderTree) != NULL) << "no folder chooser";
-        ::SetDlgItemText(hChooser, kFolderPath, m_program.Path(_T("src")));
+        ::SetDlgItemText(hChooser, kFolderPath, m_program.Path(pszFolder));
         PressButton(hChooser, IDOK);
-        ASSERT_TRUE(WaitForListCount(m_hList, 1)) << "the added folder is not in the list";
+        ASSERT_TRUE(WaitForListCount(m_hList, nListCount)) << "the added folder is not in the list";
     }
 
     FrameProgram m_program;
@@ -282,7 +294,6 @@ TEST_F(FrameTest, ShowsTreeBesideListAndAddsAFolderThroughTheCommand)
     EXPECT_GT(rcTree.right - rcTree.left, 100);
     EXPECT_GT(rcList.right - rcList.left, 200);
     EXPECT_TRUE(::GetMenu(m_hMain) != NULL);
-    EXPECT_TRUE(::FindWindowEx(m_hMain, NULL, _T("msctls_statusbar32"), NULL) != NULL);
     EXPECT_EQ(0, ListCount(m_hList));
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_empty")));
 
@@ -336,11 +347,13 @@ TEST_F(FrameTest, DraggingTheBarBetweenTheViewsWidensTheTree)
 {
     RECT rcTree, rcList;
     ::GetWindowRect(m_hTree, &rcTree);
+    // The bar belongs to the splitter that holds both views.
+    HWND hSplitter = ::GetParent(m_hTree);
     POINT bar = {rcTree.right + 1, (rcTree.top + rcTree.bottom) / 2};
-    ::ScreenToClient(m_hMain, &bar);
-    ::PostMessage(m_hMain, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar.x, bar.y));
-    ::PostMessage(m_hMain, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bar.x + 60, bar.y));
-    ::PostMessage(m_hMain, WM_LBUTTONUP, 0, MAKELPARAM(bar.x + 60, bar.y));
+    ::ScreenToClient(hSplitter, &bar);
+    ::PostMessage(hSplitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar.x, bar.y));
+    ::PostMessage(hSplitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bar.x + 60, bar.y));
+    ::PostMessage(hSplitter, WM_LBUTTONUP, 0, MAKELPARAM(bar.x + 60, bar.y));
     LONG nOldWidth = rcTree.right - rcTree.left;
     for (int i = 0; i < 100 && rcTree.right - rcTree.left == nOldWidth; ++i) {
         ::Sleep(50);
@@ -885,4 +898,263 @@ TEST_F(FrameTest, LayoutItemsCopiedInOneDiscWriterPasteIntoAnother)
     CString strMedium = ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini")));
     EXPECT_NE(-1, strMedium.Find(_T("State=Blank"))) << (LPCTSTR)strMedium;
     ::OleUninitialize();
+}
+
+// The frame's own look: no system caption, the caption bar with its three buttons, the three
+// panes at the sizes of each layout mode, and the capacity text as the layout fills the disc.
+class FrameLookTest : public FrameTest
+{
+protected:
+    bool StartsInTheStartView() override { return true; }
+    // The window's rectangle in the main window's client coordinates.
+    CRect ClientRectOf(HWND hWnd)
+    {
+        CRect rect;
+        ::GetWindowRect(hWnd, &rect);
+        ::MapWindowPoints(NULL, m_hMain, (LPPOINT)&rect, 2);
+        return rect;
+    }
+    HWND Control(int nId, HWND hParent)
+    {
+        return hParent != NULL ? ::GetDlgItem(hParent, nId) : NULL;
+    }
+    // A file of that many megabytes without writing its bytes (its size is all the layout reads).
+    void MakeLargeFile(LPCTSTR pszFolder, LPCTSTR pszName, LONGLONG nMegabytes)
+    {
+        ::CreateDirectory(m_program.Path(pszFolder), NULL);
+        CString strPath = m_program.Path(pszFolder) + _T("\\") + pszName;
+        HANDLE hFile = ::CreateFile(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
+        LARGE_INTEGER size;
+        size.QuadPart = nMegabytes * 1024 * 1024;
+        ::SetFilePointerEx(hFile, size, NULL, FILE_BEGIN);
+        ::SetEndOfFile(hFile);
+        ::CloseHandle(hFile);
+    }
+    CString WaitForText(HWND hWnd, LPCTSTR pszPart)
+    {
+        CString strText;
+        for (int i = 0; i < 100; ++i) {
+            strText = WindowTitle(hWnd);
+            if (strText.Find(pszPart) != -1)
+                break;
+            ::Sleep(50);
+        }
+        return strText;
+    }
+};
+
+const int kCaptionBar = 640;
+const int kCaptionClose = 1002;
+const int kCaptionMinimize = 1011;
+const int kCaptionManual = 1012;
+const int kPaneBack = 1021;
+const int kPaneDataTask = 1022;
+const int kPaneCapacity = 2293;
+const int kPaneStatus = 2295;
+const int kPaneAdd = 2297;
+const int kPaneWrite = 1023;
+
+TEST_F(FrameLookTest, CaptionBarButtonsAndPanesKeepTheirSizesInEachView)
+{
+    EXPECT_EQ(0, ::GetWindowLong(m_hMain, GWL_STYLE) & WS_CAPTION) << "the system caption is gone";
+    HWND hBar = FindDescendantById(m_hMain, kCaptionBar);
+    ASSERT_TRUE(hBar != NULL) << "no caption bar";
+    CRect rcClient;
+    ::GetClientRect(m_hMain, &rcClient);
+    CRect rcBar = ClientRectOf(hBar);
+    EXPECT_EQ(CRect(0, 0, rcClient.right, 24), rcBar) << "the bar spans the top, as high as its title picture";
+
+    // Close 5 pixels from the right edge, minimise and manual 5 pixels left of the one before,
+    // each 16 x 16 and centred in the 24-pixel bar.
+    CRect rcClose = ClientRectOf(::GetDlgItem(hBar, kCaptionClose));
+    CRect rcMinimize = ClientRectOf(::GetDlgItem(hBar, kCaptionMinimize));
+    CRect rcManual = ClientRectOf(::GetDlgItem(hBar, kCaptionManual));
+    EXPECT_EQ(CRect(rcClient.right - 21, 4, rcClient.right - 5, 20), rcClose);
+    EXPECT_EQ(CRect(rcClose.left - 21, 4, rcClose.left - 5, 20), rcMinimize);
+    EXPECT_EQ(CRect(rcMinimize.left - 21, 4, rcMinimize.left - 5, 20), rcManual);
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(hBar, kCaptionClose)));
+
+    // Start view: content 44, task menu 222 across the whole width, buttons the rest.
+    HWND hCapacity = FindDescendantById(m_hMain, kPaneCapacity);
+    HWND hStatus = FindDescendantById(m_hMain, kPaneStatus);
+    ASSERT_TRUE(hCapacity != NULL && hStatus != NULL);
+    HWND hContent = ::GetParent(hCapacity);
+    HWND hButtons = ::GetParent(hStatus);
+    HWND hDataTask = FindDescendantById(m_hMain, kPaneDataTask);
+    ASSERT_TRUE(hDataTask != NULL);
+    HWND hMenu = ::GetParent(hDataTask);
+    EXPECT_EQ(CRect(0, 24, rcClient.right, 68), ClientRectOf(hContent));
+    EXPECT_EQ(CRect(0, 68, rcClient.right, 290), ClientRectOf(hMenu));
+    EXPECT_EQ(CRect(0, 290, rcClient.right, rcClient.bottom), ClientRectOf(hButtons));
+    EXPECT_GE(rcClient.bottom - 290, 74) << "the status line fits in the button pane";
+    EXPECT_TRUE(::IsWindowVisible(hMenu));
+    EXPECT_FALSE(::IsWindowVisible(m_hTree));
+    EXPECT_FALSE(::IsWindowVisible(m_hList));
+    EXPECT_FALSE(::IsWindowVisible(hCapacity)) << "no capacity text in the start view";
+    EXPECT_FALSE(::IsWindowEnabled(Control(kPaneBack, hContent)));
+    EXPECT_FALSE(::IsWindowEnabled(Control(kPaneAdd, hButtons)));
+    EXPECT_EQ(CString(_T("Choose what to do, or add files to start a data disc.")), WindowTitle(hStatus));
+    CRect rcDataTask = ClientRectOf(hDataTask);
+    EXPECT_EQ(CSize(295, 72), rcDataTask.Size()) << "sized to its picture";
+    ::Sleep(400);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarlook_start")));
+
+    // The data disc task: tree 170 wide beside the list, capacity shown, add and write enabled.
+    ::PostMessage(hMenu, WM_COMMAND, MAKEWPARAM(kPaneDataTask, BN_CLICKED), (LPARAM)hDataTask);
+    for (int i = 0; i < 100 && !::IsWindowVisible(m_hTree); ++i)
+        ::Sleep(50);
+    ASSERT_TRUE(::IsWindowVisible(m_hTree));
+    EXPECT_FALSE(::IsWindowVisible(hMenu));
+    EXPECT_NEAR(170, ClientRectOf(m_hTree).Width(), 2);
+    EXPECT_NEAR(68, ClientRectOf(m_hTree).top, 2) << "right below the content pane, inside the splitter's border";
+    EXPECT_GE(ClientRectOf(m_hList).right, rcClient.right - 4) << "the list takes the rest of the width";
+    EXPECT_TRUE(::IsWindowVisible(hCapacity));
+    EXPECT_TRUE(::IsWindowEnabled(Control(kPaneBack, hContent)));
+    EXPECT_TRUE(::IsWindowEnabled(Control(kPaneAdd, hButtons)));
+    EXPECT_TRUE(::IsWindowEnabled(Control(kPaneWrite, hButtons)));
+    EXPECT_EQ(CString(_T("Add files and folders to the layout, then write the disc.")), WindowTitle(hStatus));
+
+    // A 400 MB file on the 650 MB blank CD, then 400 MB more: the layout no longer fits.
+    MakeLargeFile(_T("src"), _T("LARGE1.BIN"), 400);
+    AddSourceFolder(_T("src"), 1);
+    CString strCapacity = WaitForText(hCapacity, _T("/ 650MB ["));
+    EXPECT_EQ(0, strCapacity.Find(_T("400MB / 650MB [61%]"))) << (LPCTSTR)strCapacity;
+    ::Sleep(400);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarlook_layout")));
+    MakeLargeFile(_T("more"), _T("LARGE2.BIN"), 400);
+    AddSourceFolder(_T("more"), 2);
+    strCapacity = WaitForText(hCapacity, _T("does not fit"));
+    EXPECT_EQ(CString(_T("The layout does not fit on the disc.")), strCapacity);
+    ::Sleep(400);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarlook_full")));
+
+    // The back button returns to the start view (the layout is given up after the question).
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdStartView, 0);
+    HWND hQuestion = WaitForDialog(m_hProcess, NULL, 5000);
+    if (hQuestion != NULL)
+        PressButton(hQuestion, IDYES);
+    for (int i = 0; i < 100 && !::IsWindowVisible(hMenu); ++i)
+        ::Sleep(50);
+    EXPECT_TRUE(::IsWindowVisible(hMenu));
+    EXPECT_FALSE(::IsWindowVisible(hCapacity));
+}
+
+TEST_F(FrameLookTest, CaptionButtonsMinimiseAndCloseTheWindow)
+{
+    HWND hBar = FindDescendantById(m_hMain, kCaptionBar);
+    ASSERT_TRUE(hBar != NULL);
+    HWND hMinimize = ::GetDlgItem(hBar, kCaptionMinimize);
+    ::PostMessage(hBar, WM_COMMAND, MAKEWPARAM(kCaptionMinimize, BN_CLICKED), (LPARAM)hMinimize);
+    for (int i = 0; i < 100 && !::IsIconic(m_hMain); ++i)
+        ::Sleep(50);
+    EXPECT_TRUE(::IsIconic(m_hMain));
+    ::ShowWindow(m_hMain, SW_RESTORE);
+    HWND hClose = ::GetDlgItem(hBar, kCaptionClose);
+    ::PostMessage(hBar, WM_COMMAND, MAKEWPARAM(kCaptionClose, BN_CLICKED), (LPARAM)hClose);
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_hProcess, 20000)) << "the program did not end";
+}
+
+// Thumbnails on at 64 pixels: a folder of 1,000 pictures and a text file fills the list, the
+// pictures get thumbnails one by one and the list keeps answering meanwhile.
+class FrameThumbnailTest : public FrameTest
+{
+protected:
+    void BeforeStart() override
+    {
+        HKEY hKey = NULL;
+        if (::RegCreateKey(HKEY_CURRENT_USER, kUserKey, &hKey) != ERROR_SUCCESS)
+            return;
+        DWORD dwOn = 1;
+        DWORD dwSize = 2;
+        ::RegSetValueEx(hKey, _T("Thumbnail"), 0, REG_DWORD, (const BYTE*)&dwOn, sizeof(dwOn));
+        ::RegSetValueEx(hKey, _T("ThumbnailSize"), 0, REG_DWORD, (const BYTE*)&dwSize, sizeof(dwSize));
+        ::RegCloseKey(hKey);
+        // 96 x 72 pictures of 24 bits in a few colour patterns, and every hundredth one damaged.
+        ::CreateDirectory(m_program.Path(_T("pics")), NULL);
+        for (int i = 0; i < 1000; ++i) {
+            const int cx = 96, cy = 72, nStride = cx * 3;
+            std::string file(54 + nStride * cy, '\0');
+            BITMAPFILEHEADER* pFile = (BITMAPFILEHEADER*)&file[0];
+            BITMAPINFOHEADER* pInfo = (BITMAPINFOHEADER*)&file[14];
+            pFile->bfType = 0x4D42;
+            pFile->bfSize = (DWORD)file.size();
+            pFile->bfOffBits = 54;
+            pInfo->biSize = 40;
+            pInfo->biWidth = cx;
+            pInfo->biHeight = cy;
+            pInfo->biPlanes = 1;
+            pInfo->biBitCount = 24;
+            for (int y = 0; y < cy; ++y) {
+                for (int x = 0; x < cx; ++x) {
+                    BYTE* p = (BYTE*)&file[54 + y * nStride + x * 3];
+                    p[0] = (BYTE)(x * 255 / cx);
+                    p[1] = (BYTE)(((x / 12 + y / 12 + i) % 2) * 200);
+                    p[2] = (BYTE)((i * 37) % 256);
+                }
+            }
+            if (i % 100 == 99)
+                file.resize(100);
+            CString strName;
+            strName.Format(_T("pics\\P%04d.BMP"), i);
+            HANDLE hFile = ::CreateFile(m_program.Path(strName), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+            DWORD dw = 0;
+            ::WriteFile(hFile, file.data(), (DWORD)file.size(), &dw, NULL);
+            ::CloseHandle(hFile);
+        }
+        WriteTextFile(m_program.Path(_T("pics\\NOTES.TXT")), _T("not a picture"));
+    }
+};
+
+TEST_F(FrameThumbnailTest, ThousandPicturesGetThumbnailsWhileTheListAnswers)
+{
+    AddSourceFolder(_T("pics"), 1);
+    // The folder's own rows: Data Disc, its data track, then the added folder.
+    HTREEITEM hItem = (HTREEITEM)::SendMessage(m_hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    for (int i = 0; i < 2 && hItem != NULL; ++i) {
+        ::SendMessage(m_hTree, TVM_EXPAND, TVE_EXPAND, (LPARAM)hItem);
+        hItem = (HTREEITEM)::SendMessage(m_hTree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)hItem);
+    }
+    ASSERT_TRUE(hItem != NULL);
+    ::SendMessage(m_hTree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)hItem);
+    ::PostMessage(m_hMain, WM_COMMAND, 32779, 0);
+    ASSERT_TRUE(WaitForListCount(m_hList, 1001));
+    ::Sleep(1000);
+    // The list answers within 100 ms while the worker makes the thumbnails.
+    DWORD dwSlowest = 0;
+    int nAsked = 0;
+    std::vector<DWORD> answers;
+    for (DWORD dwStart = ::GetTickCount(); ::GetTickCount() - dwStart < 8000; ++nAsked) {
+        DWORD dwAsk = ::GetTickCount();
+        DWORD_PTR dwResult = 0;
+        ::SendMessageTimeout(m_hList, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 5000, &dwResult);
+        DWORD dwTook = ::GetTickCount() - dwAsk;
+        answers.push_back(dwTook);
+        dwSlowest = dwTook > dwSlowest ? dwTook : dwSlowest;
+        EXPECT_EQ(1001u, (unsigned)dwResult);
+        ::Sleep(20);
+    }
+    std::sort(answers.begin(), answers.end());
+    DWORD dwPercentile = answers[answers.size() * 95 / 100];
+    printf("%d answers while thumbnails loaded, slowest %lu ms, 95th percentile %lu ms\n", nAsked, dwSlowest,
+           dwPercentile);
+    // Nineteen answers in twenty within 100 ms, none held up for long (asked from another
+    // process through the shared window server, whose own delay on a busy machine comes on top).
+    EXPECT_LT(dwPercentile, 100u);
+    EXPECT_LT(dwSlowest, 1000u);
+    // The same questions once every picture is done, for comparison on a busy machine.
+    ::Sleep(20000);
+    DWORD dwSlowestIdle = 0;
+    for (DWORD dwStart = ::GetTickCount(); ::GetTickCount() - dwStart < 3000;) {
+        DWORD dwAsk = ::GetTickCount();
+        DWORD_PTR dwResult = 0;
+        ::SendMessageTimeout(m_hList, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 5000, &dwResult);
+        DWORD dwTook = ::GetTickCount() - dwAsk;
+        dwSlowestIdle = dwTook > dwSlowestIdle ? dwTook : dwSlowestIdle;
+        ::Sleep(20);
+    }
+    printf("slowest answer after the thumbnails were done: %lu ms\n", dwSlowestIdle);
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_thumbnails")));
+    EXPECT_TRUE(::IsWindow(m_hMain));
 }

@@ -171,3 +171,29 @@ HWND WaitForMainWindow(HANDLE hProcess, DWORD dwTimeoutMs)
     }
     return NULL;
 }
+
+HWND FindDescendant(HWND hParent, LPCTSTR pszClass)
+{
+    for (HWND hChild = ::GetWindow(hParent, GW_CHILD); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        TCHAR szClass[64] = {0};
+        ::GetClassName(hChild, szClass, 64);
+        if (lstrcmpi(szClass, pszClass) == 0)
+            return hChild;
+        HWND hFound = FindDescendant(hChild, pszClass);
+        if (hFound != NULL)
+            return hFound;
+    }
+    return NULL;
+}
+
+HWND FindDescendantById(HWND hParent, int nId)
+{
+    for (HWND hChild = ::GetWindow(hParent, GW_CHILD); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        if (::GetDlgCtrlID(hChild) == nId && (::GetWindowLong(hChild, GWL_STYLE) & WS_CHILD))
+            return hChild;
+        HWND hFound = FindDescendantById(hChild, nId);
+        if (hFound != NULL)
+            return hFound;
+    }
+    return NULL;
+}

@@ -46,3 +46,7 @@ CString SaveScreenshot(HWND hWnd, LPCTSTR pszName);
 HANDLE StartProgram(const CString& strProgram, LPCTSTR pszArgs);
 // The visible main window ("Plenar"), NULL when the process ended or the time ran out.
 HWND WaitForMainWindow(HANDLE hProcess, DWORD dwTimeoutMs);
+// The first window of the class anywhere below the parent (the layout views sit in splitters).
+HWND FindDescendant(HWND hParent, LPCTSTR pszClass);
+// The control of that id anywhere below the parent.
+HWND FindDescendantById(HWND hParent, int nId);

@@ -126,7 +126,13 @@ TEST_F(EngineChainTest, VideoCdOnABlankDiscGetsItsDataTrackFirst)
 {
     m_state.SetProjectType(kProjectNone);
     m_pDoc.reset(new CTestDoc(&m_state, &m_host));
-    ASSERT_EQ(0, m_pDoc->InsertDropIcon(kInsertVideo, m_tree.File("clip.mpg", 2324 * 40).c_str()));
+    std::string clip = m_tree.File("clip.mpg", 0);
+    const std::string stream = MpegStream(40);
+    HANDLE hFile = CreateFileA(clip.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    DWORD dwWritten = 0;
+    WriteFile(hFile, stream.data(), (DWORD)stream.size(), &dwWritten, NULL);
+    CloseHandle(hFile);
+    ASSERT_EQ(0, m_pDoc->InsertDropIcon(kInsertVideo, clip.c_str()));
     EXPECT_EQ(kProjectVideoCd, m_state.GetProjectType());
     m_pDoc->UpdateTrackInfo();
     EXPECT_EQ(std::vector<int>({2, 1, 1, 150, 300}), Track(0));

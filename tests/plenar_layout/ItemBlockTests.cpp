@@ -268,8 +268,9 @@ TEST_F(ItemBlockTest, CopyNamesStayInsideTheChosenFolder)
         EXPECT_STREQ(c.pszName, strName) << c.pszSource;
         const CString strJoined = CPlenarDoc::JoinInFolder(folder.c_str(), strName);
         EXPECT_EQ(c.bJoined, !strJoined.IsEmpty()) << c.pszSource;
-        if (c.bJoined)
+        if (c.bJoined) {
             EXPECT_STREQ((folder + "\\" + c.pszName).c_str(), strJoined);
+        }
     }
     EXPECT_TRUE(CPlenarDoc::JoinInFolder(folder.c_str(), "..").IsEmpty());
     EXPECT_TRUE(CPlenarDoc::JoinInFolder(folder.c_str(), "sub\\x").IsEmpty());

@@ -95,15 +95,40 @@ TEST_F(LayoutDocTest, EntrySectorsCountIntoTheApplicationCounters)
     EXPECT_EQ(3, m_pDoc->m_nAddedEntries);
 
     m_pDoc->DeleteEntry(pDisc);
-    EXPECT_EQ(nTotal - 1, m_state.m_nLayoutSectors);
+    EXPECT_EQ(nTotal, m_state.m_nLayoutSectors) << "an entry from a disc takes off what it added: nothing";
     EXPECT_EQ(1, m_pDoc->m_bDiscEntryRemoved);
     m_pDoc->DeleteEntry(pFile);
     m_pDoc->DeleteEntry(pAudio);
     m_pDoc->DeleteEntry(pVideo);
+    EXPECT_EQ(0, m_state.m_nLayoutSectors);
     EXPECT_EQ(0, m_state.m_nDataSectors);
     EXPECT_EQ(0, m_state.m_nAudioSectors);
     EXPECT_EQ(0, m_state.m_nImageSectors);
     EXPECT_EQ(0, m_pDoc->m_nAddedEntries);
+}
+
+// Many entries of an imported session added and deleted again leave every counter where it was.
+TEST_F(LayoutDocTest, EntriesFromTheDiscNeverMoveTheCounters)
+{
+    NewLayout(kProjectData);
+    CTreeData* pData = DataNode();
+    WIN32_FIND_DATAA file = MakeFindData("new.dat", 4096);
+    m_pDoc->AddEntry(pData->m_nId, 0, &file, kEntryFile, "", 0, "");
+    const int nLayout = m_state.m_nLayoutSectors;
+    const int nData = m_state.m_nDataSectors;
+    std::vector<CListData*> fromDisc;
+    for (int i = 0; i < 40; ++i) {
+        char szName[16];
+        sprintf(szName, "OLD%02d.TXT", i);
+        WIN32_FIND_DATAA old = MakeFindData(szName, 3000 + 700ull * i);
+        fromDisc.push_back(m_pDoc->AddEntry(pData->m_nId, i + 1, &old, kEntryFile, "", 100 + 10 * i, ""));
+    }
+    EXPECT_EQ(nLayout, m_state.m_nLayoutSectors);
+    for (CListData* pEntry : fromDisc)
+        m_pDoc->DeleteEntry(pEntry);
+    EXPECT_EQ(nLayout, m_state.m_nLayoutSectors);
+    EXPECT_EQ(nData, m_state.m_nDataSectors);
+    EXPECT_GE(m_state.m_nLayoutSectors, 0);
 }
 
 TEST_F(LayoutDocTest, DroppedFolderTreeIsSortedWithFolderNodes)

@@ -255,3 +255,40 @@ void SaveDocument(CPlenarDoc& doc, const std::string& path)
     }
     file.Close();
 }
+
+// Video CD streams for the video tests.
+
+static std::string Code(uint8_t id) { return std::string("\0\0\1", 3) + char(id); }
+
+static std::string Pack(uint32_t scr)
+{
+    std::string b = Code(0xBA);
+    b += char(0x21 | ((scr >> 29) & 0x0E));
+    b += char((scr >> 22) & 0xFF);
+    b += char(((scr >> 14) & 0xFE) | 1);
+    b += char((scr >> 7) & 0xFF);
+    b += char(((scr << 1) & 0xFE) | 1);
+    b += std::string("\x80\x1B\x91", 3);
+    return b;
+}
+
+static std::string Packet(uint8_t id, const std::string& body)
+{
+    return Code(id) + char(body.size() >> 8) + char(body.size() & 0xFF) + body;
+}
+
+std::string MpegStream(int pictures)
+{
+    std::string stream;
+    for (int i = 0; i < pictures; ++i) {
+        std::string video = std::string(1, '\x0F');
+        if (i == 0)
+            video += Code(0xB3) + std::string("\x16\x01\x20\x13\x0B\x3A\x30\x00", 8);
+        video += std::string(40, char(i));
+        std::string pack = Pack(3600u * i) + Packet(0xE0, video) + Packet(0xC0, std::string(1, '\x0F') + std::string(200, 'U'));
+        pack += Packet(0xBE, std::string(2324 - pack.size() - 6, '\xFF'));
+        stream += pack;
+    }
+    return stream;
+}
+

@@ -84,3 +84,6 @@ int IntAt(const std::vector<BYTE>& bytes, size_t nOffset);
 void SetIntAt(std::vector<BYTE>& bytes, size_t nOffset, int nValue);
 // Saves the document to the path through the framework's archive.
 void SaveDocument(CPlenarDoc& doc, const std::string& path);
+
+// An MPEG-1 system stream of PAL pictures in packs of 2324 bytes, one picture a pack.
+std::string MpegStream(int nPacks);

@@ -78,17 +78,18 @@ TEST(WriteDecisionTest, SessionOptionsOnTheFlyAndVerify)
     EXPECT_TRUE(DecideWrite(in).bCloseDisc);
 }
 
-TEST(WriteDecisionTest, MaximumSpeedIsTheRecordersHighest)
+TEST(WriteDecisionTest, MaximumSpeedAsksTheEngineForItsMaximum)
 {
     OvSpeedRow row;
     memset(row, 0, sizeof(row));
     row[0] = (1 << 4);
     row[1] = (1 << 0);       // 8
     row[3] = (1 << 0);       // 24
-    EXPECT_EQ(24u, EngineWriteSpeed(6554, row));
-    EXPECT_EQ(24u, EngineWriteSpeed(0, row));
-    EXPECT_EQ(24u, EngineWriteSpeed(-1, row));
+    EXPECT_EQ(65535u, EngineWriteSpeed(6554, row));
+    EXPECT_EQ(65535u, EngineWriteSpeed(0, row));
+    EXPECT_EQ(65535u, EngineWriteSpeed(-1, row));
     EXPECT_EQ(8u, EngineWriteSpeed(8, row));
+    EXPECT_EQ(24u, EngineWriteSpeed(40, row)) << "a speed the recorder lacks becomes its highest";
     OvSpeedRow none;
     memset(none, 0, sizeof(none));
     EXPECT_EQ(65535u, EngineWriteSpeed(6554, none));

@@ -8,6 +8,8 @@
 #include "DriveCapsDlg.h"
 #include "OvTools.h"
 #include "RecorderSelectDlg.h"
+
+#include <vector>
 #include "ToolTexts.h"
 #include "ToolsBench.h"
 #include "ToolsIds.h"
@@ -152,6 +154,51 @@ TEST(RecorderSelectTest, CancelWithoutARecorderTakesTheLastOneFound)
     second.Step([&] { PostClick(FindThreadDialog("Select Recorder"), IDCANCEL); });
     EXPECT_EQ(IDCANCEL, again.DoModal());
     EXPECT_EQ(host.m_nRecorder, withRecorder.m_nRecorder);
+}
+
+// The selection dialog with its message boxes recorded instead of shown.
+class QuietRecorderSelectDlg : public CRecorderSelectDlg
+{
+public:
+    explicit QuietRecorderSelectDlg(CToolsHost* pHost) : CRecorderSelectDlg(pHost) {}
+    int ShowMessage(UINT nId, UINT) override
+    {
+        m_shown.push_back(nId);
+        return IDOK;
+    }
+    std::vector<UINT> m_shown;
+};
+
+// A recorder that cannot be selected leaves the current recorder and the texts naming it.
+TEST(RecorderSelectTest, FailedSelectionKeepsTheRecorderAndItsTexts)
+{
+    ToolsBench bench;
+    FakeToolsHost host;
+    host.m_nRecorder = bench.m_nRecorder;
+    host.m_strVendor = "KELTO";
+    host.m_strProduct = "VIRTUAL CDRW";
+    host.m_strRevision = "1.00";
+    host.m_bSheetOk = TRUE;
+    QuietRecorderSelectDlg dlg(&host);
+    DialogDriver driver;
+    WaitForSearch(driver);
+    driver.Step([&] {
+        HWND hDlg = FindThreadDialog("Select Recorder");
+        ASSERT_TRUE(hDlg != NULL);
+        SendDlgItemMessageA(hDlg, IDC_RECORDER_SELECT_LIST, LB_SETCURSEL, 1, 0);
+        // The recorder went away after the search: the engine no longer knows its record.
+        int nIndex = (int)SendDlgItemMessageA(hDlg, IDC_RECORDER_SELECT_LIST, LB_GETITEMDATA, 1, 0);
+        dlg.m_records[nIndex].dwRecorderId ^= 0x5A5A;
+        SendMessageA(hDlg, WM_COMMAND, IDOK, 0);
+        PostClick(hDlg, IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_EQ(1u, dlg.m_shown.size()) << "the failed selection is reported";
+    EXPECT_EQ(bench.m_nRecorder, host.m_nRecorder);
+    EXPECT_EQ(CString("KELTO"), host.m_strVendor);
+    EXPECT_EQ(CString("VIRTUAL CDRW"), host.m_strProduct);
+    EXPECT_EQ(CString("1.00"), host.m_strRevision);
+    EXPECT_EQ(0, host.m_nSheets);
 }
 
 TEST(DriveCapsTest, ShowsNameSpeedsBusAndNoBattery)

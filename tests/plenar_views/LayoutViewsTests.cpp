@@ -213,6 +213,38 @@ TEST_F(LayoutViewsTest, CdTextTitlesShowOnTheAudioNodeAndItsRows)
     EXPECT_EQ((std::vector<std::string>{" 1", " 2"}), Column(0));
 }
 
+TEST_F(LayoutViewsTest, LanguageCommandShowsTheTitlesOfTheChosenBlock)
+{
+    m_state.SetProjectType(kProjectAudio);
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+    CStringArray paths;
+    paths.Add(m_tree.Wave("one.wav", 176400).c_str());
+    m_pDoc->OnDropFiles(paths);
+    CTreeData* pAudio = m_pDoc->FindNode(m_pDoc->m_nAudioNodeId);
+    ASSERT_TRUE(pAudio != NULL);
+    Tree().SelectItem(pAudio->m_hItem);
+    Pump();
+    m_state.m_nCdTextCap = 1;
+    m_state.m_bCdTextEnglish = 1;
+    OvElement pElement = DiscMgrGetNthElement(m_pDoc->GetLayout(), m_pDoc->GetElementIndex(kEntryAudio, 0));
+    ASSERT_TRUE(pElement != NULL);
+    BYTE header[OV_TRACK_HEADER_SIZE] = {};
+    DiscMgrGetElementTrackHdr(pElement, header);
+    strcpy((char*)header + 48, "Dawn");
+    strcpy((char*)header + 370, "Yoake");
+    DiscMgrSetElementTrackHdr(pElement, header);
+    m_pDoc->UpdateAllViews(NULL, kHintTrackData);
+    ASSERT_EQ(1, List().GetItemCount());
+    EXPECT_EQ("Dawn", std::string((LPCSTR)List().GetItemText(0, 1)));
+    // 33319 and 33318 choose the block whose titles the rows show.
+    List().SendMessage(WM_COMMAND, 33319);
+    EXPECT_FALSE(m_state.m_bCdTextEnglish);
+    EXPECT_EQ("Yoake", std::string((LPCSTR)List().GetItemText(0, 1)));
+    List().SendMessage(WM_COMMAND, 33318);
+    EXPECT_TRUE(m_state.m_bCdTextEnglish);
+    EXPECT_EQ("Dawn", std::string((LPCSTR)List().GetItemText(0, 1)));
+}
+
 TEST_F(LayoutViewsTest, DiscTracksInTheSelectionRefuseTheDelete)
 {
     m_state.SetProjectType(kProjectAudio);

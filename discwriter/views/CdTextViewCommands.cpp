@@ -1,0 +1,126 @@
+// The views' CD-TEXT and track property commands: the disc's CD-TEXT on the audio node of the
+// tree (32848) and the property dialogs of the selected audio track or track image (32811).
+#include <afxwin.h>
+
+#include "CdrListView.h"
+#include "CdrTreeView.h"
+#include "LayoutViewMessages.h"
+#include "TrackPropDialogs.h"
+
+CListData* CCdrListView::TrackForProperties() const
+{
+    CPlenarDoc* pDoc = GetDocument();
+    const CLayoutAppState& app = pDoc->State();
+    if (app.m_bBusy || app.m_bRecording || pDoc->GetLayout() == NULL)
+        return NULL;
+    CListCtrl& list = GetListCtrl();
+    CListData* pTrack = NULL;
+    for (int nRow = list.GetNextItem(-1, LVNI_SELECTED); nRow >= 0; nRow = list.GetNextItem(nRow, LVNI_SELECTED)) {
+        CListData* pEntry = GetRowEntry(nRow);
+        if (pEntry == NULL)
+            continue;
+        // A track of the disc in the drive has no element to edit.
+        if (pEntry->m_dwDiscSector != 0 && (pEntry->m_nKind == kEntryAudio || pEntry->m_nKind == kEntryTrackImage))
+            return NULL;
+        if (pTrack == NULL && (pEntry->m_nKind == kEntryAudio || pEntry->m_nKind == kEntryTrackImage))
+            pTrack = pEntry;
+    }
+    return pTrack;
+}
+
+void CCdrListView::OnUpdateTrackProperties(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TrackForProperties() != NULL);
+}
+
+void CCdrListView::OnTrackProperties()
+{
+    CListData* pEntry = TrackForProperties();
+    if (pEntry == NULL)
+        return;
+    CPlenarDoc* pDoc = GetDocument();
+    const int nIndex = pDoc->GetElementIndex(pEntry->m_nKind, pEntry->m_nIndex);
+    OvElement pElement = nIndex >= 0 ? DiscMgrGetNthElement(pDoc->GetLayout(), nIndex) : NULL;
+    if (pElement == NULL)
+        return;
+    INT_PTR nResult;
+    if (pEntry->m_nKind == kEntryAudio) {
+        CAudioTrackPropDlg dialog(this);
+        dialog.m_pElement = pElement;
+        dialog.m_pState = &pDoc->State();
+        dialog.m_pHost = &pDoc->Host();
+        nResult = dialog.DoModal();
+    } else {
+        CTrackImagePropDlg dialog(this);
+        dialog.m_pElement = pElement;
+        dialog.m_pState = &pDoc->State();
+        dialog.m_pHost = &pDoc->Host();
+        nResult = dialog.DoModal();
+    }
+    if (nResult != IDOK)
+        return;
+    pDoc->UpdateTrackInfo();
+    pDoc->UpdateDiscUsage();
+    pDoc->SetModifiedFlag();
+    // The rows take the titles and performers from the changed headers.
+    pDoc->UpdateAllViews(NULL, kHintTrackData);
+}
+
+void CCdrListView::AddCdTextLanguageItems(CMenu& popup)
+{
+    CPlenarDoc* pDoc = GetDocument();
+    const CLayoutAppState& app = pDoc->State();
+    if (app.m_nRecorder == OV_NO_RECORDER || CdrGetCdTextCap(app.m_nRecorder) != 1 ||
+        DiscMgrGetbCdTextEditable(app.m_nRecorder, app.m_nWriteMode) != 1)
+        return;
+    UINT nPosition = 0;
+    const UINT nCount = (UINT)popup.GetMenuItemCount();
+    while (nPosition < nCount && popup.GetMenuItemID(nPosition) != kCmdTrackProperties)
+        ++nPosition;
+    if (nPosition >= nCount)
+        return;
+    popup.InsertMenu(++nPosition, MF_BYPOSITION | MF_SEPARATOR);
+    popup.InsertMenu(++nPosition, MF_BYPOSITION | MF_STRING, kCmdCdTextFirstLanguage,
+                     pDoc->Host().LoadText(kCmdCdTextFirstLanguage));
+    if (app.m_bJapaneseCdText)
+        popup.InsertMenu(++nPosition, MF_BYPOSITION | MF_STRING, kCmdCdTextSecondLanguage,
+                         pDoc->Host().LoadText(kCmdCdTextSecondLanguage));
+    popup.CheckMenuRadioItem(kCmdCdTextFirstLanguage, kCmdCdTextSecondLanguage,
+                             app.m_bCdTextEnglish ? kCmdCdTextFirstLanguage : kCmdCdTextSecondLanguage, MF_BYCOMMAND);
+    if (CdTextGetControl(8))
+        popup.EnableMenuItem(kCmdCdTextSecondLanguage, MF_BYCOMMAND | MF_GRAYED);
+    else if (CdTextGetControl(16))
+        popup.EnableMenuItem(kCmdCdTextFirstLanguage, MF_BYCOMMAND | MF_GRAYED);
+}
+
+void CCdrListView::OnCdTextLanguage(UINT nId)
+{
+    CPlenarDoc* pDoc = GetDocument();
+    CLayoutAppState& app = pDoc->State();
+    app.m_bCdTextEnglish = nId == kCmdCdTextFirstLanguage;
+    CLayoutViewShared::s_bCdTextFirstBlock = app.m_bCdTextEnglish;
+    // Rows and the audio node show the texts of the chosen block.
+    pDoc->UpdateAllViews(NULL, kHintTrackData);
+}
+
+void CCdrTreeView::OnDiscCdText()
+{
+    CTreeCtrl& tree = GetTreeCtrl();
+    if (m_hMenuItem != NULL) {
+        tree.SelectItem(m_hMenuItem);
+        m_hMenuItem = NULL;
+    }
+    CPlenarDoc* pDoc = GetDocument();
+    CLayoutAppState& app = pDoc->State();
+    if (pDoc->GetLayout() == NULL || app.m_nRecorder == OV_NO_RECORDER || CdrGetCdTextCap(app.m_nRecorder) != 1 ||
+        app.m_nWriteMode == 0)
+        return;
+    CCdTextDiscDlg dialog(this);
+    dialog.m_hLayout = pDoc->GetLayout();
+    dialog.m_pState = &app;
+    dialog.m_pHost = &pDoc->Host();
+    if (dialog.DoModal() != IDOK)
+        return;
+    DiscMgrSetDiscHeader(pDoc->GetLayout(), dialog.m_header);
+    UpdateAudioLabel();
+}

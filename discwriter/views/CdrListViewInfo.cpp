@@ -1,0 +1,42 @@
+// The list's entry information command: the file information sheet of the selected row.
+#include "CdrListView.h"
+
+#include "FileInfoSt.h"
+#include "LayoutViewMessages.h"
+#include "ListData.h"
+#include "PlenarDoc.h"
+
+void CCdrListView::OnEntryInfo()
+{
+    CListData* pEntry = GetRowEntry(GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
+    CPlenarDoc* pDoc = GetDocument();
+    if (pEntry == NULL || pDoc == NULL)
+        return;
+    // The drive of the source, then the entry's folder in the layout.
+    char szPath[kTreePathSize] = {0};
+    if (pDoc->m_hTreeWnd != NULL && pEntry->m_hFolderItem != NULL)
+        ::SendMessage(pDoc->m_hTreeWnd, WM_TREE_GET_ITEM_PATH, (WPARAM)pEntry->m_hFolderItem, (LPARAM)szPath);
+    szPath[kTreePathSize - 1] = 0;
+    CString strLocation;
+    if (pEntry->m_szSourcePath[0] != 0 && pEntry->m_szSourcePath[1] == ':')
+        strLocation = CString(pEntry->m_szSourcePath, 2);
+    strLocation += szPath;
+    if (!strLocation.IsEmpty() && strLocation.Right(1) == _T(":"))
+        strLocation += _T("\\");
+
+    CFileInfoSt sheet(pEntry, strLocation, this);
+    sheet.m_page2.m_bDiscTrack = IsDiscTrack(pEntry);
+    int nSectors = 0;
+    if (pEntry->m_nKind == kEntryAudio && !sheet.m_page2.m_bDiscTrack &&
+        pDoc->GetAudioFileSectors(pEntry->m_szSourcePath, &nSectors))
+        sheet.m_page2.m_dwAudioBytes = (DWORD)nSectors * 2352;
+    // Track-image forms: 0 data sectors of 2048 bytes, 1 raw 2352-byte sectors, 2 sectors of 2336.
+    static const int kForms[] = {1, -1, 2};
+    sheet.m_page3.m_nForm = pEntry->m_nImageFormat >= 0 && pEntry->m_nImageFormat <= 2 ? kForms[pEntry->m_nImageFormat] : 0;
+    sheet.DoModal();
+}
+
+void CCdrListView::OnUpdateEntryInfo(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetListCtrl().GetSelectedCount() == 1);
+}

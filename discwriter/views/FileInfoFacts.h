@@ -1,0 +1,31 @@
+// Facts the file information pages show, read without a window: playing time texts, the
+// slider's page size, a WAVE file's format and an MPEG video stream's sequence header.
+#pragma once
+
+#include <afx.h>
+
+// Texts 212 ("%d min %02d s") from one minute on, else 213 ("%d s").
+CString FormatPlayingTime(double dSeconds, const CString& strMinutesFormat, const CString& strSecondsFormat);
+// Slider page size in seconds for a length: 1 under 10 s, 5 under 60, 30 under 600, else 300.
+int SliderPageSize(int nSeconds);
+
+struct CWaveFacts {
+    int nFormatTag;      // 1 for PCM
+    int nSampleRate;
+    int nBits;
+    int nChannels;
+    DWORD dwDataBytes;
+};
+// Reads the format and data chunk sizes of a RIFF WAVE file; FALSE for anything else or a
+// damaged header (chunk sizes past the file's end, no format chunk).
+BOOL ReadWaveFacts(LPCTSTR pszPath, CWaveFacts& facts);
+
+struct CVideoFacts {
+    int nWidth;
+    int nHeight;
+    int nRateCode;       // 1 23.976, 3 25, 4 29.97, others unknown
+    int nBitRate;        // in 400 bit/s units as the header stores it
+    int nClockCode;      // 1 when the file is a system stream (90 kHz clock), else 0
+};
+// Finds the first sequence header in the first 256 KB of an MPEG file; FALSE when none.
+BOOL ReadVideoFacts(LPCTSTR pszPath, CVideoFacts& facts);

@@ -1,0 +1,271 @@
+// Video CD: the mode switch (a standard Video CD with its control files, or the MPEG tracks
+// alone) and the tracks and control files of a Video CD session.
+#include "EngineInternal.h"
+
+#include "OvLayout.h"
+#include "SessionPlan.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+
+namespace {
+
+int g_videoCdMode = 1;
+std::string g_volumeId = "VIDEO_CD";
+
+const uint32_t kMsfOffset = 150;
+const uint32_t kInfoSector = 150;
+const uint32_t kEntriesSector = 151;
+const uint32_t kPathL = 18, kPathM = 19, kRootDir = 20, kMpegDir = 21, kVcdDir = 22;
+
+void Be16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 8); p[1] = uint8_t(v); }
+void Le16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+void Be32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i)); }
+void Le32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
+void Both16(uint8_t* p, uint32_t v) { Le16(p, v); Be16(p + 2, v); }
+void Both32(uint8_t* p, uint32_t v) { Le32(p, v); Be32(p + 4, v); }
+uint8_t Bcd(uint32_t v) { return uint8_t(((v / 10) << 4) | (v % 10)); }
+
+void PutMsf(uint8_t* p, uint32_t sector)
+{
+    uint32_t a = sector + kMsfOffset;
+    p[0] = Bcd(a / 4500);
+    p[1] = Bcd(a / 75 % 60);
+    p[2] = Bcd(a % 75);
+}
+
+void PutPadded(uint8_t* p, size_t size, const std::string& text)
+{
+    memset(p, ' ', size);
+    memcpy(p, text.data(), std::min(size, text.size()));
+}
+
+struct DirRecord {
+    std::string id;
+    uint32_t extent;
+    uint32_t size;
+    bool folder;
+    uint16_t xaAttributes;
+};
+
+// Directory record with its XA system use field.
+size_t PutDirRecord(uint8_t* p, const DirRecord& r, uint8_t fileNumber)
+{
+    size_t length = 33 + r.id.size();
+    length += length & 1;
+    size_t total = length + 14;
+    memset(p, 0, total);
+    p[0] = uint8_t(total);
+    Both32(p + 2, r.extent);
+    Both32(p + 10, r.size);
+    p[18] = 100; p[19] = 1; p[20] = 1;     // 2000-01-01
+    p[25] = r.folder ? 2 : 0;
+    Both16(p + 28, 1);
+    p[32] = uint8_t(r.id.size());
+    memcpy(p + 33, r.id.data(), r.id.size());
+    uint8_t* xa = p + length;
+    Be16(xa + 4, r.xaAttributes);
+    xa[6] = 'X';
+    xa[7] = 'A';
+    xa[8] = fileNumber;
+    return total;
+}
+
+std::vector<uint8_t> Directory(uint32_t self, uint32_t parent, const std::vector<DirRecord>& entries)
+{
+    std::vector<uint8_t> d(kSectorSize, 0);
+    size_t pos = PutDirRecord(&d[0], {std::string(1, '\0'), self, kSectorSize, true, 0x8D55}, 0);
+    pos += PutDirRecord(&d[pos], {std::string(1, '\1'), parent, kSectorSize, true, 0x8D55}, 0);
+    uint8_t number = 1;
+    for (const DirRecord& r : entries) {
+        if (pos + 33 + r.id.size() + 16 > kSectorSize)
+            break;
+        pos += PutDirRecord(&d[pos], r, r.xaAttributes == 0x1555 ? number++ : 0);
+    }
+    return d;
+}
+
+std::vector<uint8_t> PathTable(bool bigEndian, uint32_t start)
+{
+    std::vector<uint8_t> t(kSectorSize, 0);
+    size_t pos = 0;
+    struct Item { std::string id; uint32_t extent; } items[] = {
+        {std::string(1, '\0'), start + kRootDir}, {"MPEGAV", start + kMpegDir}, {"VCD", start + kVcdDir}};
+    for (const Item& item : items) {
+        t[pos] = uint8_t(item.id.size());
+        if (bigEndian) {
+            Be32(&t[pos + 2], item.extent);
+            Be16(&t[pos + 6], 1);
+        } else {
+            Le32(&t[pos + 2], item.extent);
+            Le16(&t[pos + 6], 1);
+        }
+        memcpy(&t[pos + 8], item.id.data(), item.id.size());
+        pos += 8 + item.id.size() + (item.id.size() & 1);
+    }
+    t.resize(kSectorSize);
+    return t;
+}
+
+uint32_t PathTableSize()
+{
+    return 10 + 14 + 12;
+}
+
+} // namespace
+
+bool BuildVideoCdData(PlannedSession& session, std::string& error)
+{
+    std::string volumeId;
+    {
+        EngineLock lock;
+        volumeId = g_volumeId;
+    }
+    const uint32_t start = session.start;
+    if (session.tracks.size() < 2 || session.tracks.size() - 1 > 98) {
+        error = "A Video CD holds 1 to 98 video tracks.";
+        return false;
+    }
+    SessionImage& image = session.data;
+    image = SessionImage();
+    image.start = start;
+    image.length = kVideoCdDataSectors;
+    image.descriptorKind = OVD_DESCRIPTORS_ISO;
+    const uint32_t end = start + session.length;
+
+    std::vector<uint8_t> pvd(kSectorSize, 0);
+    pvd[0] = 1;
+    memcpy(&pvd[1], "CD001", 5);
+    pvd[6] = 1;
+    PutPadded(&pvd[8], 32, "CD-RTOS CD-BRIDGE");
+    PutPadded(&pvd[40], 32, volumeId);
+    Both32(&pvd[80], end);
+    Both16(&pvd[120], 1);
+    Both16(&pvd[124], 1);
+    Both16(&pvd[128], kSectorSize);
+    Both32(&pvd[132], PathTableSize());
+    Le32(&pvd[140], start + kPathL);
+    Be32(&pvd[148], start + kPathM);
+    DirRecord root = {std::string(1, '\0'), start + kRootDir, kSectorSize, true, 0x8D55};
+    std::vector<uint8_t> rootRecord(64, 0);
+    PutDirRecord(rootRecord.data(), root, 0);
+    memcpy(&pvd[156], rootRecord.data(), 34);
+    pvd[156] = 34;
+    PutPadded(&pvd[190], 128, "");
+    PutPadded(&pvd[318], 128, "");
+    PutPadded(&pvd[446], 128, "");
+    PutPadded(&pvd[574], 128, "KELTO FERNCASTLE");
+    PutPadded(&pvd[702], 37 * 3, "");
+    for (int offset : {813, 830, 847, 864})
+        memcpy(&pvd[offset], "0000000000000000", 16);
+    memcpy(&pvd[813], "2000010100000000", 16);
+    memcpy(&pvd[830], "2000010100000000", 16);
+    pvd[881] = 1;
+    memcpy(&pvd[1024], "CD-XA001", 8);
+    image.blocks[start + 16] = pvd;
+    std::vector<uint8_t> terminator(kSectorSize, 0);
+    terminator[0] = 255;
+    memcpy(&terminator[1], "CD001", 5);
+    terminator[6] = 1;
+    image.blocks[start + 17] = terminator;
+    image.blocks[start + kPathL] = PathTable(false, start);
+    image.blocks[start + kPathM] = PathTable(true, start);
+    image.blocks[start + kRootDir] =
+        Directory(start + kRootDir, start + kRootDir,
+                  {{"MPEGAV", start + kMpegDir, kSectorSize, true, 0x8D55},
+                   {"VCD", start + kVcdDir, kSectorSize, true, 0x8D55}});
+    std::vector<DirRecord> sequences;
+    for (size_t t = 1; t < session.tracks.size(); ++t) {
+        char name[24];
+        sprintf(name, "AVSEQ%02u.DAT;1", static_cast<unsigned>(t));
+        sequences.push_back({name, session.tracks[t].start, session.tracks[t].length * kSectorSize, false, 0x1555});
+    }
+    image.blocks[start + kMpegDir] = Directory(start + kMpegDir, start + kRootDir, sequences);
+    image.blocks[start + kVcdDir] =
+        Directory(start + kVcdDir, start + kRootDir,
+                  {{"ENTRIES.VCD;1", start + kEntriesSector, kSectorSize, false, 0x0D55},
+                   {"INFO.VCD;1", start + kInfoSector, kSectorSize, false, 0x0D55}});
+
+    std::vector<uint8_t> info(kSectorSize, 0);
+    memcpy(&info[0], "VIDEO_CD", 8);
+    info[8] = 2;
+    info[9] = 0;
+    PutPadded(&info[10], 16, volumeId);
+    Be16(&info[26], 1);
+    Be16(&info[28], 1);
+    for (size_t t = 1; t < session.tracks.size(); ++t)
+        if (session.tracks[t].pal)
+            info[30 + (t - 1) / 8] |= uint8_t(1u << ((t - 1) % 8));
+    info[51] = 8;
+    image.blocks[start + kInfoSector] = info;
+
+    std::vector<uint8_t> entries(kSectorSize, 0);
+    memcpy(&entries[0], "ENTRYVCD", 8);
+    entries[8] = 2;
+    entries[9] = 0;
+    Be16(&entries[10], static_cast<uint32_t>(session.tracks.size() - 1));
+    for (size_t t = 1; t < session.tracks.size(); ++t) {
+        uint8_t* e = &entries[12 + 4 * (t - 1)];
+        e[0] = Bcd(static_cast<uint32_t>(t + 1));
+        PutMsf(e + 1, session.tracks[t].start);
+    }
+    image.blocks[start + kEntriesSector] = entries;
+    return true;
+}
+
+bool PlanVideoTrack(OvElement element, PlannedTrack& track, std::string& error)
+{
+    uint8_t record[OV_VIDEO_ELEMENT_SIZE];
+    if (!VideoGetElement(element, record)) {
+        error = "A video track has no element record.";
+        return false;
+    }
+    char path[600];
+    _snprintf(path, sizeof(path), "%.*s%.*s", 263, reinterpret_cast<const char*>(record + OV_AUDIO_DIR), 263,
+              reinterpret_cast<const char*>(record + OV_AUDIO_NAME));
+    path[sizeof(path) - 1] = 0;
+    track.source = path;
+    MpegFacts facts;
+    if (!ProbeMpeg(track.source, facts)) {
+        error = "The video file " + track.source + " is no usable MPEG-1 system stream.";
+        return false;
+    }
+    track.form = OVD_FORM_MODE2_FORM2;
+    track.control = 4;
+    track.pal = facts.height == 288;
+    const uint64_t sectors = (facts.bytes + 2323) / 2324;
+    if (sectors > 0xFFFFFFFFull) {
+        error = "The video file " + track.source + " is too large.";
+        return false;
+    }
+    track.length = static_cast<uint32_t>(sectors);
+    return true;
+}
+
+extern "C" {
+
+int OVAPI VideoGetVCDMode(void)
+{
+    EngineLock lock;
+    return g_videoCdMode;
+}
+
+int OVAPI VideoSetVCDMode(int mode)
+{
+    EngineLock lock;
+    g_videoCdMode = mode ? 1 : 0;
+    return 1;
+}
+
+int OVAPI VideoSetVolumeID(const char* label)
+{
+    if (!label)
+        return 0;
+    EngineLock lock;
+    g_volumeId.assign(label, strnlen(label, 32));
+    return 1;
+}
+
+} // extern "C"

@@ -1,0 +1,493 @@
+// Bootable data discs and Video CDs written by the running program on a virtual CD recorder,
+// checked with outside tools: xorriso and isoinfo read the boot record and catalog, vcd-info
+// the Video CD's tracks and entries.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "PlenarAppTestSupport.h"
+
+namespace
+{
+const TCHAR kUserKey[] = _T("Software\\Orven\\Kelto Glimmerton Lite\\RODorozu");
+const UINT kCmdInsertDataFiles = 192;
+const UINT kCmdWrite = 188;
+const UINT kCmdOptionsTracks = 33327;
+const int kBootableBox = 1327;
+const int kFolderPath = 1098;
+const int kPromptFirst = 1021;
+const int kFileNameEdit = 1152;
+const int kFileNameCombo = 1148;
+const int kBusyItemName = 1194;
+const UINT kCmdInsertVideoFile = 306;
+
+struct Search {
+    DWORD dwProcessId;
+    const char* pszText;
+    HWND hFound;
+};
+
+BOOL CALLBACK AddText(HWND hWnd, LPARAM lParam)
+{
+    TCHAR szText[512] = {0};
+    DWORD_PTR dwResult = 0;
+    ::SendMessageTimeout(hWnd, WM_GETTEXT, 512, (LPARAM)szText, SMTO_ABORTIFHUNG, 2000, &dwResult);
+    *(CString*)lParam += szText;
+    *(CString*)lParam += _T("|");
+    return TRUE;
+}
+
+CString TextsOf(HWND hDialog)
+{
+    CString strTexts;
+    if (hDialog != NULL)
+        ::EnumChildWindows(hDialog, AddText, (LPARAM)&strTexts);
+    return strTexts;
+}
+
+BOOL CALLBACK FindVisibleDialog(HWND hWnd, LPARAM lParam)
+{
+    Search* pSearch = (Search*)lParam;
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+    TCHAR szClass[64] = {0};
+    ::GetClassName(hWnd, szClass, 64);
+    if (dwProcessId != pSearch->dwProcessId || strcmp(szClass, "#32770") != 0 || !::IsWindowVisible(hWnd))
+        return TRUE;
+    if (pSearch->pszText != NULL && TextsOf(hWnd).Find(pSearch->pszText) == -1)
+        return TRUE;
+    pSearch->hFound = hWnd;
+    return FALSE;
+}
+
+HWND WaitDialog(HANDLE hProcess, const char* pszText, DWORD dwTimeoutMs = 20000)
+{
+    Search search = {::GetProcessId(hProcess), pszText, NULL};
+    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
+        ::EnumWindows(FindVisibleDialog, (LPARAM)&search);
+        if (search.hFound == NULL)
+            ::Sleep(50);
+    }
+    return search.hFound;
+}
+
+void Press(HWND hDialog, int nId)
+{
+    ::PostMessage(hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hDialog, nId));
+}
+
+bool WaitGone(HWND hWnd)
+{
+    for (int i = 0; i < 200 && ::IsWindow(hWnd) && ::IsWindowVisible(hWnd); ++i)
+        ::Sleep(50);
+    return !::IsWindow(hWnd) || !::IsWindowVisible(hWnd);
+}
+
+struct ControlSearch {
+    int nId;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindControl(HWND hWnd, LPARAM lParam)
+{
+    ControlSearch* pSearch = (ControlSearch*)lParam;
+    if (::GetDlgCtrlID(hWnd) == pSearch->nId) {
+        pSearch->hFound = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::string ReadAll(const CString& strPath)
+{
+    std::string bytes;
+    HANDLE hFile = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return bytes;
+    DWORD dwSize = ::GetFileSize(hFile, NULL);
+    if (dwSize != INVALID_FILE_SIZE && dwSize > 0) {
+        bytes.resize(dwSize);
+        DWORD dwRead = 0;
+        ::ReadFile(hFile, &bytes[0], dwSize, &dwRead, NULL);
+        bytes.resize(dwRead);
+    }
+    ::CloseHandle(hFile);
+    return bytes;
+}
+
+void WriteAll(const CString& strPath, const std::string& bytes)
+{
+    HANDLE hFile = ::CreateFile(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    DWORD dwWritten = 0;
+    ::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &dwWritten, NULL);
+    ::CloseHandle(hFile);
+}
+
+std::string HostPath(const CString& strPath)
+{
+    typedef char*(CDECL * ToUnix)(LPCWSTR);
+    ToUnix toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        return std::string();
+    wchar_t wide[MAX_PATH];
+    ::MultiByteToWideChar(CP_ACP, 0, strPath, -1, wide, MAX_PATH);
+    char* pszUnix = toUnix(wide);
+    if (!pszUnix)
+        return std::string();
+    std::string result = std::string("\"") + pszUnix + "\"";
+    ::HeapFree(::GetProcessHeap(), 0, pszUnix);
+    return result;
+}
+
+// Runs a host program through the shell; its output.
+std::string RunHostShell(const std::string& strCommand, const CString& strOutput)
+{
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
+    HANDLE hFile = ::CreateFile(strOutput, GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return std::string();
+    STARTUPINFOA si;
+    memset(&si, 0, sizeof(si));
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = hFile;
+    si.hStdError = hFile;
+    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi;
+    std::string command = strCommand;
+    BOOL bStarted = ::CreateProcessA(NULL, &command[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
+    ::CloseHandle(hFile);
+    if (!bStarted)
+        return std::string();
+    ::WaitForSingleObject(pi.hProcess, 120000);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    std::string text;
+    size_t nStable = 0;
+    for (int i = 0; i < 200 && nStable < 3; ++i) {
+        ::Sleep(50);
+        std::string now = ReadAll(strOutput);
+        nStable = now.size() == text.size() ? nStable + 1 : 0;
+        text = now;
+    }
+    return text;
+}
+
+// The staged program with one virtual CD recorder holding a blank CD-R; the stand-in's floppy
+// drive reads floppy.img of the test folder.
+class BootVideoDiscTest : public ::testing::Test
+{
+protected:
+    BootVideoDiscTest() : m_folder(_T("bootvideo")) {}
+
+    void SetUp() override
+    {
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+        const TCHAR* files[] = {_T("PlenarLite.exe"), _T("ResOpal.dll"), _T("OVENGINE.dll"), _T("OVDEVICE.dll")};
+        for (const TCHAR* name : files)
+            ASSERT_TRUE(::CopyFile(StageFolder() + _T("\\") + name, m_folder.Path(name), FALSE)) << name;
+        ::CreateDirectory(m_folder.Path(_T("Medium1")), NULL);
+        WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
+                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
+        WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
+                      _T("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\n")
+                      _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW\r\nWriteModes=Incremental, DiscAtOnce\r\n")
+                      _T("MediumFolder=Medium1\r\n[Floppy]\r\nImage=floppy.img\r\n"));
+        ::CreateDirectory(m_folder.Path(_T("src")), NULL);
+        WriteTextFile(m_folder.Path(_T("src\\README.TXT")), _T("Boot disc test file."));
+    }
+
+    void Start()
+    {
+        m_hProcess = StartProgram(m_folder.Path(_T("PlenarLite.exe")), NULL);
+        ASSERT_TRUE(m_hProcess != NULL);
+        m_hMain = WaitForMainWindow(m_hProcess, 30000);
+        ASSERT_TRUE(m_hMain != NULL) << "no main window";
+    }
+
+    void TearDown() override
+    {
+        if (m_hProcess != NULL) {
+            if (::IsWindow(m_hMain))
+                ::PostMessage(m_hMain, WM_CLOSE, 0, 0);
+            if (::WaitForSingleObject(m_hProcess, 20000) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_hProcess, 1);
+            ::CloseHandle(m_hProcess);
+        }
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    }
+
+    // A boot image whose every 512-byte block carries its number.
+    static std::string BootImage(size_t nBytes)
+    {
+        std::string image(nBytes, '\0');
+        for (size_t i = 0; i < nBytes; ++i)
+            image[i] = (char)((i / 512) * 7 + i);
+        if (nBytes >= 512) {
+            image[510] = (char)0x55;
+            image[511] = (char)0xAA;
+        }
+        return image;
+    }
+
+    void SetNoEmulation(const CString& strImage)
+    {
+        HKEY hKey = NULL;
+        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyEx(HKEY_CURRENT_USER, kUserKey, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL));
+        DWORD dwOne = 1;
+        ::RegSetValueEx(hKey, _T("NoEmulation"), 0, REG_DWORD, (const BYTE*)&dwOne, sizeof(dwOne));
+        ::RegSetValueEx(hKey, _T("BootImage"), 0, REG_SZ, (const BYTE*)(LPCTSTR)strImage, strImage.GetLength() + 1);
+        ::RegCloseKey(hKey);
+    }
+
+    void AddDataFolder()
+    {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
+        HWND hChooser = WaitDialog(m_hProcess, NULL);
+        ASSERT_TRUE(hChooser != NULL) << "no folder chooser";
+        ::SetDlgItemText(hChooser, kFolderPath, m_folder.Path(_T("src")));
+        Press(hChooser, IDOK);
+        ASSERT_TRUE(WaitGone(hChooser));
+        ::Sleep(300);
+    }
+
+    // Sets "Bootable disc" in the options sheet and accepts it; the layout turns to MS-DOS names.
+    void ChooseBootable()
+    {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdOptionsTracks, 0);
+        HWND hSheet = NULL;
+        ControlSearch search = {kBootableBox, NULL};
+        for (int i = 0; i < 400 && search.hFound == NULL; ++i) {
+            hSheet = WaitDialog(m_hProcess, NULL, 100);
+            if (hSheet != NULL)
+                ::EnumChildWindows(hSheet, FindControl, (LPARAM)&search);
+            if (search.hFound == NULL)
+                ::Sleep(50);
+        }
+        ASSERT_TRUE(search.hFound != NULL) << "no boot check box: " << (LPCTSTR)TextsOf(hSheet);
+        ::SendMessage(search.hFound, BM_SETCHECK, BST_CHECKED, 0);
+        ::PostMessage(::GetParent(search.hFound), WM_COMMAND, MAKEWPARAM(kBootableBox, BN_CLICKED), (LPARAM)search.hFound);
+        HWND hPrompt = WaitDialog(m_hProcess, "boot image");
+        ASSERT_TRUE(hPrompt != NULL) << "no prompt for the boot box";
+        Press(hPrompt, kPromptFirst);
+        Press(hPrompt, IDOK);
+        ASSERT_TRUE(WaitGone(hPrompt));
+        ASSERT_EQ(BST_CHECKED, (int)::SendMessage(search.hFound, BM_GETCHECK, 0, 0));
+        Press(hSheet, IDOK);
+        HWND hNaming = WaitDialog(m_hProcess, "MS-DOS", 5000);
+        if (hNaming != NULL && hNaming != hSheet) {
+            Press(hNaming, IDOK);
+            WaitGone(hNaming);
+        }
+        ASSERT_TRUE(WaitGone(hSheet));
+    }
+
+    // Posts the write command and confirms it; the dialog that asks for the boot floppy.
+    HWND StartWrite()
+    {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+        HWND hConfirm = WaitDialog(m_hProcess, "write the disc now");
+        EXPECT_TRUE(hConfirm != NULL) << "no confirmation: " << (LPCTSTR)TextsOf(WaitDialog(m_hProcess, NULL, 100));
+        if (hConfirm == NULL)
+            return NULL;
+        Press(hConfirm, kPromptFirst);
+        WaitGone(hConfirm);
+        HWND hFloppy = WaitDialog(m_hProcess, "boot floppy");
+        EXPECT_TRUE(hFloppy != NULL) << "no boot floppy question: " << (LPCTSTR)TextsOf(WaitDialog(m_hProcess, NULL, 100));
+        return hFloppy;
+    }
+
+    void WaitForWritten()
+    {
+        HWND hDone = WaitDialog(m_hProcess, "The disc was written", 60000);
+        ASSERT_TRUE(hDone != NULL) << "the write did not end: " << (LPCTSTR)TextsOf(WaitDialog(m_hProcess, NULL, 100));
+        Press(hDone, IDOK);
+        ASSERT_TRUE(WaitGone(hDone));
+    }
+
+    std::string ElTorito()
+    {
+        return RunHostShell("/usr/bin/xorriso -indev " + HostPath(m_folder.Path(_T("Medium1\\Disc.img"))) +
+                                " -report_el_torito plain",
+                            m_folder.Path(_T("xorriso.txt")));
+    }
+
+    std::string IsoInfoD()
+    {
+        return RunHostShell("/usr/bin/isoinfo -d -i " + HostPath(m_folder.Path(_T("Medium1\\Disc.img"))),
+                            m_folder.Path(_T("isoinfo.txt")));
+    }
+
+    // The boot image as the disc holds it, from the load address of the catalog.
+    std::string ImageOnDisc(size_t nBytes)
+    {
+        std::string disc = ReadAll(m_folder.Path(_T("Medium1\\Disc.img")));
+        if (disc.size() < 18 * 2048)
+            return std::string();
+        const unsigned char* pRecord = (const unsigned char*)disc.data() + 17 * 2048;
+        unsigned nCatalog = pRecord[71] | (pRecord[72] << 8) | (pRecord[73] << 16) | ((unsigned)pRecord[74] << 24);
+        if ((size_t)(nCatalog + 1) * 2048 > disc.size())
+            return std::string();
+        const unsigned char* pEntry = (const unsigned char*)disc.data() + (size_t)nCatalog * 2048 + 32;
+        unsigned nLoad = pEntry[8] | (pEntry[9] << 8) | (pEntry[10] << 16) | ((unsigned)pEntry[11] << 24);
+        if ((size_t)nLoad * 2048 + nBytes > disc.size())
+            return std::string();
+        return disc.substr((size_t)nLoad * 2048, nBytes);
+    }
+
+    // Adds a file through an insertion command and its file dialog.
+    void AddFile(UINT nCommand, LPCTSTR pszName)
+    {
+        ::PostMessage(m_hMain, WM_COMMAND, nCommand, 0);
+        HWND hDialog = NULL;
+        for (int nTry = 0; nTry < 10 && hDialog == NULL; ++nTry) {
+            HWND hFound = WaitDialog(m_hProcess, NULL);
+            if (hFound != NULL && (::GetDlgItem(hFound, kFileNameEdit) != NULL || ::GetDlgItem(hFound, kFileNameCombo) != NULL))
+                hDialog = hFound;
+            else if (hFound != NULL)
+                WaitGone(hFound);
+        }
+        ASSERT_TRUE(hDialog != NULL) << "no file dialog for " << pszName;
+        ::SetDlgItemText(hDialog, kFileNameEdit, m_folder.Path(pszName));
+        ::SetDlgItemText(hDialog, kFileNameCombo, m_folder.Path(pszName));
+        Press(hDialog, IDOK);
+        ASSERT_TRUE(WaitGone(hDialog)) << pszName;
+        ::Sleep(300);
+        HWND hMessage = WaitDialog(m_hProcess, NULL, 300);
+        for (int i = 0; i < 20 && hMessage != NULL && ::GetDlgItem(hMessage, kBusyItemName) != NULL; ++i) {
+            WaitGone(hMessage);
+            hMessage = WaitDialog(m_hProcess, NULL, 300);
+        }
+        ASSERT_TRUE(hMessage == NULL) << "message after adding " << pszName << ": " << (LPCTSTR)TextsOf(hMessage);
+    }
+
+    // An MPEG-1 file in the Video CD's form, made by the host's encoder with the build.
+    bool CopyVideo(LPCTSTR pszMade, LPCTSTR pszName)
+    {
+        TCHAR szExe[MAX_PATH];
+        DWORD dwLength = ::GetModuleFileName(NULL, szExe, MAX_PATH);
+        CString strFolder(szExe, (int)dwLength);
+        strFolder = strFolder.Left(strFolder.ReverseFind(_T('\\')) + 1);
+        return ::CopyFile(strFolder + pszMade, m_folder.Path(pszName), FALSE) != FALSE;
+    }
+
+    CTestFolder m_folder;
+    HANDLE m_hProcess = NULL;
+    HWND m_hMain = NULL;
+};
+
+TEST_F(BootVideoDiscTest, FloppyBootDiscShowsItsEntryToOutsideTools)
+{
+    const std::string floppy = BootImage(1474560);
+    WriteAll(m_folder.Path(_T("floppy.img")), floppy);
+    Start();
+    AddDataFolder();
+    ChooseBootable();
+    HWND hFloppy = StartWrite();
+    ASSERT_TRUE(hFloppy != NULL);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hFloppy, _T("boot_floppy_question")));
+    Press(hFloppy, IDOK);
+    WaitForWritten();
+
+    std::string report = ElTorito();
+    EXPECT_NE(std::string::npos, report.find("El Torito boot img :   1  BIOS  y  fd1.4  0x0000  0x00      1")) << report;
+    std::string info = IsoInfoD();
+    EXPECT_NE(std::string::npos, info.find("El Torito VD version 1 found")) << info;
+    EXPECT_NE(std::string::npos, info.find("1.44")) << info;
+    EXPECT_TRUE(ImageOnDisc(floppy.size()) == floppy);
+}
+
+TEST_F(BootVideoDiscTest, NoEmulationBootDiscShowsItsEntryToOutsideTools)
+{
+    const std::string image = BootImage(2048 + 512);
+    WriteAll(m_folder.Path(_T("boot.bin")), image);
+    SetNoEmulation(m_folder.Path(_T("boot.bin")));
+    Start();
+    AddDataFolder();
+    ChooseBootable();
+    HWND hFloppy = StartWrite();
+    ASSERT_TRUE(hFloppy != NULL);
+    Press(hFloppy, IDOK);
+    WaitForWritten();
+
+    std::string report = ElTorito();
+    EXPECT_NE(std::string::npos, report.find("El Torito boot img :   1  BIOS  y   none  0x0000  0x00      5")) << report;
+    EXPECT_NE(std::string::npos, report.find("El Torito img blks :   1  2\n")) << report;
+    std::string info = IsoInfoD();
+    EXPECT_NE(std::string::npos, info.find("No Emulation Boot")) << info;
+    EXPECT_TRUE(ImageOnDisc(image.size()) == image);
+}
+
+// A floppy image of no floppy size is refused before anything is written: the question comes
+// back with Retry; Cancel abandons the write and the disc stays blank.
+TEST_F(BootVideoDiscTest, FloppyImageOfTheWrongSizeIsRefusedBeforeWriting)
+{
+    WriteAll(m_folder.Path(_T("floppy.img")), BootImage(1000000));
+    Start();
+    AddDataFolder();
+    ChooseBootable();
+    HWND hFloppy = StartWrite();
+    ASSERT_TRUE(hFloppy != NULL);
+    Press(hFloppy, IDOK);
+    ASSERT_TRUE(WaitGone(hFloppy));
+    HWND hRetry = WaitDialog(m_hProcess, "boot floppy");
+    ASSERT_TRUE(hRetry != NULL) << "the wrong floppy was taken";
+    EXPECT_TRUE(::GetDlgItem(hRetry, IDRETRY) != NULL);
+    Press(hRetry, IDCANCEL);
+    HWND hAbandoned = WaitDialog(m_hProcess, "was not written");
+    ASSERT_TRUE(hAbandoned != NULL);
+    Press(hAbandoned, IDOK);
+    ASSERT_TRUE(WaitGone(hAbandoned));
+    EXPECT_TRUE(ReadAll(m_folder.Path(_T("Medium1\\Disc.img"))).empty());
+    std::string medium = ReadAll(m_folder.Path(_T("Medium1\\Medium.ini")));
+    EXPECT_NE(std::string::npos, medium.find("State=Blank")) << medium;
+}
+
+// Two MPEG-1 files added through the program's video command make a Video CD project; the
+// written disc holds a data track with the control files and one mode 2 track per file, whose
+// lengths give the files' playing times.
+TEST_F(BootVideoDiscTest, VideoFilesMakeAVideoCdThatOutsideToolsRead)
+{
+    ASSERT_TRUE(CopyVideo(_T("vcd-3s.mpg"), _T("first.mpg")));
+    ASSERT_TRUE(CopyVideo(_T("vcd-5s.mpg"), _T("second.mpg")));
+    Start();
+    AddFile(kCmdInsertVideoFile, _T("first.mpg"));
+    AddFile(kCmdInsertVideoFile, _T("second.mpg"));
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+    HWND hConfirm = WaitDialog(m_hProcess, "write the disc now");
+    ASSERT_TRUE(hConfirm != NULL) << "no confirmation: " << (LPCTSTR)TextsOf(WaitDialog(m_hProcess, NULL, 100));
+    Press(hConfirm, kPromptFirst);
+    WaitGone(hConfirm);
+    HWND hWarning = WaitDialog(m_hProcess, "Video CD standard", 5000);
+    if (hWarning != NULL)
+        Press(hWarning, IDOK);
+    WaitForWritten();
+
+    std::string tracks = RunHostShell("/usr/bin/vcd-info --no-banner -T -E -I --cue-file " +
+                                          HostPath(m_folder.Path(_T("Medium1\\Disc.cue"))),
+                                      m_folder.Path(_T("vcd-info.txt")));
+    EXPECT_NE(std::string::npos, tracks.find("ID: `VIDEO_CD'")) << tracks;
+    EXPECT_NE(std::string::npos, tracks.find("entries: 2\n")) << tracks;
+    EXPECT_NE(std::string::npos, tracks.find("CD-ROM TRACKS (1 - 3)")) << tracks;
+    // Track starts from the table of contents; each video track's playing time is its sectors
+    // (75 a second) up to the next track's two-second pause or the lead-out.
+    unsigned starts[4] = {0, 0, 0, 0};
+    const char* labels[4] = {"\n  1: ", "\n  2: ", "\n  3: ", "\n170: "};
+    for (int i = 0; i < 4; ++i) {
+        size_t at = tracks.find(labels[i]);
+        ASSERT_NE(std::string::npos, at) << tracks;
+        unsigned m = 0, sec = 0, f = 0;
+        ASSERT_EQ(4, sscanf(tracks.c_str() + at + strlen(labels[i]), "%u:%u:%u %u", &m, &sec, &f, &starts[i]));
+    }
+    EXPECT_EQ(0u, starts[0]);
+    EXPECT_EQ(450u, starts[1]);
+    const double first = (starts[2] - 150 - starts[1]) / 75.0;
+    const double second = (starts[3] - starts[2]) / 75.0;
+    EXPECT_NEAR(3.0, first, 0.1);
+    EXPECT_NEAR(5.0, second, 0.1);
+    EXPECT_NE(std::string::npos, tracks.find("ENTRY[01]: track#  2 (SEQUENCE[1])")) << tracks;
+}
+
+} // namespace

@@ -1,0 +1,695 @@
+// The running disc writer and the disc in its drive: the test plays the person at the drive with
+// the engine's medium tool (vmedia.exe) and reads what the main window shows: the capacity
+// text, the project's nodes in the tree and the speeds the write page offers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "PlenarAppTestSupport.h"
+
+#include "MainFrame.h"
+
+namespace
+{
+const TCHAR kUserKey[] = _T("Software\\Orven\\Kelto Glimmerton Lite\\RODorozu");
+const UINT kCmdOptionsWrite = 33325;
+const UINT kCmdSelectRecorder = 32791;
+const int kWriteSpeedList = 1108;
+const int kRecorderList = 1272;
+const DWORD kSpeedMaximum = 0xFFFF;
+
+// Runs a program and waits for it; its exit code, -1 when it did not start.
+int RunAndWait(const CString& strCommand)
+{
+    STARTUPINFO si = {sizeof(si)};
+    PROCESS_INFORMATION pi;
+    CString strLine = strCommand;
+    if (!::CreateProcess(NULL, strLine.GetBuffer(strLine.GetLength() + 1), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return -1;
+    ::WaitForSingleObject(pi.hProcess, 60000);
+    DWORD dwCode = 1;
+    ::GetExitCodeProcess(pi.hProcess, &dwCode);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    return (int)dwCode;
+}
+
+CString UnixPath(const CString& strPath)
+{
+    typedef char*(CDECL * ToUnix)(LPCWSTR);
+    ToUnix toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (toUnix == NULL)
+        return CString();
+    wchar_t wide[MAX_PATH];
+    ::MultiByteToWideChar(CP_ACP, 0, strPath, -1, wide, MAX_PATH);
+    char* pszUnix = toUnix(wide);
+    if (pszUnix == NULL)
+        return CString();
+    CString strUnix = pszUnix;
+    ::HeapFree(::GetProcessHeap(), 0, pszUnix);
+    return strUnix;
+}
+
+// A text of a control of another process, read through memory lent in that process.
+CString RemoteText(HWND hWnd, UINT nMessage, WPARAM wParam)
+{
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+    HANDLE hProcess = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, dwProcessId);
+    if (hProcess == NULL)
+        return CString();
+    const SIZE_T cb = 1024;
+    void* pRemote = ::VirtualAllocEx(hProcess, NULL, cb, MEM_COMMIT, PAGE_READWRITE);
+    CString strText;
+    if (pRemote != NULL) {
+        DWORD_PTR dwResult = 0;
+        ::SendMessageTimeout(hWnd, nMessage, wParam, (LPARAM)pRemote, SMTO_ABORTIFHUNG, 5000, &dwResult);
+        char szText[1024] = {0};
+        SIZE_T cbRead = 0;
+        ::ReadProcessMemory(hProcess, pRemote, szText, cb - 1, &cbRead);
+        strText = szText;
+        ::VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+    }
+    ::CloseHandle(hProcess);
+    return strText;
+}
+
+struct ChildSearch {
+    int nId;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindChildById(HWND hWnd, LPARAM lParam)
+{
+    ChildSearch* pSearch = (ChildSearch*)lParam;
+    if (::GetDlgCtrlID(hWnd) == pSearch->nId && ::IsWindowVisible(hWnd)) {
+        pSearch->hFound = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct DialogSearch {
+    DWORD dwProcessId;
+    int nControl;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindDialogWith(HWND hWnd, LPARAM lParam)
+{
+    DialogSearch* pSearch = (DialogSearch*)lParam;
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+    TCHAR szClass[64] = {0};
+    ::GetClassName(hWnd, szClass, 64);
+    if (dwProcessId != pSearch->dwProcessId || strcmp(szClass, "#32770") != 0 || !::IsWindowVisible(hWnd))
+        return TRUE;
+    ChildSearch child = {pSearch->nControl, NULL};
+    ::EnumChildWindows(hWnd, FindChildById, (LPARAM)&child);
+    if (child.hFound == NULL)
+        return TRUE;
+    pSearch->hFound = hWnd;
+    return FALSE;
+}
+
+HWND WaitForDialogWith(HANDLE hProcess, int nControl, DWORD dwTimeoutMs = 20000)
+{
+    DialogSearch search = {::GetProcessId(hProcess), nControl, NULL};
+    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
+        ::EnumWindows(FindDialogWith, (LPARAM)&search);
+        if (search.hFound == NULL)
+            ::Sleep(50);
+    }
+    return search.hFound;
+}
+
+HWND FindChild(HWND hParent, int nId)
+{
+    ChildSearch child = {nId, NULL};
+    ::EnumChildWindows(hParent, FindChildById, (LPARAM)&child);
+    return child.hFound;
+}
+
+// Two CD recorders (R: and S:) and one that also writes DVD, each with an empty tray.
+class MediumProgram
+{
+public:
+    MediumProgram() : m_folder(_T("medium"))
+    {
+        const TCHAR* files[] = {_T("PlenarLite.exe"), _T("ResOpal.dll"), _T("OVENGINE.dll"), _T("OVDEVICE.dll"),
+                                _T("vmedia.exe")};
+        for (const TCHAR* name : files)
+            m_bReady = ::CopyFile(StageFolder() + _T("\\") + name, m_folder.Path(name), FALSE) && m_bReady;
+        for (int i = 1; i <= 2; ++i) {
+            CString strFolder;
+            strFolder.Format(_T("Medium%d"), i);
+            ::CreateDirectory(m_folder.Path(strFolder), NULL);
+            WriteTextFile(m_folder.Path(strFolder + _T("\\Medium.ini")), _T("[Medium]\r\nTray=Closed\r\nLoaded=0\r\n"));
+        }
+        WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
+                      _T("[Recorders]\r\nCount=2\r\n")
+                      _T("[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\nRevision=1.0\r\nDriveLetter=R\r\n")
+                      _T("HostAdapter=1\r\nTarget=0\r\nMedia=CD-R, CD-RW\r\nCD-R Speeds=4, 8, 16\r\n")
+                      _T("CD-RW Speeds=4\r\nMediumFolder=Medium1\r\n")
+                      _T("[Recorder2]\r\nVendor=ORVEN\r\nProduct=Virtual DVD-RW\r\nRevision=2.0\r\nDriveLetter=S\r\n")
+                      _T("HostAdapter=1\r\nTarget=1\r\nMedia=CD-R, CD-RW, DVD+RW, DVD+R\r\nReadsDvd=1\r\n")
+                      _T("CD-R Speeds=10, 24\r\nDVD+RW Speeds=2.4, 4\r\nDVD+R Speeds=8\r\nMediumFolder=Medium2\r\n"));
+    }
+    CString Path(LPCTSTR pszName) const { return m_folder.Path(pszName); }
+    // vmedia on a recorder's medium folder; TRUE when it succeeded.
+    // (recorder 0: the folder where a disc is made ready before it goes into a drive)
+    BOOL Medium(int nRecorder, LPCTSTR pszCommand) const
+    {
+        static const TCHAR* const kFolders[] = {_T("Prepared"), _T("Medium1"), _T("Medium2")};
+        CString strCommand;
+        strCommand.Format(_T("\"%s\" \"%s\" %s"), (LPCTSTR)Path(_T("vmedia.exe")),
+                          (LPCTSTR)Path(kFolders[nRecorder]), pszCommand);
+        return RunAndWait(strCommand) == 0;
+    }
+    // Puts the disc made ready into the recorder's tray.
+    BOOL InsertPrepared(int nRecorder) const
+    {
+        CString strCommand;
+        strCommand.Format(_T("swap \"%s\""), (LPCTSTR)Path(_T("Prepared")));
+        return Medium(nRecorder, strCommand);
+    }
+    BOOL m_bReady = TRUE;
+
+private:
+    CTestFolder m_folder;
+};
+
+class MediumTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+        ASSERT_TRUE(m_program.m_bReady);
+        Start();
+    }
+    void Start()
+    {
+        m_hProcess = StartProgram(m_program.Path(_T("PlenarLite.exe")), NULL);
+        ASSERT_TRUE(m_hProcess != NULL);
+        m_hMain = WaitForMainWindow(m_hProcess, 30000);
+        ASSERT_TRUE(m_hMain != NULL) << "no main window";
+        m_hTree = ::FindWindowEx(m_hMain, NULL, _T("SysTreeView32"), NULL);
+        m_hStatus = ::FindWindowEx(m_hMain, NULL, _T("msctls_statusbar32"), NULL);
+        ASSERT_TRUE(m_hTree != NULL && m_hStatus != NULL);
+    }
+    void Stop()
+    {
+        if (m_hProcess != NULL) {
+            if (::IsWindow(m_hMain))
+                ::PostMessage(m_hMain, WM_CLOSE, 0, 0);
+            if (::WaitForSingleObject(m_hProcess, 20000) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_hProcess, 1);
+            ::CloseHandle(m_hProcess);
+            m_hProcess = NULL;
+        }
+    }
+    void TearDown() override
+    {
+        Stop();
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    }
+    CString CapacityText() { return RemoteText(m_hStatus, SB_GETTEXT, 1); }
+    int TreeCount() { return (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0); }
+    // Waits until the capacity text is the one given; the text last seen.
+    CString WaitForCapacity(const CString& strExpected)
+    {
+        CString strText;
+        for (int i = 0; i < 100; ++i) {
+            strText = CapacityText();
+            if (strText == strExpected)
+                break;
+            ::Sleep(100);
+        }
+        return strText;
+    }
+    int WaitForTreeCount(int nExpected)
+    {
+        int nCount = 0;
+        for (int i = 0; i < 60; ++i) {
+            nCount = TreeCount();
+            if (nCount == nExpected)
+                break;
+            ::Sleep(100);
+        }
+        return nCount;
+    }
+    // The write page's speed list: the item data of each entry (speed in tenths, 0xFFFF maximum).
+    std::vector<DWORD> OfferedSpeeds()
+    {
+        std::vector<DWORD> speeds;
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdOptionsWrite, 0);
+        HWND hSheet = WaitForDialogWith(m_hProcess, kWriteSpeedList, 10000);
+        if (hSheet == NULL)
+            return speeds;
+        HWND hList = FindChild(hSheet, kWriteSpeedList);
+        int nCount = (int)::SendMessage(hList, CB_GETCOUNT, 0, 0);
+        for (int i = 0; i < nCount; ++i)
+            speeds.push_back((DWORD)::SendMessage(hList, CB_GETITEMDATA, i, 0) & 0xFFFF);
+        ::PostMessage(hSheet, WM_COMMAND, IDCANCEL, 0);
+        for (int i = 0; i < 100 && ::IsWindow(hSheet); ++i)
+            ::Sleep(50);
+        return speeds;
+    }
+
+    MediumProgram m_program;
+    HANDLE m_hProcess = NULL;
+    HWND m_hMain = NULL;
+    HWND m_hTree = NULL;
+    HWND m_hStatus = NULL;
+};
+
+// Makes an ISO 9660 image of a folder with the outside tool; with a start sector above 0 it is
+// a further session over the earlier image (its addresses count from that start).
+BOOL MakeIsoSession(const CString& strFolder, const CString& strImage, const CString& strEarlier, int nStart)
+{
+    CString strScript;
+    if (nStart == 0)
+        strScript.Format(_T("/usr/bin/xorriso -as mkisofs -quiet -J -V DISC -o '%s' '%s'"),
+                         (LPCTSTR)UnixPath(strImage), (LPCTSTR)UnixPath(strFolder));
+    else
+        strScript.Format(_T("/usr/bin/xorriso -as mkisofs -quiet -J -V DISC -C 0,%d -M '%s' -o '%s' '%s'"), nStart,
+                         (LPCTSTR)UnixPath(strEarlier), (LPCTSTR)UnixPath(strImage), (LPCTSTR)UnixPath(strFolder));
+    CString strCommand;
+    strCommand.Format(_T("/bin/sh -c \"%s\""), (LPCTSTR)strScript);
+    RunAndWait(strCommand);
+    for (int i = 0; i < 100; ++i) {
+        if (::GetFileAttributes(strImage) != INVALID_FILE_ATTRIBUTES)
+            break;
+        ::Sleep(50);
+    }
+    ::Sleep(300);
+    return ::GetFileAttributes(strImage) != INVALID_FILE_ATTRIBUTES;
+}
+
+int FileSectors(const CString& strPath, int nSectorSize)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesEx(strPath, GetFileExInfoStandard, &data))
+        return 0;
+    return (int)((data.nFileSizeLow + nSectorSize - 1) / nSectorSize);
+}
+}
+
+// Each disc changes the capacity text and the project and turns both back when it is taken
+// out: a blank CD-R, a blank DVD+RW, an appendable CD with two data sessions, a closed data
+// disc and an audio CD.
+TEST_F(MediumTest, InsertedDiscsChangeWhatTheFrameShowsAndRemovalTurnsItBack)
+{
+    const CString strEmpty = WaitForCapacity(_T("0 MB of 650 MB"));
+    EXPECT_EQ(CString(_T("0 MB of 650 MB")), strEmpty) << "the start shows a blank CD's capacity";
+    EXPECT_EQ(0, TreeCount());
+
+    // The data sessions and the audio track the discs are made of.
+    CString strData1 = m_program.Path(_T("data1"));
+    CString strData2 = m_program.Path(_T("data2"));
+    ::CreateDirectory(strData1, NULL);
+    ::CreateDirectory(strData2, NULL);
+    WriteTextFile(strData1 + _T("\\FIRST.TXT"), _T("first session"));
+    WriteTextFile(strData2 + _T("\\SECOND.TXT"), _T("second session"));
+    const CString strIso1 = m_program.Path(_T("s1.iso"));
+    const CString strIso2 = m_program.Path(_T("s2.iso"));
+    ASSERT_TRUE(MakeIsoSession(strData1, strIso1, CString(), 0)) << "xorriso made no image";
+    const int nSecond = (FileSectors(strIso1, 2048) + 15) & ~15;
+    ASSERT_TRUE(MakeIsoSession(strData2, strIso2, strIso1, nSecond));
+    const CString strAudio = m_program.Path(_T("track.raw"));
+    {
+        std::string samples(2352 * 300, '\x11');
+        CString strBytes(samples.c_str(), (int)samples.size());
+        WriteTextFile(strAudio, strBytes);
+    }
+
+    struct DiscCase {
+        const char* pszName;
+        int nRecorder;
+        std::vector<CString> commands;
+        const TCHAR* pszCapacity;
+        int nTreeCount;            // the project the disc makes: 0 none, 2 its root and track
+        std::vector<DWORD> speeds; // offered by the write page, "Maximum" last
+    };
+    const std::vector<DiscCase> cases = {
+        {"blank CD-R", 1, {_T("insert CD-R")}, _T("0 MB of 702 MB"), 0, {40, 80, 160, kSpeedMaximum}},
+        {"blank DVD+RW", 2, {_T("insert DVD+RW")}, _T("0 MB of 4,482 MB"), 2, {2, 4, kSpeedMaximum}},
+        {"appendable CD with two data sessions", 1,
+         {_T("insert CD-R"), _T("record data \"") + strIso1 + _T("\""), _T("record data \"") + strIso2 + _T("\"")},
+         NULL, 2, {40, 80, 160, kSpeedMaximum}},
+        {"closed data disc", 1, {_T("insert CD-R"), _T("record data \"") + strIso1 + _T("\" close")},
+         _T("0 MB of 650 MB"), 2, {kSpeedMaximum}},
+        {"audio CD", 1, {_T("insert CD-R"), _T("record audio \"") + strAudio + _T("\" close")}, _T("0 MB of 650 MB"), 2,
+         {kSpeedMaximum}},
+    };
+    int nCurrentRecorder = 1;
+    for (const DiscCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        if (c.nRecorder != nCurrentRecorder) {
+            // The selection dialog takes the other recorder.
+            ::PostMessage(m_hMain, WM_COMMAND, kCmdSelectRecorder, 0);
+            HWND hSelect = WaitForDialogWith(m_hProcess, kRecorderList);
+            ASSERT_TRUE(hSelect != NULL) << "no recorder selection";
+            HWND hList = ::GetDlgItem(hSelect, kRecorderList);
+            for (int i = 0; i < 100 && ::SendMessage(hList, LB_GETCOUNT, 0, 0) < 2; ++i)
+                ::Sleep(50);
+            ::SendMessage(hList, LB_SETCURSEL, c.nRecorder - 1, 0);
+            ::PostMessage(hSelect, WM_COMMAND, IDOK, 0);
+            HWND hSheet = WaitForDialogWith(m_hProcess, kWriteSpeedList, 10000);
+            ASSERT_TRUE(hSheet != NULL) << "the selection shows no options sheet";
+            ::PostMessage(hSheet, WM_COMMAND, IDOK, 0);
+            for (int i = 0; i < 100 && ::IsWindow(hSelect); ++i)
+                ::Sleep(50);
+            nCurrentRecorder = c.nRecorder;
+        }
+        for (const CString& strCommand : c.commands)
+            ASSERT_TRUE(m_program.Medium(0, strCommand)) << (LPCTSTR)strCommand;
+        ASSERT_TRUE(m_program.InsertPrepared(c.nRecorder));
+        if (c.pszCapacity != NULL) {
+            EXPECT_EQ(CString(c.pszCapacity), WaitForCapacity(c.pszCapacity));
+        } else {
+            ::Sleep(1500);
+            CString strText = CapacityText();
+            EXPECT_NE(-1, strText.Find(_T(" MB of 702 MB"))) << (LPCTSTR)strText;
+            EXPECT_NE(0, strText.Find(_T("0 MB"))) << "the disc's sessions count as used: " << (LPCTSTR)strText;
+        }
+        EXPECT_EQ(c.nTreeCount, WaitForTreeCount(c.nTreeCount));
+        EXPECT_EQ(c.speeds, OfferedSpeeds());
+
+        ASSERT_TRUE(m_program.Medium(c.nRecorder, _T("remove")));
+        ASSERT_TRUE(m_program.Medium(0, _T("remove")));
+        EXPECT_EQ(CString(_T("0 MB of 650 MB")), WaitForCapacity(_T("0 MB of 650 MB")));
+        EXPECT_EQ(0, WaitForTreeCount(0)) << "the project the disc made is gone with it";
+        EXPECT_EQ(std::vector<DWORD>({kSpeedMaximum}), OfferedSpeeds());
+    }
+}
+
+// The recorder chosen in the selection dialog is the one in use after a restart.
+TEST_F(MediumTest, ChosenRecorderIsInUseAfterARestart)
+{
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdSelectRecorder, 0);
+    HWND hSelect = WaitForDialogWith(m_hProcess, kRecorderList);
+    ASSERT_TRUE(hSelect != NULL);
+    HWND hList = ::GetDlgItem(hSelect, kRecorderList);
+    for (int i = 0; i < 100 && ::SendMessage(hList, LB_GETCOUNT, 0, 0) < 2; ++i)
+        ::Sleep(50);
+    ::SendMessage(hList, LB_SETCURSEL, 1, 0);
+    ::PostMessage(hSelect, WM_COMMAND, IDOK, 0);
+    HWND hSheet = WaitForDialogWith(m_hProcess, kWriteSpeedList, 10000);
+    ASSERT_TRUE(hSheet != NULL);
+    ::PostMessage(hSheet, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && ::IsWindow(hSelect); ++i)
+        ::Sleep(50);
+    Stop();
+    Start();
+    // A DVD+RW in the second recorder is seen: the first cannot hold one.
+    ASSERT_TRUE(m_program.Medium(2, _T("insert DVD+RW")));
+    EXPECT_EQ(CString(_T("0 MB of 4,482 MB")), WaitForCapacity(_T("0 MB of 4,482 MB")));
+    // The eject command opens that recorder's tray only.
+    ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
+    ::PostMessage(m_hMain, WM_COMMAND, 32796, 0);
+    CString strSecond, strFirst;
+    CTestFolder unused(_T("unused"));
+    for (int i = 0; i < 100; ++i) {
+        HANDLE h = ::CreateFile(m_program.Path(_T("Medium2\\Medium.ini")), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+        char sz[2048] = {0};
+        DWORD dw = 0;
+        if (h != INVALID_HANDLE_VALUE) {
+            ::ReadFile(h, sz, sizeof(sz) - 1, &dw, NULL);
+            ::CloseHandle(h);
+        }
+        strSecond = sz;
+        if (strSecond.Find(_T("Tray=Open")) != -1)
+            break;
+        ::Sleep(100);
+    }
+    EXPECT_NE(-1, strSecond.Find(_T("Tray=Open"))) << (LPCTSTR)strSecond;
+    HANDLE h = ::CreateFile(m_program.Path(_T("Medium1\\Medium.ini")), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            NULL, OPEN_EXISTING, 0, NULL);
+    char sz[2048] = {0};
+    DWORD dw = 0;
+    if (h != INVALID_HANDLE_VALUE) {
+        ::ReadFile(h, sz, sizeof(sz) - 1, &dw, NULL);
+        ::CloseHandle(h);
+    }
+    strFirst = sz;
+    EXPECT_EQ(-1, strFirst.Find(_T("Tray=Open"))) << (LPCTSTR)strFirst;
+}
+
+namespace
+{
+_tagCdrTrackInfo Track(int nMode, int nSession)
+{
+    _tagCdrTrackInfo track;
+    memset(&track, 0, sizeof(track));
+    track.dwDataMode = (DWORD)nMode;
+    track.dwSessionNumber = (DWORD)nSession;
+    return track;
+}
+}
+
+// The kind of an inserted disc comes from its tracks: which one comes first, whether a data
+// track starts a session, whether audio tracks are there.
+TEST(DiscKind, FollowsTheTracksOfTheDisc)
+{
+    struct KindCase {
+        const char* pszName;
+        std::vector<_tagCdrTrackInfo> tracks;
+        int nSessions;
+        int nKind;
+        BOOL bData;
+        BOOL bAudio;
+    };
+    const std::vector<KindCase> cases = {
+        {"no tracks", {}, 1, kProjectNone, FALSE, FALSE},
+        {"one data session", {Track(1, 1)}, 1, kProjectData, TRUE, FALSE},
+        {"two data sessions", {Track(1, 1), Track(1, 2)}, 2, kProjectData, TRUE, FALSE},
+        {"mode 2 data", {Track(2, 1)}, 1, kProjectData, TRUE, FALSE},
+        {"audio", {Track(-1, 1), Track(-1, 1)}, 1, kProjectAudio, FALSE, TRUE},
+        {"mixed mode", {Track(1, 1), Track(-1, 1)}, 1, kProjectMixed, TRUE, TRUE},
+        {"audio then a data session", {Track(-1, 1), Track(-1, 1), Track(1, 2)}, 2, kProjectCdExtra, TRUE, TRUE},
+        {"audio with a data track inside its session", {Track(-1, 1), Track(1, 1)}, 1, kProjectAudio, FALSE, TRUE},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        BOOL bData = -1, bAudio = -1;
+        EXPECT_EQ(c.nKind, CMainFrame::ClassifyDisc(c.tracks.data(), (int)c.tracks.size(), c.nSessions, bData, bAudio));
+        EXPECT_EQ(c.bData, bData);
+        EXPECT_EQ(c.bAudio, bAudio);
+    }
+}
+
+// Inserting files and tracks, the volume information and the naming follow the medium.
+TEST(MediumCommands, FollowTheRegisteredMedium)
+{
+    const DWORD kCdWriter = OV_MEDIUM_CDR | OV_MEDIUM_CDRW;
+    const DWORD kDvdWriter = kCdWriter | OV_MEDIUM_DVDPRW | OV_MEDIUM_DVDPR;
+    struct CommandCase {
+        const char* pszName;
+        DWORD dwState;      // disc status of a registered medium, 0: none registered
+        BOOL bDvd;
+        DWORD dwCaps;
+        BOOL bBusy;
+        BOOL bProject;
+        MediumCommandState expected;
+    };
+    const std::vector<CommandCase> cases = {
+        {"no disc", 0, FALSE, kCdWriter, FALSE, TRUE, {TRUE, TRUE, TRUE, TRUE}},
+        {"no project: adding starts one", 0, FALSE, kCdWriter, FALSE, FALSE, {TRUE, TRUE, TRUE, TRUE}},
+        {"writing", 0, FALSE, kCdWriter, TRUE, TRUE, {FALSE, FALSE, FALSE, FALSE}},
+        {"blank CD-R", OV_DISC_BLANK, FALSE, kCdWriter, FALSE, TRUE, {TRUE, TRUE, TRUE, TRUE}},
+        {"appendable CD", OV_DISC_APPENDABLE, FALSE, kCdWriter, FALSE, TRUE, {TRUE, TRUE, TRUE, TRUE}},
+        {"closed CD", OV_DISC_CLOSED, FALSE, kCdWriter, FALSE, TRUE, {FALSE, FALSE, TRUE, TRUE}},
+        {"blank DVD+RW", OV_DISC_BLANK, TRUE, kDvdWriter, FALSE, TRUE, {TRUE, FALSE, TRUE, FALSE}},
+        {"DVD in a CD recorder", OV_DISC_BLANK, TRUE, kCdWriter, FALSE, TRUE, {TRUE, FALSE, FALSE, FALSE}},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CLayoutAppState state;
+        if (c.dwState != 0) {
+            state.m_bMediumLoaded = TRUE;
+            state.m_discInfo.dwDiscState = c.dwState;
+            state.m_discInfo.bDvd = (uint8_t)c.bDvd;
+        }
+        MediumCommandState got = GetMediumCommandState(state, c.dwCaps, c.bBusy, c.bProject, TRUE);
+        EXPECT_EQ(c.expected.bInsertData, got.bInsertData);
+        EXPECT_EQ(c.expected.bInsertWave, got.bInsertWave);
+        EXPECT_EQ(c.expected.bVolumeInfo, got.bVolumeInfo);
+        EXPECT_EQ(c.expected.bFileSystem, got.bFileSystem);
+    }
+}
+
+namespace
+{
+const UINT kCmdImportSession = 32802;
+const UINT kCmdInsertDataFiles = 192;
+const UINT kCmdWrite = 188;
+const int kSessionTree = 1112;
+const int kSessionNumber = 1118;
+const int kFolderTree = 1099;
+const int kFolderPath = 1098;
+const int kPromptFirst = 1021;
+
+CString ReadText(const CString& strPath)
+{
+    CString strText;
+    HANDLE h = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return strText;
+    char sz[8192] = {0};
+    DWORD dw = 0;
+    ::ReadFile(h, sz, sizeof(sz) - 1, &dw, NULL);
+    ::CloseHandle(h);
+    return sz;
+}
+
+// isoinfo's Joliet listing of the session at the sector of the image.
+CString IsoListing(const CString& strImage, int nStart, const CString& strOut)
+{
+    CString strCommand;
+    strCommand.Format(_T("/bin/sh -c \"/usr/bin/isoinfo -l -J -T %d -i '%s' > '%s' 2>&1\""), nStart,
+                      (LPCTSTR)UnixPath(strImage), (LPCTSTR)UnixPath(strOut));
+    RunAndWait(strCommand);
+    CString strText;
+    for (int i = 0; i < 50; ++i) {
+        ::Sleep(100);
+        CString strNow = ReadText(strOut);
+        if (!strNow.IsEmpty() && strNow == strText)
+            break;
+        strText = strNow;
+    }
+    return strText;
+}
+
+struct TextSearch {
+    DWORD dwProcessId;
+    const char* pszText;
+    HWND hFound;
+};
+
+BOOL CALLBACK HasText(HWND hWnd, LPARAM lParam)
+{
+    TCHAR szText[512] = {0};
+    DWORD_PTR dwResult = 0;
+    ::SendMessageTimeout(hWnd, WM_GETTEXT, 512, (LPARAM)szText, SMTO_ABORTIFHUNG, 2000, &dwResult);
+    *(CString*)lParam += szText;
+    return TRUE;
+}
+
+BOOL CALLBACK FindDialogWithText(HWND hWnd, LPARAM lParam)
+{
+    TextSearch* pSearch = (TextSearch*)lParam;
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+    TCHAR szClass[64] = {0};
+    ::GetClassName(hWnd, szClass, 64);
+    if (dwProcessId != pSearch->dwProcessId || strcmp(szClass, "#32770") != 0 || !::IsWindowVisible(hWnd))
+        return TRUE;
+    CString strTexts;
+    ::EnumChildWindows(hWnd, HasText, (LPARAM)&strTexts);
+    if (strTexts.Find(pSearch->pszText) == -1)
+        return TRUE;
+    pSearch->hFound = hWnd;
+    return FALSE;
+}
+
+HWND WaitForDialogText(HANDLE hProcess, const char* pszText, DWORD dwTimeoutMs = 20000)
+{
+    TextSearch search = {::GetProcessId(hProcess), pszText, NULL};
+    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
+        ::EnumWindows(FindDialogWithText, (LPARAM)&search);
+        if (search.hFound == NULL)
+            ::Sleep(50);
+    }
+    return search.hFound;
+}
+}
+
+// The session dialog lists the appendable disc's sessions and tracks with the last data session
+// chosen; its import puts the files in the layout without counting their sectors again, and
+// the next write appends a session whose tree holds the old and the new files.
+TEST_F(MediumTest, ImportedLastSessionIsContinuedByTheNextWrite)
+{
+    CString strData1 = m_program.Path(_T("data1"));
+    CString strData2 = m_program.Path(_T("data2"));
+    CString strSource = m_program.Path(_T("src"));
+    ::CreateDirectory(strData1, NULL);
+    ::CreateDirectory(strData2, NULL);
+    ::CreateDirectory(strSource, NULL);
+    WriteTextFile(strData1 + _T("\\FIRST.TXT"), _T("first session"));
+    WriteTextFile(strData2 + _T("\\SECOND.TXT"), _T("second session"));
+    WriteTextFile(strSource + _T("\\THIRD.TXT"), _T("third session"));
+    const CString strIso1 = m_program.Path(_T("s1.iso"));
+    const CString strIso2 = m_program.Path(_T("s2.iso"));
+    ASSERT_TRUE(MakeIsoSession(strData1, strIso1, CString(), 0));
+    const int nSecond = (FileSectors(strIso1, 2048) + 15) & ~15;
+    ASSERT_TRUE(MakeIsoSession(strData2, strIso2, strIso1, nSecond));
+    ASSERT_TRUE(m_program.Medium(0, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso1 + _T("\"")));
+    ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso2 + _T("\"")));
+    ASSERT_TRUE(m_program.InsertPrepared(1));
+    ASSERT_EQ(2, WaitForTreeCount(2)) << "the appendable data disc makes a data project";
+    ::Sleep(500);
+    const CString strBefore = CapacityText();
+    ASSERT_NE(-1, strBefore.Find(_T(" MB of 702 MB"))) << (LPCTSTR)strBefore;
+
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdImportSession, 0);
+    HWND hSessions = WaitForDialogWith(m_hProcess, kSessionTree);
+    ASSERT_TRUE(hSessions != NULL) << "no session dialog";
+    HWND hTree = ::GetDlgItem(hSessions, kSessionTree);
+    EXPECT_EQ(5, (int)::SendMessage(hTree, TVM_GETCOUNT, 0, 0)) << "disc, two sessions, two tracks";
+    TCHAR szNumber[16] = {0};
+    ::GetDlgItemText(hSessions, kSessionNumber, szNumber, 16);
+    EXPECT_EQ(2, _ttoi(szNumber)) << "the last data session is chosen";
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hSessions, _T("plenar_session_tree")));
+    ::PostMessage(hSessions, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && ::IsWindow(hSessions); ++i)
+        ::Sleep(50);
+    // A layout that was changed asks before it is replaced.
+    HWND hConfirm = WaitForDialogText(m_hProcess, "OK", 1500);
+    if (hConfirm != NULL && FindChild(hConfirm, kSessionTree) == NULL)
+        ::PostMessage(hConfirm, WM_COMMAND, IDOK, 0);
+    HWND hList = ::FindWindowEx(m_hMain, NULL, _T("SysListView32"), NULL);
+    int nEntries = 0;
+    for (int i = 0; i < 100 && nEntries != 2; ++i) {
+        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
+        ::Sleep(100);
+    }
+    EXPECT_EQ(2, nEntries) << "the files of both sessions are in the layout";
+    ::Sleep(500);
+    EXPECT_EQ(strBefore, CapacityText()) << "the imported files' sectors are counted once";
+
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
+    HWND hChooser = WaitForDialogWith(m_hProcess, kFolderTree);
+    ASSERT_TRUE(hChooser != NULL) << "no folder chooser";
+    ::SetDlgItemText(hChooser, kFolderPath, strSource);
+    ::PostMessage(hChooser, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100 && nEntries != 3; ++i) {
+        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
+        ::Sleep(100);
+    }
+    ASSERT_EQ(3, nEntries);
+
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+    HWND hWrite = WaitForDialogText(m_hProcess, "write the disc now");
+    ASSERT_TRUE(hWrite != NULL) << "no write confirmation";
+    ::PostMessage(hWrite, WM_COMMAND, MAKEWPARAM(kPromptFirst, BN_CLICKED), (LPARAM)::GetDlgItem(hWrite, kPromptFirst));
+    HWND hDone = WaitForDialogText(m_hProcess, "The disc was written", 60000);
+    ASSERT_TRUE(hDone != NULL) << "the write did not end";
+    ::PostMessage(hDone, WM_COMMAND, IDOK, 0);
+
+    CString strMedium = ReadText(m_program.Path(_T("Medium1\\Medium.ini")));
+    ASSERT_NE(-1, strMedium.Find(_T("Sessions=3"))) << (LPCTSTR)strMedium;
+    int nThird = (int)::GetPrivateProfileInt(_T("Session3"), _T("Start"), 0, m_program.Path(_T("Medium1\\Medium.ini")));
+    CString strListing = IsoListing(m_program.Path(_T("Medium1\\Disc.img")), nThird, m_program.Path(_T("isoinfo.txt")));
+    EXPECT_NE(-1, strListing.Find(_T("FIRST.TXT"))) << (LPCTSTR)strListing;
+    EXPECT_NE(-1, strListing.Find(_T("SECOND.TXT"))) << (LPCTSTR)strListing;
+    EXPECT_NE(-1, strListing.Find(_T("THIRD.TXT"))) << (LPCTSTR)strListing;
+}

@@ -1,0 +1,65 @@
+# Fails when a folder includes a header of a folder above it in the layer order of the backup
+# application and the libraries below it. Run with: cmake -DSOURCE_DIR=<tree> -P CheckIncludeOrder.cmake
+# A header is known by its file name; includes of other folders (resources, engine, system) are free.
+cmake_minimum_required(VERSION 3.25)
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+
+# Top first; folders joined by | form one layer and may include each other.
+set(layers
+  "backup/app"
+  "backup/pages"
+  "backup/dialogs"
+  "backup/jobs|backup/schedule"
+  "backup/document"
+  "foundation"
+  "framework/core|framework/windows|framework/include|framework/include/core|framework/include/windows")
+
+set(rank 0)
+set(folders)
+foreach(layer IN LISTS layers)
+  string(REPLACE "|" ";" members "${layer}")
+  foreach(folder IN LISTS members)
+    set(rank_of_${folder} ${rank})
+    list(APPEND folders ${folder})
+    file(GLOB headers RELATIVE ${SOURCE_DIR}/${folder} ${SOURCE_DIR}/${folder}/*.h)
+    foreach(header IN LISTS headers)
+      if(DEFINED home_of_${header})
+        message(FATAL_ERROR "${header} is in both ${home_of_${header}} and ${folder}: the check cannot tell them apart")
+      endif()
+      set(home_of_${header} ${folder})
+    endforeach()
+  endforeach()
+  math(EXPR rank "${rank} + 1")
+endforeach()
+
+set(faults)
+set(checked 0)
+foreach(folder IN LISTS folders)
+  file(GLOB sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  foreach(source IN LISTS sources)
+    math(EXPR checked "${checked} + 1")
+    file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+      get_filename_component(name "${included}" NAME)
+      if(NOT DEFINED home_of_${name})
+        continue()
+      endif()
+      set(home ${home_of_${name}})
+      if(rank_of_${home} LESS rank_of_${folder})
+        list(APPEND faults "${source} includes ${name} of ${home}, a folder above ${folder}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "Include order broken:\n${text}")
+endif()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "No sources found below ${SOURCE_DIR}")
+endif()
+message(STATUS "Include order kept in ${checked} files")
