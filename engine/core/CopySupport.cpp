@@ -180,7 +180,6 @@ int OVAPI CdrUDFUnblock2(int, int, int, int, int, int, int) { return 1; }
 int OVAPI GasBlockORVENCDDall(void) { return 1; }
 int OVAPI GasUnBlockORVENCDDall(int, int) { return 1; }
 int OVAPI GasStopCDPlayer(int) { return 1; }
-int OVAPI CdrDriveUnlock(int, void*) { return 1; }
 
 // 1 when the disc in the drive has an audio track.
 int OVAPI DiscMgrCheckAudioTrackExist(int handle)

@@ -60,7 +60,6 @@ int OVAPI CdrUDFUnblock2(int driveLetter, int hostAdapter, int target, int reser
 int OVAPI GasBlockORVENCDDall(void);
 int OVAPI GasUnBlockORVENCDDall(int gasHandle, int value);
 int OVAPI GasStopCDPlayer(int handle);
-int OVAPI CdrDriveUnlock(int count, void* records);
 int OVAPI DiscMgrCheckAudioTrackExist(int handle);
 int OVAPI DiscMgrBackupGetROMspeed(int handle, int* a, int* b, int* c);
 void* OVAPI OvCopyStartSrc(int handle, int a, int b, int c, int d, int e);

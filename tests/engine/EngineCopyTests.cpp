@@ -254,8 +254,9 @@ TEST_F(EngineCopyTest, TooSmallOrWrittenTargetAndUnreadableSourceAreRefusedBefor
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Medium(m_dvdFolder, c.targetMedium));
         ASSERT_TRUE(Medium(m_cdFolder, std::string("fault UnreadableSector")));
-        if (*c.sourceFault)
+        if (*c.sourceFault) {
             ASSERT_TRUE(Medium(m_cdFolder, std::string("fault ") + c.sourceFault));
+        }
         m_events.reports.clear();
         EXPECT_EQ(0, Copy(m_cd, m_dvd, 1));
         EXPECT_TRUE(Blank(m_dvdFolder));

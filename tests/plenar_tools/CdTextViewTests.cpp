@@ -188,11 +188,12 @@ TEST_F(CdTextViewTest, LanguageBlocksAndDamagedFiles)
         EXPECT_EQ(c.rows, rows);
         EXPECT_EQ(c.ok, ok);
         ASSERT_EQ(c.ok ? 0u : 1u, g_engineBoxes.size());
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_NE(std::string::npos, g_engineBoxes[0].find(rows == 1 && c.file.find("3\tC") != std::string::npos
                                                                    ? "out of order"
                                                                    : "missing"))
                 << g_engineBoxes[0];
+        }
     }
 }
 
