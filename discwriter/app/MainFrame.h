@@ -204,6 +204,7 @@ protected:
     afx_msg void OnVolumeInformation();
     afx_msg void OnUpdateVolumeInformation(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEraseDisc(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateCopyDisc(CCmdUI* pCmdUI);
     afx_msg LRESULT OnEngineReport(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnQuerySpeed(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnQueryErase(WPARAM wParam, LPARAM lParam);

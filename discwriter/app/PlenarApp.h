@@ -110,6 +110,8 @@ public:
     BOOL ShowLicenceAgreement();
     static CString LicenceKeyName();
     int GetDiscMapFlag() const { return m_nDiscMapFlag; }
+    // The audio disc copy of the simplified window (task choice, then extraction or disc copy).
+    int RunAudioCopyTutorial();
 
     // Drive reservation and eject (PlenarAppDrive.cpp).
     BOOL ReserveDrive();
@@ -164,6 +166,7 @@ protected:
     afx_msg void OnOptionsWrite();
     afx_msg void OnOptionsGeneral();
     afx_msg void OnOptionsTracks();
+    afx_msg void OnCopyDisc();
     // Other engine users and other instances: FALSE ends the start (a running instance took
     // the command line, or the recorder is busy).
     BOOL CheckInstances(int nPlatform);

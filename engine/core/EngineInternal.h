@@ -109,6 +109,10 @@ void ChainLayoutClosed(OvDiscLayout layout);
 bool IsLayoutHandle(const void* handle);
 void RemoveLayoutElement(OvDiscLayout layout, OvElement element);
 
+// The special query callback of the disc copy's questions (RecordingSupport.cpp).
+OvEngineCallBack SpecialQueryCallBackEx();
+// The CD-TEXT "en" block of "cdtext.txt" for the texts of a cue sheet (CopySupport.cpp).
+bool CdTextBlockOfCue(const std::string& cue, int trackCount, std::string& block);
 // Boot discs (BootCatalog.cpp). Whether no-emulation mode is on, with its boot image file.
 bool BootNoEmulation(std::string* image);
 // Sectors of the boot image to place behind a data session; FALSE when the disc is not bootable.

@@ -20,6 +20,9 @@ const uint32_t kRecorder = OV_CODE('R', 'C', 'D', 'R');
 const uint32_t kErrors = OV_CODE('E', 'R', 'R', 'O');
 const uint32_t kVerify = OV_CODE('D', 'U', 'D', 'F');
 const uint32_t kRecord = OV_CODE('R', 'E', 'C', 'D');
+const uint32_t kCopy = OV_CODE('C', 'O', 'P', 'Y');
+const uint32_t kPanel = OV_CODE('P', 'N', 'E', 'L');
+const uint32_t kText = OV_CODE('T', 'E', 'X', 'T');
 
 const TextEntry kTexts[] = {
     {kRecorder, kErrors, 132, "The recorder is not ready. Check that a disc is inserted and the tray is closed."},
@@ -29,6 +32,10 @@ const TextEntry kTexts[] = {
     {kRecorder, kErrors, 136, "The recorder does not respond."},
     {kRecorder, kErrors, 137, "The recorder refused a command."},
     {kRecorder, kErrors, 138, "The recorder reported an error."},
+    {kCopy, kPanel, 10, "The source disc has been read. Insert a blank disc to write the copy on, then click OK."},
+    {kCopy, kErrors, 115, "A file of that name exists already. Do you want to replace it?"},
+    {kText, kErrors, 114, "A line of the CD-TEXT file is missing."},
+    {kText, kErrors, 115, "The tracks of the CD-TEXT file are out of order."},
     {kVerify, kRecord, 0xFFFE, "The data on the disc differs from the data that was written. The disc may be damaged."},
 };
 

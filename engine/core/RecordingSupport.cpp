@@ -1,4 +1,4 @@
-// Progress places, hex report lines, the platform value and the copy jobs the stand-in's
+// Progress places, hex report lines, the platform value and the DVD-Video job the stand-in's
 // recorders cannot run.
 #include "EngineInternal.h"
 
@@ -13,6 +13,12 @@ OvEngineCallBack g_specialQuery = nullptr;
 OvEngineCallBack g_specialQueryEx = nullptr;
 
 } // namespace
+
+OvEngineCallBack SpecialQueryCallBackEx()
+{
+    EngineLock lock;
+    return g_specialQueryEx;
+}
 
 extern "C" {
 
@@ -88,18 +94,6 @@ int OVAPI LibGetplatform(void)
     if (version.dwMajorVersion > 5 || (version.dwMajorVersion == 5 && version.dwMinorVersion >= 1))
         return 2600;
     return 2195;
-}
-
-int OVAPI DiscMgrBackupRec2Rec(void*, int, void*, int, int, void*, void*, int, int, int, int, int)
-{
-    Report("The recorder cannot copy discs.\n");
-    return 0;
-}
-
-int OVAPI DiscMgrBackupROM2Rec(void*, int, int, void*, int, int, int, void*, void*, int, int, int, int, int)
-{
-    Report("The recorder cannot copy discs.\n");
-    return 0;
 }
 
 int OVAPI MakeDvdVideo(int, void*, const char*, const char*, int)

@@ -495,6 +495,11 @@ int OVAPI CdrRead(int handle, void* buffer, int sector, int count, int, int sect
     uint64_t end = static_cast<uint64_t>(sector) + static_cast<uint64_t>(count);
     if (end > medium.UsedSectors())
         return 0;
+    // The UnreadableSector switch: a read over that sector fails.
+    int unreadable = MediumState::Fault(slot->spec.mediumFolder, "UnreadableSector", -1);
+    if (unreadable >= 0 && static_cast<uint64_t>(unreadable) >= static_cast<uint64_t>(sector) &&
+        static_cast<uint64_t>(unreadable) < end)
+        return 0;
     if (sectorSize == OVD_RAW_SECTOR)
         return !medium.IsDvd() && ReadRawImageSectors(slot->spec.mediumFolder,
                                                       static_cast<uint32_t>(sector),

@@ -72,6 +72,12 @@ int OVAPI OvdBlankMedium(int handle, int full);
 // insert <kind> [capacity], remove, swap <other medium folder>, fault <name> [value].
 int OVAPI OvdMediumCommand(const char* mediumFolder, const char* command);
 
+// The medium's cue sheet (CD-TEXT as its keywords); its length, 0 without one, -(length + 1)
+// when the buffer is too small.
+int OVAPI OvdReadCueSheet(int handle, char* buffer, int size);
+// Puts the CD-TEXT keywords of another cue sheet into the medium's sheet (tracks by number).
+int OVAPI OvdMergeCueTexts(int handle, const char* sheet);
+
 #ifdef __cplusplus
 }
 #endif

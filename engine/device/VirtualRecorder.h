@@ -28,7 +28,8 @@
 //                 or write pass fails half-way), FailAtSector (the write breaks off at this
 //                 sector), Verify (verification finds a difference), Full (the medium reports
 //                 no room after its sessions), DamageSector (this sector is recorded
-//                 damaged, so verification finds it)
+//                 damaged, so verification finds it), UnreadableSector (reads over this
+//                 sector fail)
 // The written sectors are kept in "Disc.img" beside it, sector n at byte n * 2048. A CD also
 // keeps every sector raw (2352 bytes: audio samples, or sync, header and data) in "Disc.bin",
 // and after each session "Disc.cue" describes its tracks for outside readers. Sessions

@@ -45,6 +45,40 @@ int OVAPI DiscMgrBackupROM2Rec(void* params, int sourceRecorder, int recorder, v
                                int valueC, int r1, int r2, int r3, int r4);
 int OVAPI MakeDvdVideo(int recorder, void* options, const char* folder1, const char* folder2, int mode);
 
+// Disc copy: the copy mode of the disc copy dialog, the destination disc's record (904 bytes:
+// sessions at 8, erasable at 18, state at 28, profile at 828, kind at 832), read speeds, the
+// drive blocks of the copy dialog, and the copy source with its CD-TEXT ("cdtext.txt" in the
+// high-speed root: a language line "en", the album line "0<TAB>title<TAB>performer", one line
+// per track, an empty line).
+int OVAPI OvSetCpModePlenar_Lite(int mode);
+int OVAPI OvCopyGetDiscMoreInfo(uint8_t* record, int recorder);
+int OVAPI CdrGetReadSpeedCapEx(int handle, int kind, uint8_t* row);
+int OVAPI CdrRawBkCap(int handle, int value);
+int OVAPI CdrAWSCCap(int handle, int value);
+int OVAPI CdrUDFBlock2(int driveLetter, int hostAdapter, int target, int reserved, int lun, int block);
+int OVAPI CdrUDFUnblock2(int driveLetter, int hostAdapter, int target, int reserved, int lun, int value, int unblock);
+int OVAPI GasBlockORVENCDDall(void);
+int OVAPI GasUnBlockORVENCDDall(int gasHandle, int value);
+int OVAPI GasStopCDPlayer(int handle);
+int OVAPI DiscMgrCheckAudioTrackExist(int handle);
+int OVAPI DiscMgrBackupGetROMspeed(int handle, int* a, int* b, int* c);
+void* OVAPI OvCopyStartSrc(int handle, int a, int b, int c, int d, int e);
+int OVAPI OvCopyEndSrc(void* source);
+int OVAPI OvCopyGetTinyTrackInfo(void* source);
+int OVAPI OvCopyGetCdTextContents(void* source);
+int OVAPI OvCopyReadCdExtra(void* source);
+int OVAPI CdTextGets(char* title, char* performer, const char* line);
+
+// Audio extraction: the track table (100 entries of 96 bytes, the track information record
+// per track number; audio tracks have -1 at byte 4), WAV files of audio tracks, free space.
+int OVAPI OvRecDiscFastAnalyze2(int handle, int* count, uint8_t* table, int* analysis, int a, int b);
+int OVAPI AudioPreMakeFile(int handle, int analysis);
+int OVAPI AudioMakeFile(int handle, int speed, const uint8_t* entry, const char* path, int a, int b, int c, int d);
+int OVAPI AudioEndMakeFile(int handle, int analysis);
+uint64_t OVAPI LibGetDiskFree(const char* root);
+// Sectors as "MM:SS:FF" into text (at least 9 characters).
+char* OVAPI sbn2msfstr(uint32_t sectors, char* text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -456,6 +456,157 @@ TEST_F(DiscWriteTest, TrackImageIsWrittenSectorForSector)
     EXPECT_TRUE(SameBytes(m_image, CdRead("m1f1", tracks[0].nLsn, m_image.size(), 2048)));
 }
 
+const UINT kCmdCopyDisc = 32771;
+const int kCopySource = 1080;
+const int kCopyTestWrite = 1038;
+const int kCopyStart = 1326;
+
+// The same text with every occurrence of a folder's host path replaced.
+std::string WithoutFolder(std::string text, const std::string& folder)
+{
+    std::string bare = folder.size() > 2 ? folder.substr(1, folder.size() - 2) : folder;
+    for (size_t at; !bare.empty() && (at = text.find(bare)) != std::string::npos;)
+        text.replace(at, bare.size(), "<medium>");
+    return text;
+}
+
+// Two virtual CD recorders: the program's recorder (R:, "Medium1", a blank CD-R) and a second
+// one (S:, "Medium2") holding a mixed-mode CD with CD-TEXT, ISRCs and a catalog number.
+class DiscCopyProgramTest : public ::testing::Test
+{
+protected:
+    DiscCopyProgramTest() : m_folder(_T("disccopy")) {}
+
+    void SetUp() override
+    {
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+        const TCHAR* files[] = {_T("PlenarLite.exe"), _T("ResOpal.dll"), _T("OVENGINE.dll"), _T("OVDEVICE.dll")};
+        for (const TCHAR* name : files)
+            ASSERT_TRUE(::CopyFile(StageFolder() + _T("\\") + name, m_folder.Path(name), FALSE)) << name;
+        ::CreateDirectory(m_folder.Path(_T("Medium1")), NULL);
+        WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
+                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
+        MakeSource();
+        WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
+                      _T("[Recorders]\r\nCount=2\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\n")
+                      _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW\r\nWriteModes=Incremental, DiscAtOnce\r\n")
+                      _T("CD-R Speeds=8, 16\r\nMaxReadSpeed=24\r\nMediumFolder=Medium1\r\n")
+                      _T("[Recorder2]\r\nVendor=ORVEN\r\nProduct=Second CD-RW\r\nRevision=1.0\r\nDriveLetter=S\r\n")
+                      _T("Media=CD-R, CD-RW\r\nWriteModes=Incremental, DiscAtOnce\r\nMaxReadSpeed=32\r\n")
+                      _T("MediumFolder=Medium2\r\n"));
+        m_hProcess = StartProgram(m_folder.Path(_T("PlenarLite.exe")), NULL);
+        ASSERT_TRUE(m_hProcess != NULL);
+        m_hMain = WaitForMainWindow(m_hProcess, 30000);
+        ASSERT_TRUE(m_hMain != NULL) << "no main window";
+    }
+
+    void TearDown() override
+    {
+        if (m_hProcess != NULL) {
+            if (::IsWindow(m_hMain))
+                ::PostMessage(m_hMain, WM_CLOSE, 0, 0);
+            if (::WaitForSingleObject(m_hProcess, 20000) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_hProcess, 1);
+            ::CloseHandle(m_hProcess);
+        }
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    }
+
+    // Data track of 300 sectors, then an audio track of 600 sectors behind a 150-sector pause.
+    void MakeSource()
+    {
+        ::CreateDirectory(m_folder.Path(_T("Medium2")), NULL);
+        WriteTextFile(m_folder.Path(_T("Medium2\\Medium.ini")),
+                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Closed\r\nSessions=1\r\n")
+                      _T("Mcn=4006381333931\r\n[Session1]\r\nStart=0\r\nLength=1050\r\nComplete=1\r\nTracks=2\r\n")
+                      _T("Track1=1 0 300 0 4 -\r\nTrack2=0 450 600 150 2 DEA123456789\r\n"));
+        std::string raw, data;
+        for (int sector = 0; sector < 1050; ++sector)
+            for (int i = 0; i < 2352; ++i)
+                raw += (char)(sector * 7 + i * 13 + (i >> 8));
+        for (int i = 0; i < 300 * 2048; ++i)
+            data += (char)(i * 29 + i / 2048);
+        WriteBytes(m_folder.Path(_T("Medium2\\Disc.bin")), raw);
+        WriteBytes(m_folder.Path(_T("Medium2\\Disc.img")), data);
+        WriteBytes(m_folder.Path(_T("Medium2\\Disc.cue")),
+                   "REM Virtual recorder medium\r\nCATALOG 4006381333931\r\nPERFORMER \"The Copy Band\"\r\n"
+                   "TITLE \"Copied Album\"\r\nFILE \"Disc.bin\" BINARY\r\nREM SESSION 01\r\n"
+                   "  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n"
+                   "    TITLE \"Only Song\"\r\n    PERFORMER \"The Singer\"\r\n    FLAGS DCP\r\n"
+                   "    ISRC DEA123456789\r\n    INDEX 00 00:04:00\r\n    INDEX 01 00:06:00\r\n");
+    }
+
+    std::string CdInfo(LPCTSTR pszMedium)
+    {
+        CString strCue = m_folder.Path(CString(pszMedium) + _T("\\Disc.cue"));
+        return WithoutFolder(RunHost("/usr/bin/cd-info --no-header --no-device-info --no-cddb --cue-file " +
+                                         UnixPath(strCue),
+                                     m_folder.Path(_T("cd-info.txt"))),
+                             UnixPath(m_folder.Path(pszMedium)));
+    }
+
+    // Opens the copy dialog, picks the second recorder and the test-write choice, starts the
+    // copy and confirms it; the dialog closes at the end of the copy.
+    void CopyFromSecondRecorder(int nTestWriteChoice)
+    {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdCopyDisc, 0);
+        HWND hDialog = WaitForDialog(m_hProcess, "Source drive");
+        ASSERT_TRUE(hDialog != NULL) << "no copy dialog";
+        EXPECT_FALSE(::IsWindowVisible(m_hMain));
+        HWND hSources = ::GetDlgItem(hDialog, kCopySource);
+        ASSERT_EQ(2, (int)::SendMessage(hSources, CB_GETCOUNT, 0, 0));
+        ::SendMessage(hSources, CB_SETCURSEL, 1, 0);
+        char szLine[128] = {0};
+        ::SendMessageA(hSources, WM_GETTEXT, sizeof(szLine), (LPARAM)szLine);
+        EXPECT_EQ(0, strncmp(szLine, "(S:", 3)) << szLine;
+        ::SendMessage(hDialog, WM_COMMAND, MAKEWPARAM(kCopySource, CBN_SELCHANGE), (LPARAM)hSources);
+        HWND hTest = ::GetDlgItem(hDialog, kCopyTestWrite);
+        ::SendMessage(hTest, CB_SETCURSEL, nTestWriteChoice, 0);
+        ::SendMessage(hDialog, WM_COMMAND, MAKEWPARAM(kCopyTestWrite, CBN_SELCHANGE), (LPARAM)hTest);
+        SaveScreenshot(hDialog, _T("disc-copy"));
+        PressButton(hDialog, kCopyStart);
+        HWND hConfirm = WaitForDialog(m_hProcess, "copied now");
+        ASSERT_TRUE(hConfirm != NULL) << "no confirmation: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
+        PressButton(hConfirm, IDOK);
+        for (int i = 0; i < 1200 && ::IsWindow(hDialog); ++i)
+            ::Sleep(50);
+        ASSERT_FALSE(::IsWindow(hDialog)) << "the copy did not end";
+        EXPECT_TRUE(::IsWindowVisible(m_hMain));
+        // The log window shows the engine's lines of the copy; nothing else is left open.
+        HWND hLeft = WaitForDialog(m_hProcess, NULL, 300);
+        if (hLeft != NULL) {
+            CString strTexts = DialogTexts(hLeft);
+            EXPECT_NE(-1, strTexts.Find(nTestWriteChoice == 1 ? _T("Recorder:") : _T("sectors copied"))) << (LPCTSTR)strTexts;
+        }
+    }
+
+    CTestFolder m_folder;
+    HANDLE m_hProcess = NULL;
+    HWND m_hMain = NULL;
+};
+
+TEST_F(DiscCopyProgramTest, CopyFromTheSecondRecorderEqualsTheSourceInCdInfoAndBytes)
+{
+    CopyFromSecondRecorder(2);
+    std::string source = CdInfo(_T("Medium2")), copy = CdInfo(_T("Medium1"));
+    ASSERT_EQ(2u, TrackList(source).size()) << source;
+    EXPECT_EQ(source, copy);
+    EXPECT_NE(std::string::npos, copy.find("Copied Album")) << copy;
+    EXPECT_NE(std::string::npos, copy.find("Only Song")) << copy;
+    EXPECT_NE(std::string::npos, copy.find("4006381333931")) << copy;
+    EXPECT_TRUE(SameBytes(ReadBytes(m_folder.Path(_T("Medium2\\Disc.bin"))), ReadBytes(m_folder.Path(_T("Medium1\\Disc.bin")))));
+    EXPECT_TRUE(SameBytes(ReadBytes(m_folder.Path(_T("Medium2\\Disc.img"))), ReadBytes(m_folder.Path(_T("Medium1\\Disc.img")))));
+    std::string cue = ReadBytes(m_folder.Path(_T("Medium1\\Disc.cue")));
+    EXPECT_NE(std::string::npos, cue.find("ISRC DEA123456789")) << cue;
+}
+
+TEST_F(DiscCopyProgramTest, TestWriteCopyWritesNothing)
+{
+    CopyFromSecondRecorder(1);
+    std::string medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
+    EXPECT_NE(std::string::npos, medium.find("State=Blank")) << medium;
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("Medium1\\Disc.bin"))));
+}
 // CD-TEXT and track properties typed in the running program's dialogs reach the disc.
 const UINT kCmdOptionsWrite = 33325;
 const UINT kCmdTrackProperties = 32811;

@@ -1,0 +1,32 @@
+// The disc a copy reads: sessions and tracks as the source drive reports them, the catalog
+// number, the ISRCs and the cue sheet that carries the CD-TEXT.
+#pragma once
+
+#include "EngineInternal.h"
+
+struct CopyTrack {
+    int form = 1;             // OVD_FORM_*
+    uint32_t start = 0;       // first sector of index 1
+    uint32_t length = 0;
+    uint32_t pregap = 0;
+    uint32_t control = 0;
+    std::string isrc;
+};
+
+struct CopySession {
+    uint32_t start = 0;
+    uint32_t length = 0;
+    bool complete = true;
+    std::vector<CopyTrack> tracks;
+};
+
+struct CopyDisc {
+    std::vector<CopySession> sessions;
+    std::string mcn;
+    std::string cueSheet;
+    bool closed = false;
+    uint32_t End() const;     // first sector after the last session
+};
+
+// Reads the layout of the CD in the drive; FALSE with the reason when it has none or cannot be read.
+bool ReadCopyDisc(int handle, CopyDisc& disc, std::string& why);

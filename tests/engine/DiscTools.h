@@ -1,0 +1,35 @@
+// Outside disc tools run from the tests (cd-info, cd-read, isoinfo) and helpers to make and
+// compare the media they check.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+// The host path of a Windows path ("" when Wine cannot name it).
+std::string UnixPath(const std::string& path);
+// Runs a program of the host system; its output (stdout and stderr) as text.
+std::string RunHost(const std::string& commandLine, const std::string& outputFile);
+void Put16(std::string& s, uint16_t v);
+void Put32(std::string& s, uint32_t v);
+// A WAVE file; samples are a pattern of the frame and channel. Returns the file's data chunk.
+std::string MakeWave(const std::string& path, uint16_t tag, uint16_t channels, uint32_t rate,
+                     uint16_t bits, uint32_t frames);
+// Byte comparison that reports sizes and the first difference instead of the bytes.
+::testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual);
+// Audio bytes padded with silence to whole sectors.
+std::string PadToSector(std::string pcm);
+
+struct CueTrack {
+    int number = 0;
+    uint32_t lsn = 0;
+    std::string type;
+    std::string copy;
+    std::string preemphasis;
+};
+
+// The track list cd-info prints: "  1: 00:02:00  000000 data   false  no" and so on.
+std::vector<CueTrack> ParseTrackList(const std::string& text);
