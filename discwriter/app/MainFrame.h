@@ -86,6 +86,9 @@ public:
     BOOL IsUpdateTimerArmed() const { return m_bUpdateTimerArmed; }
 
     void OnProjectTypeChanged(int nType) { (void)nType; }
+    // Adds the tracks saved by the audio extraction ("CD??_??.WAV" in the work folder) to the
+    // layout; bConvert first turns the project into the kind that takes them. 1 when done.
+    int LoadExtractedAudio(BOOL bConvert);
     void UpdateDiscUsage(int nLayoutSectors, int nCapacitySectors);
     // Shows the medium's capacity and lets the commands follow it (MainFrameMedium.cpp).
     void UpdateMediaButtons(BOOL bFlag);

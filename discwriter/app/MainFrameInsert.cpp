@@ -89,3 +89,26 @@ void CMainFrame::OnInsertVideoFile()
     if (!strPath.IsEmpty() && pDoc != NULL)
         pDoc->InsertDropIcon(kInsertVideo, strPath);
 }
+
+int CMainFrame::LoadExtractedAudio(BOOL bConvert)
+{
+    CPlenarApp& app = App();
+    const CString strFolder = app.m_strWorkRoot + _T("\\");
+    CStringArray paths;
+    WIN32_FIND_DATA fd;
+    HANDLE hFind = ::FindFirstFile(strFolder + _T("CD??_??.WAV"), &fd);
+    if (hFind != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                paths.Add(strFolder + fd.cFileName);
+        } while (::FindNextFile(hFind, &fd));
+        ::FindClose(hFind);
+    }
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    if (bConvert && pDoc != NULL) {
+        pDoc->ChangeProjectType(kProjectCdExtra);
+        OnProjectTypeChanged(kProjectCdExtra);
+    }
+    app.AddFilesToLayout(paths);
+    return 1;
+}

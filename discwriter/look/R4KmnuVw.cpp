@@ -1,6 +1,7 @@
 #include "R4KmnuVw.h"
 
 #include "../../resources/plenar/LookIds.h"
+#include "../../resources/plenar/CopyIds.h"
 #include "../../resources/plenar/resource.h"
 #include "MainFrame.h"
 #include "PlenarApp.h"
@@ -118,9 +119,27 @@ void CR4KmnuVw::OnAudioTask()
         AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_NEW_AUDIO_DISC, 0);
-    TakeProjectType(kProjectAudio);
     CMainFrame* pFrame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+    CString strQuestion;
+    strQuestion.LoadString(IDS_AUDIO_TASK_COPY_FIRST);
+    if (AfxMessageBox(strQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        // Tracks saved from audio CDs become the new disc's tracks.
+        if (app.RunAudioCopyTutorial() != 1)
+            return;
+        app.EjectDisc();
+        AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_NEW_AUDIO_DISC, 0);
+        TakeProjectType(kProjectAudio);
+        if (!app.m_state.m_bMediumLoaded || !app.m_state.m_bMediumWritable || pFrame == NULL) {
+            CString strNone;
+            strNone.LoadString(IDS_EXTRACT_NOTHING_SAVED);
+            AfxMessageBox(strNone, MB_OK);
+            return;
+        }
+        pFrame->LoadExtractedAudio(FALSE);
+    } else {
+        AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_NEW_AUDIO_DISC, 0);
+        TakeProjectType(kProjectAudio);
+    }
     if (pFrame != NULL && pFrame->GetLayoutDocument() != NULL)
         pFrame->GetLayoutDocument()->SetViewMode(kViewDetails);
     AfxGetMainWnd()->PostMessage(WM_COMMAND, ID_LAYOUT_LIST_ONLY, 0);

@@ -22,68 +22,6 @@ const int kFileNameCombo = 1148;
 const int kBusyItemName = 1194;
 const UINT kCmdInsertVideoFile = 306;
 
-struct Search {
-    DWORD dwProcessId;
-    const char* pszText;
-    HWND hFound;
-};
-
-BOOL CALLBACK AddText(HWND hWnd, LPARAM lParam)
-{
-    TCHAR szText[512] = {0};
-    DWORD_PTR dwResult = 0;
-    ::SendMessageTimeout(hWnd, WM_GETTEXT, 512, (LPARAM)szText, SMTO_ABORTIFHUNG, 2000, &dwResult);
-    *(CString*)lParam += szText;
-    *(CString*)lParam += _T("|");
-    return TRUE;
-}
-
-CString TextsOf(HWND hDialog)
-{
-    CString strTexts;
-    if (hDialog != NULL)
-        ::EnumChildWindows(hDialog, AddText, (LPARAM)&strTexts);
-    return strTexts;
-}
-
-BOOL CALLBACK FindVisibleDialog(HWND hWnd, LPARAM lParam)
-{
-    Search* pSearch = (Search*)lParam;
-    DWORD dwProcessId = 0;
-    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
-    TCHAR szClass[64] = {0};
-    ::GetClassName(hWnd, szClass, 64);
-    if (dwProcessId != pSearch->dwProcessId || strcmp(szClass, "#32770") != 0 || !::IsWindowVisible(hWnd))
-        return TRUE;
-    if (pSearch->pszText != NULL && TextsOf(hWnd).Find(pSearch->pszText) == -1)
-        return TRUE;
-    pSearch->hFound = hWnd;
-    return FALSE;
-}
-
-HWND WaitDialog(HANDLE hProcess, const char* pszText, DWORD dwTimeoutMs = 20000)
-{
-    Search search = {::GetProcessId(hProcess), pszText, NULL};
-    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
-        ::EnumWindows(FindVisibleDialog, (LPARAM)&search);
-        if (search.hFound == NULL)
-            ::Sleep(50);
-    }
-    return search.hFound;
-}
-
-void Press(HWND hDialog, int nId)
-{
-    ::PostMessage(hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hDialog, nId));
-}
-
-bool WaitGone(HWND hWnd)
-{
-    for (int i = 0; i < 200 && ::IsWindow(hWnd) && ::IsWindowVisible(hWnd); ++i)
-        ::Sleep(50);
-    return !::IsWindow(hWnd) || !::IsWindowVisible(hWnd);
-}
-
 struct ControlSearch {
     int nId;
     HWND hFound;
@@ -97,82 +35,6 @@ BOOL CALLBACK FindControl(HWND hWnd, LPARAM lParam)
         return FALSE;
     }
     return TRUE;
-}
-
-std::string ReadAll(const CString& strPath)
-{
-    std::string bytes;
-    HANDLE hFile = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return bytes;
-    DWORD dwSize = ::GetFileSize(hFile, NULL);
-    if (dwSize != INVALID_FILE_SIZE && dwSize > 0) {
-        bytes.resize(dwSize);
-        DWORD dwRead = 0;
-        ::ReadFile(hFile, &bytes[0], dwSize, &dwRead, NULL);
-        bytes.resize(dwRead);
-    }
-    ::CloseHandle(hFile);
-    return bytes;
-}
-
-void WriteAll(const CString& strPath, const std::string& bytes)
-{
-    HANDLE hFile = ::CreateFile(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD dwWritten = 0;
-    ::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &dwWritten, NULL);
-    ::CloseHandle(hFile);
-}
-
-std::string HostPath(const CString& strPath)
-{
-    typedef char*(CDECL * ToUnix)(LPCWSTR);
-    ToUnix toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!toUnix)
-        return std::string();
-    wchar_t wide[MAX_PATH];
-    ::MultiByteToWideChar(CP_ACP, 0, strPath, -1, wide, MAX_PATH);
-    char* pszUnix = toUnix(wide);
-    if (!pszUnix)
-        return std::string();
-    std::string result = std::string("\"") + pszUnix + "\"";
-    ::HeapFree(::GetProcessHeap(), 0, pszUnix);
-    return result;
-}
-
-// Runs a host program through the shell; its output.
-std::string RunHostShell(const std::string& strCommand, const CString& strOutput)
-{
-    SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
-    HANDLE hFile = ::CreateFile(strOutput, GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return std::string();
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof(si));
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = hFile;
-    si.hStdError = hFile;
-    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION pi;
-    std::string command = strCommand;
-    BOOL bStarted = ::CreateProcessA(NULL, &command[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
-    ::CloseHandle(hFile);
-    if (!bStarted)
-        return std::string();
-    ::WaitForSingleObject(pi.hProcess, 120000);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    std::string text;
-    size_t nStable = 0;
-    for (int i = 0; i < 200 && nStable < 3; ++i) {
-        ::Sleep(50);
-        std::string now = ReadAll(strOutput);
-        nStable = now.size() == text.size() ? nStable + 1 : 0;
-        text = now;
-    }
-    return text;
 }
 
 // The staged program with one virtual CD recorder holding a blank CD-R; the stand-in's floppy
@@ -245,11 +107,11 @@ protected:
     void AddDataFolder()
     {
         ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
-        HWND hChooser = WaitDialog(m_hProcess, NULL);
+        HWND hChooser = WaitForDialog(m_hProcess, NULL);
         ASSERT_TRUE(hChooser != NULL) << "no folder chooser";
         ::SetDlgItemText(hChooser, kFolderPath, m_folder.Path(_T("src")));
-        Press(hChooser, IDOK);
-        ASSERT_TRUE(WaitGone(hChooser));
+        PressButton(hChooser, IDOK);
+        ASSERT_TRUE(WaitUntilGone(hChooser));
         ::Sleep(300);
     }
 
@@ -260,70 +122,70 @@ protected:
         HWND hSheet = NULL;
         ControlSearch search = {kBootableBox, NULL};
         for (int i = 0; i < 400 && search.hFound == NULL; ++i) {
-            hSheet = WaitDialog(m_hProcess, NULL, 100);
+            hSheet = WaitForDialog(m_hProcess, NULL, 100);
             if (hSheet != NULL)
                 ::EnumChildWindows(hSheet, FindControl, (LPARAM)&search);
             if (search.hFound == NULL)
                 ::Sleep(50);
         }
-        ASSERT_TRUE(search.hFound != NULL) << "no boot check box: " << (LPCTSTR)TextsOf(hSheet);
+        ASSERT_TRUE(search.hFound != NULL) << "no boot check box: " << (LPCTSTR)DialogTexts(hSheet);
         ::SendMessage(search.hFound, BM_SETCHECK, BST_CHECKED, 0);
         ::PostMessage(::GetParent(search.hFound), WM_COMMAND, MAKEWPARAM(kBootableBox, BN_CLICKED), (LPARAM)search.hFound);
-        HWND hPrompt = WaitDialog(m_hProcess, "boot image");
+        HWND hPrompt = WaitForDialog(m_hProcess, "boot image");
         ASSERT_TRUE(hPrompt != NULL) << "no prompt for the boot box";
-        Press(hPrompt, kPromptFirst);
-        Press(hPrompt, IDOK);
-        ASSERT_TRUE(WaitGone(hPrompt));
+        PressButton(hPrompt, kPromptFirst);
+        PressButton(hPrompt, IDOK);
+        ASSERT_TRUE(WaitUntilGone(hPrompt));
         ASSERT_EQ(BST_CHECKED, (int)::SendMessage(search.hFound, BM_GETCHECK, 0, 0));
-        Press(hSheet, IDOK);
-        HWND hNaming = WaitDialog(m_hProcess, "MS-DOS", 5000);
+        PressButton(hSheet, IDOK);
+        HWND hNaming = WaitForDialog(m_hProcess, "MS-DOS", 5000);
         if (hNaming != NULL && hNaming != hSheet) {
-            Press(hNaming, IDOK);
-            WaitGone(hNaming);
+            PressButton(hNaming, IDOK);
+            WaitUntilGone(hNaming);
         }
-        ASSERT_TRUE(WaitGone(hSheet));
+        ASSERT_TRUE(WaitUntilGone(hSheet));
     }
 
     // Posts the write command and confirms it; the dialog that asks for the boot floppy.
     HWND StartWrite()
     {
         ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
-        HWND hConfirm = WaitDialog(m_hProcess, "write the disc now");
-        EXPECT_TRUE(hConfirm != NULL) << "no confirmation: " << (LPCTSTR)TextsOf(WaitDialog(m_hProcess, NULL, 100));
+        HWND hConfirm = WaitForDialog(m_hProcess, "write the disc now");
+        EXPECT_TRUE(hConfirm != NULL) << "no confirmation: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
         if (hConfirm == NULL)
             return NULL;
-        Press(hConfirm, kPromptFirst);
-        WaitGone(hConfirm);
-        HWND hFloppy = WaitDialog(m_hProcess, "boot floppy");
-        EXPECT_TRUE(hFloppy != NULL) << "no boot floppy question: " << (LPCTSTR)TextsOf(WaitDialog(m_hProcess, NULL, 100));
+        PressButton(hConfirm, kPromptFirst);
+        WaitUntilGone(hConfirm);
+        HWND hFloppy = WaitForDialog(m_hProcess, "boot floppy");
+        EXPECT_TRUE(hFloppy != NULL) << "no boot floppy question: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
         return hFloppy;
     }
 
     void WaitForWritten()
     {
-        HWND hDone = WaitDialog(m_hProcess, "The disc was written", 60000);
-        ASSERT_TRUE(hDone != NULL) << "the write did not end: " << (LPCTSTR)TextsOf(WaitDialog(m_hProcess, NULL, 100));
-        Press(hDone, IDOK);
-        ASSERT_TRUE(WaitGone(hDone));
+        HWND hDone = WaitForDialog(m_hProcess, "The disc was written", 60000);
+        ASSERT_TRUE(hDone != NULL) << "the write did not end: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
+        PressButton(hDone, IDOK);
+        ASSERT_TRUE(WaitUntilGone(hDone));
     }
 
     std::string ElTorito()
     {
-        return RunHostShell("/usr/bin/xorriso -indev " + HostPath(m_folder.Path(_T("Medium1\\Disc.img"))) +
+        return RunHost("/usr/bin/xorriso -indev " + QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.img"))) +
                                 " -report_el_torito plain",
                             m_folder.Path(_T("xorriso.txt")));
     }
 
     std::string IsoInfoD()
     {
-        return RunHostShell("/usr/bin/isoinfo -d -i " + HostPath(m_folder.Path(_T("Medium1\\Disc.img"))),
+        return RunHost("/usr/bin/isoinfo -d -i " + QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.img"))),
                             m_folder.Path(_T("isoinfo.txt")));
     }
 
     // The boot image as the disc holds it, from the load address of the catalog.
     std::string ImageOnDisc(size_t nBytes)
     {
-        std::string disc = ReadAll(m_folder.Path(_T("Medium1\\Disc.img")));
+        std::string disc = ReadBytes(m_folder.Path(_T("Medium1\\Disc.img")));
         if (disc.size() < 18 * 2048)
             return std::string();
         const unsigned char* pRecord = (const unsigned char*)disc.data() + 17 * 2048;
@@ -343,24 +205,24 @@ protected:
         ::PostMessage(m_hMain, WM_COMMAND, nCommand, 0);
         HWND hDialog = NULL;
         for (int nTry = 0; nTry < 10 && hDialog == NULL; ++nTry) {
-            HWND hFound = WaitDialog(m_hProcess, NULL);
+            HWND hFound = WaitForDialog(m_hProcess, NULL);
             if (hFound != NULL && (::GetDlgItem(hFound, kFileNameEdit) != NULL || ::GetDlgItem(hFound, kFileNameCombo) != NULL))
                 hDialog = hFound;
             else if (hFound != NULL)
-                WaitGone(hFound);
+                WaitUntilGone(hFound);
         }
         ASSERT_TRUE(hDialog != NULL) << "no file dialog for " << pszName;
         ::SetDlgItemText(hDialog, kFileNameEdit, m_folder.Path(pszName));
         ::SetDlgItemText(hDialog, kFileNameCombo, m_folder.Path(pszName));
-        Press(hDialog, IDOK);
-        ASSERT_TRUE(WaitGone(hDialog)) << pszName;
+        PressButton(hDialog, IDOK);
+        ASSERT_TRUE(WaitUntilGone(hDialog)) << pszName;
         ::Sleep(300);
-        HWND hMessage = WaitDialog(m_hProcess, NULL, 300);
+        HWND hMessage = WaitForDialog(m_hProcess, NULL, 300);
         for (int i = 0; i < 20 && hMessage != NULL && ::GetDlgItem(hMessage, kBusyItemName) != NULL; ++i) {
-            WaitGone(hMessage);
-            hMessage = WaitDialog(m_hProcess, NULL, 300);
+            WaitUntilGone(hMessage);
+            hMessage = WaitForDialog(m_hProcess, NULL, 300);
         }
-        ASSERT_TRUE(hMessage == NULL) << "message after adding " << pszName << ": " << (LPCTSTR)TextsOf(hMessage);
+        ASSERT_TRUE(hMessage == NULL) << "message after adding " << pszName << ": " << (LPCTSTR)DialogTexts(hMessage);
     }
 
     // An MPEG-1 file in the Video CD's form, made by the host's encoder with the build.
@@ -381,14 +243,14 @@ protected:
 TEST_F(BootVideoDiscTest, FloppyBootDiscShowsItsEntryToOutsideTools)
 {
     const std::string floppy = BootImage(1474560);
-    WriteAll(m_folder.Path(_T("floppy.img")), floppy);
+    WriteBytes(m_folder.Path(_T("floppy.img")), floppy);
     Start();
     AddDataFolder();
     ChooseBootable();
     HWND hFloppy = StartWrite();
     ASSERT_TRUE(hFloppy != NULL);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hFloppy, _T("boot_floppy_question")));
-    Press(hFloppy, IDOK);
+    PressButton(hFloppy, IDOK);
     WaitForWritten();
 
     std::string report = ElTorito();
@@ -402,14 +264,14 @@ TEST_F(BootVideoDiscTest, FloppyBootDiscShowsItsEntryToOutsideTools)
 TEST_F(BootVideoDiscTest, NoEmulationBootDiscShowsItsEntryToOutsideTools)
 {
     const std::string image = BootImage(2048 + 512);
-    WriteAll(m_folder.Path(_T("boot.bin")), image);
+    WriteBytes(m_folder.Path(_T("boot.bin")), image);
     SetNoEmulation(m_folder.Path(_T("boot.bin")));
     Start();
     AddDataFolder();
     ChooseBootable();
     HWND hFloppy = StartWrite();
     ASSERT_TRUE(hFloppy != NULL);
-    Press(hFloppy, IDOK);
+    PressButton(hFloppy, IDOK);
     WaitForWritten();
 
     std::string report = ElTorito();
@@ -424,24 +286,24 @@ TEST_F(BootVideoDiscTest, NoEmulationBootDiscShowsItsEntryToOutsideTools)
 // back with Retry; Cancel abandons the write and the disc stays blank.
 TEST_F(BootVideoDiscTest, FloppyImageOfTheWrongSizeIsRefusedBeforeWriting)
 {
-    WriteAll(m_folder.Path(_T("floppy.img")), BootImage(1000000));
+    WriteBytes(m_folder.Path(_T("floppy.img")), BootImage(1000000));
     Start();
     AddDataFolder();
     ChooseBootable();
     HWND hFloppy = StartWrite();
     ASSERT_TRUE(hFloppy != NULL);
-    Press(hFloppy, IDOK);
-    ASSERT_TRUE(WaitGone(hFloppy));
-    HWND hRetry = WaitDialog(m_hProcess, "boot floppy");
+    PressButton(hFloppy, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hFloppy));
+    HWND hRetry = WaitForDialog(m_hProcess, "boot floppy");
     ASSERT_TRUE(hRetry != NULL) << "the wrong floppy was taken";
     EXPECT_TRUE(::GetDlgItem(hRetry, IDRETRY) != NULL);
-    Press(hRetry, IDCANCEL);
-    HWND hAbandoned = WaitDialog(m_hProcess, "was not written");
+    PressButton(hRetry, IDCANCEL);
+    HWND hAbandoned = WaitForDialog(m_hProcess, "was not written");
     ASSERT_TRUE(hAbandoned != NULL);
-    Press(hAbandoned, IDOK);
-    ASSERT_TRUE(WaitGone(hAbandoned));
-    EXPECT_TRUE(ReadAll(m_folder.Path(_T("Medium1\\Disc.img"))).empty());
-    std::string medium = ReadAll(m_folder.Path(_T("Medium1\\Medium.ini")));
+    PressButton(hAbandoned, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hAbandoned));
+    EXPECT_TRUE(ReadBytes(m_folder.Path(_T("Medium1\\Disc.img"))).empty());
+    std::string medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
     EXPECT_NE(std::string::npos, medium.find("State=Blank")) << medium;
 }
 
@@ -456,17 +318,17 @@ TEST_F(BootVideoDiscTest, VideoFilesMakeAVideoCdThatOutsideToolsRead)
     AddFile(kCmdInsertVideoFile, _T("first.mpg"));
     AddFile(kCmdInsertVideoFile, _T("second.mpg"));
     ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
-    HWND hConfirm = WaitDialog(m_hProcess, "write the disc now");
-    ASSERT_TRUE(hConfirm != NULL) << "no confirmation: " << (LPCTSTR)TextsOf(WaitDialog(m_hProcess, NULL, 100));
-    Press(hConfirm, kPromptFirst);
-    WaitGone(hConfirm);
-    HWND hWarning = WaitDialog(m_hProcess, "Video CD standard", 5000);
+    HWND hConfirm = WaitForDialog(m_hProcess, "write the disc now");
+    ASSERT_TRUE(hConfirm != NULL) << "no confirmation: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
+    PressButton(hConfirm, kPromptFirst);
+    WaitUntilGone(hConfirm);
+    HWND hWarning = WaitForDialog(m_hProcess, "Video CD standard", 5000);
     if (hWarning != NULL)
-        Press(hWarning, IDOK);
+        PressButton(hWarning, IDOK);
     WaitForWritten();
 
-    std::string tracks = RunHostShell("/usr/bin/vcd-info --no-banner -T -E -I --cue-file " +
-                                          HostPath(m_folder.Path(_T("Medium1\\Disc.cue"))),
+    std::string tracks = RunHost("/usr/bin/vcd-info --no-banner -T -E -I --cue-file " +
+                                          QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))),
                                       m_folder.Path(_T("vcd-info.txt")));
     EXPECT_NE(std::string::npos, tracks.find("ID: `VIDEO_CD'")) << tracks;
     EXPECT_NE(std::string::npos, tracks.find("entries: 2\n")) << tracks;

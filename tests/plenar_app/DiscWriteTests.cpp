@@ -28,144 +28,6 @@ const int kFolderPath = 1098;
 const int kPromptFirst = 1021;
 const char kFileText[] = "Disc write test payload 51c0: the data track's file.";
 
-struct DialogSearch {
-    DWORD dwProcessId;
-    const char* pszText;
-    HWND hFound;
-};
-
-BOOL CALLBACK CollectTexts(HWND hWnd, LPARAM lParam)
-{
-    TCHAR szText[512] = {0};
-    DWORD_PTR dwResult = 0;
-    ::SendMessageTimeout(hWnd, WM_GETTEXT, 512, (LPARAM)szText, SMTO_ABORTIFHUNG, 2000, &dwResult);
-    *(CString*)lParam += szText;
-    *(CString*)lParam += _T("|");
-    return TRUE;
-}
-
-CString DialogTexts(HWND hDialog)
-{
-    CString strTexts;
-    ::EnumChildWindows(hDialog, CollectTexts, (LPARAM)&strTexts);
-    return strTexts;
-}
-
-BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
-{
-    DialogSearch* pSearch = (DialogSearch*)lParam;
-    DWORD dwProcessId = 0;
-    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
-    TCHAR szClass[64] = {0};
-    ::GetClassName(hWnd, szClass, 64);
-    if (dwProcessId != pSearch->dwProcessId || strcmp(szClass, "#32770") != 0 || !::IsWindowVisible(hWnd))
-        return TRUE;
-    if (pSearch->pszText != NULL && DialogTexts(hWnd).Find(pSearch->pszText) == -1)
-        return TRUE;
-    pSearch->hFound = hWnd;
-    return FALSE;
-}
-
-HWND WaitForDialog(HANDLE hProcess, const char* pszText, DWORD dwTimeoutMs = 20000)
-{
-    DialogSearch search = {::GetProcessId(hProcess), pszText, NULL};
-    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
-        ::EnumWindows(FindDialog, (LPARAM)&search);
-        if (search.hFound == NULL)
-            ::Sleep(50);
-    }
-    return search.hFound;
-}
-
-void PressButton(HWND hDialog, int nId)
-{
-    ::PostMessage(hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hDialog, nId));
-}
-
-bool WaitUntilGone(HWND hWnd)
-{
-    for (int i = 0; i < 200 && ::IsWindow(hWnd) && ::IsWindowVisible(hWnd); ++i)
-        ::Sleep(50);
-    return !::IsWindow(hWnd) || !::IsWindowVisible(hWnd);
-}
-
-std::string ReadBytes(const CString& strPath)
-{
-    std::string bytes;
-    HANDLE hFile = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return bytes;
-    DWORD dwSize = ::GetFileSize(hFile, NULL);
-    if (dwSize != INVALID_FILE_SIZE && dwSize > 0) {
-        bytes.resize(dwSize);
-        DWORD dwRead = 0;
-        ::ReadFile(hFile, &bytes[0], dwSize, &dwRead, NULL);
-        bytes.resize(dwRead);
-    }
-    ::CloseHandle(hFile);
-    return bytes;
-}
-
-void WriteBytes(const CString& strPath, const std::string& bytes)
-{
-    HANDLE hFile = ::CreateFile(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD dwWritten = 0;
-    ::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &dwWritten, NULL);
-    ::CloseHandle(hFile);
-}
-
-std::string UnixPath(const CString& strPath)
-{
-    typedef char*(CDECL * ToUnix)(LPCWSTR);
-    ToUnix toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!toUnix)
-        return std::string();
-    wchar_t wide[MAX_PATH];
-    ::MultiByteToWideChar(CP_ACP, 0, strPath, -1, wide, MAX_PATH);
-    char* pszUnix = toUnix(wide);
-    if (!pszUnix)
-        return std::string();
-    // Quoted: the test folders' names hold blanks.
-    std::string result = std::string("\"") + pszUnix + "\"";
-    ::HeapFree(::GetProcessHeap(), 0, pszUnix);
-    return result;
-}
-
-// Runs a program of the host system; its output.
-std::string RunHost(const std::string& strCommand, const CString& strOutput)
-{
-    SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
-    HANDLE hFile = ::CreateFile(strOutput, GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return std::string();
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof(si));
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = hFile;
-    si.hStdError = hFile;
-    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION pi;
-    std::string command = strCommand;
-    BOOL bStarted = ::CreateProcessA(NULL, &command[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
-    ::CloseHandle(hFile);
-    if (!bStarted)
-        return std::string();
-    ::WaitForSingleObject(pi.hProcess, 60000);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    std::string text;
-    size_t nStable = 0;
-    for (int i = 0; i < 200 && nStable < 3; ++i) {
-        ::Sleep(50);
-        std::string now = ReadBytes(strOutput);
-        nStable = now.size() == text.size() ? nStable + 1 : 0;
-        text = now;
-    }
-    return text;
-}
-
 // A 16-bit WAVE file of the given channels and rate; returns its samples as CD audio
 // (16-bit stereo: mono samples doubled).
 std::string MakeWave(const CString& strPath, WORD wChannels, DWORD dwFrames, unsigned nSeed)
@@ -353,7 +215,7 @@ protected:
     std::string CdInfo()
     {
         return RunHost("/usr/bin/cd-info --no-header --no-device-info --no-cddb --no-analyze --cue-file " +
-                           UnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))),
+                           QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))),
                        m_folder.Path(_T("cd-info.txt")));
     }
 
@@ -364,8 +226,8 @@ protected:
         char szArgs[96];
         sprintf(szArgs, " --mode %s --start %u --number %u --no-hexdump --output-file ", pszMode, nLsn,
                 (unsigned)(nBytes / nUnit));
-        RunHost("/usr/bin/cd-read --cue-file " + UnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))) + szArgs +
-                    UnixPath(strOut),
+        RunHost("/usr/bin/cd-read --cue-file " + QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))) + szArgs +
+                    QuotedUnixPath(strOut),
                 m_folder.Path(_T("cd-read.txt")));
         return ReadBytes(strOut);
     }
@@ -374,7 +236,7 @@ protected:
     {
         char szArgs[48];
         sprintf(szArgs, " -l -J -T %u -i ", nSession);
-        return RunHost("/usr/bin/isoinfo" + std::string(szArgs) + UnixPath(m_folder.Path(_T("Medium1\\Disc.img"))),
+        return RunHost("/usr/bin/isoinfo" + std::string(szArgs) + QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.img"))),
                        m_folder.Path(_T("isoinfo.txt")));
     }
 
@@ -540,9 +402,9 @@ protected:
     {
         CString strCue = m_folder.Path(CString(pszMedium) + _T("\\Disc.cue"));
         return WithoutFolder(RunHost("/usr/bin/cd-info --no-header --no-device-info --no-cddb --cue-file " +
-                                         UnixPath(strCue),
+                                         QuotedUnixPath(strCue),
                                      m_folder.Path(_T("cd-info.txt"))),
-                             UnixPath(m_folder.Path(pszMedium)));
+                             QuotedUnixPath(m_folder.Path(pszMedium)));
     }
 
     // Opens the copy dialog, picks the second recorder and the test-write choice, starts the
@@ -694,7 +556,7 @@ protected:
     std::string CdInfoWithText()
     {
         return RunHost("/usr/bin/cd-info --no-header --no-device-info --no-cddb --cue-file " +
-                           UnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))),
+                           QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))),
                        m_folder.Path(_T("cd-info.txt")));
     }
 };
@@ -863,7 +725,7 @@ TEST_F(JapaneseCdTextTest, DoubleByteTextsAreReadBackUnderAJapaneseLocale)
         return std::string(szText);
     };
     std::string info = RunHost("/usr/bin/env LC_ALL=ja_JP.UTF-8 /usr/bin/cd-info --no-header --no-device-info --no-cddb --cue-file " +
-                                   UnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))),
+                                   QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))),
                                m_folder.Path(_T("cd-info.txt")));
     std::map<std::string, std::string> text = CdTextOf(info);
     EXPECT_EQ(utf8(kDiscTitle), text["0 TITLE"]) << info;
@@ -954,11 +816,10 @@ TEST_F(FileInfoTest, DataFileShowsItsTypeSizeAndAttributes)
 
 TEST_F(FileInfoTest, MpegTrackShowsItsStreamFacts)
 {
-    // A system stream (pack header) holding a 352 x 240 sequence at 29.97 frames per second.
-    std::string clip("\x00\x00\x01\xBA\x21\x00\x01\x00\x01\x80\x1B\x91", 12);
-    clip += std::string("\x00\x00\x01\xB3\x16\x00\xF0\x14\x00\x75\x30\x00", 12);
-    clip.resize(2324 * 75 * 3, '\0');
-    WriteBytes(m_folder.Path(_T("clip.mpg")), clip);
+    // A Video CD stream of three and a half seconds, 352 x 240 pictures at 29.97 a second, made at
+    // build time.
+    const CString strMade = StageFolder() + _T("\\..\\tests\\plenar_app\\vcd-ntsc.mpg");
+    ASSERT_TRUE(::CopyFile(strMade, m_folder.Path(_T("clip.mpg")), FALSE)) << (LPCTSTR)strMade;
     AddFile(kCmdInsertVideoFile, _T("clip.mpg"));
     HWND hSheet = OpenSheet(0, "clip.mpg");
     ASSERT_TRUE(hSheet != NULL) << "no sheet";

@@ -108,84 +108,6 @@ bool Contains(const CString& strBlock, const char* pszText)
     return false;
 }
 
-struct DialogSearch {
-    DWORD dwProcessId;
-    const char* pszText;
-    HWND hFound;
-    int nControl;
-};
-
-BOOL CALLBACK CollectTexts(HWND hWnd, LPARAM lParam)
-{
-    // WM_GETTEXT, not GetWindowText: an edit control of another process keeps its own text.
-    TCHAR szText[512] = {0};
-    DWORD_PTR dwResult = 0;
-    ::SendMessageTimeout(hWnd, WM_GETTEXT, 512, (LPARAM)szText, SMTO_ABORTIFHUNG, 2000, &dwResult);
-    *(CString*)lParam += szText;
-    *(CString*)lParam += _T("|");
-    return TRUE;
-}
-
-CString DialogTexts(HWND hDialog)
-{
-    CString strTexts;
-    ::EnumChildWindows(hDialog, CollectTexts, (LPARAM)&strTexts);
-    return strTexts;
-}
-
-BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
-{
-    DialogSearch* pSearch = (DialogSearch*)lParam;
-    DWORD dwProcessId = 0;
-    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
-    TCHAR szClass[64] = {0};
-    ::GetClassName(hWnd, szClass, 64);
-    if (dwProcessId != pSearch->dwProcessId || strcmp(szClass, "#32770") != 0 || !::IsWindowVisible(hWnd))
-        return TRUE;
-    if (pSearch->pszText != NULL && DialogTexts(hWnd).Find(pSearch->pszText) == -1)
-        return TRUE;
-    if (pSearch->nControl != 0 && ::GetDlgItem(hWnd, pSearch->nControl) == NULL)
-        return TRUE;
-    pSearch->hFound = hWnd;
-    return FALSE;
-}
-
-// A visible dialog of the process (holding the text in one of its controls when given).
-HWND WaitForDialog(HANDLE hProcess, const char* pszText, DWORD dwTimeoutMs = 20000)
-{
-    DialogSearch search = {::GetProcessId(hProcess), pszText, NULL, 0};
-    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
-        ::EnumWindows(FindDialog, (LPARAM)&search);
-        if (search.hFound == NULL)
-            ::Sleep(50);
-    }
-    return search.hFound;
-}
-
-// A visible dialog of the process that has the control.
-HWND WaitForDialogWith(HANDLE hProcess, int nControl, DWORD dwTimeoutMs = 20000)
-{
-    DialogSearch search = {::GetProcessId(hProcess), NULL, NULL, nControl};
-    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
-        ::EnumWindows(FindDialog, (LPARAM)&search);
-        if (search.hFound == NULL)
-            ::Sleep(50);
-    }
-    return search.hFound;
-}
-
-bool WaitUntilGone(HWND hWnd)
-{
-    for (int i = 0; i < 200 && ::IsWindow(hWnd) && ::IsWindowVisible(hWnd); ++i)
-        ::Sleep(50);
-    return !::IsWindow(hWnd) || !::IsWindowVisible(hWnd);
-}
-
-void PressButton(HWND hDialog, int nId)
-{
-    ::PostMessage(hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hDialog, nId));
-}
-
 // Answers the open or save dialog with a full path (the busy dialog of a name pass may show
 // for a moment before it).
 bool AnswerFileDialog(HANDLE hProcess, const CString& strPath)
@@ -1015,11 +937,11 @@ TEST_F(FrameLookTest, CaptionBarButtonsAndPanesKeepTheirSizesInEachView)
     EXPECT_TRUE(::IsWindowEnabled(Control(kPaneWrite, hButtons)));
     EXPECT_EQ(CString(_T("Add files and folders to the layout, then write the disc.")), WindowTitle(hStatus));
 
-    // A 400 MB file on the 650 MB blank CD, then 400 MB more: the layout no longer fits.
+    // A 400 MB file on the registered blank CD-R (702 MB), then 400 MB more: the layout no longer fits.
     MakeLargeFile(_T("src"), _T("LARGE1.BIN"), 400);
     AddSourceFolder(_T("src"), 1);
-    CString strCapacity = WaitForText(hCapacity, _T("/ 650MB ["));
-    EXPECT_EQ(0, strCapacity.Find(_T("400MB / 650MB [61%]"))) << (LPCTSTR)strCapacity;
+    CString strCapacity = WaitForText(hCapacity, _T("/ 702MB ["));
+    EXPECT_EQ(0, strCapacity.Find(_T("400MB / 702MB [56%]"))) << (LPCTSTR)strCapacity;
     ::Sleep(400);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarlook_layout")));
     MakeLargeFile(_T("more"), _T("LARGE2.BIN"), 400);

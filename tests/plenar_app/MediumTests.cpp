@@ -20,6 +20,7 @@ const UINT kCmdOptionsWrite = 33325;
 const UINT kCmdSelectRecorder = 32791;
 const int kWriteSpeedList = 1108;
 const int kRecorderList = 1272;
+const int kPaneCapacity = 2293;
 const DWORD kSpeedMaximum = 0xFFFF;
 
 // Runs a program and waits for it; its exit code, -1 when it did not start.
@@ -55,30 +56,6 @@ CString UnixPath(const CString& strPath)
     return strUnix;
 }
 
-// A text of a control of another process, read through memory lent in that process.
-CString RemoteText(HWND hWnd, UINT nMessage, WPARAM wParam)
-{
-    DWORD dwProcessId = 0;
-    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
-    HANDLE hProcess = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, dwProcessId);
-    if (hProcess == NULL)
-        return CString();
-    const SIZE_T cb = 1024;
-    void* pRemote = ::VirtualAllocEx(hProcess, NULL, cb, MEM_COMMIT, PAGE_READWRITE);
-    CString strText;
-    if (pRemote != NULL) {
-        DWORD_PTR dwResult = 0;
-        ::SendMessageTimeout(hWnd, nMessage, wParam, (LPARAM)pRemote, SMTO_ABORTIFHUNG, 5000, &dwResult);
-        char szText[1024] = {0};
-        SIZE_T cbRead = 0;
-        ::ReadProcessMemory(hProcess, pRemote, szText, cb - 1, &cbRead);
-        strText = szText;
-        ::VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
-    }
-    ::CloseHandle(hProcess);
-    return strText;
-}
-
 struct ChildSearch {
     int nId;
     HWND hFound;
@@ -92,40 +69,6 @@ BOOL CALLBACK FindChildById(HWND hWnd, LPARAM lParam)
         return FALSE;
     }
     return TRUE;
-}
-
-struct DialogSearch {
-    DWORD dwProcessId;
-    int nControl;
-    HWND hFound;
-};
-
-BOOL CALLBACK FindDialogWith(HWND hWnd, LPARAM lParam)
-{
-    DialogSearch* pSearch = (DialogSearch*)lParam;
-    DWORD dwProcessId = 0;
-    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
-    TCHAR szClass[64] = {0};
-    ::GetClassName(hWnd, szClass, 64);
-    if (dwProcessId != pSearch->dwProcessId || strcmp(szClass, "#32770") != 0 || !::IsWindowVisible(hWnd))
-        return TRUE;
-    ChildSearch child = {pSearch->nControl, NULL};
-    ::EnumChildWindows(hWnd, FindChildById, (LPARAM)&child);
-    if (child.hFound == NULL)
-        return TRUE;
-    pSearch->hFound = hWnd;
-    return FALSE;
-}
-
-HWND WaitForDialogWith(HANDLE hProcess, int nControl, DWORD dwTimeoutMs = 20000)
-{
-    DialogSearch search = {::GetProcessId(hProcess), nControl, NULL};
-    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
-        ::EnumWindows(FindDialogWith, (LPARAM)&search);
-        if (search.hFound == NULL)
-            ::Sleep(50);
-    }
-    return search.hFound;
 }
 
 HWND FindChild(HWND hParent, int nId)
@@ -199,9 +142,10 @@ protected:
         ASSERT_TRUE(m_hProcess != NULL);
         m_hMain = WaitForMainWindow(m_hProcess, 30000);
         ASSERT_TRUE(m_hMain != NULL) << "no main window";
-        m_hTree = ::FindWindowEx(m_hMain, NULL, _T("SysTreeView32"), NULL);
-        m_hStatus = ::FindWindowEx(m_hMain, NULL, _T("msctls_statusbar32"), NULL);
-        ASSERT_TRUE(m_hTree != NULL && m_hStatus != NULL);
+        // The views sit in the frame's splitters; the capacity text is in the content pane.
+        m_hTree = FindDescendant(m_hMain, _T("SysTreeView32"));
+        m_hCapacity = FindDescendantById(m_hMain, kPaneCapacity);
+        ASSERT_TRUE(m_hTree != NULL && m_hCapacity != NULL);
     }
     void Stop()
     {
@@ -219,7 +163,13 @@ protected:
         Stop();
         ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
     }
-    CString CapacityText() { return RemoteText(m_hStatus, SB_GETTEXT, 1); }
+    CString CapacityText()
+    {
+        TCHAR szText[256] = {0};
+        DWORD_PTR dwResult = 0;
+        ::SendMessageTimeout(m_hCapacity, WM_GETTEXT, 256, (LPARAM)szText, SMTO_ABORTIFHUNG, 2000, &dwResult);
+        return szText;
+    }
     int TreeCount() { return (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0); }
     // Waits until the capacity text is the one given; the text last seen.
     CString WaitForCapacity(const CString& strExpected)
@@ -266,7 +216,7 @@ protected:
     HANDLE m_hProcess = NULL;
     HWND m_hMain = NULL;
     HWND m_hTree = NULL;
-    HWND m_hStatus = NULL;
+    HWND m_hCapacity = NULL;
 };
 
 // Makes an ISO 9660 image of a folder with the outside tool; with a start sector above 0 it is
@@ -306,8 +256,8 @@ int FileSectors(const CString& strPath, int nSectorSize)
 // disc and an audio CD.
 TEST_F(MediumTest, InsertedDiscsChangeWhatTheFrameShowsAndRemovalTurnsItBack)
 {
-    const CString strEmpty = WaitForCapacity(_T("0 MB of 650 MB"));
-    EXPECT_EQ(CString(_T("0 MB of 650 MB")), strEmpty) << "the start shows a blank CD's capacity";
+    const CString strEmpty = WaitForCapacity(_T("0MB / 650MB [0%]"));
+    EXPECT_EQ(CString(_T("0MB / 650MB [0%]")), strEmpty) << "the start shows a blank CD's capacity";
     EXPECT_EQ(0, TreeCount());
 
     // The data sessions and the audio track the discs are made of.
@@ -338,14 +288,14 @@ TEST_F(MediumTest, InsertedDiscsChangeWhatTheFrameShowsAndRemovalTurnsItBack)
         std::vector<DWORD> speeds; // offered by the write page, "Maximum" last
     };
     const std::vector<DiscCase> cases = {
-        {"blank CD-R", 1, {_T("insert CD-R")}, _T("0 MB of 702 MB"), 0, {40, 80, 160, kSpeedMaximum}},
-        {"blank DVD+RW", 2, {_T("insert DVD+RW")}, _T("0 MB of 4,482 MB"), 2, {2, 4, kSpeedMaximum}},
+        {"blank CD-R", 1, {_T("insert CD-R")}, _T("0MB / 702MB [0%]"), 0, {40, 80, 160, kSpeedMaximum}},
+        {"blank DVD+RW", 2, {_T("insert DVD+RW")}, _T("0.0GB / 4.7GB [0%]"), 2, {2, 4, kSpeedMaximum}},
         {"appendable CD with two data sessions", 1,
          {_T("insert CD-R"), _T("record data \"") + strIso1 + _T("\""), _T("record data \"") + strIso2 + _T("\"")},
          NULL, 2, {40, 80, 160, kSpeedMaximum}},
         {"closed data disc", 1, {_T("insert CD-R"), _T("record data \"") + strIso1 + _T("\" close")},
-         _T("0 MB of 650 MB"), 2, {kSpeedMaximum}},
-        {"audio CD", 1, {_T("insert CD-R"), _T("record audio \"") + strAudio + _T("\" close")}, _T("0 MB of 650 MB"), 2,
+         _T("0MB / 650MB [0%]"), 2, {kSpeedMaximum}},
+        {"audio CD", 1, {_T("insert CD-R"), _T("record audio \"") + strAudio + _T("\" close")}, _T("0MB / 650MB [0%]"), 2,
          {kSpeedMaximum}},
     };
     int nCurrentRecorder = 1;
@@ -376,15 +326,15 @@ TEST_F(MediumTest, InsertedDiscsChangeWhatTheFrameShowsAndRemovalTurnsItBack)
         } else {
             ::Sleep(1500);
             CString strText = CapacityText();
-            EXPECT_NE(-1, strText.Find(_T(" MB of 702 MB"))) << (LPCTSTR)strText;
-            EXPECT_NE(0, strText.Find(_T("0 MB"))) << "the disc's sessions count as used: " << (LPCTSTR)strText;
+            EXPECT_NE(-1, strText.Find(_T("MB / 702MB ["))) << (LPCTSTR)strText;
+            EXPECT_NE(0, strText.Find(_T("0MB /"))) << "the disc's sessions count as used: " << (LPCTSTR)strText;
         }
         EXPECT_EQ(c.nTreeCount, WaitForTreeCount(c.nTreeCount));
         EXPECT_EQ(c.speeds, OfferedSpeeds());
 
         ASSERT_TRUE(m_program.Medium(c.nRecorder, _T("remove")));
         ASSERT_TRUE(m_program.Medium(0, _T("remove")));
-        EXPECT_EQ(CString(_T("0 MB of 650 MB")), WaitForCapacity(_T("0 MB of 650 MB")));
+        EXPECT_EQ(CString(_T("0MB / 650MB [0%]")), WaitForCapacity(_T("0MB / 650MB [0%]")));
         EXPECT_EQ(0, WaitForTreeCount(0)) << "the project the disc made is gone with it";
         EXPECT_EQ(std::vector<DWORD>({kSpeedMaximum}), OfferedSpeeds());
     }
@@ -410,7 +360,7 @@ TEST_F(MediumTest, ChosenRecorderIsInUseAfterARestart)
     Start();
     // A DVD+RW in the second recorder is seen: the first cannot hold one.
     ASSERT_TRUE(m_program.Medium(2, _T("insert DVD+RW")));
-    EXPECT_EQ(CString(_T("0 MB of 4,482 MB")), WaitForCapacity(_T("0 MB of 4,482 MB")));
+    EXPECT_EQ(CString(_T("0.0GB / 4.7GB [0%]")), WaitForCapacity(_T("0.0GB / 4.7GB [0%]")));
     // The eject command opens that recorder's tray only.
     ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
     ::PostMessage(m_hMain, WM_COMMAND, 32796, 0);
@@ -568,48 +518,6 @@ CString IsoListing(const CString& strImage, int nStart, const CString& strOut)
     return strText;
 }
 
-struct TextSearch {
-    DWORD dwProcessId;
-    const char* pszText;
-    HWND hFound;
-};
-
-BOOL CALLBACK HasText(HWND hWnd, LPARAM lParam)
-{
-    TCHAR szText[512] = {0};
-    DWORD_PTR dwResult = 0;
-    ::SendMessageTimeout(hWnd, WM_GETTEXT, 512, (LPARAM)szText, SMTO_ABORTIFHUNG, 2000, &dwResult);
-    *(CString*)lParam += szText;
-    return TRUE;
-}
-
-BOOL CALLBACK FindDialogWithText(HWND hWnd, LPARAM lParam)
-{
-    TextSearch* pSearch = (TextSearch*)lParam;
-    DWORD dwProcessId = 0;
-    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
-    TCHAR szClass[64] = {0};
-    ::GetClassName(hWnd, szClass, 64);
-    if (dwProcessId != pSearch->dwProcessId || strcmp(szClass, "#32770") != 0 || !::IsWindowVisible(hWnd))
-        return TRUE;
-    CString strTexts;
-    ::EnumChildWindows(hWnd, HasText, (LPARAM)&strTexts);
-    if (strTexts.Find(pSearch->pszText) == -1)
-        return TRUE;
-    pSearch->hFound = hWnd;
-    return FALSE;
-}
-
-HWND WaitForDialogText(HANDLE hProcess, const char* pszText, DWORD dwTimeoutMs = 20000)
-{
-    TextSearch search = {::GetProcessId(hProcess), pszText, NULL};
-    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
-        ::EnumWindows(FindDialogWithText, (LPARAM)&search);
-        if (search.hFound == NULL)
-            ::Sleep(50);
-    }
-    return search.hFound;
-}
 }
 
 // The session dialog lists the appendable disc's sessions and tracks with the last data session
@@ -638,7 +546,7 @@ TEST_F(MediumTest, ImportedLastSessionIsContinuedByTheNextWrite)
     ASSERT_EQ(2, WaitForTreeCount(2)) << "the appendable data disc makes a data project";
     ::Sleep(500);
     const CString strBefore = CapacityText();
-    ASSERT_NE(-1, strBefore.Find(_T(" MB of 702 MB"))) << (LPCTSTR)strBefore;
+    ASSERT_NE(-1, strBefore.Find(_T("MB / 702MB ["))) << (LPCTSTR)strBefore;
 
     ::PostMessage(m_hMain, WM_COMMAND, kCmdImportSession, 0);
     HWND hSessions = WaitForDialogWith(m_hProcess, kSessionTree);
@@ -653,10 +561,10 @@ TEST_F(MediumTest, ImportedLastSessionIsContinuedByTheNextWrite)
     for (int i = 0; i < 100 && ::IsWindow(hSessions); ++i)
         ::Sleep(50);
     // A layout that was changed asks before it is replaced.
-    HWND hConfirm = WaitForDialogText(m_hProcess, "OK", 1500);
+    HWND hConfirm = WaitForDialog(m_hProcess, "OK", 1500);
     if (hConfirm != NULL && FindChild(hConfirm, kSessionTree) == NULL)
         ::PostMessage(hConfirm, WM_COMMAND, IDOK, 0);
-    HWND hList = ::FindWindowEx(m_hMain, NULL, _T("SysListView32"), NULL);
+    HWND hList = FindDescendant(m_hMain, _T("SysListView32"));
     int nEntries = 0;
     for (int i = 0; i < 100 && nEntries != 2; ++i) {
         nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
@@ -678,10 +586,10 @@ TEST_F(MediumTest, ImportedLastSessionIsContinuedByTheNextWrite)
     ASSERT_EQ(3, nEntries);
 
     ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
-    HWND hWrite = WaitForDialogText(m_hProcess, "write the disc now");
+    HWND hWrite = WaitForDialog(m_hProcess, "write the disc now");
     ASSERT_TRUE(hWrite != NULL) << "no write confirmation";
     ::PostMessage(hWrite, WM_COMMAND, MAKEWPARAM(kPromptFirst, BN_CLICKED), (LPARAM)::GetDlgItem(hWrite, kPromptFirst));
-    HWND hDone = WaitForDialogText(m_hProcess, "The disc was written", 60000);
+    HWND hDone = WaitForDialog(m_hProcess, "The disc was written", 60000);
     ASSERT_TRUE(hDone != NULL) << "the write did not end";
     ::PostMessage(hDone, WM_COMMAND, IDOK, 0);
 

@@ -197,3 +197,158 @@ HWND FindDescendantById(HWND hParent, int nId)
     }
     return NULL;
 }
+
+namespace
+{
+struct DialogSearch {
+    DWORD dwProcessId;
+    const char* pszText;
+    int nControl;
+    HWND hFound;
+};
+
+BOOL CALLBACK CollectTexts(HWND hWnd, LPARAM lParam)
+{
+    // WM_GETTEXT, not GetWindowText: an edit control of another process keeps its own text.
+    TCHAR szText[512] = {0};
+    DWORD_PTR dwResult = 0;
+    ::SendMessageTimeout(hWnd, WM_GETTEXT, 512, (LPARAM)szText, SMTO_ABORTIFHUNG, 2000, &dwResult);
+    *(CString*)lParam += szText;
+    *(CString*)lParam += _T("|");
+    return TRUE;
+}
+
+BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
+{
+    DialogSearch* pSearch = (DialogSearch*)lParam;
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+    TCHAR szClass[64] = {0};
+    ::GetClassName(hWnd, szClass, 64);
+    if (dwProcessId != pSearch->dwProcessId || strcmp(szClass, "#32770") != 0 || !::IsWindowVisible(hWnd))
+        return TRUE;
+    if (pSearch->pszText != NULL && DialogTexts(hWnd).Find(pSearch->pszText) == -1)
+        return TRUE;
+    if (pSearch->nControl != 0 && FindDescendantById(hWnd, pSearch->nControl) == NULL)
+        return TRUE;
+    pSearch->hFound = hWnd;
+    return FALSE;
+}
+
+HWND WaitForDialogSearch(DialogSearch search, DWORD dwTimeoutMs)
+{
+    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
+        ::EnumWindows(FindDialog, (LPARAM)&search);
+        if (search.hFound == NULL)
+            ::Sleep(50);
+    }
+    return search.hFound;
+}
+}
+
+CString DialogTexts(HWND hDialog)
+{
+    CString strTexts;
+    if (hDialog != NULL)
+        ::EnumChildWindows(hDialog, CollectTexts, (LPARAM)&strTexts);
+    return strTexts;
+}
+
+HWND WaitForDialog(HANDLE hProcess, const char* pszText, DWORD dwTimeoutMs)
+{
+    return WaitForDialogSearch({::GetProcessId(hProcess), pszText, 0, NULL}, dwTimeoutMs);
+}
+
+HWND WaitForDialogWith(HANDLE hProcess, int nControl, DWORD dwTimeoutMs)
+{
+    return WaitForDialogSearch({::GetProcessId(hProcess), NULL, nControl, NULL}, dwTimeoutMs);
+}
+
+bool WaitUntilGone(HWND hWnd)
+{
+    for (int i = 0; i < 200 && ::IsWindow(hWnd) && ::IsWindowVisible(hWnd); ++i)
+        ::Sleep(50);
+    return !::IsWindow(hWnd) || !::IsWindowVisible(hWnd);
+}
+
+void PressButton(HWND hDialog, int nId)
+{
+    ::PostMessage(hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)::GetDlgItem(hDialog, nId));
+}
+
+std::string ReadBytes(const CString& strPath)
+{
+    std::string bytes;
+    HANDLE hFile = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return bytes;
+    DWORD dwSize = ::GetFileSize(hFile, NULL);
+    if (dwSize != INVALID_FILE_SIZE && dwSize > 0) {
+        bytes.resize(dwSize);
+        DWORD dwRead = 0;
+        ::ReadFile(hFile, &bytes[0], dwSize, &dwRead, NULL);
+        bytes.resize(dwRead);
+    }
+    ::CloseHandle(hFile);
+    return bytes;
+}
+
+void WriteBytes(const CString& strPath, const std::string& bytes)
+{
+    HANDLE hFile = ::CreateFile(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    DWORD dwWritten = 0;
+    ::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &dwWritten, NULL);
+    ::CloseHandle(hFile);
+}
+
+std::string QuotedUnixPath(const CString& strPath)
+{
+    typedef char*(CDECL * ToUnix)(LPCWSTR);
+    ToUnix toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        return std::string();
+    wchar_t wide[MAX_PATH];
+    ::MultiByteToWideChar(CP_ACP, 0, strPath, -1, wide, MAX_PATH);
+    char* pszUnix = toUnix(wide);
+    if (!pszUnix)
+        return std::string();
+    // Quoted: the test folders' names hold blanks.
+    std::string result = std::string("\"") + pszUnix + "\"";
+    ::HeapFree(::GetProcessHeap(), 0, pszUnix);
+    return result;
+}
+
+std::string RunHost(const std::string& strCommand, const CString& strOutput, DWORD dwWaitMs)
+{
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
+    HANDLE hFile = ::CreateFile(strOutput, GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return std::string();
+    STARTUPINFOA si;
+    memset(&si, 0, sizeof(si));
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = hFile;
+    si.hStdError = hFile;
+    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi;
+    std::string command = strCommand;
+    BOOL bStarted = ::CreateProcessA(NULL, &command[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
+    ::CloseHandle(hFile);
+    if (!bStarted)
+        return std::string();
+    ::WaitForSingleObject(pi.hProcess, dwWaitMs);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    // The output file fills through Wine's pipes a moment after the program ends.
+    std::string text;
+    size_t nStable = 0;
+    for (int i = 0; i < 200 && nStable < 3; ++i) {
+        ::Sleep(50);
+        std::string now = ReadBytes(strOutput);
+        nStable = now.size() == text.size() ? nStable + 1 : 0;
+        text = now;
+    }
+    return text;
+}

@@ -3,6 +3,8 @@
 
 #include <afxwin.h>
 
+#include <string>
+
 #include "PlenarApp.h"
 
 // The application object of the test program: messages are recorded instead of shown, and
@@ -50,3 +52,22 @@ HWND WaitForMainWindow(HANDLE hProcess, DWORD dwTimeoutMs);
 HWND FindDescendant(HWND hParent, LPCTSTR pszClass);
 // The control of that id anywhere below the parent.
 HWND FindDescendantById(HWND hParent, int nId);
+
+// Dialogs of another process (the running program), found and answered by messages.
+// The texts of the dialog's controls, each followed by "|".
+CString DialogTexts(HWND hDialog);
+// A visible dialog of the process, holding the text in one of its controls when one is given.
+HWND WaitForDialog(HANDLE hProcess, const char* pszText, DWORD dwTimeoutMs = 20000);
+// A visible dialog of the process that has the control somewhere inside it.
+HWND WaitForDialogWith(HANDLE hProcess, int nControl, DWORD dwTimeoutMs = 20000);
+// TRUE once the window is closed or hidden (about ten seconds at most).
+bool WaitUntilGone(HWND hWnd);
+void PressButton(HWND hDialog, int nId);
+
+// Files and host programs.
+std::string ReadBytes(const CString& strPath);
+void WriteBytes(const CString& strPath, const std::string& bytes);
+// The host system's path of a file, quoted for a host command line; empty outside Wine.
+std::string QuotedUnixPath(const CString& strPath);
+// Runs a program of the host system and returns its output, caught in the file strOutput.
+std::string RunHost(const std::string& strCommand, const CString& strOutput, DWORD dwWaitMs = 120000);
