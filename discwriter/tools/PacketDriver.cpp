@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "SystemFunctions.h"
+
 namespace UdfDriver
 {
 const GUID kStateQuery = {0x9336BB06, 0xBCDA, 0x4A64, {0xB7, 0xF3, 0x98, 0xD3, 0x1D, 0xE7, 0x25, 0x19}};
@@ -93,11 +95,7 @@ BOOL IsUdfDriverInstalled()
         char szPath[MAX_PATH + 32] = "";
         ::GetSystemDirectoryA(szPath, MAX_PATH);
         strcat(szPath, "\\drivers\\PKTUDF.sys");
-        WIN32_FIND_DATAA data;
-        HANDLE hFind = ::FindFirstFileA(szPath, &data);
-        if (hFind != INVALID_HANDLE_VALUE)
-            ::FindClose(hFind);
-        ::InterlockedExchange(&g_nDriverPresent, hFind != INVALID_HANDLE_VALUE ? 1 : 0);
+        ::InterlockedExchange(&g_nDriverPresent, FindPathExists(szPath) ? 1 : 0);
     }
     return g_nDriverPresent == 1;
 }
