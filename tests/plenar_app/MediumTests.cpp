@@ -39,23 +39,6 @@ int RunAndWait(const CString& strCommand)
     return (int)dwCode;
 }
 
-CString UnixPath(const CString& strPath)
-{
-    typedef char*(CDECL * ToUnix)(LPCWSTR);
-    ToUnix toUnix = reinterpret_cast<ToUnix>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (toUnix == NULL)
-        return CString();
-    wchar_t wide[MAX_PATH];
-    ::MultiByteToWideChar(CP_ACP, 0, strPath, -1, wide, MAX_PATH);
-    char* pszUnix = toUnix(wide);
-    if (pszUnix == NULL)
-        return CString();
-    CString strUnix = pszUnix;
-    ::HeapFree(::GetProcessHeap(), 0, pszUnix);
-    return strUnix;
-}
-
 struct ChildSearch {
     int nId;
     HWND hFound;

@@ -301,22 +301,28 @@ void WriteBytes(const CString& strPath, const std::string& bytes)
     ::CloseHandle(hFile);
 }
 
-std::string QuotedUnixPath(const CString& strPath)
+CString UnixPath(const CString& strPath)
 {
     typedef char*(CDECL * ToUnix)(LPCWSTR);
     ToUnix toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
         ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
     if (!toUnix)
-        return std::string();
+        return CString();
     wchar_t wide[MAX_PATH];
     ::MultiByteToWideChar(CP_ACP, 0, strPath, -1, wide, MAX_PATH);
     char* pszUnix = toUnix(wide);
     if (!pszUnix)
-        return std::string();
-    // Quoted: the test folders' names hold blanks.
-    std::string result = std::string("\"") + pszUnix + "\"";
+        return CString();
+    CString strUnix(pszUnix);
     ::HeapFree(::GetProcessHeap(), 0, pszUnix);
-    return result;
+    return strUnix;
+}
+
+std::string QuotedUnixPath(const CString& strPath)
+{
+    // Quoted: the test folders' names hold blanks.
+    const CString strUnix = UnixPath(strPath);
+    return strUnix.IsEmpty() ? std::string() : std::string("\"") + (LPCTSTR)strUnix + "\"";
 }
 
 std::string RunHost(const std::string& strCommand, const CString& strOutput, DWORD dwWaitMs)

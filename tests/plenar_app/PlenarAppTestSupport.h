@@ -67,7 +67,8 @@ void PressButton(HWND hDialog, int nId);
 // Files and host programs.
 std::string ReadBytes(const CString& strPath);
 void WriteBytes(const CString& strPath, const std::string& bytes);
-// The host system's path of a file, quoted for a host command line; empty outside Wine.
+// The host system's path of a file (empty outside Wine), and the same quoted for a host command line.
+CString UnixPath(const CString& strPath);
 std::string QuotedUnixPath(const CString& strPath);
 // Runs a program of the host system and returns its output, caught in the file strOutput.
 std::string RunHost(const std::string& strCommand, const CString& strOutput, DWORD dwWaitMs = 120000);
