@@ -42,6 +42,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(IDC_CAPTION_CLOSE, OnCaptionClose)
     ON_COMMAND(IDC_CAPTION_MINIMIZE, OnCaptionMinimize)
     ON_COMMAND(IDC_CAPTION_MANUAL, OnCaptionManual)
+    ON_COMMAND(ID_HELP_TOPICS, OnHelpTopics)
     ON_COMMAND(ID_LAYOUT_ADD, OnLayoutAdd)
     ON_MESSAGE(WM_PANE_TAB, OnPaneTab)
     ON_COMMAND_RANGE(ID_LAYOUT_TREE_AND_LIST, ID_LAYOUT_COLLAPSED, OnLayoutMode)
@@ -105,6 +106,7 @@ CMainFrame::CMainFrame()
       m_nUpdateTimerSpeed(2), m_bUpdateTimerArmed(FALSE), m_bUpdateTimerPaused(FALSE), m_bWriteActive(FALSE),
       m_bPassRunning(FALSE), m_bDiscHeaderSaved(FALSE), m_bMediumSeen(FALSE), m_bMediumPolled(FALSE), m_nTypeBeforeMedium(-1)
 {
+    m_bPdfViewer = FALSE;
     m_bAddOnRequest = FALSE;
     m_bFileLoadRequest = FALSE;
     memset(&m_writeOptions, 0, sizeof(m_writeOptions));
@@ -154,6 +156,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         return -1;
     RegisterEngineCallbacks(m_hWnd);
     SetForegroundWindow();
+    FindPdfViewer();
     if (!CreateLook())
         return -1;
     SetLayoutMode(kModeStart);

@@ -158,8 +158,11 @@ public:
     BOOL IsWriteActive() const { return m_bWriteActive; }
     BOOL IsPassRunning() const { return m_bPassRunning; }
     BOOL IsBusy() const;
+    // Opens the manual in the PDF viewer found at start-up.
+    void OpenManual();
 
 protected:
+    void FindPdfViewer();
     int AdjustProjectTypeTo(BOOL bWithMessage);
     void EstimateCapacity(_tagCdrDiscInfo& info, const _tagCdrTrackInfo* pTable, int nCount);
     void WriteIsoDefaults(BOOL bMode2);
@@ -184,6 +187,7 @@ protected:
     afx_msg void OnCaptionClose();
     afx_msg void OnCaptionMinimize();
     afx_msg void OnCaptionManual();
+    afx_msg void OnHelpTopics();
     afx_msg void OnLayoutAdd();
     afx_msg LRESULT OnPaneTab(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClose();
@@ -264,6 +268,9 @@ protected:
     CWnd* m_pFocusOrigin;
     CRect m_rcPlacement;
     CString m_strManualPath;
+    // The program that opens PDF files, looked up when the frame is made.
+    BOOL m_bPdfViewer;
+    CString m_strPdfViewer;
     CCdrTreeView* m_pTreeView;
     CCdrListView* m_pListView;
     int m_nLayoutMode;

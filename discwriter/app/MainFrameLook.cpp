@@ -37,7 +37,6 @@ const int kMenuColumnWidth = 510;
 const int kTreeColumnWidth = 170;
 const int kInitialPaneWidth = 300;
 const int kInitialPaneHeight = 100;
-const UINT kManualStringId = 4606;
 
 CPlenarApp& App()
 {
@@ -177,24 +176,6 @@ void CMainFrame::OnCaptionClose()
 void CMainFrame::OnCaptionMinimize()
 {
     PostMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-}
-
-void CMainFrame::OnCaptionManual()
-{
-    // The manual beside the program, else the first one of the library's languages.
-    if (m_strManualPath.IsEmpty()) {
-        TCHAR szPath[MAX_PATH] = {0};
-        ::GetModuleFileName(NULL, szPath, MAX_PATH);
-        CString strFolder = szPath;
-        strFolder = strFolder.Left(strFolder.ReverseFind(_T('\\')) + 1);
-        CString strName;
-        strName.LoadString(kManualStringId);
-        if (!strName.IsEmpty() && ::GetFileAttributes(strFolder + strName) != INVALID_FILE_ATTRIBUTES)
-            m_strManualPath = strFolder + strName;
-    }
-    if (m_strManualPath.IsEmpty())
-        return;
-    ::ShellExecute(m_hWnd, _T("open"), m_strManualPath, NULL, NULL, SW_SHOWNORMAL);
 }
 
 void CMainFrame::OnLayoutAdd()

@@ -29,6 +29,10 @@ public:
     virtual BOOL InitInstance() override;
     virtual BOOL OnIdle(LONG lCount) override;
     virtual int ExitInstance() override;
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
+    // The help request shown for a framework one: the prompt box's stored context, the two
+    // message prompts' own contexts; FALSE leaves the request as it is.
+    static BOOL MapHelpRequest(DWORD_PTR dwData, int nPromptContext, DWORD_PTR& dwContext);
 
     // Resource library and texts.
     BOOL LoadResourceLibrary();

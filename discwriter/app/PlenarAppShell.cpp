@@ -107,6 +107,32 @@ void CPlenarApp::OnAppAbout()
     dlg.DoModal();
 }
 
+// ---- Help ----
+
+BOOL CPlenarApp::MapHelpRequest(DWORD_PTR dwData, int nPromptContext, DWORD_PTR& dwContext)
+{
+    const DWORD_PTR kPromptBoxHelp = 0x20000 + 460;   // help for the prompt box's template
+    const DWORD_PTR kMessagePromptHelp = 0x30000;     // help for a message prompt
+    if (dwData == kPromptBoxHelp) {
+        dwContext = (DWORD_PTR)nPromptContext;
+        return TRUE;
+    }
+    if (dwData == kMessagePromptHelp + 102 || dwData == kMessagePromptHelp + 103) {
+        dwContext = dwData - kMessagePromptHelp;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CPlenarApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
+{
+    DWORD_PTR dwContext = 0;
+    if (MapHelpRequest(dwData, m_nPromptHelpContext, dwContext))
+        CWinApp::WinHelp(dwContext, HELP_CONTEXT);
+    else
+        CWinApp::WinHelp(dwData, nCmd);
+}
+
 // ---- File New and File Open ----
 
 BOOL CPlenarApp::IsMediumRefusingProject() const

@@ -260,9 +260,13 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
     return m_pDocManager->DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
 }
 
-void CWinApp::WinHelp(DWORD_PTR, UINT)
+void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
 {
-    // No help files in this system.
+    // Shown from the application's help file, when it has one.
+    if (m_pszHelpFilePath == NULL || m_pszHelpFilePath[0] == 0)
+        return;
+    CWnd* pMainWnd = GetMainWnd();
+    ::WinHelpA(pMainWnd != NULL ? pMainWnd->m_hWnd : NULL, m_pszHelpFilePath, nCmd, dwData);
 }
 
 void CWinApp::OnAppExit()

@@ -22,6 +22,7 @@ public:
                       _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW\r\nMediumFolder=Medium1\r\n"));
     }
     CString Program() const { return m_folder.Path(_T("PlenarLite.exe")); }
+    CString Path(LPCTSTR pszName) const { return m_folder.Path(pszName); }
     BOOL m_bReady = TRUE;
 
 private:
@@ -353,4 +354,80 @@ TEST(Program, AutoPlayVerbIsOffWhileRunningAndComesBackAfterACrash)
     EXPECT_STREQ("1", ReadUserValue(_T("SafeExit")));
     ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
 }
+}
+
+// The manual's caption button: without a program for PDF files the user is told so; with one,
+// the manual beside the program (else the first language's manual) is handed to it, quoted.
+TEST(Program, ManualButtonOpensTheManualInThePdfViewer)
+{
+    ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    ::RegDeleteTree(HKEY_CLASSES_ROOT, _T(".pdf"));
+    ::RegDeleteTree(HKEY_CLASSES_ROOT, _T("FcTest.Pdf"));
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.m_bReady);
+    const int kManualButton = 1012;
+
+    HANDLE hProcess = StartProgram(folder.Program(), NULL);
+    ASSERT_TRUE(hProcess != NULL);
+    HWND hMain = WaitForMainWindow(hProcess, 30000);
+    ASSERT_TRUE(hMain != NULL);
+    ::PostMessage(hMain, WM_COMMAND, kManualButton, 0);
+    HWND hBox = WaitForDialog(hProcess, "PDF reader");
+    ASSERT_TRUE(hBox != NULL) << "no message without a PDF viewer";
+    PressButton(hBox, IDOK);
+    CloseProgram(hProcess, hMain);
+
+    TCHAR szTests[MAX_PATH] = {0};
+    ::GetModuleFileName(NULL, szTests, MAX_PATH);
+    CString strRecorder(szTests);
+    strRecorder = strRecorder.Left(strRecorder.ReverseFind('\\') + 1) + _T("arg-recorder.exe");
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(strRecorder));
+    ASSERT_EQ(ERROR_SUCCESS, ::RegSetValue(HKEY_CLASSES_ROOT, _T(".pdf"), REG_SZ, _T("FcTest.Pdf"), 10));
+    CString strCommand = _T("\"") + strRecorder + _T("\" \"%1\"");
+    ASSERT_EQ(ERROR_SUCCESS, ::RegSetValue(HKEY_CLASSES_ROOT, _T("FcTest.Pdf\\shell\\open\\command"), REG_SZ,
+                                           strCommand, (DWORD)strCommand.GetLength()));
+    const CString strArgs = folder.Path(_T("viewer-args.txt"));
+    ::SetEnvironmentVariable(_T("FC_ARGS_FILE"), strArgs);
+
+    struct Case {
+        LPCTSTR pszManual;
+    } cases[] = {{_T("Glimmerton.pdf")}, {_T("Glimmerton1041.pdf")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszManual);
+        ::DeleteFile(strArgs);
+        ::DeleteFile(folder.Path(_T("Glimmerton.pdf")));
+        WriteTextFile(folder.Path(c.pszManual), _T("%PDF-1.4"));
+        hProcess = StartProgram(folder.Program(), NULL);
+        ASSERT_TRUE(hProcess != NULL);
+        hMain = WaitForMainWindow(hProcess, 30000);
+        ASSERT_TRUE(hMain != NULL);
+        ::PostMessage(hMain, WM_COMMAND, kManualButton, 0);
+        for (int i = 0; i < 100 && ::GetFileAttributes(strArgs) == INVALID_FILE_ATTRIBUTES; ++i)
+            ::Sleep(100);
+        ::Sleep(200);
+        CloseProgram(hProcess, hMain);
+        const std::string line = ReadBytes(strArgs);
+        const std::string expected = std::string("\"") + (LPCTSTR)folder.Path(c.pszManual) + "\"";
+        EXPECT_NE(std::string::npos, line.find(expected)) << line;
+        ::DeleteFile(folder.Path(c.pszManual));
+    }
+    ::SetEnvironmentVariable(_T("FC_ARGS_FILE"), NULL);
+    ::RegDeleteTree(HKEY_CLASSES_ROOT, _T(".pdf"));
+    ::RegDeleteTree(HKEY_CLASSES_ROOT, _T("FcTest.Pdf"));
+    ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+}
+
+TEST(Program, HelpRequestsOfThePromptBoxAndMessagePromptsMapToTheirContexts)
+{
+    struct Case {
+        DWORD_PTR dwData;
+        BOOL bMapped;
+        DWORD_PTR dwContext;
+    } cases[] = {{0x201CC, TRUE, 77}, {0x30066, TRUE, 102}, {0x30067, TRUE, 103}, {0x30068, FALSE, 0},
+                 {0x201CD, FALSE, 0}, {102, FALSE, 0}};
+    for (const Case& c : cases) {
+        DWORD_PTR dwContext = 0;
+        EXPECT_EQ(c.bMapped, CPlenarApp::MapHelpRequest(c.dwData, 77, dwContext)) << std::hex << c.dwData;
+        EXPECT_EQ(c.dwContext, dwContext) << std::hex << c.dwData;
+    }
 }
