@@ -642,6 +642,50 @@ TEST_F(CdTextWriteTest, TextsAndFlagsTypedInTheDialogsAreOnTheDiscAndStayInTheSa
     EXPECT_EQ("yes/no", flags[1]) << info;
 }
 
+// The disc's title and performer typed on the audio node's label in the tree: the part of the
+// label under the mouse is edited.
+TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
+{
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    AcceptOptions();
+    const HWND hTree = Tree();
+    const HTREEITEM hRoot = (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    const HTREEITEM hAudio = (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)hRoot);
+    ASSERT_TRUE(hAudio != NULL);
+    // Edits the label with the mouse at the screen's left (the title) or right (the performer)
+    // edge; returns the text the editor offered.
+    auto editLabel = [&](bool bRight, LPCTSTR pszText) -> CString {
+        ::SetCursorPos(bRight ? ::GetSystemMetrics(SM_CXSCREEN) - 1 : 0, 0);
+        HWND hEdit = (HWND)::SendMessage(hTree, TVM_EDITLABEL, 0, (LPARAM)hAudio);
+        if (hEdit == NULL)
+            return _T("<no editor>");
+        // The editor belongs to the program: its text is asked for, not read from the window.
+        TCHAR szOffered[200] = {0};
+        ::SendMessage(hEdit, WM_GETTEXT, 200, (LPARAM)szOffered);
+        ::SetWindowText(hEdit, pszText);
+        ::PostMessage(hTree, TVM_ENDEDITLABELNOW, FALSE, 0);
+        ::Sleep(300);
+        return szOffered;
+    };
+    EXPECT_EQ(CString(), editLabel(false, _T("Northern Lights")));
+    EXPECT_EQ(CString(), editLabel(true, _T("Aurora Quartet")));
+    // A title longer than a field is refused with a message and the label stays.
+    EXPECT_EQ(CString(_T("Northern Lights")), editLabel(false, CString('N', 170)));
+    HWND hMessage = WaitForDialog(m_hProcess, "longer than the 160 bytes", 5000);
+    ASSERT_TRUE(hMessage != NULL) << "no message for the long title";
+    PressButton(hMessage, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hMessage));
+    EXPECT_EQ(CString(_T("Aurora Quartet")), editLabel(true, _T("Aurora Quartet")));
+    ::Sleep(200);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("cdtext_tree_label")));
+    Write();
+
+    std::string info = CdInfoWithText();
+    std::map<std::string, std::string> text = CdTextOf(info);
+    EXPECT_EQ("Northern Lights", text["0 TITLE"]) << info;
+    EXPECT_EQ("Aurora Quartet", text["0 PERFORMER"]) << info;
+}
+
 // A recorder that cannot write CD-TEXT: no disc dialog, no CD-TEXT fields, no texts on the disc.
 class NoCdTextRecorderTest : public CdTextWriteTest
 {
