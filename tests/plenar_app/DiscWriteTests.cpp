@@ -686,6 +686,79 @@ TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
     EXPECT_EQ("Aurora Quartet", text["0 PERFORMER"]) << info;
 }
 
+// The window's new audio disc command starts an audio project written at once: the disc's
+// CD-TEXT can be typed without the options sheet.
+TEST_F(CdTextWriteTest, NewAudioDiscTakesCdTextWithoutTheOptionsSheet)
+{
+    const UINT kCmdNewAudioDisc = 33339;
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
+    // The blank CD-R in the drive is taken without a question (a busy window may pass by).
+    HWND hQuestion = WaitForDialog(m_hProcess, NULL, 1500);
+    for (int nTry = 0; nTry < 3 && hQuestion != NULL && DialogTexts(hQuestion).Find(_T('?')) < 0; ++nTry) {
+        WaitUntilGone(hQuestion);
+        hQuestion = WaitForDialog(m_hProcess, NULL, 1000);
+    }
+    ASSERT_TRUE(hQuestion == NULL) << (LPCTSTR)DialogTexts(hQuestion);
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
+    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc", 5000);
+    ASSERT_TRUE(hDisc != NULL) << "no disc CD-TEXT dialog";
+    ::SetDlgItemText(hDisc, kCdTextTitle, _T("Evening Tunes"));
+    ::SetDlgItemText(hDisc, kCdTextPerformer, _T("Night Shift"));
+    PressButton(hDisc, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hDisc));
+    Write();
+    std::string info = CdInfoWithText();
+    std::map<std::string, std::string> text = CdTextOf(info);
+    EXPECT_EQ("Evening Tunes", text["0 TITLE"]) << info;
+    EXPECT_EQ("Night Shift", text["0 PERFORMER"]) << info;
+    EXPECT_EQ("first", text["1 TITLE"]) << info;
+}
+
+// A blank CD-RW in the drive: the new audio disc command asks whether to take another disc.
+class RewritableAudioDiscTest : public CdTextWriteTest
+{
+protected:
+    void BeforeStart() override
+    {
+        CdTextWriteTest::BeforeStart();
+        WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
+                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-RW\r\nState=Blank\r\n"));
+    }
+};
+
+TEST_F(RewritableAudioDiscTest, NewAudioDiscAsksAboutTheRewritableDisc)
+{
+    const UINT kCmdNewAudioDisc = 33339;
+    const int kPromptSecond = 1362;
+    // Yes: the disc comes out and another one is asked for; giving up starts no project.
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
+    HWND hQuestion = WaitForDialog(m_hProcess, "rewritable", 5000);
+    ASSERT_TRUE(hQuestion != NULL) << "no question about the rewritable disc";
+    PressButton(hQuestion, IDYES);
+    HWND hPrompt = WaitForDialog(m_hProcess, "Insert a blank CD for the audio disc", 5000);
+    ASSERT_TRUE(hPrompt != NULL) << "no prompt for another disc";
+    std::string medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
+    EXPECT_NE(std::string::npos, medium.find("Tray=Open")) << medium;
+    PressButton(hPrompt, kPromptSecond);
+    ASSERT_TRUE(WaitUntilGone(hPrompt));
+
+    // No: the disc stays and the audio project takes CD-TEXT at once.
+    WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
+                  _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-RW\r\nState=Blank\r\n"));
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
+    hQuestion = WaitForDialog(m_hProcess, "rewritable", 5000);
+    ASSERT_TRUE(hQuestion != NULL) << "no question the second time";
+    PressButton(hQuestion, IDNO);
+    ASSERT_TRUE(WaitUntilGone(hQuestion));
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
+    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc", 5000);
+    ASSERT_TRUE(hDisc != NULL) << "no disc CD-TEXT dialog";
+    PressButton(hDisc, IDCANCEL);
+    ASSERT_TRUE(WaitUntilGone(hDisc));
+}
+
 // A recorder that cannot write CD-TEXT: no disc dialog, no CD-TEXT fields, no texts on the disc.
 class NoCdTextRecorderTest : public CdTextWriteTest
 {
