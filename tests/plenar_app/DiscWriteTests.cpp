@@ -686,6 +686,49 @@ TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
     EXPECT_EQ("Aurora Quartet", text["0 PERFORMER"]) << info;
 }
 
+// An audio track copied and pasted in the track list takes its texts and flags along.
+TEST_F(CdTextWriteTest, PastedAudioTrackKeepsItsTextsAndFlagsOnTheDisc)
+{
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    AcceptOptions();
+    HWND hTrack = OpenTrackProperties(VK_HOME);
+    ASSERT_TRUE(hTrack != NULL) << "no audio track dialog";
+    ::SetDlgItemText(hTrack, kCdTextTitle, _T("Low Tide"));
+    ::SetDlgItemText(hTrack, kCdTextPerformer, _T("Ann O'Neill"));
+    ::SendDlgItemMessage(hTrack, kPreEmphasis, BM_SETCHECK, BST_CHECKED, 0);
+    PressButton(hTrack, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hTrack));
+    ::PostMessage(List(), WM_KEYDOWN, VK_HOME, 0);
+    ::Sleep(200);
+    ::PostMessage(List(), WM_COMMAND, ID_EDIT_COPY, 0);
+    ::Sleep(300);
+    ::PostMessage(List(), WM_COMMAND, ID_EDIT_PASTE, 0);
+    ::Sleep(500);
+    EXPECT_EQ(2, (int)::SendMessage(List(), LVM_GETITEMCOUNT, 0, 0));
+    ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
+    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc", 5000);
+    ASSERT_TRUE(hDisc != NULL) << "no disc CD-TEXT dialog";
+    ::SetDlgItemText(hDisc, kCdTextTitle, _T("Tides"));
+    ::SetDlgItemText(hDisc, kCdTextPerformer, _T("Ann O'Neill"));
+    PressButton(hDisc, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hDisc));
+    Write();
+
+    std::string info = CdInfoWithText();
+    std::map<std::string, std::string> text = CdTextOf(info);
+    ASSERT_EQ(2u, TrackList(info).size()) << info;
+    EXPECT_EQ("Low Tide", text["1 TITLE"]) << info;
+    EXPECT_EQ("Low Tide", text["2 TITLE"]) << info;
+    EXPECT_EQ("Ann O'Neill", text["2 PERFORMER"]) << info;
+    // Pre-emphasis, the last column of cd-info's track list, on both tracks.
+    for (const char* pszTrack : {"\n  1:", "\n  2:"}) {
+        size_t pos = info.find(pszTrack);
+        ASSERT_NE(std::string::npos, pos) << info;
+        std::string line = info.substr(pos + 1, info.find('\n', pos + 1) - pos - 1);
+        EXPECT_EQ("yes", line.substr(line.find_last_not_of(" \r") - 2, 3)) << line;
+    }
+}
+
 // The window's new audio disc command starts an audio project written at once: the disc's
 // CD-TEXT can be typed without the options sheet.
 TEST_F(CdTextWriteTest, NewAudioDiscTakesCdTextWithoutTheOptionsSheet)
