@@ -154,6 +154,7 @@ void CMainFrame::OnCallAddOnData()
     }
     app.AddFilesToLayout(m_addOnFiles);
     app.m_bAddOnHandOver = TRUE;
+    state.m_bAddOnData = TRUE;
     SendMessage(WM_COMMAND, ID_DISC_WRITE);
 }
 

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include "../../resources/plenar/resource.h"
+#include "../../resources/plenar/LookIds.h"
 #include "OvSettings.h"
 #include "MainFrame.h"
 #include "OvRecording.h"
@@ -37,6 +38,7 @@ BEGIN_MESSAGE_MAP(CPlenarApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
     ON_COMMAND(ID_FILE_NEW_PROJECT, OnFileNew)
+    ON_COMMAND(ID_NEW_AUDIO_DISC, OnNewAudioDisc)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
     ON_COMMAND(ID_DISC_COPY, OnCopyDisc)

@@ -164,6 +164,7 @@ protected:
     BOOL IsMediumRefusingProject() const;
     afx_msg void OnAppAbout();
     afx_msg void OnFileNew();
+    afx_msg void OnNewAudioDisc();
     afx_msg void OnFileOpen();
     afx_msg void OnDiscMapOff();
     afx_msg void OnDiscMapOn();

@@ -26,7 +26,8 @@ CLayoutAppState::CLayoutAppState()
       m_nDiscKind(-1), m_nDiscTrackCount(0), m_bDiscTracksPresent(FALSE), m_bDiscHasSession(FALSE), m_bAppendAllowed(FALSE), m_bJolietImport(FALSE), m_nIgnoreWriteApp(0), m_bMediumLoaded(FALSE), m_bTrayFlag(FALSE), m_bMediaCheck(FALSE), m_bPendingImport(FALSE),
       m_bKeepFileSystemOnImport(FALSE),
       m_bImportedSession(0), m_bDiscTakesAudio(FALSE), m_nImportSector(0), m_bBusy(FALSE), m_bRecording(FALSE),
-      m_bReplaceAll(FALSE), m_bLabelEditing(FALSE)
+      m_bReplaceAll(FALSE), m_bLabelEditing(FALSE),
+      m_bAddOnData(FALSE)
 {
     lstrcpynA(m_szVolumeLabel, "MYDATA", kVolumeLabelSize);
     memset(m_layoutCounters, 0, sizeof(m_layoutCounters));

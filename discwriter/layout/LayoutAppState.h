@@ -171,4 +171,5 @@ public:
     BOOL m_bRecording;
     BOOL m_bReplaceAll;
     BOOL m_bLabelEditing;
+    BOOL m_bAddOnData;             // the layout came from an add-on list: drops are refused
 };

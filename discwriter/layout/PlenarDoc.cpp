@@ -181,6 +181,7 @@ BOOL CPlenarDoc::OnNewDocument()
     SetTitle(m_pHost->LoadText(kTxtDiscModified));
     CLayoutAppState& app = *m_pState;
     app.m_nLayoutTrackKind = 0;
+    app.m_bAddOnData = FALSE;
     if (m_hLayout != NULL)
         DiscMgrClose(m_hLayout);
     m_hLayout = DiscMgrNew();

@@ -190,7 +190,12 @@ public:
     void AddIsoElement(LPCSTR pszDataNodeLabel);
     int RecreateDataTrack();
     int RecreateDataSession();
-    int AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int nImageFormat);
+    int AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int nImageFormat,
+                        const BYTE* pAudioFormat = NULL);
+    // An audio element whose format comes from the entry's saved one instead of the file.
+    int AddAudioElementWithFormat(int nType, int nIndex, LPCSTR pszSourcePath, const CListData* pEntry);
+    // 1 when the file is a CD track file of the shell.
+    int CheckCdtFile(LPCSTR pszPath);
     int MoveTrackElement(int nKind, int nFrom, int nTo, int nLast);
     int GetAudioFileSectors(LPCSTR pszPath, int* pSectors);
     // Video probe (PlenarDocVideo.cpp): 1 with the probe's kind, 0 when the file was refused.

@@ -196,7 +196,21 @@ int CPlenarDoc::GetAudioFileSectors(LPCSTR pszPath, int* pSectors)
     return 1;
 }
 
-int CPlenarDoc::AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int nImageFormat)
+int CPlenarDoc::CheckCdtFile(LPCSTR pszPath)
+{
+    BYTE record[OV_AUDIO_ELEMENT_SIZE] = {};
+    PutSourceNames(record, OV_AUDIO_DIR, OV_AUDIO_NAME, pszPath);
+    BYTE analysis[64] = {};
+    return CdtUpdate(m_pState->m_nRecorder, record, analysis) == 0 ? 1 : 0;
+}
+
+int CPlenarDoc::AddAudioElementWithFormat(int nType, int nIndex, LPCSTR pszSourcePath, const CListData* pEntry)
+{
+    return AddTrackElement(nType, nIndex, pszSourcePath, -1, pEntry->m_bHasAudioFormat ? pEntry->m_audioFormat : NULL);
+}
+
+int CPlenarDoc::AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int nImageFormat,
+                                const BYTE* pAudioFormat)
 {
     (void)nIndex;
     CLayoutAppState& app = *m_pState;
@@ -257,10 +271,15 @@ int CPlenarDoc::AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int
                 memcpy(header + kCdTextTitle, info + 4, OV_CDTEXT_BLOCK);
             DiscMgrSetElementTrackHdr(pElement, header);
         }
-        BYTE analysis[64] = {};
-        if (AudioUpdate(app.m_nRecorder, record, analysis) < 0)
-            return -1;
+        // A copied track keeps the format saved with it; a format the engine refuses leaves
+        // the file to be analysed.
         AudioSetElement(pElement, record);
+        if (pAudioFormat == NULL || !AudioSetElementFormat(pElement, pAudioFormat)) {
+            BYTE analysis[64] = {};
+            if (AudioUpdate(app.m_nRecorder, record, analysis) < 0)
+                return -1;
+            AudioSetElement(pElement, record);
+        }
     } else if (nType == DMNODE_TRACKIMG) {
         BYTE record[OV_TRACKIMG_ELEMENT_SIZE] = {};
         PutSourceNames(record, kImageDir, kImageName, pszSourcePath);

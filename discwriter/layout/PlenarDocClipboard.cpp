@@ -13,6 +13,7 @@
 namespace {
 
 const int kMaxVideoTracks = 97;
+static_assert(kAudioFormatSize == OV_AUDIO_FORMAT_SIZE, "audio format record");
 
 BOOL IsTrackKind(int nKind)
 {
@@ -62,6 +63,8 @@ BOOL CPlenarDoc::CopyEntriesForBlock(const CListDataList& entries, CListData* pP
             OvElement pElement = FindTrackElement(pEntry->m_nKind, pEntry->m_nIndex);
             if (pElement != NULL)
                 DiscMgrGetElementTrackHdr(pElement, pCopy->m_trackHeader);
+            if (pElement != NULL && pEntry->m_nKind == kEntryAudio)
+                pCopy->m_bHasAudioFormat = AudioGetElementFormat(pElement, pCopy->m_audioFormat) ? 1 : 0;
         }
         if (pEntry->IsFolder()) {
             const CTreeData* pNode = FindNode(pEntry->m_nFolderId);
@@ -256,8 +259,11 @@ BOOL CPlenarDoc::AddCopiedTrackElement(CListData* pEntry, const CListData* pReco
     int nIndex = pEntry->m_nIndex - m_pState->m_nDiscTrackCount;
     if (nIndexShift > 0)
         nIndex += nIndexShift;
-    const int nElementIndex = AddTrackElement(nType, nIndex, pRecord->m_szSourcePath,
-                                              nType == DMNODE_TRACKIMG ? pRecord->m_nImageFormat : -1);
+    const int nElementIndex =
+        nType == DMNODE_AUDIO && pRecord->m_bHasAudioFormat
+            ? AddAudioElementWithFormat(nType, nIndex, pRecord->m_szSourcePath, pRecord)
+            : AddTrackElement(nType, nIndex, pRecord->m_szSourcePath,
+                              nType == DMNODE_TRACKIMG ? pRecord->m_nImageFormat : -1);
     if (nElementIndex < 0)
         return FALSE;
     OvElement pElement = DiscMgrGetNthElement(m_hLayout, nElementIndex);

@@ -439,8 +439,7 @@ CTreeData* CPlenarDoc::GetDropTargetNode(const CStringArray& paths)
         WIN32_FIND_DATAA fd;
         BOOL bFolder = FindOne(paths[i], fd) && IsFolder(fd);
         if (nTarget != m_nAudioNodeId) {
-            CString strName = FileNamePart(paths[i]);
-            if (!bFolder && strName.GetLength() > 4 && strName.Right(4).CompareNoCase(".cda") == 0) {
+            if (!bFolder && CheckCdtFile(paths[i])) {
                 m_pHost->ShowMessage(kTxtWrongNode, MB_ICONEXCLAMATION);
                 return NULL;
             }

@@ -124,3 +124,78 @@ void CCdrTreeView::OnDiscCdText()
     DiscMgrSetDiscHeader(pDoc->GetLayout(), dialog.m_header);
     UpdateAudioLabel();
 }
+
+namespace {
+
+// CD-TEXT texts of the layout's disc header: title and performer of the two blocks.
+const size_t kDiscTitleFirst = 232;
+const size_t kDiscPerformerFirst = 393;
+const size_t kDiscTitleSecond = 554;
+const size_t kDiscPerformerSecond = 715;
+const int kDiscCdTextEditLimit = 260;
+
+} // namespace
+
+BOOL CCdrTreeView::BeginDiscCdTextEdit(HTREEITEM hItem, CEdit* pEdit)
+{
+    CPlenarDoc* pDoc = GetDocument();
+    const CLayoutAppState& app = pDoc->State();
+    if (pEdit == NULL || pDoc->GetLayout() == NULL || app.m_discInfo.bDvd || app.m_nRecorder == OV_NO_RECORDER ||
+        app.m_nCdTextCap != 1 || DiscMgrGetbCdTextEditable(app.m_nRecorder, app.m_nWriteMode) != 1 ||
+        app.GetDiscStatus() != OV_DISC_BLANK || app.m_bBusy || app.m_bRecording)
+        return FALSE;
+    UpdateAudioLabel();
+    const CString strLabel = GetTreeCtrl().GetItemText(hItem);
+    // The title when the mouse is left of the "/" that follows it, else the performer.
+    BOOL bTitle = TRUE;
+    const int nSlash = m_strDiscTitle.GetLength() + 1;
+    if (nSlash < strLabel.GetLength() && strLabel[nSlash] == '/') {
+        pEdit->SetWindowText(strLabel);
+        const int nSlashX = LOWORD(pEdit->SendMessage(EM_POSFROMCHAR, nSlash, 0));
+        CPoint cursor;
+        ::GetCursorPos(&cursor);
+        pEdit->ScreenToClient(&cursor);
+        bTitle = cursor.x < nSlashX + 2 * (int)GetTreeCtrl().GetIndent();
+    }
+    m_bEditTitle = bTitle;
+    m_strEditText = bTitle ? m_strDiscTitle : m_strDiscPerformer;
+    // The tree control fills its editor from the item's text: it shows the text for the edit.
+    GetTreeCtrl().SetItemText(hItem, m_strEditText);
+    pEdit->SetWindowText(m_strEditText);
+    pEdit->SendMessage(EM_LIMITTEXT, kDiscCdTextEditLimit);
+    return TRUE;
+}
+
+void CCdrTreeView::EndDiscCdTextEdit(CTreeData* pNode, CString strText)
+{
+    CPlenarDoc* pDoc = GetDocument();
+    if (strText == m_strEditText || pDoc->GetLayout() == NULL) {
+        GetTreeCtrl().SetItemText(pNode->m_hItem, pNode->m_szName);
+        return;
+    }
+    strText = strText.Left(kDiscCdTextEditLimit);
+    // Text that needs double-byte characters goes into the second block, made full-width.
+    const BOOL bDoubleByte = CdTextTextConvStr(strText) != 0;
+    if (bDoubleByte) {
+        CString strWide;
+        const int nSize = strText.GetLength() * 2 + 2;
+        const int nLength = CdTextHan2zen(strText, strWide.GetBuffer(nSize), nSize);
+        strWide.ReleaseBuffer(nLength < 0 ? 0 : nLength);
+        strText = strWide;
+    }
+    // A text the disc cannot hold is refused whole, never cut.
+    const UINT nMessage = CCdTextFields::CheckText(strText, bDoubleByte, FALSE);
+    if (nMessage != 0) {
+        pDoc->Host().ShowMessage(nMessage, MB_ICONEXCLAMATION, " (" + strText + ")");
+        GetTreeCtrl().SetItemText(pNode->m_hItem, pNode->m_szName);
+        return;
+    }
+    BYTE header[OV_DISC_HEADER_SIZE] = {};
+    DiscMgrGetDiscHeader(pDoc->GetLayout(), header);
+    const size_t nOffset = bDoubleByte ? (m_bEditTitle ? kDiscTitleSecond : kDiscPerformerSecond)
+                                       : (m_bEditTitle ? kDiscTitleFirst : kDiscPerformerFirst);
+    memset(header + nOffset, 0, OV_CDTEXT_FIELD);
+    memcpy(header + nOffset, (LPCSTR)strText, strText.GetLength());
+    DiscMgrSetDiscHeader(pDoc->GetLayout(), header);
+    UpdateAudioLabel();
+}

@@ -157,6 +157,10 @@ void CCdrListView::OnDragLeave()
 BOOL CCdrListView::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint point)
 {
     CPlenarDoc* pDoc = GetDocument();
+    if (pDoc->State().m_bAddOnData) {
+        pDoc->Host().ShowMessage(kVtxAddOnDropRefused, MB_ICONEXCLAMATION);
+        return TRUE;
+    }
     const int nEffect = pDoc->m_nDropEffect;
     CListCtrl& list = GetListCtrl();
     CTreeData* pTarget = GetShownNode();

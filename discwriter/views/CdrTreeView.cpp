@@ -791,13 +791,15 @@ void CCdrTreeView::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
         return;
     CEdit* pEdit = GetTreeCtrl().GetEditControl();
     const int nFs = GetDocument()->State().GetFileSystemType();
-    if (pNode->m_nLevel == 0 || pNode->m_nKind == kNodeTrackImage || pNode->m_nKind == kNodeAudio) {
-        // The root and the track-image node keep their labels; the audio node's CD-TEXT
-        // editing belongs to the CD-TEXT dialog.
+    if (pNode->m_nLevel == 0 || pNode->m_nKind == kNodeTrackImage ||
+        (pNode->m_nKind == kNodeAudio && !BeginDiscCdTextEdit(pInfo->item.hItem, pEdit))) {
+        // The root and the track-image node keep their labels.
         MessageBeep(MB_OK);
         return;
     }
-    if (pNode->m_nLevel == 1) {
+    if (pNode->m_nKind == kNodeAudio) {
+        // The editor holds the CD-TEXT text (BeginDiscCdTextEdit).
+    } else if (pNode->m_nLevel == 1) {
         CString strLabel = pNode->m_szName;
         int nOpen = strLabel.Find('[');
         int nClose = strLabel.ReverseFind(']');
@@ -908,6 +910,8 @@ void CCdrTreeView::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     if (pNode != NULL) {
         if (pInfo->item.pszText == NULL || pInfo->item.pszText[0] == 0)
             GetTreeCtrl().SetItemText(pInfo->item.hItem, pNode->m_szName);
+        else if (pNode->m_nKind == kNodeAudio)
+            EndDiscCdTextEdit(pNode, pInfo->item.pszText);
         else if (pNode->m_nLevel == 1)
             RenameTrackLabel(pNode, pInfo->item.pszText);
         else if (pNode->m_nLevel >= 2)

@@ -74,6 +74,9 @@ protected:
     CString GetProjectTypeLabel() const;
     // The audio node's label from the disc's CD-TEXT title and performer.
     void UpdateAudioLabel();
+    // The audio node's label editor takes the disc's CD-TEXT title or performer.
+    BOOL BeginDiscCdTextEdit(HTREEITEM hItem, CEdit* pEdit);
+    void EndDiscCdTextEdit(CTreeData* pNode, CString strText);
     void RenameFolder(CTreeData* pNode, CString strText);
     void RenameTrackLabel(CTreeData* pNode, CString strText);
     CListData* FindFolderEntry(const CTreeData* pParent, const CTreeData* pNode) const;

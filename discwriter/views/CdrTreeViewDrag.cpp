@@ -188,6 +188,10 @@ void CCdrTreeView::OnDragLeave()
 BOOL CCdrTreeView::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint point)
 {
     CPlenarDoc* pDoc = GetDocument();
+    if (pDoc->State().m_bAddOnData) {
+        pDoc->Host().ShowMessage(kVtxAddOnDropRefused, MB_ICONEXCLAMATION);
+        return TRUE;
+    }
     const int nEffect = pDoc->m_nDropEffect;
     HTREEITEM hTarget = m_hDropItem;
     if (hTarget == NULL)

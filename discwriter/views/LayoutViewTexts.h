@@ -26,7 +26,8 @@ enum LayoutViewTextId : unsigned {
     kVtxCannotCopyTrackNode = 205,
     kVtxCopyingFiles = 386,
     kVtxDiscAudioNotCopied = 390,
-    kVtxDiscAudioNotOpened = 391
+    kVtxDiscAudioNotOpened = 391,
+    kVtxAddOnDropRefused = 5020
 };
 
 // The message of the first fault bit of a name check (0x2, 0x8, 0x1, 0x4 in that order),

@@ -52,6 +52,8 @@ struct Chain {
 struct ElementExtra {
     int type = 0;
     uint8_t record[OV_VIDEO_ELEMENT_SIZE] = {};
+    bool hasFormat = false;                      // an audio format was given to the element
+    uint8_t format[OV_AUDIO_FORMAT_SIZE] = {};
 };
 
 std::map<OvDiscLayout, Chain*>* g_chains = nullptr;
@@ -486,6 +488,73 @@ int OVAPI AudioGetFormat(OvElement element)
 {
     EngineLock lock;
     return ExtraOf(element, DMNODE_AUDIO) ? 0 : -1;
+}
+
+namespace {
+
+const char kFormatMark[4] = {'A', 'F', 'M', 'T'};
+
+// A format record as AudioGetElementFormat makes it: known kind, a rate, sample size and
+// channel count that the audio reader converts, and whole CD frames.
+bool IsUsableFormat(const uint8_t* format)
+{
+    uint32_t kind, rate, bytes;
+    uint16_t bits, channels;
+    memcpy(&kind, format + 4, 4);
+    memcpy(&rate, format + 8, 4);
+    memcpy(&bits, format + 12, 2);
+    memcpy(&channels, format + 14, 2);
+    memcpy(&bytes, format + 16, 4);
+    return memcmp(format, kFormatMark, 4) == 0 && kind == 0 && rate >= 8000 && rate <= 192000 &&
+           (bits == 8 || bits == 16 || bits == 24 || bits == 32) && (channels == 1 || channels == 2) &&
+           bytes > 0 && bytes % kCdFrameBytes == 0;
+}
+
+} // namespace
+
+int OVAPI AudioGetElementFormat(OvElement element, void* format)
+{
+    uint8_t record[OV_AUDIO_ELEMENT_SIZE];
+    {
+        EngineLock lock;
+        ElementExtra* extra = ExtraOf(element, DMNODE_AUDIO);
+        if (!extra || !format)
+            return 0;
+        if (extra->hasFormat) {
+            memcpy(format, extra->format, OV_AUDIO_FORMAT_SIZE);
+            return 1;
+        }
+        memcpy(record, extra->record, sizeof(record));
+    }
+    char path[600];
+    _snprintf(path, sizeof(path), "%.*s%.*s", 263, reinterpret_cast<const char*>(record + OV_AUDIO_DIR), 263,
+              reinterpret_cast<const char*>(record + OV_AUDIO_NAME));
+    path[sizeof(path) - 1] = 0;
+    AudioSource source;
+    if (source.Analyse(path) != kAudioOk || source.CdBytes() == 0 || source.CdBytes() > 0xFFFFFFFFull)
+        return 0;
+    uint8_t* out = static_cast<uint8_t*>(format);
+    memset(out, 0, OV_AUDIO_FORMAT_SIZE);
+    memcpy(out, kFormatMark, 4);
+    uint32_t rate = source.Rate(), bytes = static_cast<uint32_t>(source.CdBytes());
+    uint16_t bits = source.Bits(), channels = source.Channels();
+    memcpy(out + 8, &rate, 4);
+    memcpy(out + 12, &bits, 2);
+    memcpy(out + 14, &channels, 2);
+    memcpy(out + 16, &bytes, 4);
+    return 1;
+}
+
+int OVAPI AudioSetElementFormat(OvElement element, const void* format)
+{
+    EngineLock lock;
+    ElementExtra* extra = ExtraOf(element, DMNODE_AUDIO);
+    if (!extra || !format || !IsUsableFormat(static_cast<const uint8_t*>(format)))
+        return 0;
+    memcpy(extra->format, format, OV_AUDIO_FORMAT_SIZE);
+    extra->hasFormat = true;
+    memcpy(extra->record + OV_AUDIO_BYTES, extra->format + 16, 4);
+    return 1;
 }
 
 

@@ -128,6 +128,21 @@ int OVAPI VideoUpdateUI(int recorder, void* record, void* info);
 int OVAPI VideoStat(const char* folder, const char* name, void* info);
 int OVAPI VideoSetVolumeID(const char* label);
 
+
+// Audio format record (OV_AUDIO_FORMAT_SIZE bytes) of an audio element's source as the engine
+// analysed it: at 0 a mark ("AFMT"), 4 the kind (0 PCM), 8 the sample rate, 12 the bits per
+// sample, 14 the channels, 16 the CD audio byte count. A copied track carries it so that its
+// new element needs no analysis of the file.
+#define OV_AUDIO_FORMAT_SIZE 660
+// 1 with the element's format (the one given to it, else its file analysed), 0 when none.
+int OVAPI AudioGetElementFormat(OvElement element, void* format);
+// 1 when the element takes the format (checked) and its audio byte count from it; 0 refused.
+int OVAPI AudioSetElementFormat(OvElement element, const void* format);
+// CD track file of the shell (".cda", a RIFF "CDDA" file): the record names the file as an
+// audio element record does; 0 with the track's audio byte count at OV_AUDIO_BYTES, -1 when
+// the file is none. No copy of the track is made.
+int OVAPI CdtUpdate(int recorder, void* record, void* analysis);
+
 #ifdef __cplusplus
 }
 #endif

@@ -642,6 +642,166 @@ TEST_F(CdTextWriteTest, TextsAndFlagsTypedInTheDialogsAreOnTheDiscAndStayInTheSa
     EXPECT_EQ("yes/no", flags[1]) << info;
 }
 
+// The disc's title and performer typed on the audio node's label in the tree: the part of the
+// label under the mouse is edited.
+TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
+{
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    AcceptOptions();
+    const HWND hTree = Tree();
+    const HTREEITEM hRoot = (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    const HTREEITEM hAudio = (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)hRoot);
+    ASSERT_TRUE(hAudio != NULL);
+    // Edits the label with the mouse at the screen's left (the title) or right (the performer)
+    // edge; returns the text the editor offered.
+    auto editLabel = [&](bool bRight, LPCTSTR pszText) -> CString {
+        ::SetCursorPos(bRight ? ::GetSystemMetrics(SM_CXSCREEN) - 1 : 0, 0);
+        HWND hEdit = (HWND)::SendMessage(hTree, TVM_EDITLABEL, 0, (LPARAM)hAudio);
+        if (hEdit == NULL)
+            return _T("<no editor>");
+        // The editor belongs to the program: its text is asked for, not read from the window.
+        TCHAR szOffered[200] = {0};
+        ::SendMessage(hEdit, WM_GETTEXT, 200, (LPARAM)szOffered);
+        ::SetWindowText(hEdit, pszText);
+        ::PostMessage(hTree, TVM_ENDEDITLABELNOW, FALSE, 0);
+        ::Sleep(300);
+        return szOffered;
+    };
+    EXPECT_EQ(CString(), editLabel(false, _T("Northern Lights")));
+    EXPECT_EQ(CString(), editLabel(true, _T("Aurora Quartet")));
+    // A title longer than a field is refused with a message and the label stays.
+    EXPECT_EQ(CString(_T("Northern Lights")), editLabel(false, CString('N', 170)));
+    HWND hMessage = WaitForDialog(m_hProcess, "longer than the 160 bytes", 5000);
+    ASSERT_TRUE(hMessage != NULL) << "no message for the long title";
+    PressButton(hMessage, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hMessage));
+    EXPECT_EQ(CString(_T("Aurora Quartet")), editLabel(true, _T("Aurora Quartet")));
+    ::Sleep(200);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("cdtext_tree_label")));
+    Write();
+
+    std::string info = CdInfoWithText();
+    std::map<std::string, std::string> text = CdTextOf(info);
+    EXPECT_EQ("Northern Lights", text["0 TITLE"]) << info;
+    EXPECT_EQ("Aurora Quartet", text["0 PERFORMER"]) << info;
+}
+
+// An audio track copied and pasted in the track list takes its texts and flags along.
+TEST_F(CdTextWriteTest, PastedAudioTrackKeepsItsTextsAndFlagsOnTheDisc)
+{
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    AcceptOptions();
+    HWND hTrack = OpenTrackProperties(VK_HOME);
+    ASSERT_TRUE(hTrack != NULL) << "no audio track dialog";
+    ::SetDlgItemText(hTrack, kCdTextTitle, _T("Low Tide"));
+    ::SetDlgItemText(hTrack, kCdTextPerformer, _T("Ann O'Neill"));
+    ::SendDlgItemMessage(hTrack, kPreEmphasis, BM_SETCHECK, BST_CHECKED, 0);
+    PressButton(hTrack, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hTrack));
+    ::PostMessage(List(), WM_KEYDOWN, VK_HOME, 0);
+    ::Sleep(200);
+    ::PostMessage(List(), WM_COMMAND, ID_EDIT_COPY, 0);
+    ::Sleep(300);
+    ::PostMessage(List(), WM_COMMAND, ID_EDIT_PASTE, 0);
+    ::Sleep(500);
+    EXPECT_EQ(2, (int)::SendMessage(List(), LVM_GETITEMCOUNT, 0, 0));
+    ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
+    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc", 5000);
+    ASSERT_TRUE(hDisc != NULL) << "no disc CD-TEXT dialog";
+    ::SetDlgItemText(hDisc, kCdTextTitle, _T("Tides"));
+    ::SetDlgItemText(hDisc, kCdTextPerformer, _T("Ann O'Neill"));
+    PressButton(hDisc, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hDisc));
+    Write();
+
+    std::string info = CdInfoWithText();
+    std::map<std::string, std::string> text = CdTextOf(info);
+    ASSERT_EQ(2u, TrackList(info).size()) << info;
+    EXPECT_EQ("Low Tide", text["1 TITLE"]) << info;
+    EXPECT_EQ("Low Tide", text["2 TITLE"]) << info;
+    EXPECT_EQ("Ann O'Neill", text["2 PERFORMER"]) << info;
+    // Pre-emphasis, the last column of cd-info's track list, on both tracks.
+    for (const char* pszTrack : {"\n  1:", "\n  2:"}) {
+        size_t pos = info.find(pszTrack);
+        ASSERT_NE(std::string::npos, pos) << info;
+        std::string line = info.substr(pos + 1, info.find('\n', pos + 1) - pos - 1);
+        EXPECT_EQ("yes", line.substr(line.find_last_not_of(" \r") - 2, 3)) << line;
+    }
+}
+
+// The window's new audio disc command starts an audio project written at once: the disc's
+// CD-TEXT can be typed without the options sheet.
+TEST_F(CdTextWriteTest, NewAudioDiscTakesCdTextWithoutTheOptionsSheet)
+{
+    const UINT kCmdNewAudioDisc = 33339;
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
+    // The blank CD-R in the drive is taken without a question (a busy window may pass by).
+    HWND hQuestion = WaitForDialog(m_hProcess, NULL, 1500);
+    for (int nTry = 0; nTry < 3 && hQuestion != NULL && DialogTexts(hQuestion).Find(_T('?')) < 0; ++nTry) {
+        WaitUntilGone(hQuestion);
+        hQuestion = WaitForDialog(m_hProcess, NULL, 1000);
+    }
+    ASSERT_TRUE(hQuestion == NULL) << (LPCTSTR)DialogTexts(hQuestion);
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
+    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc", 5000);
+    ASSERT_TRUE(hDisc != NULL) << "no disc CD-TEXT dialog";
+    ::SetDlgItemText(hDisc, kCdTextTitle, _T("Evening Tunes"));
+    ::SetDlgItemText(hDisc, kCdTextPerformer, _T("Night Shift"));
+    PressButton(hDisc, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hDisc));
+    Write();
+    std::string info = CdInfoWithText();
+    std::map<std::string, std::string> text = CdTextOf(info);
+    EXPECT_EQ("Evening Tunes", text["0 TITLE"]) << info;
+    EXPECT_EQ("Night Shift", text["0 PERFORMER"]) << info;
+    EXPECT_EQ("first", text["1 TITLE"]) << info;
+}
+
+// A blank CD-RW in the drive: the new audio disc command asks whether to take another disc.
+class RewritableAudioDiscTest : public CdTextWriteTest
+{
+protected:
+    void BeforeStart() override
+    {
+        CdTextWriteTest::BeforeStart();
+        WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
+                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-RW\r\nState=Blank\r\n"));
+    }
+};
+
+TEST_F(RewritableAudioDiscTest, NewAudioDiscAsksAboutTheRewritableDisc)
+{
+    const UINT kCmdNewAudioDisc = 33339;
+    const int kPromptSecond = 1362;
+    // Yes: the disc comes out and another one is asked for; giving up starts no project.
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
+    HWND hQuestion = WaitForDialog(m_hProcess, "rewritable", 5000);
+    ASSERT_TRUE(hQuestion != NULL) << "no question about the rewritable disc";
+    PressButton(hQuestion, IDYES);
+    HWND hPrompt = WaitForDialog(m_hProcess, "Insert a blank CD for the audio disc", 5000);
+    ASSERT_TRUE(hPrompt != NULL) << "no prompt for another disc";
+    std::string medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
+    EXPECT_NE(std::string::npos, medium.find("Tray=Open")) << medium;
+    PressButton(hPrompt, kPromptSecond);
+    ASSERT_TRUE(WaitUntilGone(hPrompt));
+
+    // No: the disc stays and the audio project takes CD-TEXT at once.
+    WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
+                  _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-RW\r\nState=Blank\r\n"));
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
+    hQuestion = WaitForDialog(m_hProcess, "rewritable", 5000);
+    ASSERT_TRUE(hQuestion != NULL) << "no question the second time";
+    PressButton(hQuestion, IDNO);
+    ASSERT_TRUE(WaitUntilGone(hQuestion));
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
+    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc", 5000);
+    ASSERT_TRUE(hDisc != NULL) << "no disc CD-TEXT dialog";
+    PressButton(hDisc, IDCANCEL);
+    ASSERT_TRUE(WaitUntilGone(hDisc));
+}
+
 // A recorder that cannot write CD-TEXT: no disc dialog, no CD-TEXT fields, no texts on the disc.
 class NoCdTextRecorderTest : public CdTextWriteTest
 {

@@ -323,4 +323,187 @@ TEST_F(LayoutDragTest, DamagedClipboardBlocksAreRefusedAndTheLayoutStays)
     }
 }
 
+TEST_F(LayoutDragTest, DropsOnALayoutFromAnAddOnListAreRefused)
+{
+    const std::string before = Snapshot();
+    m_state.m_bAddOnData = TRUE;
+    const std::string path = m_tree.File("late.txt", 10);
+    OfferedData onTree(CF_HDROP, MakeDropFiles({path}));
+    const CPoint point = ItemPoint(NewFolderItem());
+    m_pTree->m_dropTarget.OnDragOver(m_pTree, onTree.Object(), 0, point);
+    EXPECT_TRUE(m_pTree->m_dropTarget.OnDrop(m_pTree, onTree.Object(), DROPEFFECT_COPY, point));
+    Pump();
+    OfferedData onList(CF_HDROP, MakeDropFiles({path}));
+    m_pList->m_dropTarget.OnDragOver(m_pList, onList.Object(), 0, CPoint(400, 400));
+    EXPECT_TRUE(m_pList->m_dropTarget.OnDrop(m_pList, onList.Object(), DROPEFFECT_COPY, CPoint(400, 400)));
+    Pump();
+    EXPECT_EQ(std::vector<UINT>({5020, 5020}), m_host.m_messages);
+    EXPECT_EQ(before, Snapshot());
+
+    // A new layout takes drops again.
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+    EXPECT_FALSE(m_state.m_bAddOnData);
+}
+
+// A CD track file of the shell, as a drive's audio track shows in a folder.
+std::string CdTrackFile(const CTempTree& tree, const char* pszName, int nTrack, DWORD dwSectors)
+{
+    std::vector<BYTE> bytes(44, 0);
+    memcpy(bytes.data(), "RIFF", 4);
+    SetIntAt(bytes, 4, 36);
+    memcpy(bytes.data() + 8, "CDDAfmt ", 8);
+    SetIntAt(bytes, 16, 24);
+    bytes[20] = 1;
+    bytes[22] = (BYTE)nTrack;
+    SetIntAt(bytes, 28, 0);
+    SetIntAt(bytes, 32, (int)dwSectors);
+    const std::string path = tree.Path(pszName);
+    WriteBytes(path, bytes);
+    return path;
+}
+
+TEST_F(LayoutDragTest, CdTrackFilesAreRefusedOutsideTheAudioListByTheirContent)
+{
+    const std::string before = Snapshot();
+    EXPECT_FALSE(DropFiles({CdTrackFile(m_tree, "Track01.cda", 1, 4500)}, NewFolderItem()));
+    EXPECT_EQ(std::vector<UINT>({kTxtWrongNode}), m_host.m_messages);
+    EXPECT_EQ(before, Snapshot());
+    // The same content under another name is refused too; a text named like a track file
+    // or a damaged track file is plain data.
+    m_host.m_messages.clear();
+    const std::string copy = CdTrackFile(m_tree, "track.bin", 2, 75);
+    EXPECT_FALSE(DropFiles({copy}, NewFolderItem()));
+    EXPECT_EQ(std::vector<UINT>({kTxtWrongNode}), m_host.m_messages);
+    m_host.m_messages.clear();
+    std::vector<BYTE> damaged = ReadBytes(CdTrackFile(m_tree, "bad.cda", 3, 75));
+    SetIntAt(damaged, 16, 4000);   // the track chunk runs past the file's end
+    WriteBytes(m_tree.Path("bad.cda"), damaged);
+    EXPECT_TRUE(DropFiles({m_tree.File("notes.cda", 300), m_tree.Path("bad.cda")}, NewFolderItem()));
+    EXPECT_TRUE(m_host.m_messages.empty());
+    EXPECT_EQ("bad.cda:44,notes.cda:300", Entries(ChildNode(DataNode(), "New Folder")));
+}
+
+// Audio tracks copied and pasted: the copy carries the engine's format of the track, so that
+// its new element needs no new look at the file.
+class AudioTrackCopyTest : public LayoutViewsTest
+{
+protected:
+    void SetUp() override
+    {
+        LayoutViewsTest::SetUp();
+        m_state.SetProjectType(kProjectAudio);
+        ASSERT_TRUE(m_pDoc->OnNewDocument());
+        CStringArray paths;
+        paths.Add(m_tree.Wave("one.wav", 176400 * 2).c_str());
+        m_pDoc->OnDropFiles(paths);
+        Pump();
+        CTreeData* pAudio = m_pDoc->FindNode(m_pDoc->m_nAudioNodeId);
+        ASSERT_TRUE(pAudio != NULL);
+        Tree().SelectItem(pAudio->m_hItem);
+        Pump();
+        ASSERT_EQ(1, List().GetItemCount());
+        m_host.m_messages.clear();
+    }
+    // Audio bytes of every audio element, in chain order.
+    std::vector<int> ElementBytes()
+    {
+        std::vector<int> bytes;
+        for (int n = DiscMgrGetNthFirst(m_pDoc->GetLayout(), DMNODE_AUDIO); n != -1;
+             n = DiscMgrGetNthNext(m_pDoc->GetLayout(), DMNODE_AUDIO, n)) {
+            BYTE record[OV_AUDIO_ELEMENT_SIZE] = {};
+            AudioGetElement(DiscMgrGetNthElement(m_pDoc->GetLayout(), n), record);
+            int nBytes;
+            memcpy(&nBytes, record + OV_AUDIO_BYTES, 4);
+            bytes.push_back(nBytes);
+        }
+        return bytes;
+    }
+    std::vector<BYTE> CopyFirstRow()
+    {
+        SelectOnly(0);
+        SendCommand(m_pList, ID_EDIT_COPY);
+        return ClipboardBlock();
+    }
+    void PutOnClipboard(const std::vector<BYTE>& bytes)
+    {
+        HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        memcpy(::GlobalLock(h), bytes.data(), bytes.size());
+        ::GlobalUnlock(h);
+        COleDataSource* pSource = new COleDataSource;
+        pSource->CacheGlobalData((CLIPFORMAT)CPlenarDoc::GetItemClipboardFormat(), h);
+        pSource->SetClipboard();
+    }
+    std::vector<BYTE> ClipboardBlock()
+    {
+        std::vector<BYTE> bytes;
+        COleDataObject clip;
+        if (!clip.AttachClipboard())
+            return bytes;
+        HGLOBAL h = clip.GetGlobalData((CLIPFORMAT)CPlenarDoc::GetItemClipboardFormat());
+        if (h == NULL)
+            return bytes;
+        bytes.resize(::GlobalSize(h));
+        memcpy(bytes.data(), ::GlobalLock(h), bytes.size());
+        ::GlobalUnlock(h);
+        ::GlobalFree(h);
+        return bytes;
+    }
+};
+
+const size_t kRecordHasFormat = 1764;
+const size_t kRecordFormat = 1768;
+
+TEST_F(AudioTrackCopyTest, PastedTrackTakesTheSavedFormatWithoutReadingTheFile)
+{
+    const std::vector<BYTE> block = CopyFirstRow();
+    ASSERT_EQ(kItemRecordSize, block.size());
+    ASSERT_EQ(1, IntAt(block, kRecordHasFormat));
+    EXPECT_EQ(0, memcmp(block.data() + kRecordFormat, "AFMT", 4));
+    EXPECT_EQ(44100, IntAt(block, kRecordFormat + 8));
+    EXPECT_EQ(176400 * 2, IntAt(block, kRecordFormat + 16));
+
+    // The source changes after the copy: the pasted track keeps the copied length.
+    m_tree.Wave("one.wav", 176400 * 5);
+    SendCommand(m_pList, ID_EDIT_PASTE);
+    EXPECT_TRUE(m_host.m_messages.empty());
+    EXPECT_EQ((std::vector<std::string>{" 1", " 2"}), Column(0));
+    EXPECT_EQ((std::vector<int>{176400 * 2, 176400 * 2}), ElementBytes());
+    EXPECT_EQ((std::vector<std::string>{"00:02:00", "00:02:00"}), Column(2));
+}
+
+TEST_F(AudioTrackCopyTest, AFormatTheEngineRefusesLeavesTheFileToBeRead)
+{
+    const std::vector<BYTE> good = CopyFirstRow();
+    ASSERT_EQ(kItemRecordSize, good.size());
+    struct {
+        const char* pszName;
+        size_t nOffset;
+        int nValue;
+    } cases[] = {
+        {"no mark", kRecordFormat, 0},
+        {"unknown kind", kRecordFormat + 4, 7},
+        {"rate 0", kRecordFormat + 8, 0},
+        {"three channels", kRecordFormat + 12, 16 | (3 << 16)},
+        {"half a frame", kRecordFormat + 16, 176400 * 2 + 2},
+    };
+    m_tree.Wave("one.wav", 176400 * 3);
+    std::vector<int> expected = {176400 * 2};
+    for (const auto& c : cases) {
+        std::vector<BYTE> bytes = good;
+        SetIntAt(bytes, c.nOffset, c.nValue);
+        PutOnClipboard(bytes);
+        SendCommand(m_pList, ID_EDIT_PASTE);
+        expected.push_back(176400 * 3);
+        EXPECT_EQ(expected, ElementBytes()) << c.pszName;
+    }
+    // With the file gone as well, the track is refused and the layout stays.
+    ::DeleteFileA(m_tree.Path("one.wav").c_str());
+    std::vector<BYTE> bytes = good;
+    SetIntAt(bytes, kRecordFormat + 8, 0);
+    PutOnClipboard(bytes);
+    SendCommand(m_pList, ID_EDIT_PASTE);
+    EXPECT_EQ(expected, ElementBytes());
+    EXPECT_EQ(expected.size(), (size_t)List().GetItemCount());
+}
+
 } // namespace
