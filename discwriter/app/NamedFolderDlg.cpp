@@ -7,6 +7,8 @@ namespace {
 
 const int kMaxName = 31;
 const int kMaxFolder = 260;
+const int kPictureWidth = 18;
+const COLORREF kPictureMask = RGB(255, 0, 255);
 
 } // namespace
 
@@ -30,6 +32,9 @@ BOOL CNamedFolderDlg::OnInitDialog()
     CDialog::OnInitDialog();
     SendDlgItemMessage(IDC_NAMED_FOLDER_NAME, EM_LIMITTEXT, kMaxName, 0);
     SendDlgItemMessage(IDC_NAMED_FOLDER_PATH, EM_LIMITTEXT, kMaxFolder, 0);
+    if (m_browseButton.SubclassDlgItem(IDC_NAMED_FOLDER_BROWSE, this) &&
+        m_browseButton.m_imageList.Create(IDB_NAMED_FOLDER_BROWSE, kPictureWidth, 0, kPictureMask))
+        m_browseButton.m_imageList.SetBkColor(::GetSysColor(COLOR_WINDOW));
     return TRUE;
 }
 

@@ -1,8 +1,10 @@
 // A name with a folder: the name (at most 31 characters), the folder (at most 260) and a
-// browse button that runs the folder chooser with its new-folder button.
+// folder-picture button that runs the folder chooser with its new-folder button.
 #pragma once
 
 #include <afxwin.h>
+
+#include "../look/PictureButtons.h"
 
 class CNamedFolderDlg : public CDialog
 {
@@ -11,6 +13,8 @@ public:
 
     CString m_strName;
     CString m_strFolder;
+    // The browse button: a folder picture.
+    COwnerDrawButton m_browseButton;
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX) override;

@@ -9,7 +9,31 @@
 #include "MainFrame.h"
 #include "OvRecording.h"
 #include "OvTools.h"
+#include "PlenarAutoPlay.h"
 #include "PlenarDoc.h"
+#include "PromptBox.h"
+#include "RecordThread.h"
+
+namespace {
+
+// The low-battery question of the copy, in the program's own message box.
+BOOL AskCopyOnLowBattery(CWnd* pParent)
+{
+    CPromptBox prompt(pParent);
+    prompt.m_nHelpContext = 0;
+    prompt.m_nIconStyle = MB_ICONEXCLAMATION;
+    prompt.m_bTwoButtons = TRUE;
+    prompt.m_strMessage.LoadString(IDS_COPY_BATTERY_LOW);
+    prompt.m_strDetails.LoadString(IDS_COPY_BATTERY_DETAILS);
+    return prompt.DoModal() != IDCANCEL;
+}
+
+void UnregisterCopyAutoPlay(DWORD dwCookie)
+{
+    UnregisterQueryCancelAutoPlay(dwCookie);
+}
+
+} // namespace
 
 void CPlenarApp::OnCopyDisc()
 {
@@ -37,6 +61,9 @@ void CPlenarApp::OnCopyDisc()
     dialog.m_nCdTextCopy = 1;
     dialog.m_nCdTextOptions = 1;
     dialog.m_bJapanese = IsJapanese();
+    dialog.m_pfnBatteryPrompt = AskCopyOnLowBattery;
+    // The copy's thread keeps the system from starting AutoPlay for the discs it handles.
+    SetAutoPlayCancelHooks(RegisterQueryCancelAutoPlay, UnregisterCopyAutoPlay);
     int nOldJob = SetJobKind(1);
     SetDialogActive(TRUE);
     if (pFrame != NULL)

@@ -6,6 +6,8 @@
 #include "CdTextViewDlg.h"
 #include "CopyIds.h"
 #include "EngineCallbacks.h"
+#include "LookIds.h"
+#include "MediumChecks.h"
 #include "OvRecording.h"
 #include "OvTools.h"
 #include "PlenarMessages.h"
@@ -24,12 +26,35 @@ void Put32(BYTE* p, uint32_t v) { memcpy(p, &v, 4); }
 
 bool HasSpeed(const OvSpeedRow row, int n) { return (row[n / 8] & (1u << (n % 8))) != 0; }
 
+// The picture buttons: control, place, size before fitting the bitmap, and the bitmaps normal,
+// pressed, focus, disabled and hover (0: the normal one).
+struct PictureButtonSpec {
+    UINT nId;
+    int x, y, cx, cy;
+    UINT nNormal, nSelected, nFocus, nDisabled, nHover;
+};
+const PictureButtonSpec kPictureButtons[] = {
+    {IDCANCEL, 22, 33, 0, 0, 586, 585, 596, 584, 596},
+    {IDC_COPY_EJECT, 332, 298, 0, 0, 143, 144, 606, 145, 645},
+    {IDC_COPY_START, 421, 298, 0, 0, 146, 147, 607, 148, 646},
+    {IDC_COPY_MANUAL, 452, 7, 13, 13, 612, 613, 614, 614, 0},
+    {IDC_COPY_MINIMIZE, 470, 7, 13, 13, 168, 169, 163, 163, 0},
+    {IDC_COPY_CLOSE_APP, 488, 7, 13, 13, 165, 166, 167, 167, 0},
+};
+// Client rows down to this one are the dialog's caption.
+const int kCaptionBottom = 23;
+
+int ConvertDvdSpeed(int nRecorder, int nSpeed, int nKind)
+{
+    return CdrConvertDVDWriteLogicalSpeed(nRecorder, nSpeed, nKind);
+}
+
 } // namespace
 
 CDiscCopyDlg::CDiscCopyDlg(CWnd* pParent)
     : CDialog(IDD_DISC_COPY, pParent), m_nRecorder(OV_NO_RECORDER), m_bCopyRefused(FALSE), m_nAppTestWrite(0),
       m_nAppWriteMode(1), m_hMainFrame(NULL), m_bJapanese(FALSE), m_nCdTextCopy(0), m_nCdTextOptions(0), m_nCopyResult(-1),
-      m_pCopyThread(NULL), m_bCloseSession(TRUE), m_bCloseDisc(FALSE), m_nWriteMode(1), m_nWriteSpeed(-1),
+      m_pfnBatteryPrompt(NULL), m_pCopyThread(NULL), m_backgroundSize(0, 0), m_bDragging(FALSE), m_bCloseSession(TRUE), m_bCloseDisc(FALSE), m_nWriteMode(1), m_nWriteSpeed(-1),
       m_nReadSpeed(1), m_nTestWriteChoice(2), m_bFixedSettings(TRUE), m_bReaderSpeedsMeasured(FALSE),
       m_nRecorderCount(0), m_nSource(OV_NO_RECORDER), m_bReaderSource(FALSE), m_nSourceKind(0),
       m_nModeRestriction(0)
@@ -61,6 +86,12 @@ BEGIN_MESSAGE_MAP(CDiscCopyDlg, CDialog)
     ON_WM_TIMER()
     ON_WM_DESTROY()
     ON_MESSAGE(WM_DISC_COPY_FINISHED, OnCopyFinished)
+    ON_BN_CLICKED(IDC_COPY_MANUAL, OnManual)
+    ON_BN_CLICKED(IDC_COPY_MINIMIZE, OnMinimize)
+    ON_BN_CLICKED(IDC_COPY_CLOSE_APP, OnCloseApp)
+    ON_WM_NCHITTEST()
+    ON_WM_MOVE()
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 int CDiscCopyDlg::ShowMessage(UINT nId, UINT nType)
@@ -79,9 +110,28 @@ INT_PTR CDiscCopyDlg::DoModal()
     return CDialog::DoModal();
 }
 
+void CDiscCopyDlg::PlacePictureButtons()
+{
+    BITMAP bm = {};
+    if (m_background.LoadBitmap(IDB_COPY_BACKGROUND) && m_background.GetObject(sizeof(bm), &bm) != 0) {
+        m_backgroundSize = CSize(bm.bmWidth, bm.bmHeight);
+        SetWindowPos(NULL, 0, 0, bm.bmWidth, bm.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (int i = 0; i < (int)(sizeof(kPictureButtons) / sizeof(kPictureButtons[0])); ++i) {
+        const PictureButtonSpec& spec = kPictureButtons[i];
+        if (!m_buttons[i].SubclassDlgItem(spec.nId, this))
+            continue;
+        m_buttons[i].SetWindowPos(NULL, spec.x, spec.y, spec.cx, spec.cy,
+                                  SWP_NOZORDER | SWP_NOACTIVATE | (spec.cx == 0 ? SWP_NOSIZE : 0));
+        m_buttons[i].LoadBitmaps(spec.nNormal, spec.nSelected, spec.nFocus, spec.nDisabled, spec.nHover);
+        m_buttons[i].SizeToContent();
+    }
+}
+
 BOOL CDiscCopyDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    PlacePictureButtons();
     m_nSource = m_nRecorder;
     const _tagOvRecStatus* pStatus = CdrGetRecHandle(m_nRecorder);
     if (pStatus != NULL) {
@@ -219,26 +269,88 @@ void CDiscCopyDlg::FillReadSpeeds()
     }
 }
 
+void CDiscCopyDlg::ListWriteSpeeds(int nRecorder, const OvSpeedRow* pCdRows, const OvSpeedRow* pDvdRows,
+                                   LogicalSpeedFn pfnLogical, CStringArray& texts, CDWordArray& speeds)
+{
+    // DVD-R, DVD-RW and DVD+RW: the conversion kind and the name behind "DVD".
+    const int kDvdKinds[3] = {8, 9, 25};
+    const TCHAR* const kDvdNames[3] = {_T("-R"), _T("-RW"), _T("+RW")};
+    texts.RemoveAll();
+    speeds.RemoveAll();
+    for (int n = 1; n <= 127; ++n) {
+        BOOL bR = HasSpeed(pCdRows[0], n), bRW = HasSpeed(pCdRows[1], n);
+        int logical[3] = {0, 0, 0};
+        int nMax = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (HasSpeed(pDvdRows[k], n)) {
+                logical[k] = pfnLogical(nRecorder, n, kDvdKinds[k]);
+                nMax = logical[k] > nMax ? logical[k] : nMax;
+            }
+        }
+        if (!bR && !bRW && nMax == 0)
+            continue;
+        CString strCd;
+        if (bR || bRW) {
+            strCd.Format(_T(" X %d"), n);
+            strCd += bR && bRW ? _T(" (CD-R/RW)") : bR ? _T(" (CD-R)") : _T(" (CD-RW)");
+        }
+        if (nMax == 0) {
+            texts.Add(strCd);
+            speeds.Add((DWORD)n);
+            continue;
+        }
+        BOOL bFirst = TRUE;
+        for (int v = n * 10; v <= nMax; ++v) {
+            CString strNames;
+            for (int k = 0; k < 3; ++k) {
+                if (logical[k] != v)
+                    continue;
+                CString strName = kDvdNames[k];
+                if (!strNames.IsEmpty()) {
+                    strNames += _T("/");
+                    if (strName[0] == _T('-'))
+                        strName = strName.Mid(1);
+                }
+                strNames += strName;
+            }
+            if (strNames.IsEmpty())
+                continue;
+            CString strText;
+            if (bFirst && !strCd.IsEmpty())
+                strText = strCd;
+            else if (v % 10 == 0)
+                strText.Format(_T(" X %d"), v / 10);
+            else if (v == 24)
+                strText.Format(_T(" X %d.%1d"), v / 10, v % 10);
+            else
+                strText.Format(_T(" X %d"), (v + 5) / 10);
+            bFirst = FALSE;
+            texts.Add(strText + _T(" (DVD") + strNames + _T(")"));
+            speeds.Add((DWORD)n);
+        }
+    }
+}
+
 void CDiscCopyDlg::FillWriteSpeeds()
 {
     CComboBox* pSpeeds = (CComboBox*)GetDlgItem(IDC_COPY_WRITE_SPEED);
     pSpeeds->ResetContent();
-    OvSpeedRow cdr, cdrw;
-    memset(cdr, 0, sizeof(cdr));
-    memset(cdrw, 0, sizeof(cdrw));
-    CdrGetWriteSpeedCap(m_nRecorder, 2, cdr);
-    CdrGetWriteSpeedCap(m_nRecorder, 3, cdrw);
+    OvSpeedRow cd[2], dvd[3];
+    memset(cd, 0, sizeof(cd));
+    memset(dvd, 0, sizeof(dvd));
+    CdrGetWriteSpeedCap(m_nRecorder, 2, cd[0]);
+    CdrGetWriteSpeedCap(m_nRecorder, 3, cd[1]);
+    CdrGetDVDWriteSpeedCapEx(m_nRecorder, 2, dvd[0]);
+    CdrGetDVDWriteSpeedCapEx(m_nRecorder, 3, dvd[1]);
+    CdrGetDVDWriteSpeedCapEx(m_nRecorder, 6, dvd[2]);
+    CStringArray texts;
+    CDWordArray speeds;
+    ListWriteSpeeds(m_nRecorder, cd, dvd, ConvertDvdSpeed, texts, speeds);
     int nSelect = -1;
-    for (int n = 1; n <= 127; ++n) {
-        BOOL bR = HasSpeed(cdr, n), bRW = HasSpeed(cdrw, n);
-        if (!bR && !bRW)
-            continue;
-        CString strSpeed;
-        strSpeed.Format(_T(" X %d"), n);
-        strSpeed += bR && bRW ? _T(" (CD-R/RW)") : bR ? _T(" (CD-R)") : _T(" (CD-RW)");
-        int nItem = pSpeeds->AddString(strSpeed);
-        pSpeeds->SetItemData(nItem, (DWORD_PTR)n);
-        if (n == m_nWriteSpeed)
+    for (int i = 0; i < (int)texts.GetSize(); ++i) {
+        int nItem = pSpeeds->AddString(texts[i]);
+        pSpeeds->SetItemData(nItem, (DWORD_PTR)speeds[i]);
+        if (nSelect < 0 && (int)speeds[i] == m_nWriteSpeed)
             nSelect = nItem;
     }
     if (nSelect < 0)
@@ -490,12 +602,15 @@ BOOL CDiscCopyDlg::CheckDestinationDisc()
             ShowMessage(IDS_COPY_RESTRICTED, MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }
-        if (nKind != 1 && nKind != 6 && nProfile != 19 && !CdrGetWriteMediumCap(m_nRecorder)) {
-            ShowMessage(IDS_COPY_CANNOT_WRITE, MB_OK | MB_ICONEXCLAMATION);
-            return FALSE;
+        // Other rewritable DVDs must take a further border or session, read and written.
+        if (nKind != 1 && nKind != 6 && nProfile != 19) {
+            if (!CanAppendSession(m_nRecorder, 0, 2)) {
+                ShowMessage(IDS_COPY_CANNOT_WRITE, MB_OK | MB_ICONEXCLAMATION);
+                return FALSE;
+            }
+            if (nSessions > 1)
+                nConfirm = IDS_COPY_CONFIRM_SESSIONS;
         }
-        if (nSessions > 1)
-            nConfirm = IDS_COPY_CONFIRM_SESSIONS;
     }
     return ShowMessage(nConfirm, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
@@ -543,10 +658,32 @@ void CDiscCopyDlg::PrepareCopyParams(BYTE* pParams, int nSource, int nRecorder, 
     lstrcpyn((LPTSTR)(pParams + 1416), strName, 264);
 }
 
+BOOL CDiscCopyDlg::BatteryAllowsCopy(int nRecorder)
+{
+    // The engine's battery check is looked up by name: an engine without it has no battery
+    // to ask about.
+    HMODULE hEngine = ::GetModuleHandle(_T("OVENGINE.dll"));
+    FARPROC pfnProc = hEngine != NULL ? ::GetProcAddress(hEngine, "OvRecChkBatteryInfo") : NULL;
+    if (pfnProc == NULL)
+        return TRUE;
+    return reinterpret_cast<decltype(&OvRecChkBatteryInfo)>(reinterpret_cast<void*>(pfnProc))(nRecorder, 0) != 0;
+}
+
 void CDiscCopyDlg::OnStartCopy()
 {
     if (m_pCopyThread != NULL || !CheckDestinationDisc())
         return;
+    if (!BatteryAllowsCopy(m_nRecorder)) {
+        BOOL bGoOn;
+        if (m_pfnBatteryPrompt != NULL) {
+            bGoOn = m_pfnBatteryPrompt(this);
+        } else {
+            CString strText = LoadToolText(IDS_COPY_BATTERY_LOW) + _T("\n\n") + LoadToolText(IDS_COPY_BATTERY_DETAILS);
+            bGoOn = MessageBox(strText, AfxGetAppName(), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+        }
+        if (!bGoOn)
+            return;
+    }
     if (m_nWriteMode == 1) {
         m_bCloseSession = TRUE;
         m_bCloseDisc = TRUE;
@@ -673,4 +810,58 @@ void CDiscCopyDlg::OnDestroy()
     delete m_pCopyThread;
     m_pCopyThread = NULL;
     CDialog::OnDestroy();
+}
+
+void CDiscCopyDlg::OnManual()
+{
+    if (m_hMainFrame != NULL)
+        ::SendMessage(m_hMainFrame, WM_COMMAND, IDC_CAPTION_MANUAL, 0);
+}
+
+void CDiscCopyDlg::OnMinimize()
+{
+    CWnd* pParent = GetParent();
+    if (pParent != NULL)
+        pParent->PostMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
+
+void CDiscCopyDlg::OnCloseApp()
+{
+    // The application closes once the dialog has ended.
+    CWnd* pParent = GetParent();
+    OnCancel();
+    if (pParent != NULL && m_pCopyThread == NULL)
+        pParent->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+LRESULT CDiscCopyDlg::OnNcHitTest(CPoint point)
+{
+    CPoint client = point;
+    ScreenToClient(&client);
+    if (client.y <= kCaptionBottom) {
+        m_bDragging = TRUE;
+        return HTCAPTION;
+    }
+    return CDialog::OnNcHitTest(point);
+}
+
+void CDiscCopyDlg::OnMove(int x, int y)
+{
+    CDialog::OnMove(x, y);
+    m_bDragging = FALSE;
+}
+
+void CDiscCopyDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    if (m_background.m_hObject == NULL)
+        return;
+    CDC memDC;
+    if (!memDC.CreateCompatibleDC(&dc))
+        return;
+    CBitmap* pOld = memDC.SelectObject(&m_background);
+    if (pOld == NULL)
+        return;
+    dc.BitBlt(0, 0, m_backgroundSize.cx, m_backgroundSize.cy, &memDC, 0, 0, SRCCOPY);
+    memDC.SelectObject(pOld);
 }

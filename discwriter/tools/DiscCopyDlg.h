@@ -5,7 +5,9 @@
 #pragma once
 
 #include <afxwin.h>
+#include <afxcoll.h>
 
+#include "../look/PictureButtons.h"
 #include "OvEngine.h"
 #include "RecordThread.h"
 
@@ -43,8 +45,19 @@ public:
     static _tagOvWriteOptions MakeWriteOptions(const _tagOvWriteOptions& app, int nWriteMode, int nWriteSpeed,
                                                int nReadSpeed, int nTestWriteChoice, BOOL bCloseSession,
                                                BOOL bCloseDisc);
+    // The write-speed list from the recorder's speed rows (CD-R, CD-RW; DVD-R, DVD-RW, DVD+RW)
+    // and its logical DVD speeds in tenths: each entry's text and speed.
+    typedef int (*LogicalSpeedFn)(int nRecorder, int nSpeed, int nKind);
+    static void ListWriteSpeeds(int nRecorder, const OvSpeedRow* pCdRows, const OvSpeedRow* pDvdRows,
+                                LogicalSpeedFn pfnLogical, CStringArray& texts, CDWordArray& speeds);
     // Message nId of the resource library; tests answer it.
     virtual int ShowMessage(UINT nId, UINT nType);
+    // Asks whether to copy on a low battery (texts 3958 and 3959): the program's own message
+    // box when the caller set one, else a plain one. TRUE goes on.
+    typedef BOOL (*BatteryPromptFn)(CWnd* pParent);
+    BatteryPromptFn m_pfnBatteryPrompt;
+    // The recorder's battery allows the copy; without the engine's check it does.
+    static BOOL BatteryAllowsCopy(int nRecorder);
 
 protected:
     virtual BOOL OnInitDialog() override;
@@ -65,6 +78,14 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
     afx_msg LRESULT OnCopyFinished(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnManual();
+    afx_msg void OnMinimize();
+    afx_msg void OnCloseApp();
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnMove(int x, int y);
+    afx_msg void OnPaint();
+
+    void PlacePictureButtons();
 
     void FillRecorderList();
     void FillReadSpeeds();
@@ -76,6 +97,11 @@ protected:
     int SelectedSourceIndex() const;
 
     CRecordThread* m_pCopyThread;
+    // Back (2), eject, start, manual, minimise and close.
+    CHoverButton m_buttons[6];
+    CBitmap m_background;
+    CSize m_backgroundSize;
+    BOOL m_bDragging;
     BOOL m_bCloseSession;
     BOOL m_bCloseDisc;
     int m_nWriteMode;

@@ -1,6 +1,7 @@
 // Disc copy: a CD read whole into the image cache of the work folder (every sector raw and the
-// data sectors, with its sessions, tracks, catalog number, ISRCs and CD-TEXT), then written
-// from the cache onto the blank disc of the recorder, sector for sector at the same addresses.
+// data sectors, with its sessions, tracks, catalog number, ISRCs and CD-TEXT), or a DVD (its
+// data sectors and sessions), then written from the cache onto the blank disc of the same kind
+// in the recorder, sector for sector at the same addresses.
 // From the same recorder the tray opens between reading and writing and the user is asked for
 // the blank disc. A source that cannot be read or a disc without the room is refused before
 // anything is written.
@@ -70,12 +71,12 @@ struct ImageCache {
     }
     bool Put(uint32_t sector, uint32_t count, uint8_t* rawSectors, uint8_t* dataSectors)
     {
-        return At(raw, uint64_t(sector) * OVD_RAW_SECTOR, rawSectors, count * OVD_RAW_SECTOR, true) &&
+        return (!rawSectors || At(raw, uint64_t(sector) * OVD_RAW_SECTOR, rawSectors, count * OVD_RAW_SECTOR, true)) &&
                (!dataSectors || At(data, uint64_t(sector) * kSectorSize, dataSectors, count * kSectorSize, true));
     }
     bool Get(uint32_t sector, uint32_t count, uint8_t* rawSectors, uint8_t* dataSectors)
     {
-        return At(raw, uint64_t(sector) * OVD_RAW_SECTOR, rawSectors, count * OVD_RAW_SECTOR, false) &&
+        return (!rawSectors || At(raw, uint64_t(sector) * OVD_RAW_SECTOR, rawSectors, count * OVD_RAW_SECTOR, false)) &&
                (!dataSectors || At(data, uint64_t(sector) * kSectorSize, dataSectors, count * kSectorSize, false));
     }
     ~ImageCache()
@@ -150,13 +151,14 @@ bool ReadIntoCache(int source, const CopyDisc& disc, ImageCache& cache)
     Progress progress("Reading the source disc", SectorCount(disc));
     return ForEachChunk(disc, [&](const CopyTrack& track, uint32_t sector, uint32_t count) {
         const bool user = HasUserData(track.form);
-        if (!CdrRead(source, raw.data(), static_cast<int>(sector), static_cast<int>(count), 0, OVD_RAW_SECTOR) ||
+        if ((!disc.dvd &&
+             !CdrRead(source, raw.data(), static_cast<int>(sector), static_cast<int>(count), 0, OVD_RAW_SECTOR)) ||
             (user && !CdrRead(source, data.data(), static_cast<int>(sector), static_cast<int>(count), 0, kSectorSize))) {
             Report("The source disc could not be read.\n");
             RaiseError(0x202, 3, 0x11, 0x00, sector);
             return false;
         }
-        if (!cache.Put(sector, count, raw.data(), user ? data.data() : nullptr)) {
+        if (!cache.Put(sector, count, disc.dvd ? nullptr : raw.data(), user ? data.data() : nullptr)) {
             Report("The image of the disc could not be stored in the work folder.\n");
             RaiseError(5, 0, 0, 0, 0xFFFFFFFFu);
             return false;
@@ -165,7 +167,8 @@ bool ReadIntoCache(int source, const CopyDisc& disc, ImageCache& cache)
     });
 }
 
-// The destination disc must be blank with room for the whole copy.
+// The destination disc must be blank, of the source's kind (a CD for a CD, a DVD for a DVD),
+// with room for the whole copy.
 bool CheckDestination(int recorder, const CopyDisc& disc)
 {
     uint32_t start = 0, freeSectors = 0;
@@ -178,8 +181,8 @@ bool CheckDestination(int recorder, const CopyDisc& disc)
     }
     _tagCdrDiscInfo info;
     memset(&info, 0, sizeof(info));
-    if (!CdrGetDiscInfo(recorder, &info) || info.bDvd) {
-        Report("A CD is copied onto a CD.\n");
+    if (!CdrGetDiscInfo(recorder, &info) || (info.bDvd != 0) != disc.dvd) {
+        Report(disc.dvd ? "A DVD is copied onto a DVD.\n" : "A CD is copied onto a CD.\n");
         RaiseError(0x205, 5, 0x30, 0x05, 0xFFFFFFFFu);
         return false;
     }
@@ -215,12 +218,12 @@ bool WritePass(int recorder, const CopyDisc& disc, ImageCache& cache, bool test,
         one.sessions.push_back(session);
         bool ok = ForEachChunk(one, [&](const CopyTrack& track, uint32_t sector, uint32_t count) {
             const bool user = HasUserData(track.form);
-            if (!cache.Get(sector, count, raw.data(), user ? data.data() : nullptr)) {
+            if (!cache.Get(sector, count, disc.dvd ? nullptr : raw.data(), user ? data.data() : nullptr)) {
                 Report("The image of the disc could not be read from the work folder.\n");
                 return false;
             }
             if (!test && ((user && !OvdWriteSectors(recorder, sector, data.data(), count)) ||
-                          !OvdWriteRawSectors(recorder, sector, raw.data(), count))) {
+                          (!disc.dvd && !OvdWriteRawSectors(recorder, sector, raw.data(), count)))) {
                 RaiseError(0x205, 3, 0x0C, 0x00, sector);
                 return false;
             }
@@ -311,7 +314,7 @@ int RunCopy(int source, int recorder, const _tagOvWriteOptions* options, int cdT
         return 1;
     if (!WritePass(recorder, disc, cache, false, options->bSessionMode))
         return 0;
-    if (cdText && !disc.cueSheet.empty())
+    if (cdText && !disc.dvd && !disc.cueSheet.empty())
         OvdMergeCueTexts(recorder, disc.cueSheet.c_str());
     char line[128];
     sprintf(line, "Disc of %u sessions and %u sectors copied.\n", static_cast<unsigned>(disc.sessions.size()),
@@ -336,10 +339,7 @@ bool ReadCopyDisc(int handle, CopyDisc& disc, std::string& why)
         why = "There is no disc in the source drive.";
         return false;
     }
-    if (info.bDvd) {
-        why = "Only CDs are copied.";
-        return false;
-    }
+    disc.dvd = info.bDvd != 0;
     if (info.dwDiscState == OV_DISC_BLANK || info.dwLastTrack == 0) {
         why = "The source disc is blank.";
         return false;
@@ -357,7 +357,9 @@ bool ReadCopyDisc(int handle, CopyDisc& disc, std::string& why)
         entry.length = track.dwTrackSize;
         entry.pregap = track.reserved68[0];
         entry.control = track.dwTrackMode & 15;
-        if (track.dwDataMode == 0xFFFFFFFFu) {
+        if (disc.dvd) {
+            entry.form = OVD_FORM_MODE1;
+        } else if (track.dwDataMode == 0xFFFFFFFFu) {
             entry.form = OVD_FORM_AUDIO;
         } else if (track.dwDataMode == 2) {
             // The sub-header's form bit tells form 2 from form 1.

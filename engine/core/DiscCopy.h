@@ -1,4 +1,4 @@
-// The disc a copy reads: sessions and tracks as the source drive reports them, the catalog
+// The disc a copy reads (a CD or a DVD): sessions and tracks as the source drive reports them, the catalog
 // number, the ISRCs and the cue sheet that carries the CD-TEXT.
 #pragma once
 
@@ -25,8 +25,9 @@ struct CopyDisc {
     std::string mcn;
     std::string cueSheet;
     bool closed = false;
+    bool dvd = false;         // data sectors only: a DVD has no raw sectors
     uint32_t End() const;     // first sector after the last session
 };
 
-// Reads the layout of the CD in the drive; FALSE with the reason when it has none or cannot be read.
+// Reads the layout of the CD or DVD in the drive; FALSE with the reason when it has none or cannot be read.
 bool ReadCopyDisc(int handle, CopyDisc& disc, std::string& why);

@@ -488,9 +488,13 @@ int OVAPI CdrRead(int handle, void* buffer, int sector, int count, int, int sect
     if (!buffer || sector < 0 || count <= 0 || (sectorSize != 2048 && sectorSize != OVD_RAW_SECTOR))
         return 0;
     DeviceLock lock;
-    MediumState medium;
-    RecorderSlot* slot = FindLoadedRecorder(handle, medium);
+    // The medium's state is read again only when its file changed: a track is read in many
+    // calls, and parsing the state each time cost more than the reading.
+    RecorderSlot* slot = FindOpenRecorder(handle);
     if (!slot)
+        return 0;
+    const MediumState& medium = CachedMedium(*slot);
+    if (!medium.HasUsableMedium())
         return 0;
     uint64_t end = static_cast<uint64_t>(sector) + static_cast<uint64_t>(count);
     if (end > medium.UsedSectors())

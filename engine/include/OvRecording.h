@@ -82,3 +82,12 @@ char* OVAPI sbn2msfstr(uint32_t sectors, char* text);
 #ifdef __cplusplus
 }
 #endif
+
+// Battery check of a recorder before a write or a copy: 0 when the battery is too low to go on.
+#ifdef __cplusplus
+extern "C" {
+#endif
+int OVAPI OvRecChkBatteryInfo(int recorder, int mode);
+#ifdef __cplusplus
+}
+#endif

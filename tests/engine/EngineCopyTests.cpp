@@ -272,6 +272,65 @@ TEST_F(EngineCopyTest, TooSmallOrWrittenTargetAndUnreadableSourceAreRefusedBefor
     EXPECT_EQ(copied, ReadFileText(m_dvdFolder + "\\Disc.bin"));
 }
 
+// A DVD of two sessions copies through the image cache of the one DVD recorder onto a blank
+// DVD; a DVD is never written onto a CD, nor a CD onto a DVD.
+TEST_F(EngineCopyTest, DvdCopiesOntoADvdAndKindsDoNotMix)
+{
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+R"));
+    std::string one = MakeSourceFile(m_sources, "one.bin", 70000, 6);
+    std::string two = MakeSourceFile(m_sources, "two.bin", 20000, 7);
+    TreeNode first;
+    first.AddFolder("Data").AddFile("one.bin", one, 70000);
+    ASSERT_TRUE(RecordSession(m_dvd, first, SessionRequest()));
+    TreeNode second;
+    second.AddFolder("More").AddFile("two.bin", two, 20000);
+    ASSERT_TRUE(RecordSession(m_dvd, second, SessionRequest()));
+
+    // Onto the CD recorder's blank CD-R: refused before anything is read or written.
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    m_events.errorCodes.clear();
+    EXPECT_EQ(0, Copy(m_dvd, m_cd, 1));
+    EXPECT_TRUE(Blank(m_cdFolder));
+    EXPECT_FALSE(m_events.errorCodes.empty());
+    EXPECT_FALSE(CacheLeftBehind());
+
+    std::string spare = EngineFolder::Get().MediumFolder("spare", "");
+    ASSERT_TRUE(Medium(spare, "insert DVD+R"));
+    m_questions.swapFolder = m_dvdFolder;
+    m_questions.withFolder = spare;
+    ASSERT_EQ(1, Copy(m_dvd, m_dvd, 1));
+    EXPECT_EQ(1, m_questions.asked);
+    EXPECT_FALSE(CacheLeftBehind());
+    // The copy is in the recorder, the source in the spare folder.
+    EXPECT_TRUE(SameBytes(ReadFileText(spare + "\\Disc.img"), ReadFileText(m_dvdFolder + "\\Disc.img")));
+    _tagCdrDiscInfo info;
+    memset(&info, 0, sizeof(info));
+    ASSERT_NE(0, OV(CdrGetDiscInfo)(m_dvd, &info));
+    EXPECT_NE(0, info.bDvd);
+    EXPECT_EQ(2u, info.dwSessionCount);
+    _tagCdrTrackInfo track;
+    memset(&track, 0, sizeof(track));
+    track.dwTrackNumber = 2;
+    ASSERT_NE(0, OV(CdrGetTrackInfo)(m_dvd, &track));
+    char start[16];
+    sprintf(start, "%u", track.dwStartSector - 150);
+    std::string listing = RunHost(std::string("/usr/bin/isoinfo -l -J -T ") + start + " -i " +
+                                      UnixPath(m_dvdFolder + "\\Disc.img"),
+                                  m_sources + "\\isoinfo.txt");
+    EXPECT_NE(std::string::npos, listing.find("two.bin")) << listing;
+
+    // A CD onto the blank DVD of the other recorder: refused, the DVD stays blank.
+    MakeMixedModeSource();
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+R"));
+    m_events.errorCodes.clear();
+    EXPECT_EQ(0, Copy(m_cd, m_dvd, 1));
+    EXPECT_FALSE(m_events.errorCodes.empty());
+    memset(&info, 0, sizeof(info));
+    ASSERT_NE(0, OV(CdrGetDiscInfo)(m_dvd, &info));
+    EXPECT_EQ((uint32_t)OV_DISC_BLANK, info.dwDiscState);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((m_dvdFolder + "\\Disc.img").c_str()));
+}
+
 } // namespace
 
 namespace {

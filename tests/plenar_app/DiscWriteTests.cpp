@@ -348,7 +348,20 @@ protected:
         ::CreateDirectory(m_folder.Path(_T("Medium1")), NULL);
         WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
                       _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
-        MakeSource();
+        if (m_bDvd) {
+            MakeDvdMedia();
+        } else {
+            MakeSource();
+            WriteRecorders();
+        }
+        m_hProcess = StartProgram(m_folder.Path(_T("PlenarLite.exe")), NULL);
+        ASSERT_TRUE(m_hProcess != NULL);
+        m_hMain = WaitForMainWindow(m_hProcess, 30000);
+        ASSERT_TRUE(m_hMain != NULL) << "no main window";
+    }
+
+    void WriteRecorders()
+    {
         WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
                       _T("[Recorders]\r\nCount=2\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\n")
                       _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW\r\nWriteModes=Incremental, DiscAtOnce\r\n")
@@ -356,10 +369,30 @@ protected:
                       _T("[Recorder2]\r\nVendor=ORVEN\r\nProduct=Second CD-RW\r\nRevision=1.0\r\nDriveLetter=S\r\n")
                       _T("Media=CD-R, CD-RW\r\nWriteModes=Incremental, DiscAtOnce\r\nMaxReadSpeed=32\r\n")
                       _T("MediumFolder=Medium2\r\n"));
-        m_hProcess = StartProgram(m_folder.Path(_T("PlenarLite.exe")), NULL);
-        ASSERT_TRUE(m_hProcess != NULL);
-        m_hMain = WaitForMainWindow(m_hProcess, 30000);
-        ASSERT_TRUE(m_hMain != NULL) << "no main window";
+    }
+
+    // Two DVD recorders: a blank DVD+R in the program's recorder, a DVD+R of one 300-sector
+    // data session in the second.
+    void MakeDvdMedia()
+    {
+        WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
+                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=DVD+R\r\nState=Blank\r\n"));
+        ::CreateDirectory(m_folder.Path(_T("Medium2")), NULL);
+        WriteTextFile(m_folder.Path(_T("Medium2\\Medium.ini")),
+                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=DVD+R\r\nState=Closed\r\nSessions=1\r\n")
+                      _T("[Session1]\r\nStart=0\r\nLength=300\r\nComplete=1\r\nTracks=1\r\nTrack1=1 0 300 0 4 -\r\n"));
+        std::string data;
+        for (int i = 0; i < 300 * 2048; ++i)
+            data += (char)(i * 31 + i / 2048);
+        WriteBytes(m_folder.Path(_T("Medium2\\Disc.img")), data);
+        const CString strRecorder = _T("Revision=1.0\r\nMedia=CD-R, DVD-R, DVD+R, DVD+RW\r\nWriteModes=Incremental, DiscAtOnce\r\n")
+                                    _T("CD-R Speeds=16\r\nDVD-R Speeds=4, 8\r\nDVD+R Speeds=8\r\nDVD+RW Speeds=4\r\n")
+                                    _T("MaxReadSpeed=16\r\n");
+        WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
+                      _T("[Recorders]\r\nCount=2\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual DVD\r\n")
+                      _T("DriveLetter=R\r\nMediumFolder=Medium1\r\n") + strRecorder +
+                      _T("[Recorder2]\r\nVendor=ORVEN\r\nProduct=Second DVD\r\nDriveLetter=S\r\n")
+                      _T("MediumFolder=Medium2\r\n") + strRecorder);
     }
 
     void TearDown() override
@@ -416,7 +449,7 @@ protected:
         ASSERT_TRUE(hDialog != NULL) << "no copy dialog";
         EXPECT_FALSE(::IsWindowVisible(m_hMain));
         HWND hSources = ::GetDlgItem(hDialog, kCopySource);
-        ASSERT_EQ(2, (int)::SendMessage(hSources, CB_GETCOUNT, 0, 0));
+        ASSERT_EQ(2, (int)::SendMessage(hSources, CB_GETCOUNT, 0, 0)) << (LPCTSTR)DialogTexts(hDialog);
         ::SendMessage(hSources, CB_SETCURSEL, 1, 0);
         char szLine[128] = {0};
         ::SendMessageA(hSources, WM_GETTEXT, sizeof(szLine), (LPARAM)szLine);
@@ -445,6 +478,7 @@ protected:
     CTestFolder m_folder;
     HANDLE m_hProcess = NULL;
     HWND m_hMain = NULL;
+    bool m_bDvd = false;
 };
 
 TEST_F(DiscCopyProgramTest, CopyFromTheSecondRecorderEqualsTheSourceInCdInfoAndBytes)
@@ -469,6 +503,143 @@ TEST_F(DiscCopyProgramTest, TestWriteCopyWritesNothing)
     EXPECT_NE(std::string::npos, medium.find("State=Blank")) << medium;
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("Medium1\\Disc.bin"))));
 }
+class DvdCopyProgramTest : public DiscCopyProgramTest
+{
+protected:
+    DvdCopyProgramTest() { m_bDvd = true; }
+
+    // The write speeds the copy dialog offers, each followed by "|".
+    CString WriteSpeeds(HWND hDialog)
+    {
+        // Each entry selected in turn: the selection's text crosses processes.
+        HWND hSpeeds = ::GetDlgItem(hDialog, 1108);
+        CString strAll;
+        for (int i = 0; i < (int)::SendMessage(hSpeeds, CB_GETCOUNT, 0, 0); ++i) {
+            ::SendMessage(hSpeeds, CB_SETCURSEL, i, 0);
+            char szText[128] = {0};
+            ::SendMessageA(hSpeeds, WM_GETTEXT, sizeof(szText), (LPARAM)szText);
+            strAll += CString(szText) + _T("|");
+        }
+        return strAll;
+    }
+};
+
+// A DVD+R copies onto the blank DVD+R of the program's recorder; a blank DVD+RW, which takes
+// no further session, is refused before anything is written and the dialog stays open.
+TEST_F(DvdCopyProgramTest, DvdCopiesOntoADvdPlusRAndARewritableDvdIsRefused)
+{
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdCopyDisc, 0);
+    HWND hDialog = WaitForDialog(m_hProcess, "Source drive");
+    ASSERT_TRUE(hDialog != NULL) << "no copy dialog";
+    EXPECT_EQ(CString(" X 4 (DVD-R/+RW)| X 8 (DVD-R)| X 16 (CD-R)|"), WriteSpeeds(hDialog));
+    PressButton(hDialog, IDCANCEL);
+    ASSERT_TRUE(WaitUntilGone(hDialog));
+
+    CopyFromSecondRecorder(2);
+    EXPECT_TRUE(SameBytes(ReadBytes(m_folder.Path(_T("Medium2\\Disc.img"))), ReadBytes(m_folder.Path(_T("Medium1\\Disc.img")))));
+    std::string medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
+    EXPECT_NE(std::string::npos, medium.find("Kind=DVD+R")) << medium;
+    EXPECT_NE(std::string::npos, medium.find("Sessions=1")) << medium;
+    EXPECT_NE(std::string::npos, medium.find("Length=300")) << medium;
+
+    WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
+                  _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=DVD+RW\r\nState=Blank\r\n"));
+    ::DeleteFile(m_folder.Path(_T("Medium1\\Disc.img")));
+    ::Sleep(1500);
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdCopyDisc, 0);
+    // The copy's log window stays open beside it: the dialog is the one with the copy button.
+    hDialog = WaitForDialogWith(m_hProcess, kCopyStart, 20000);
+    ASSERT_TRUE(hDialog != NULL) << "no copy dialog";
+    HWND hSources = ::GetDlgItem(hDialog, kCopySource);
+    ASSERT_EQ(2, (int)::SendMessage(hSources, CB_GETCOUNT, 0, 0)) << (LPCTSTR)DialogTexts(hDialog);
+    ::SendMessage(hSources, CB_SETCURSEL, 1, 0);
+    ::SendMessage(hDialog, WM_COMMAND, MAKEWPARAM(kCopySource, CBN_SELCHANGE), (LPARAM)hSources);
+    char szKind[160] = {0};
+    ::SendMessageA(::GetDlgItem(hDialog, 1349), WM_GETTEXT, sizeof(szKind), (LPARAM)szKind);
+    EXPECT_NE(nullptr, strstr(szKind, "copied from this recorder")) << szKind;
+    ::Sleep(300);
+    SaveScreenshot(hDialog, _T("disc-copy-dvd"));
+    PressButton(hDialog, kCopyStart);
+    HWND hRefusal = WaitForDialog(m_hProcess, "cannot write the disc");
+    ASSERT_TRUE(hRefusal != NULL) << "no refusal: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
+    PressButton(hRefusal, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hRefusal));
+    ::Sleep(300);
+    EXPECT_TRUE(::IsWindowVisible(hDialog)) << "the refusal closed the copy dialog";
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("Medium1\\Disc.img"))));
+    medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
+    EXPECT_NE(std::string::npos, medium.find("State=Blank")) << medium;
+    PressButton(hDialog, IDCANCEL);
+    EXPECT_TRUE(WaitUntilGone(hDialog));
+}
+
+// The copy dialog is a skinned window of the main window's size: no system caption, its
+// picture buttons where its background shows their places, the hover picture under the mouse,
+// its top rows drag it, and its close box ends the program.
+TEST_F(DiscCopyProgramTest, SkinnedWindowWithPictureButtonsWhoseCloseBoxEndsTheProgram)
+{
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdCopyDisc, 0);
+    HWND hDialog = WaitForDialog(m_hProcess, "Source drive");
+    ASSERT_TRUE(hDialog != NULL) << "no copy dialog";
+    EXPECT_EQ(0, ::GetWindowLong(hDialog, GWL_STYLE) & WS_CAPTION);
+    CRect rcWindow;
+    ::GetWindowRect(hDialog, &rcWindow);
+    EXPECT_EQ(CSize(510, 380), rcWindow.Size()) << "the size of the background picture";
+    struct Place {
+        int nId;
+        CRect rect;
+    };
+    const Place places[] = {
+        {IDCANCEL, CRect(22, 33, 22 + 44, 33 + 26)},  {1326, CRect(421, 298, 421 + 46, 298 + 25)},
+        {2298, CRect(332, 298, 332 + 46, 298 + 25)},   {5, CRect(452, 7, 452 + 16, 7 + 16)},
+        {4, CRect(470, 7, 470 + 16, 7 + 16)},          {3, CRect(488, 7, 488 + 16, 7 + 16)},
+    };
+    for (const Place& place : places) {
+        HWND hButton = ::GetDlgItem(hDialog, place.nId);
+        ASSERT_TRUE(hButton != NULL) << place.nId;
+        CRect rect;
+        ::GetWindowRect(hButton, &rect);
+        ::MapWindowPoints(NULL, hDialog, (LPPOINT)&rect, 2);
+        EXPECT_EQ(place.rect, rect) << "button " << place.nId;
+        EXPECT_EQ(BS_OWNERDRAW, ::GetWindowLong(hButton, GWL_STYLE) & BS_TYPEMASK) << place.nId;
+    }
+    CPoint caption(200, 12), panel(200, 40);
+    ::ClientToScreen(hDialog, &caption);
+    ::ClientToScreen(hDialog, &panel);
+    EXPECT_EQ(HTCAPTION, (int)::SendMessage(hDialog, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)));
+    EXPECT_NE(HTCAPTION, (int)::SendMessage(hDialog, WM_NCHITTEST, 0, MAKELPARAM(panel.x, panel.y)));
+
+    // The copy button's face: 0x47 grey, 0x66 with the mouse resting over it.
+    CPoint face(421 + 3, 298 + 3);
+    ::ClientToScreen(hDialog, &face);
+    HDC hScreen = ::GetDC(NULL);
+    COLORREF before = ::GetPixel(hScreen, face.x, face.y);
+    ::SetForegroundWindow(hDialog);
+    ::SetCursorPos(face.x + 8, face.y + 8);
+    ::Sleep(100);
+    ::SetCursorPos(face.x + 10, face.y + 9);
+    COLORREF hovered = before;
+    for (int i = 0; i < 40 && hovered == before; ++i) {
+        ::Sleep(50);
+        hovered = ::GetPixel(hScreen, face.x, face.y);
+    }
+    SaveScreenshot(hDialog, _T("disc-copy-hover"));
+    ::SetCursorPos(face.x - 200, face.y - 200);
+    COLORREF after = hovered;
+    for (int i = 0; i < 40 && after == hovered; ++i) {
+        ::Sleep(50);
+        after = ::GetPixel(hScreen, face.x, face.y);
+    }
+    ::ReleaseDC(NULL, hScreen);
+    EXPECT_EQ(RGB(0x47, 0x47, 0x47), before);
+    EXPECT_EQ(RGB(0x66, 0x66, 0x66), hovered);
+    EXPECT_EQ(RGB(0x47, 0x47, 0x47), after);
+
+    PressButton(hDialog, 3);
+    EXPECT_TRUE(WaitUntilGone(hDialog));
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_hProcess, 20000)) << "the program did not close";
+}
+
 // CD-TEXT and track properties typed in the running program's dialogs reach the disc.
 const UINT kCmdOptionsWrite = 33325;
 const UINT kCmdTrackProperties = 32811;

@@ -86,3 +86,22 @@ buttonset 46 25 9 'Add' 151 138 603 139 153
 buttonset 46 25 9 'Erase' 619 616 618 615 617
 buttonset 46 25 9 'Eject' 143 144 606 145 645
 buttonset 46 25 9 'Write' 146 147 607 148 646
+
+# Disc copy window, 510 x 380: border, caption strip with the title, the back button's place,
+# the settings panel in the face colour of dialogs here and the row of the eject and copy buttons.
+save 592 -size 510x380 xc:"$dark" \
+    -fill '#1c1c1c' -draw 'rectangle 0,0 509,2' -draw 'rectangle 0,377 509,379' \
+    -draw 'rectangle 0,0 2,379' -draw 'rectangle 507,0 509,379' \
+    -fill '#2a2a2a' -draw 'rectangle 3,3 506,23' -fill '#3a3a3a' -draw 'line 3,24 506,24' \
+    -fill '#d8d8d8' -stroke '#202020' -draw 'circle 13,13 13,5' -fill '#3a3a3a' -draw 'circle 13,13 13,10' \
+    -stroke none -fill "$amber" -font $bold -pointsize 12 -annotate +28+18 'Copy disc' \
+    -fill '#3a3a3a' -draw 'rectangle 19,30 69,62' \
+    -fill "$amber" -font $bold -pointsize 13 -annotate +80+53 'Copy a disc onto a blank disc' \
+    -fill '#f5f5f5' -stroke '#303030' -draw 'rectangle 9,66 500,290' \
+    -stroke none -fill '#4a4a4a' -draw 'line 9,294 500,294' \
+    -fill '#3a3a3a' -draw 'rectangle 329,296 470,326'
+
+# Folder picture for image buttons, two of 18 x 16 (normal, disabled); magenta is transparent.
+save 219 -size 36x16 xc:'#ff00ff' +antialias \
+    -fill '#e0b040' -stroke '#805010' -draw 'rectangle 2,4 15,13' -draw 'rectangle 2,2 7,4' \
+    -fill '#a0a0a0' -stroke '#606060' -draw 'rectangle 20,4 33,13' -draw 'rectangle 20,2 25,4'
