@@ -2,9 +2,7 @@
 
 #include "CBlowfishEncodeClass.h"
 
-CBlowfishEncodeClass::CBlowfishEncodeClass()
-    : m_nState(kStateFailed), m_bMore(FALSE), m_nFillCount(0), m_nInputCount(0),
-      m_nOutputPosition(0), m_nOutputLength(0), m_bHeld(FALSE)
+CBlowfishEncodeClass::CBlowfishEncodeClass() : m_nFillCount(0), m_bHeld(FALSE)
 {
 }
 
@@ -16,28 +14,21 @@ CBlowfishEncodeClass::~CBlowfishEncodeClass()
     m_outputBuffer.ZeroFill();
 }
 
-BOOL CBlowfishEncodeClass::Initialize(InitParam* param)
+BOOL CBlowfishEncodeClass::AcceptsParam(const InitParam& param)
 {
-    try {
-        if (param == NULL || !param->m_bCarriesKey)
-            return FALSE;
-        CConvertDataBaseClass::Initialize(param);
-        const EncodeInitParam* keyed = static_cast<const EncodeInitParam*>(param);
-        const unsigned int length = keyed->m_keyMaterial.m_size;
-        if (length == 0 || keyed->m_keyMaterial.m_buffer == NULL)
-            return FALSE;
-        m_cipher.Initialize(static_cast<const unsigned char*>(keyed->m_keyMaterial.m_buffer),
-                            length > BlowfishCipherClass::kMaxKeyLength ? (int)BlowfishCipherClass::kMaxKeyLength
-                                                                        : (int)length);
-        if (m_inputBuffer.Resize(kBufferSize) == NULL || m_outputBuffer.Resize(kBufferSize) == NULL)
-            return FALSE;
-        m_bReady = TRUE;
-        return TRUE;
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
-    return FALSE;
+    return param.m_bCarriesKey;
+}
+
+BOOL CBlowfishEncodeClass::Prepare(InitParam& param)
+{
+    const EncodeInitParam& keyed = static_cast<const EncodeInitParam&>(param);
+    const unsigned int length = keyed.m_keyMaterial.m_size;
+    if (length == 0 || keyed.m_keyMaterial.m_buffer == NULL)
+        return FALSE;
+    m_cipher.Initialize(static_cast<const unsigned char*>(keyed.m_keyMaterial.m_buffer),
+                        length > BlowfishCipherClass::kMaxKeyLength ? (int)BlowfishCipherClass::kMaxKeyLength
+                                                                    : (int)length);
+    return TRUE;
 }
 
 void CBlowfishEncodeClass::Uninitialize()
@@ -47,14 +38,9 @@ void CBlowfishEncodeClass::Uninitialize()
 
 BOOL CBlowfishEncodeClass::Reset(void* context)
 {
-    if (!m_bReady || context == NULL)
+    if (!CSteppedConvertDataClass::Reset(context))
         return FALSE;
-    m_nInputCount = 0;
-    m_nOutputPosition = 0;
-    m_nOutputLength = 0;
     m_nFillCount = 0;
-    m_nState = kStateRead;
-    m_bMore = TRUE;
     m_bHeld = FALSE;
     return TRUE;
 }
@@ -87,36 +73,21 @@ BOOL CBlowfishEncodeClass::RemoveFill()
 void CBlowfishEncodeClass::StartWrite()
 {
     m_bHeld = FALSE;
-    m_nOutputPosition = 0;
-    m_nState = kStateWrite;
+    CSteppedConvertDataClass::StartWrite();
 }
 
-void CBlowfishEncodeClass::StepRead()
+// More data follows a held piece, so it was not the last: deliver it as it is.
+void CBlowfishEncodeClass::OnFullPiece()
 {
-    if (!FillFromInput(m_inputBuffer.m_buffer, m_nInputCount)) {
-        m_nState = kStateFailed;
-        return;
-    }
+    if (m_bHeld)
+        StartWrite();
+    else
+        m_nState = kStateConvert;
+}
 
-    if (m_nInputCount == kBufferSize) {
-        // More data follows a held piece, so it was not the last: deliver it as it is.
-        if (m_bHeld)
-            StartWrite();
-        else
-            m_nState = kStateConvert;
-        return;
-    }
-    if (m_nInputCount > 0 && m_bInputContinues) {
-        m_nState = kStateNeedInput;   // the partial buffer is filled further from the next end
-        return;
-    }
-    if (m_nInputCount == 0 && m_bInputContinues) {
-        m_nState = kStateNeedInput;
-        return;
-    }
-
-    // The input has ended: this is the final piece (possibly empty).
-    m_bMore = FALSE;
+// The input has ended: this is the final piece (possibly empty).
+void CBlowfishEncodeClass::OnFinalPiece()
+{
     if (IsEncoder()) {
         const LONGLONG rounded = BlowfishCipherClass::GetOutputLength((unsigned int)m_nInputCount);
         m_nFillCount = (DWORD)(rounded - m_nInputCount);
@@ -124,10 +95,7 @@ void CBlowfishEncodeClass::StepRead()
         m_nInputCount = rounded;
     }
     if (m_nInputCount > 0) {
-        if (m_bHeld)
-            StartWrite();
-        else
-            m_nState = kStateConvert;
+        OnFullPiece();
     } else if (m_bHeld) {
         // The held piece is the last one after all.
         if (!RemoveFill()) {
@@ -169,43 +137,4 @@ void CBlowfishEncodeClass::StepConvert()
         return;
     }
     StartWrite();
-}
-
-void CBlowfishEncodeClass::StepWrite()
-{
-    if (!DeliverToOutput(m_outputBuffer.m_buffer, m_nOutputPosition, m_nOutputLength)) {
-        m_nState = kStateFailed;
-        return;
-    }
-    if (m_nOutputPosition < m_nOutputLength)
-        m_nState = kStateOutputFull;
-    else if (m_nInputCount > 0)
-        m_nState = kStateConvert;   // a piece read while the held one waited
-    else if (m_bMore)
-        m_nState = kStateRead;
-    else
-        m_nState = kStateFinished;
-}
-
-int CBlowfishEncodeClass::ConvertData()
-{
-    if (!m_bReady)
-        m_nState = kStateFailed;
-
-    switch (m_nState) {
-    case kStateNeedInput:
-    case kStateRead:
-        StepRead();
-        break;
-    case kStateConvert:
-        StepConvert();
-        break;
-    case kStateOutputFull:
-    case kStateWrite:
-        StepWrite();
-        break;
-    default:
-        break;
-    }
-    return m_nState <= kStateOutputFull ? m_nState : kProgress;
 }

@@ -1,5 +1,6 @@
 #include "CatalogFiles.h"
 
+#include "ArchiveFileRuns.h"
 #include "BackupInfoClass.h"
 #include "CatalogHeaderClass.h"
 #include "DocumentFilePathConverter.h"
@@ -18,7 +19,6 @@ using E = TaggedRecordEncoding;
 
 namespace
 {
-const UINT kArchiveBufferSize = 4096;
 const UINT kMemoryArchiveBufferSize = 256;
 
 // The file from the position to its end, in memory: each record's frame asks its file where it
@@ -41,44 +41,13 @@ void ReadRestOfFile(CFile& file, ULONGLONG position, std::vector<BYTE>& bytes)
     }
 }
 
-void RestorePosition(CFile& file, ULONGLONG position)
-{
-    try
-    {
-        file.Seek((LONGLONG)position, CFile::begin);
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-    }
-}
-
-BOOL GetPosition(CFile& file, ULONGLONG& position)
-{
-    try
-    {
-        position = file.GetPosition();
-        return TRUE;
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        return FALSE;
-    }
-}
-
 // Signature and header record from the start of the file; the header end is the
 // position behind the header record. Throws on damaged data.
 int ReadSignatureAndHeader(CFile& file, CatalogHeaderClass& header, ULONGLONG& headerEnd)
 {
     file.Seek(0, CFile::begin);
-    CArchive ar(&file, CArchive::load, kArchiveBufferSize);
-    char signature[64];
-    UINT length = GetDocumentSignatureLength();
-    if (length > sizeof(signature))
-        length = sizeof(signature);
-    UINT read = ar.Read(signature, length);
-    int version = read == 0 ? 0 : CheckDocumentSignature(signature, read);
+    CArchive ar(&file, CArchive::load, kArchiveFileBufferSize);
+    int version = ReadDocumentSignatureVersion(ar);
     if (version != 0)
     {
         header.Serialize(ar);
@@ -92,119 +61,55 @@ int ReadSignatureAndHeader(CFile& file, CatalogHeaderClass& header, ULONGLONG& h
 
 int ReadCatalogHeader(CFile& file, CatalogHeaderClass& header)
 {
-    ULONGLONG start;
-    if (!GetPosition(file, start))
-        return 0;
-    int version = 0;
-    try
-    {
+    return RunKeepingPosition(file, 0, [&]() {
         ULONGLONG end = 0;
-        version = ReadSignatureAndHeader(file, header, end);
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        version = 0;
-    }
-    catch (...)
-    {
-        version = 0;
-    }
-    RestorePosition(file, start);
-    return version;
+        return ReadSignatureAndHeader(file, header, end);
+    });
 }
 
 int ReadCatalogHeaderEnd(CFile& file, DWORD& headerEnd)
 {
-    ULONGLONG start;
-    if (!GetPosition(file, start))
-        return 0;
-    int version = 0;
-    try
-    {
+    return RunKeepingPosition(file, 0, [&]() {
         CatalogHeaderClass header;
         ULONGLONG end = 0;
-        version = ReadSignatureAndHeader(file, header, end);
+        int version = ReadSignatureAndHeader(file, header, end);
         headerEnd = (DWORD)end;
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        version = 0;
-    }
-    catch (...)
-    {
-        version = 0;
-    }
-    RestorePosition(file, start);
-    return version;
+        return version;
+    });
 }
 
 BOOL ReadCatalogChunks(CFile& file, CBackupInfoClass* backupInfo, CFileSetArrayClass* fileSets,
                        CObjectSetArrayClass* objectSets)
 {
-    ULONGLONG start;
-    if (!GetPosition(file, start))
-        return FALSE;
-    BOOL ok = FALSE;
-    try
-    {
+    return RunKeepingPosition(file, FALSE, [&]() -> BOOL {
         CatalogHeaderClass header;
         ULONGLONG headerEnd = 0;
         int version = ReadSignatureAndHeader(file, header, headerEnd);
-        if (version != 0)
+        if (version == 0)
+            return FALSE;
+        std::vector<BYTE> rest;
+        ReadRestOfFile(file, headerEnd, rest);
+        CMemFile memory(rest.empty() ? NULL : rest.data(), (UINT)rest.size(), 0);
+        // Each record's frame gives the archive's unread bytes back to the file: a small
+        // buffer keeps the refills that follow cheap.
+        CArchive ar(&memory, CArchive::load, kMemoryArchiveBufferSize);
+        if (version == 2)
         {
-            std::vector<BYTE> rest;
-            ReadRestOfFile(file, headerEnd, rest);
-            CMemFile memory(rest.empty() ? NULL : rest.data(), (UINT)rest.size(), 0);
-            // Each record's frame gives the archive's unread bytes back to the file: a small
-            // buffer keeps the refills that follow cheap.
-            CArchive ar(&memory, CArchive::load, kMemoryArchiveBufferSize);
-            if (version == 2)
-            {
-                for (;;)
-                {
-                    E::FieldHeader field = E::ReadFieldHeader(ar);
-                    if (field.tag == RecordTag("SCEN"))
-                        break;
-                    if (field.tag == RecordTag("SCST"))
-                        continue;
-                    if (field.tag == RecordTag("SCBI") && backupInfo != NULL)
-                        E::ReadNested(ar, field.size, *backupInfo);
-                    else if (field.tag == RecordTag("SCFA") && fileSets != NULL)
-                        E::ReadNested(ar, field.size, *fileSets);
-                    else if (field.tag == RecordTag("SCOA") && objectSets != NULL)
-                        E::ReadNested(ar, field.size, *objectSets);
-                    else
-                        E::SkipValue(ar, field.size);
-                }
-            }
-            ar.Close();
-            ok = TRUE;
+            E::ReadFieldsUntil(ar, RecordTag("SCST"), RecordTag("SCEN"), [&](const E::FieldHeader& field) {
+                return E::ReadNestedIf(ar, field, RecordTag("SCBI"), backupInfo)
+                    || E::ReadNestedIf(ar, field, RecordTag("SCFA"), fileSets)
+                    || E::ReadNestedIf(ar, field, RecordTag("SCOA"), objectSets);
+            });
         }
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        ok = FALSE;
-    }
-    catch (...)
-    {
-        ok = FALSE;
-    }
-    RestorePosition(file, start);
-    return ok;
+        ar.Close();
+        return TRUE;
+    });
 }
 
 BOOL WriteEmptyCatalogFile(const char* path)
 {
-    try
-    {
-        CFile file;
-        if (!file.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite
-                                 | CFile::shareExclusive))
-            return FALSE;
-        CArchive ar(&file, CArchive::store, kArchiveBufferSize);
+    const UINT flags = CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareExclusive;
+    return RunOnArchiveFile<CFile>(path, flags, CArchive::store, [&](CFile& file, CArchive& ar) -> BOOL {
         ar.Write(GetDocumentSignature(), GetDocumentSignatureLength());
         ar.Flush();
         CatalogHeaderClass header;
@@ -213,18 +118,8 @@ BOOL WriteEmptyCatalogFile(const char* path)
         // A longer file left at the path must not keep its old tail behind the header:
         // a later history update would carry it over as entries.
         file.SetLength(file.GetPosition());
-        ar.Close();
-        file.Close();
         return TRUE;
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-    }
-    catch (...)
-    {
-    }
-    return FALSE;
+    });
 }
 
 CString FindBackupDocumentInFolder(BOOL search, int setId, const char* folder, const char* name,

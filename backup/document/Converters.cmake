@@ -7,6 +7,7 @@ target_sources(document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CConvertDataInstanceArrayClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CConvertDataInstanceEntryClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CNoConvertDataClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CSteppedConvertDataClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CZlibCompressionClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConvertChainFunctions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PasswordKey.cpp)

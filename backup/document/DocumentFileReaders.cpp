@@ -1,5 +1,6 @@
 #include "DocumentFileReaders.h"
 
+#include "ArchiveFileRuns.h"
 #include "BackupInfoClass.h"
 #include "DocumentHeaderClass.h"
 #include "DocumentSignature.h"
@@ -10,53 +11,21 @@
 
 using E = TaggedRecordEncoding;
 
-namespace
-{
-const UINT kArchiveBufferSize = 4096;
-}
-
 void ReadDocumentChunkRecords(CArchive& ar, CBackupInfoClass* backupInfo, CFileSetArrayClass* fileSets)
 {
-    for (;;)
-    {
-        E::FieldHeader field = E::ReadFieldHeader(ar);
-        if (field.tag == RecordTag("DCEN"))
-            return;
-        if (field.tag == RecordTag("DCST"))
-            continue;
-        if (field.tag == RecordTag("DCBI") && backupInfo != NULL)
-            E::ReadNested(ar, field.size, *backupInfo);
-        else if (field.tag == RecordTag("DCFA") && fileSets != NULL)
-            E::ReadNested(ar, field.size, *fileSets);
-        else
-            E::SkipValue(ar, field.size);
-    }
+    E::ReadFieldsUntil(ar, RecordTag("DCST"), RecordTag("DCEN"), [&](const E::FieldHeader& field) {
+        return E::ReadNestedIf(ar, field, RecordTag("DCBI"), backupInfo)
+            || E::ReadNestedIf(ar, field, RecordTag("DCFA"), fileSets);
+    });
 }
 
 int ReadDocumentChunks(CFile& file, DocumentHeaderClass& header, CBackupInfoClass* backupInfo,
                        CFileSetArrayClass* fileSets)
 {
-    ULONGLONG start = 0;
-    try
-    {
-        start = file.GetPosition();
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        return 0;
-    }
-    int version = 0;
-    try
-    {
+    return RunKeepingPosition(file, 0, [&]() {
         file.Seek(0, CFile::begin);
-        CArchive ar(&file, CArchive::load, kArchiveBufferSize);
-        char signature[64];
-        UINT length = GetDocumentSignatureLength();
-        if (length > sizeof(signature))
-            length = sizeof(signature);
-        UINT read = ar.Read(signature, length);
-        version = read == 0 ? 0 : CheckDocumentSignature(signature, read);
+        CArchive ar(&file, CArchive::load, kArchiveFileBufferSize);
+        int version = ReadDocumentSignatureVersion(ar);
         if (version != 0)
         {
             header.Serialize(ar);
@@ -70,25 +39,8 @@ int ReadDocumentChunks(CFile& file, DocumentHeaderClass& header, CBackupInfoClas
             }
         }
         ar.Close();
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        version = 0;
-    }
-    catch (...)
-    {
-        version = 0;
-    }
-    try
-    {
-        file.Seek((LONGLONG)start, CFile::begin);
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-    }
-    return version;
+        return version;
+    });
 }
 
 int ReadDocumentHeader(CFile& file, DocumentHeaderClass& header)

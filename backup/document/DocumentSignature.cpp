@@ -30,3 +30,18 @@ int CheckDocumentSignature(const void* data, UINT length)
         return 0;
     return memcmp(data, kSignature, length) == 0 ? kSignatureVersion : 0;
 }
+
+UINT ReadDocumentSignature(CArchive& ar, char (&signature)[64])
+{
+    UINT length = GetDocumentSignatureLength();
+    if (length > sizeof(signature))
+        length = sizeof(signature);
+    return ar.Read(signature, length);
+}
+
+int ReadDocumentSignatureVersion(CArchive& ar)
+{
+    char signature[64];
+    UINT read = ReadDocumentSignature(ar, signature);
+    return read == 0 ? 0 : CheckDocumentSignature(signature, read);
+}

@@ -1,5 +1,6 @@
 #include "MarlowenDocData.h"
 
+#include "ArchiveFileRuns.h"
 #include "BackupHistoryArrayClass.h"
 #include "BackupInfoClass.h"
 #include "CConvertDataInstanceEntryClass.h"
@@ -24,7 +25,6 @@ using E = TaggedRecordEncoding;
 
 namespace
 {
-const UINT kArchiveBufferSize = 4096;
 const UINT kCopyPieceSize = 65536;
 const int kDefaultCompressionKind = kConvertKindZlib;
 const int kDefaultEncryptionKind = kConvertKindNoEncryption;
@@ -39,14 +39,6 @@ void ReportDocumentProblem(const char* key, const CString& name)
     host.SetPendingJobResult(kJobResultDocumentNotOpened);
     if (host.ShowsMessages())
         host.ShowMessage(key, kFileNamePlaceholder, name, MB_OK | MB_ICONEXCLAMATION);
-}
-
-UINT ReadSignature(CArchive& ar, char (&signature)[64])
-{
-    UINT length = GetDocumentSignatureLength();
-    if (length > sizeof(signature))
-        length = sizeof(signature);
-    return ar.Read(signature, length);
 }
 
 void WriteSignature(CArchive& ar)
@@ -170,7 +162,7 @@ void CMarlowenDocData::SerializeDocument(CArchive& ar)
     }
 
     char signature[64];
-    UINT read = ReadSignature(ar, signature);
+    UINT read = ReadDocumentSignature(ar, signature);
     version = CheckDocumentSignature(signature, read);
     ar.Flush();
     if (version == 0)
@@ -219,37 +211,19 @@ BOOL CMarlowenDocData::CompleteOpen(const char* path)
 
 BOOL CMarlowenDocData::WriteDocumentFile(const char* path)
 {
-    try
-    {
-        CFile file;
-        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
-            return FALSE;
-        CArchive ar(&file, CArchive::store, kArchiveBufferSize);
+    const UINT flags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive;
+    return RunOnArchiveFile<CFile>(path, flags, CArchive::store, [&](CFile&, CArchive& ar) -> BOOL {
         SerializeDocument(ar);
-        ar.Close();
-        file.Close();
         return TRUE;
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-    }
-    catch (...)
-    {
-    }
-    return FALSE;
+    });
 }
 
 BOOL CMarlowenDocData::WriteCatalogFile(const char* path)
 {
-    try
-    {
-        CWindowedFile file;
-        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
-            return FALSE;
+    const UINT flags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive;
+    return RunOnArchiveFile<CWindowedFile>(path, flags, CArchive::store, [&](CWindowedFile& file, CArchive& ar) -> BOOL {
         file.SetLength(0);
         file.Seek(0, CFile::begin);
-        CArchive ar(&file, CArchive::store, kArchiveBufferSize);
         WriteSignature(ar);
         CatalogHeaderClass catalogHeader;
         catalogHeader.Serialize(ar);
@@ -259,18 +233,8 @@ BOOL CMarlowenDocData::WriteCatalogFile(const char* path)
         E::WriteNested(ar, RecordTag("SCFA"), *fileSets);
         E::WriteNested(ar, RecordTag("SCOA"), *objectSets);
         E::WriteMarker(ar, RecordTag("SCEN"));
-        ar.Close();
-        file.Close();
         return TRUE;
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-    }
-    catch (...)
-    {
-    }
-    return FALSE;
+    });
 }
 
 BOOL CMarlowenDocData::ReadHistoryFile(const char* path)
@@ -281,11 +245,9 @@ BOOL CMarlowenDocData::ReadHistoryFile(const char* path)
         ReportDocumentProblem(kKeyFailedToOpen, path);
         return FALSE;
     }
-    try
-    {
-        CArchive ar(&file, CArchive::load, kArchiveBufferSize);
+    return RunOnArchive(file, CArchive::load, [&](CArchive& ar) -> BOOL {
         char signature[64];
-        UINT read = ReadSignature(ar, signature);
+        UINT read = ReadDocumentSignature(ar, signature);
         ar.Flush();
         if (CheckDocumentSignature(signature, read) == 0)
         {
@@ -302,32 +264,13 @@ BOOL CMarlowenDocData::ReadHistoryFile(const char* path)
         for (DWORD i = 0; i < catalogHeader.count; ++i)
         {
             std::unique_ptr<CBackupHistoryInfoClass> entry(new CBackupHistoryInfoClass);
-            for (;;)
-            {
-                E::FieldHeader field = E::ReadFieldHeader(ar);
-                if (field.tag == RecordTag("RCEN"))
-                    break;
-                if (field.tag == RecordTag("RCST"))
-                    continue;
-                if (field.tag == RecordTag("RCHI"))
-                    E::ReadNested(ar, field.size, *entry);
-                else
-                    E::SkipValue(ar, field.size);
-            }
+            E::ReadFieldsUntil(ar, RecordTag("RCST"), RecordTag("RCEN"), [&](const E::FieldHeader& field) {
+                return E::ReadNestedIf(ar, field, RecordTag("RCHI"), entry.get());
+            });
             history->entries.Add(entry.release());
         }
-        ar.Close();
-        file.Close();
         return TRUE;
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-    }
-    catch (...)
-    {
-    }
-    return FALSE;
+    });
 }
 
 void CMarlowenDocData::WriteHistoryEntry(CArchive& ar)
@@ -346,16 +289,10 @@ void CMarlowenDocData::WriteHistoryEntry(CArchive& ar)
 BOOL CMarlowenDocData::UpdateHistoryFile(const char* path)
 {
     CatalogHeaderClass historyHeader;
-    try
-    {
-        if (openedFromFile)
-        {
-            CFile file;
-            if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
-                return FALSE;
-            CArchive ar(&file, CArchive::load, kArchiveBufferSize);
+    const UINT flags = CFile::modeRead | CFile::shareDenyWrite;
+    if (openedFromFile && !RunOnArchiveFile<CFile>(path, flags, CArchive::load, [&](CFile&, CArchive& ar) -> BOOL {
             char signature[64];
-            UINT read = ReadSignature(ar, signature);
+            UINT read = ReadDocumentSignature(ar, signature);
             ar.Flush();
             if (read > 0)
             {
@@ -366,32 +303,16 @@ BOOL CMarlowenDocData::UpdateHistoryFile(const char* path)
                 }
                 historyHeader.Serialize(ar);
             }
-            ar.Close();
-            file.Close();
-        }
-    }
-    catch (CException* e)
-    {
-        e->Delete();
+            return TRUE;
+        }))
         return FALSE;
-    }
-    catch (...)
-    {
-        return FALSE;
-    }
 
     int folderId = CreateTemporaryFolder();
     if (folderId < 0)
         return FALSE;
-    BOOL ok = FALSE;
-    try
-    {
-        ok = UpdateHistoryFileIn(path, GetTemporaryFolderPath(folderId), historyHeader.count);
-    }
-    catch (...)
-    {
-        ok = FALSE;
-    }
+    const BOOL ok = RunCatching(FALSE, [&]() {
+        return UpdateHistoryFileIn(path, GetTemporaryFolderPath(folderId), historyHeader.count);
+    });
     RemoveTemporaryFolder(folderId);
     return ok;
 }
@@ -410,13 +331,8 @@ BOOL CMarlowenDocData::UpdateHistoryFileIn(const char* path, const CString& work
         if (!MoveFileExA(path, oldPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
             return FALSE;
     }
-    try
-    {
-        CFile file;
-        if (!file.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite
-                                 | CFile::shareExclusive))
-            AfxThrowFileException(CFileException::accessDenied);
-        CArchive ar(&file, CArchive::store, kArchiveBufferSize);
+    const UINT flags = CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareExclusive;
+    if (RunOnArchiveFile<CFile>(path, flags, CArchive::store, [&](CFile& file, CArchive& ar) -> BOOL {
         WriteSignature(ar);
         CatalogHeaderClass historyHeader;
         historyHeader.count = oldCount + 1;
@@ -428,9 +344,9 @@ BOOL CMarlowenDocData::UpdateHistoryFileIn(const char* path, const CString& work
             CFile oldFile;
             if (!oldFile.Open(oldPath, CFile::modeRead | CFile::shareDenyWrite))
                 AfxThrowFileException(CFileException::accessDenied);
-            CArchive oldAr(&oldFile, CArchive::load, kArchiveBufferSize);
+            CArchive oldAr(&oldFile, CArchive::load, kArchiveFileBufferSize);
             char signature[64];
-            if (ReadSignature(oldAr, signature) > 0)
+            if (ReadDocumentSignature(oldAr, signature) > 0)
             {
                 CatalogHeaderClass dropped;
                 dropped.Serialize(oldAr);
@@ -453,17 +369,9 @@ BOOL CMarlowenDocData::UpdateHistoryFileIn(const char* path, const CString& work
         ar.Flush();
         // Nothing of an older, longer file may stay behind the new last entry.
         file.SetLength(file.GetPosition());
-        ar.Close();
-        file.Close();
         return TRUE;
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-    }
-    catch (...)
-    {
-    }
+    }))
+        return TRUE;
     // A failed update must not lose the history: put the old file back in place.
     if (openedFromFile)
     {

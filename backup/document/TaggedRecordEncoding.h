@@ -133,6 +133,27 @@ public:
     static void ReadDate(CArchive& ar, DWORD size, DateInfoClass& date);
     // Nested record read in place; the size field is not used.
     static void ReadNested(CArchive& ar, DWORD size, CObject& record);
+    // Into the record when the field has the tag and there is a record; TRUE when read.
+    static BOOL ReadNestedIf(CArchive& ar, const FieldHeader& field, DWORD tag, CObject* record)
+    {
+        if (field.tag != tag || record == NULL)
+            return FALSE;
+        ReadNested(ar, field.size, *record);
+        return TRUE;
+    }
+    // The fields up to the end tag, start tags passed over: read(field) reads a field's value
+    // and answers TRUE, or answers FALSE and the value is skipped.
+    template <class Reader> static void ReadFieldsUntil(CArchive& ar, DWORD startTag, DWORD endTag, Reader read)
+    {
+        for (;;)
+        {
+            FieldHeader field = ReadFieldHeader(ar);
+            if (field.tag == endTag)
+                return;
+            if (field.tag != startTag && !read(field))
+                SkipValue(ar, field.size);
+        }
+    }
     // Count of a record array, checked against the value's size and the bytes left in the
     // file (every element record takes at least its start and end fields).
     static DWORD ReadArrayCount(CArchive& ar, DWORD size);

@@ -35,6 +35,8 @@ enum LayoutTextId : unsigned {
     kTxtJolietLabelCut = 336,
     kTxtAudioNotStored = 388,
     kTxtCannotWriteDvd = 952,
+    kTxtImportExtension = 1163,       // marks of an imported session
+    kTxtImportNames = 1164,
     kTxtAllNamesValid = 1166,
     kTxtDiscModified = 3446,          // document title
     kTxtRootData = 3447,
@@ -52,15 +54,18 @@ enum LayoutTextId : unsigned {
     kTxtCdExtraDiscStatus = 3477,
     kTxtDiscStatus = 3478,
     kTxtDataIntoTrackNode = 3481,
+    kTxtImportLongNames = 3482,
     kTxtBusyCheckingNames = 3488,
     kTxtBusyConvertingNames = 3489,
     kTxtBusyShortNames = 3495,
     kTxtAudioOnCdExtraDisc = 3496,
     kTxtRootVideoCd = 3508,
     kTxtAudioTracksPresent = 3606,
+    kTxtImportBootable = 4098,
     kTxtNameCompareDiffers = 4133,
     kTxtUdfRevision = 4192,
     kTxtUdfForeign = 4193,
+    kTxtUdfBootable = 4194,
     kTxtAfterInsertion = 5100,
     kTxtTrackLimit = 7000,
     kTxtFileFolderClash = 7600

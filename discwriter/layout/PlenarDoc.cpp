@@ -94,6 +94,7 @@ void CPlenarDoc::Construct()
     m_dwPartitionStart = m_dwPartitionLength = 0;
     m_pImportEntry = NULL;
     m_bImportAborted = m_nUdfRevision = m_bOwnUdf = m_bBootWarned = 0;
+    m_nImportSector = 0;
     m_pNameIndex = NULL;
     m_hLayout = DiscMgrNew();
     if (m_pState->m_nRecorder != OV_NO_RECORDER)

@@ -209,6 +209,7 @@ public:
     // One descriptor of a UDF walk; FALSE stops the walk.
     BOOL OnUdfDescriptor(const BYTE* pDescriptor, const BYTE* pDirectoryEntry);
     int ReadSessionVolumeDescriptor(int nSessionSector, DWORD* pDescriptor);
+    void AnnounceSessionMarks(int nSessionSector);
     int ImportIsoDirectories();
     // The primary volume descriptor's texts (the record kept at offset 533 of the ISO header).
     BOOL ReadPvdTexts(int nSector, BYTE* pRecord);
@@ -286,6 +287,7 @@ public:
     int m_nUdfRevision;
     int m_bOwnUdf;
     int m_bBootWarned;
+    int m_nImportSector;      // first sector of the session being imported
     // Folder ids of folder entries the last project file could not put back (sources gone).
     CArray<int, int> m_droppedFolderIds;
     struct FolderNameIndex;

@@ -6,6 +6,7 @@
 #include "PlenarDoc.h"
 
 #include "LayoutTexts.h"
+#include "OvSettings.h"
 
 #include <algorithm>
 #include <map>
@@ -109,6 +110,7 @@ int CPlenarDoc::ImportSession(int nStartAddress)
         m_bImportAborted = 0;
         m_nUdfRevision = 0;
         m_bBootWarned = 0;
+        m_nImportSector = nSector;
         m_bOwnUdf = app.m_nIgnoreWriteApp != 0;
         m_pImportEntry = NULL;
         if (Udf102ParseExecEx(app.m_nRecorder, nSector, kUdfBuffer, (void*)&UdfCallback, this, -1)) {
@@ -185,6 +187,7 @@ int CPlenarDoc::ReadSessionVolumeDescriptor(int nSessionSector, DWORD* pDescript
         return -1;
     }
     memcpy(pDescriptor, descriptor, sizeof(descriptor));
+    AnnounceSessionMarks(nSessionSector);
     SetDataVolumeLabel(strLabel);
     const int nStatus = app.GetDiscStatus();
     if (nStatus != 3 && nStatus != 5 && nStatus != 6) {
@@ -203,6 +206,22 @@ int CPlenarDoc::ReadSessionVolumeDescriptor(int nSessionSector, DWORD* pDescript
         }
     }
     return 0;
+}
+
+// What the engine finds in the session is kept for the write checks and told to the user.
+void CPlenarDoc::AnnounceSessionMarks(int nSessionSector)
+{
+    CLayoutAppState& app = *m_pState;
+    int marks[3] = {0, 0, 0};
+    IsofGetExtention(app.m_nRecorder, nSessionSector, &marks[0], &marks[1], &marks[2]);
+    static const UINT kMarkTexts[3] = {kTxtImportLongNames, kTxtImportExtension, kTxtImportNames};
+    for (int i = 2; i >= 0; --i) {
+        app.m_bImportExtension[i] = marks[i] != 0;
+        if (marks[i])
+            m_pHost->ShowMessage(kMarkTexts[i], MB_ICONINFORMATION);
+    }
+    if (BootCdGetExtention(app.m_nRecorder, nSessionSector))
+        m_pHost->ShowMessage(kTxtImportBootable, MB_ICONINFORMATION);
 }
 
 int CPlenarDoc::ImportIsoSession(int nSessionSector)
@@ -333,6 +352,8 @@ int CPlenarDoc::ImportIsoDirectories()
                 const BYTE bFlags = p[25];
                 if (nIdLength == 1 && (p[33] == 0 || p[33] == 1))
                     continue;   // the directory itself and its parent
+                if ((bFlags & 4) && app.m_bImportExtension[0])
+                    continue;   // an associated file
                 CString strName = bJoliet ? FromJoliet(p + 33, nIdLength) : CString((const char*)p + 33, nIdLength);
                 int nVersion = strName.Find(';');
                 if (nVersion >= 0)
@@ -416,6 +437,10 @@ BOOL CPlenarDoc::OnUdfDescriptor(const BYTE* p, const BYTE* pDirectoryEntry)
         szLabel[sizeof(szLabel) - 1] = 0;
         TrimRight(szLabel);
         SetDataVolumeLabel(szLabel);
+        if (!m_bBootWarned && BootCdGetExtention(m_pState->m_nRecorder, m_nImportSector)) {
+            m_bBootWarned = 1;
+            return stop(kTxtUdfBootable);
+        }
         int nIso = DiscMgrGetNthFirst(m_hLayout, DMNODE_ISO9660);
         BYTE header[OV_ISO_HEADER_SIZE];
         if (nIso != -1 && Iso9660GetHeader(DiscMgrGetNthElement(m_hLayout, nIso), header)) {

@@ -48,6 +48,9 @@ int OVAPI BootCdSetBootable(int bootable);
 int OVAPI BootCdGetFDImage(void);
 int OVAPI BootCdGetExtention(int handle, int start);
 
+// Marks of a recorded session (names longer than 8.3, mode 2, names outside the MS-DOS set).
+int OVAPI IsofGetExtention(int handle, int start, int* first, int* second, int* third);
+
 #ifdef __cplusplus
 }
 #endif

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "DiscProgram.h"
+#include "OvSettings.h"
 
 namespace {
 
@@ -684,6 +685,47 @@ TEST_F(EngineDiscTest, LevelOneNameRuleTakesOnlyShortNames)
     uint32_t d[8];
     char id[32];
     EXPECT_EQ(0, OV(IsofGetSVDParam)(m_cd, 0, d, nullptr, nullptr, id));
+}
+
+// Each session of one disc carries its own marks; a sector without a session has none.
+TEST_F(EngineDiscTest, SessionMarksTellLongNamesModeTwoAndForeignCharacters)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    std::string a = MakeSourceFile(m_sources, "a.bin", 10, 19);
+    struct Case {
+        const char* folder;
+        const char* file;
+        bool mode2, joliet;
+        int first, second, third;
+    } const kCases[] = {
+        {"DATA_1", "README.TXT", false, false, 0, 0, 0},
+        {"DATA_2", "LONGFILENAME.TXT", false, false, 1, 0, 0},
+        {"DATA_3", "README.TEXT", false, false, 1, 0, 0},
+        {"DATA_4", "A+B.TXT", false, false, 0, 0, 1},
+        {"Folder Name", "a.txt", false, false, 1, 0, 1},
+        {"DATA_6", "README.TXT", true, false, 0, 1, 0},
+        {"Folder Name", "a.txt", false, true, 0, 0, 0},
+        {"DATA_8", "LONGFILENAME.TXT", true, true, 0, 1, 0},
+    };
+    uint32_t track = 1;
+    for (const Case& c : kCases) {
+        SessionRequest request;
+        request.joliet = c.joliet;
+        request.mode2 = c.mode2;
+        TreeNode root;
+        root.AddFolder(c.folder).AddFile(c.file, a, 10);
+        ASSERT_TRUE(RecordSession(m_cd, root, request)) << c.file;
+        const int start = int(Track(m_cd, track++).dwStartSector - 150);
+        int first = -1, second = -1, third = -1;
+        ASSERT_EQ(1, OV(IsofGetExtention)(m_cd, start, &first, &second, &third)) << c.file;
+        EXPECT_EQ(c.first, first) << c.folder << "/" << c.file;
+        EXPECT_EQ(c.second, second) << c.folder << "/" << c.file;
+        EXPECT_EQ(c.third, third) << c.folder << "/" << c.file;
+    }
+    int first = -1, second = -1, third = -1;
+    EXPECT_EQ(0, OV(IsofGetExtention)(m_cd, int(Track(m_cd, track).dwStartSector - 150), &first, &second, &third));
+    EXPECT_EQ(0, first + second + third);
+    EXPECT_EQ(0, OV(IsofGetExtention)(m_cd, -1, nullptr, nullptr, nullptr));
 }
 
 TEST_F(EngineDiscTest, FaultSwitchesGiveTheirEngineFailures)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../damaged_input/Mutants.h"
 
 namespace {
@@ -123,6 +125,25 @@ void PutDescriptor(std::vector<BYTE>& image, DWORD sector, BYTE type, bool jolie
     memcpy(&image[at + 156], root.data(), 34);
     memset(&image[at + 190], ' ', 623);
     memcpy(&image[at + 813], "2020010212300000", 16);
+}
+
+// Gives an identifier in the image another of the same length; the offset of its record.
+size_t Rename(std::vector<BYTE>& image, const std::string& from, const std::string& to)
+{
+    auto at = std::search(image.begin(), image.end(), from.begin(), from.end());
+    EXPECT_TRUE(at != image.end()) << from;
+    std::copy(to.begin(), to.end(), at);
+    return (size_t)(at - image.begin()) - 33;
+}
+
+// A boot record volume descriptor, as a bootable session carries it.
+void PutBootRecord(std::vector<BYTE>& image, DWORD sector)
+{
+    size_t at = (size_t)sector * kSector;
+    image[at] = 0;
+    memcpy(&image[at + 1], "CD001", 5);
+    image[at + 6] = 1;
+    memcpy(&image[at + 7], "EL TORITO SPECIFICATION", 23);
 }
 
 // Answers the session question and records the button pane's state.
@@ -270,6 +291,41 @@ TEST_F(SessionImportTest, JolietNamesArePreferred)
     CTreeData* pDocs = Folder(pData, "Docs");
     ASSERT_NE(nullptr, pDocs);
     EXPECT_EQ(std::vector<std::string>({"Sub", "a.txt"}), EntryNames(pDocs));
+}
+
+TEST_F(SessionImportTest, MarksOfTheSessionAreKeptAndToldInOrder)
+{
+    DWORD tableSize = PutTree(m_image, 19, false);
+    PutDescriptor(m_image, 16, 1, false, tableSize, 19);
+    PutBootRecord(m_image, 17);
+    PutDescriptor(m_image, 18, 255, false, 0, 0);
+    Rename(m_image, "README.TXT;1", "READMEFILE.T");   // longer than 8.3
+    Rename(m_image, "A.TXT;1", "A B.TXT");             // a blank: not an MS-DOS name
+    m_image[Rename(m_image, "B.TXT;1", "B.TXT;1") + 25] = 4;   // an associated file
+    Insert();
+    ASSERT_EQ(0, m_pDoc->ImportSession(150));
+    EXPECT_EQ(std::vector<UINT>({kTxtImportNames, kTxtImportLongNames, kTxtImportBootable}), m_host.m_messages);
+    EXPECT_TRUE(m_state.m_bImportExtension[0]);
+    EXPECT_FALSE(m_state.m_bImportExtension[1]);
+    EXPECT_TRUE(m_state.m_bImportExtension[2]);
+    CTreeData* pData = m_pDoc->FindNode(m_pDoc->m_nDataNodeId);
+    EXPECT_EQ(std::vector<std::string>({"DOCS", "READMEFILE.T"}), EntryNames(pData));
+    CTreeData* pSub = Folder(Folder(pData, "DOCS"), "SUB");
+    ASSERT_NE(nullptr, pSub);
+    EXPECT_TRUE(EntryNames(pSub).empty()) << "associated files are left out";
+
+    // A plain session of the next import clears the marks of the last one.
+    m_image.assign((size_t)kImageSectors * kSector, 0);
+    tableSize = PutTree(m_image, 18, false);
+    PutDescriptor(m_image, 16, 1, false, tableSize, 18);
+    PutDescriptor(m_image, 17, 255, false, 0, 0);
+    WriteBytes(m_mediumFolder + "\\Disc.img", m_image);
+    m_host.m_messages.clear();
+    m_pDoc.reset(new CTestDoc(&m_state, &m_host));
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+    ASSERT_EQ(0, m_pDoc->ImportSession(150));
+    EXPECT_TRUE(m_host.m_messages.empty());
+    EXPECT_FALSE(m_state.m_bImportExtension[0] || m_state.m_bImportExtension[2]);
 }
 
 TEST_F(SessionImportTest, DamagedPathTableIsRefused)
@@ -442,6 +498,33 @@ TEST_F(SessionImportTest, UdfSessionOfThisProgramIsTakenOver)
     std::vector<BYTE> sector(2048);
     ASSERT_NE(0, CdrRead(m_nRecorder, sector.data(), (int)pReadme->m_dwDiscSector, 1, 0, 2048));
     EXPECT_EQ('x', sector[0]);
+}
+
+TEST_F(SessionImportTest, BootableUdfSessionIsRefused)
+{
+    CTempTree sources;
+    g_udfSourceFolder = sources.Root();
+    sources.File("a.txt", 10);
+    sources.File("readme.txt", 5000);
+    StartRecorder("Kind=DVD+R\r\nState=Blank\r\n", "DVD+R");
+    ASSERT_TRUE(RecordUdfSession(m_nRecorder));
+    // The session gets the volume descriptors of a bootable one in front of its own.
+    std::vector<BYTE> image = ReadBytes(m_mediumFolder + "\\Disc.img");
+    ASSERT_GT(image.size(), (size_t)19 * kSector);
+    PutDescriptor(image, 16, 1, false, 0, 0);
+    PutBootRecord(image, 17);
+    PutDescriptor(image, 18, 255, false, 0, 0);
+    WriteBytes(m_mediumFolder + "\\Disc.img", image);
+    ASSERT_NE(0, CdrGetDiscInfo(m_nRecorder, &m_state.m_discInfo));
+    m_state.m_savedDiscInfo = m_state.m_discInfo;
+    m_state.SetFileSystemType(kFsUdf);
+    m_pDoc.reset(new CTestDoc(&m_state, &m_host));
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+
+    EXPECT_EQ(-2, m_pDoc->ImportSession(150));
+    EXPECT_EQ(std::vector<UINT>({kTxtUdfBootable}), m_host.m_messages);
+    EXPECT_EQ(1, m_pDoc->m_bBootWarned);
+    EXPECT_FALSE(m_state.m_bAppendAllowed);
 }
 
 } // namespace
