@@ -54,7 +54,8 @@ int ConvertDvdSpeed(int nRecorder, int nSpeed, int nKind)
 CDiscCopyDlg::CDiscCopyDlg(CWnd* pParent)
     : CDialog(IDD_DISC_COPY, pParent), m_nRecorder(OV_NO_RECORDER), m_bCopyRefused(FALSE), m_nAppTestWrite(0),
       m_nAppWriteMode(1), m_hMainFrame(NULL), m_bJapanese(FALSE), m_nCdTextCopy(0), m_nCdTextOptions(0), m_nCopyResult(-1),
-      m_pfnBatteryPrompt(NULL), m_pCopyThread(NULL), m_backgroundSize(0, 0), m_bDragging(FALSE), m_bCloseSession(TRUE), m_bCloseDisc(FALSE), m_nWriteMode(1), m_nWriteSpeed(-1),
+      m_pfnBatteryPrompt(NULL), m_pCopyThread(NULL), m_backgroundSize(0, 0), m_bDragging(FALSE),
+      m_bCloseSession(TRUE), m_bCloseDisc(FALSE), m_nWriteMode(1), m_nWriteSpeed(-1),
       m_nReadSpeed(1), m_nTestWriteChoice(2), m_bFixedSettings(TRUE), m_bReaderSpeedsMeasured(FALSE),
       m_nRecorderCount(0), m_nSource(OV_NO_RECORDER), m_bReaderSource(FALSE), m_nSourceKind(0),
       m_nModeRestriction(0)
@@ -678,7 +679,8 @@ void CDiscCopyDlg::OnStartCopy()
         if (m_pfnBatteryPrompt != NULL) {
             bGoOn = m_pfnBatteryPrompt(this);
         } else {
-            CString strText = LoadToolText(IDS_COPY_BATTERY_LOW) + _T("\n\n") + LoadToolText(IDS_COPY_BATTERY_DETAILS);
+            CString strText =
+                LoadToolText(IDS_COPY_BATTERY_LOW) + _T("\n\n") + LoadToolText(IDS_COPY_BATTERY_DETAILS);
             bGoOn = MessageBox(strText, AfxGetAppName(), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
         }
         if (!bGoOn)

@@ -385,7 +385,8 @@ protected:
         for (int i = 0; i < 300 * 2048; ++i)
             data += (char)(i * 31 + i / 2048);
         WriteBytes(m_folder.Path(_T("Medium2\\Disc.img")), data);
-        const CString strRecorder = _T("Revision=1.0\r\nMedia=CD-R, DVD-R, DVD+R, DVD+RW\r\nWriteModes=Incremental, DiscAtOnce\r\n")
+        const CString strRecorder = _T("Revision=1.0\r\nMedia=CD-R, DVD-R, DVD+R, DVD+RW\r\n")
+                                    _T("WriteModes=Incremental, DiscAtOnce\r\n")
                                     _T("CD-R Speeds=16\r\nDVD-R Speeds=4, 8\r\nDVD+R Speeds=8\r\nDVD+RW Speeds=4\r\n")
                                     _T("MaxReadSpeed=16\r\n");
         WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
@@ -536,7 +537,8 @@ TEST_F(DvdCopyProgramTest, DvdCopiesOntoADvdPlusRAndARewritableDvdIsRefused)
     ASSERT_TRUE(WaitUntilGone(hDialog));
 
     CopyFromSecondRecorder(2);
-    EXPECT_TRUE(SameBytes(ReadBytes(m_folder.Path(_T("Medium2\\Disc.img"))), ReadBytes(m_folder.Path(_T("Medium1\\Disc.img")))));
+    EXPECT_TRUE(SameBytes(ReadBytes(m_folder.Path(_T("Medium2\\Disc.img"))),
+                          ReadBytes(m_folder.Path(_T("Medium1\\Disc.img")))));
     std::string medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
     EXPECT_NE(std::string::npos, medium.find("Kind=DVD+R")) << medium;
     EXPECT_NE(std::string::npos, medium.find("Sessions=1")) << medium;

@@ -44,6 +44,7 @@ TEST(NamedFolderDlg, BrowseFillsTheFolderAndLongNamesAreRefused)
     driver.Step([&] {
         HWND hDlg = FindThreadDialog("Folder Name");
         ASSERT_TRUE(hDlg != NULL);
+        SaveScreenshot(hDlg, _T("named-folder"));
         dlg.m_bChoose = FALSE;
         SendMessage(hDlg, WM_COMMAND, MAKEWPARAM(IDC_NAMED_FOLDER_BROWSE, BN_CLICKED), 0);
         strAfterCancel = ItemText(hDlg, IDC_NAMED_FOLDER_PATH);
