@@ -1012,3 +1012,70 @@ TEST_F(WriteOptionsTest, OptionsOfTheSheetsAreOnTheWrittenDisc)
     std::string listing = IsoInfo(0);
     EXPECT_NE(std::string::npos, listing.find("DEEP.TXT")) << listing;
 }
+
+// A portable recorder discharging at 30 %, with the recording panel switched off: the engine
+// asks before writing and the battery warning comes before anything is written.
+class WriteStepsTest : public DiscWriteTest
+{
+protected:
+    CString RecorderExtra() override { return _T("Battery=2 30 100\r\n"); }
+    void BeforeStart() override
+    {
+        HKEY hKey = NULL;
+        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyEx(HKEY_CURRENT_USER, kUserKey, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL));
+        DWORD dwZero = 0;
+        ::RegSetValueEx(hKey, _T("RecordingPnl"), 0, REG_DWORD, (const BYTE*)&dwZero, sizeof(dwZero));
+        ::RegCloseKey(hKey);
+    }
+
+    std::string Medium() { return ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini"))); }
+};
+
+TEST_F(WriteStepsTest, EngineQuestionAndBatteryWarningComeBeforeAnythingIsWritten)
+{
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    // No to the engine's question: no confirmation follows.
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+    HWND hQuestion = WaitForDialog(m_hProcess, "start writing");
+    ASSERT_TRUE(hQuestion != NULL) << "no question: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
+    PressButton(hQuestion, IDNO);
+    ASSERT_TRUE(WaitUntilGone(hQuestion));
+    HWND hNext = WaitForDialog(m_hProcess, NULL, 1500);
+    EXPECT_TRUE(hNext == NULL) << (LPCTSTR)DialogTexts(hNext);
+
+    // Yes, then the confirmation, then the battery warning; Cancel leaves the disc blank.
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+    hQuestion = WaitForDialog(m_hProcess, "start writing");
+    ASSERT_TRUE(hQuestion != NULL) << "no question the second time";
+    PressButton(hQuestion, IDYES);
+    HWND hConfirm = WaitForDialog(m_hProcess, "write the disc now");
+    ASSERT_TRUE(hConfirm != NULL) << "no confirmation: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
+    PressButton(hConfirm, kPromptFirst);
+    HWND hBattery = WaitForDialog(m_hProcess, "battery may run out");
+    ASSERT_TRUE(hBattery != NULL) << "no battery warning: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hBattery, _T("write_battery_warning")));
+    PressButton(hBattery, 1362);
+    ASSERT_TRUE(WaitUntilGone(hBattery));
+    hNext = WaitForDialog(m_hProcess, NULL, 1500);
+    EXPECT_TRUE(hNext == NULL) << (LPCTSTR)DialogTexts(hNext);
+    EXPECT_NE(std::string::npos, Medium().find("State=Blank")) << Medium();
+    EXPECT_TRUE(::IsWindowEnabled(m_hMain));
+
+    // The layout stayed: going on despite the warning writes it.
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+    hQuestion = WaitForDialog(m_hProcess, "start writing");
+    ASSERT_TRUE(hQuestion != NULL) << "no question the third time";
+    PressButton(hQuestion, IDYES);
+    hConfirm = WaitForDialog(m_hProcess, "write the disc now");
+    ASSERT_TRUE(hConfirm != NULL);
+    PressButton(hConfirm, kPromptFirst);
+    hBattery = WaitForDialog(m_hProcess, "battery may run out");
+    ASSERT_TRUE(hBattery != NULL);
+    PressButton(hBattery, kPromptFirst);
+    HWND hDone = WaitForDialog(m_hProcess, "The disc was written", 60000);
+    ASSERT_TRUE(hDone != NULL) << "the write did not end";
+    PressButton(hDone, IDOK);
+    std::vector<ListedTrack> tracks = TrackList(CdInfo());
+    ASSERT_EQ(1u, tracks.size());
+    EXPECT_TRUE(SameBytes(m_first, CdRead("audio", tracks[0].nLsn, m_first.size(), 2352)));
+}
