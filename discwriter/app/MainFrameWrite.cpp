@@ -377,6 +377,7 @@ int CMainFrame::DoRecord()
         app.SetRecording(FALSE);
         DiscMgrRmIsoImg();
         DiscMgrRmCdTextImg();
+        Udf102RemoveUdfImage();
         RestoreEngineWriteSettings();
         return -1;
     }
@@ -393,6 +394,7 @@ int CMainFrame::DoRecord()
         DiscMgrStandDown(nRecorder, &m_writeOptions, pDoc->GetLayout());
         DiscMgrRmIsoImg();
         DiscMgrRmCdTextImg();
+        Udf102RemoveUdfImage();
         RestoreEngineWriteSettings();
         ProgressShow(0);
         EnableWindow(TRUE);
@@ -525,6 +527,7 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
     FreeCueSheet();
     DiscMgrRmIsoImg();
     DiscMgrRmCdTextImg();
+    Udf102RemoveUdfImage();
     RestoreEngineWriteSettings();
     LibGarbageMem();
     if (app.m_bBackupMode) {

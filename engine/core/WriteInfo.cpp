@@ -123,6 +123,9 @@ int OVAPI DiscMgrGetbEnhancedCD(void)
     return g_enhancedCd;
 }
 
+// A UDF session is laid out with the disc manager's session: both go together.
+int OVAPI Udf102RemoveUdfImage(void) { return DiscMgrRmIsoImg(); }
+
 // The next pass lays the session's cue sheet out again for the record's write mode.
 int OVAPI DiscMgrCueSheetInit(const _tagOvWriteOptions* record)
 {

@@ -111,6 +111,8 @@ int OVAPI OvRecResetTestWrite(int handle, _tagOvWriteOptions* record);
 int OVAPI DiscMgrGetbEnhancedCD(void);
 // The next pass of the standing-by layout lays its session out again.
 int OVAPI DiscMgrCueSheetInit(const _tagOvWriteOptions* record);
+// Removes the UDF session laid out for a write.
+int OVAPI Udf102RemoveUdfImage(void);
 // 0 when the recorder's battery may not last: job 0 a write, 1 a shorter job.
 int OVAPI OvRecChkBatteryInfo(int handle, int job);
 

@@ -91,6 +91,7 @@ TEST_F(EngineWriteInfoTest, RecordCallsSetWhatTheRecordingReads)
     EXPECT_EQ(0, OV(DiscMgrCueSheetInit)(nullptr));
     // Nothing stands by: no session to lay out again.
     EXPECT_EQ(0, OV(DiscMgrCueSheetInit)(&record));
+    EXPECT_NE(0, OV(Udf102RemoveUdfImage)());
 
     ASSERT_NE(0, OV(DiscMgrSetbEnhancedCD)(1));
     EXPECT_EQ(1, OV(DiscMgrGetbEnhancedCD)());
