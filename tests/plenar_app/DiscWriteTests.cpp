@@ -1079,3 +1079,32 @@ TEST_F(WriteStepsTest, EngineQuestionAndBatteryWarningComeBeforeAnythingIsWritte
     ASSERT_EQ(1u, tracks.size());
     EXPECT_TRUE(SameBytes(m_first, CdRead("audio", tracks[0].nLsn, m_first.size(), 2352)));
 }
+
+// Test write chosen on the write page: the test pass, then the write with the same cue sheet.
+TEST_F(WriteOptionsTest, TestWriteIsFollowedByTheWriteOfTheSameLayout)
+{
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdOptionsWrite, 0);
+    HWND hWritePage = WaitForDialogWith(m_hProcess, kWriteTestBox);
+    ASSERT_TRUE(hWritePage != NULL) << "no write options";
+    ::Sleep(300);
+    HWND hPage = CurrentPage(hWritePage);
+    Check(hPage, kWriteTestBox);
+    PressButton(hWritePage, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hWritePage));
+    AddDataFolder();
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+    HWND hConfirm = WaitForDialog(m_hProcess, "only simulates");
+    ASSERT_TRUE(hConfirm != NULL) << "no test-write confirmation: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
+    PressButton(hConfirm, kPromptFirst);
+    HWND hDone = WaitForDialog(m_hProcess, "The disc was written", 60000);
+    ASSERT_TRUE(hDone != NULL) << "the write did not end";
+    PressButton(hDone, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hDone));
+    std::string info = CdInfo();
+    std::vector<ListedTrack> tracks = TrackList(info);
+    ASSERT_EQ(2u, tracks.size()) << info;
+    EXPECT_EQ("audio", tracks[1].type);
+    EXPECT_TRUE(SameBytes(m_first, CdRead("audio", tracks[1].nLsn, m_first.size(), 2352)));
+    EXPECT_NE(std::string::npos, MediumState().find("State=Closed"));
+}
