@@ -6,6 +6,7 @@
 #include "CdrTreeView.h"
 #include "DiscMgrBuilder.h"
 #include "EngineCallbacks.h"
+#include "OvRecording.h"
 #include "PlenarApp.h"
 #include "PlenarDoc.h"
 #include "PlenarInstance.h"
@@ -321,6 +322,7 @@ void CMainFrame::OnDestroy()
     }
     DiscMgrRmIsoImg();
     DiscMgrRmCdTextImg();
+    Udf102RemoveUdfImage();
     CFrameWnd::OnDestroy();
 }
 

@@ -7,6 +7,7 @@
 
 #include <afxwin.h>
 #include <afxext.h>
+#include <vector>
 
 #include "OvEngine.h"
 #include "PlenarToolsHost.h"
@@ -155,6 +156,25 @@ public:
     BOOL BootNamingCondition(BOOL bMediumWritable) const;
     BOOL AskBootNaming();
     BOOL ReadBootImage(UINT nFirstType);
+    // Write flow steps (MainFrameWriteSteps.cpp). The DVD's write mode, test write and session
+    // closing by its profile: 0 go on, -1 refused.
+    struct CDvdWriteChoice {
+        int nWriteMode;
+        BOOL bTestWrite;
+        BOOL bCloseSession;
+        BOOL bCloseDisc;
+    };
+    int ChooseDvdWriteMode(const _tagCdrDiscInfo& info, CDvdWriteChoice& choice);
+    // FALSE when the battery may not last and the user gives up (job 0 a write, 1 an image).
+    BOOL CheckBattery(int nJob);
+    // The engine's write question, unless the recording panel or backup mode leaves it out.
+    BOOL AskWriteQuery();
+    void SaveCueSheet();
+    // The record's cue sheet laid out again and the saved one put back for a further pass.
+    void RestoreCueSheet();
+    void FreeCueSheet();
+    // A CD-Extra written at once goes in the recorder's mode 2 when it has it.
+    void SwitchEnhancedMode2(OvDiscLayout hLayout);
     BOOL IsWriteActive() const { return m_bWriteActive; }
     BOOL IsPassRunning() const { return m_bPassRunning; }
     BOOL IsBusy() const;
@@ -293,6 +313,13 @@ protected:
     // Engine settings saved at the start of a write and put back at its end.
     BYTE m_savedDiscHeader[OV_DISC_HEADER_SIZE];
     BOOL m_bDiscHeaderSaved;
+    int m_nSavedEnhancedCd = 0;
+    int m_nSavedPrintCueSheet = 0;
+    int m_nSavedOnTheFly = 0;
+    // The cue sheet of the first pass, for every further pass; empty when none.
+    std::vector<BYTE> m_savedCueSheet;
+    // The write mode was switched from 1 to 2 for a CD-Extra layout.
+    BOOL m_bEnhancedMode2 = FALSE;
     // What timer 1 saw in the drive last, and the project type before the disc changed it.
     BOOL m_bMediumSeen;
     BOOL m_bMediumPolled;

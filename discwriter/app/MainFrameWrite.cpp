@@ -8,6 +8,7 @@
 #include "DiscMgrBuilder.h"
 #include "MediumChecks.h"
 #include "OvRecording.h"
+#include "OvSettings.h"
 #include "PlenarApp.h"
 #include "PlenarDoc.h"
 #include "PlenarMessages.h"
@@ -18,10 +19,13 @@
 
 namespace
 {
-// Pass flags of the write-option record: bit 0 writes, bit 1 only simulates.
-const DWORD kPassWrite = 1;
-const DWORD kPassTest = 2;
+// Test-write values of the write-option record: the write, or a test pass the write follows.
+const int kTestWriteOff = 1;
+const int kTestWriteOn = 2;
 const DWORD kMaxReadSpeed = 0xFFFF;
+// The disc manager's progress line: 'DMGR' / 'DWHO' number 0.
+const uint32_t kProgressTable = ((uint32_t)'D' << 24) | ((uint32_t)'M' << 16) | ((uint32_t)'G' << 8) | 'R';
+const uint32_t kProgressWho = ((uint32_t)'D' << 24) | ((uint32_t)'W' << 16) | ((uint32_t)'H' << 8) | 'O';
 const int kDiscHeaderCloseSession = 0;
 const int kDiscHeaderFormat = 4;
 const int kDiscHeaderCloseDisc = 8;
@@ -70,6 +74,9 @@ void CMainFrame::OnWrite()
 
 void CMainFrame::SaveEngineWriteSettings()
 {
+    m_nSavedEnhancedCd = DiscMgrGetbEnhancedCD();
+    m_nSavedPrintCueSheet = DiscMgrGetPrintCueSheet();
+    m_nSavedOnTheFly = Iso9660GetonTheFly();
     CPlenarDoc* pDoc = GetLayoutDocument();
     m_bDiscHeaderSaved = pDoc != NULL && pDoc->GetLayout() != NULL &&
                          DiscMgrGetDiscHeader(pDoc->GetLayout(), m_savedDiscHeader) != 0;
@@ -77,8 +84,9 @@ void CMainFrame::SaveEngineWriteSettings()
 
 void CMainFrame::RestoreEngineWriteSettings()
 {
-    CPlenarApp& app = App();
-    Iso9660SetonTheFly(app.m_state.m_nOnTheFly ? 1 : 0);
+    DiscMgrSetbEnhancedCD(m_nSavedEnhancedCd);
+    Iso9660SetonTheFly(m_nSavedOnTheFly);
+    DiscMgrSetPrintCueSheet(m_nSavedPrintCueSheet);
     CPlenarDoc* pDoc = GetLayoutDocument();
     if (m_bDiscHeaderSaved && pDoc != NULL && pDoc->GetLayout() != NULL)
         DiscMgrSetDiscHeader(pDoc->GetLayout(), m_savedDiscHeader);
@@ -243,6 +251,16 @@ int CMainFrame::DoRecord()
         return -1;
     }
     state.m_discInfo = info;
+    if (info.reserved68[1] != 0 && !state.m_bImportedSession) {
+        CString strNote, strDetails;
+        strNote.LoadString(IDS_WRITE_MEDIUM_NOTE);
+        strDetails.LoadString(IDS_WRITE_MEDIUM_NOTE_DETAILS);
+        ResumeUpdateTimer(FALSE);
+        const int nNote = MessageBox(strNote + strDetails, AfxGetAppName(), MB_OKCANCEL | MB_ICONINFORMATION);
+        ResumeUpdateTimer(TRUE);
+        if (nNote != IDOK)
+            return -1;
+    }
 
     SaveEngineWriteSettings();
     CWriteDecisionInput in;
@@ -262,18 +280,26 @@ int CMainFrame::DoRecord()
     in.bVerify = state.m_nVerifyMode != 0;
     in.bOnTheFly = state.m_nOnTheFly != 0;
     in.bMode2 = state.m_nDataMode2 != 0;
+    in.bMultiSessionAudio = CdrMultiSesCDDACap(nRecorder) != 0;
+    in.bRawDiscAtOnce = CdrRawDAOCap(nRecorder, 0) != 0;
     const CWriteDecision decision = DecideWrite(in);
-    const int nWriteMode = decision.nWriteMode;
-    const BOOL bCloseDisc = decision.bCloseDisc;
-    const BOOL bTestWrite = decision.bTestWrite;
+    CDvdWriteChoice choice = {decision.nWriteMode, decision.bTestWrite, decision.bCloseSession, decision.bCloseDisc};
+    if (info.bDvd && ChooseDvdWriteMode(info, choice) != 0) {
+        RestoreEngineWriteSettings();
+        return -1;
+    }
+    const int nWriteMode = choice.nWriteMode;
+    const BOOL bCloseDisc = choice.bCloseDisc;
+    const BOOL bTestWrite = choice.bTestWrite;
 
     BYTE header[OV_DISC_HEADER_SIZE];
     memset(header, 0, sizeof(header));
     DiscMgrGetDiscHeader(pDoc->GetLayout(), header);
-    Write32(header, kDiscHeaderCloseSession, decision.bCloseSession ? 1 : 0);
+    Write32(header, kDiscHeaderCloseSession, choice.bCloseSession ? 1 : 0);
     Write32(header, kDiscHeaderFormat, state.m_nDiscTypeOption > 0 ? (DWORD)(state.m_nDiscTypeOption - 1) : 0);
     Write32(header, kDiscHeaderCloseDisc, bCloseDisc ? 1 : 0);
     DiscMgrSetDiscHeader(pDoc->GetLayout(), header);
+    DiscMgrSetPrintCueSheet(nWriteMode != 0 ? 1 : 0);
     Iso9660SetonTheFly(decision.bOnTheFly ? 1 : 0);
 
     if (!CheckLayoutForWrite(TRUE)) {
@@ -287,6 +313,11 @@ int CMainFrame::DoRecord()
     app.SetRecording(TRUE);
     SetBuilderDocument(pDoc);
     SetDiscMgrHandle(pDoc->GetLayout());
+    if (!AskWriteQuery()) {
+        app.SetRecording(FALSE);
+        RestoreEngineWriteSettings();
+        return -2;
+    }
     if (!DiscMgrFirstIso()) {
         ::MessageBeep(MB_OK);
         RestoreEngineWriteSettings();
@@ -305,14 +336,15 @@ int CMainFrame::DoRecord()
     }
 
     memset(&m_writeOptions, 0, sizeof(m_writeOptions));
-    m_writeOptions.dwWriteMode = (uint32_t)nWriteMode;
-    m_writeOptions.dwTestWrite = bTestWrite ? kPassTest : kPassWrite;
-    m_writeOptions.dwFlag8 = nWriteMode == 1 ? 0 : 1;
-    m_writeOptions.dwReadSpeed = kMaxReadSpeed;
     OvSpeedRow speeds;
     memset(speeds, 0, sizeof(speeds));
     CdrGetWriteSpeedCapEx(nRecorder, speeds);
-    m_writeOptions.dwWriteSpeed = EngineWriteSpeed(state.m_nWriteSpeed, speeds);
+    InfoSetWriteMode(&m_writeOptions, nWriteMode);
+    InfoSetVerifyMode(&m_writeOptions, decision.bVerify);
+    InfoSetWriteSpeed(&m_writeOptions, (int)EngineWriteSpeed(state.m_nWriteSpeed, speeds));
+    InfoSetTestWrite(&m_writeOptions, bTestWrite ? kTestWriteOn : kTestWriteOff);
+    InfoSetSessionMode(&m_writeOptions, choice.bCloseSession && bCloseDisc ? 2 : choice.bCloseSession ? 1 : 0);
+    m_writeOptions.dwReadSpeed = kMaxReadSpeed;
 
     // Confirmation with what the write will do.
     CString strDetails;
@@ -328,35 +360,48 @@ int CMainFrame::DoRecord()
         return -2;
     }
 
+    // A disc at once without the dummy lead-out for UDF unless the medium asks otherwise.
+    Udf102SetDummyLeadOut(nWriteMode == 1 && (info.reserved72[2] & 0xFF) == 0 && info.cDvdWriteFlags == 0 ? 1 : 0);
+    if (!HasElement(pDoc->GetLayout(), DMNODE_ISO9660) || state.m_nDataMode2)
+        InfoSetVerifyMode(&m_writeOptions, 0);
+    SwitchEnhancedMode2(pDoc->GetLayout());
     m_bWriteActive = TRUE;
     int nPrepared = PrepareVideoCd(m_writeOptions.dwWriteMode == 0);
     pDoc->UpdateTrackInfo();
     if (nPrepared == 0)
         nPrepared = PrepareBootDisc(info);
+    if (nPrepared == 0 && !CheckBattery(0))
+        nPrepared = -1;
     if (nPrepared != 0) {
         m_bWriteActive = FALSE;
         app.SetRecording(FALSE);
         DiscMgrRmIsoImg();
         DiscMgrRmCdTextImg();
+        Udf102RemoveUdfImage();
         RestoreEngineWriteSettings();
         return -1;
     }
     EnableWindow(FALSE);
-    // The engine's own show and hide of the progress display are the frame's here.
-    OnProgressOpen(0, 0);
-    // A verify pass follows a write that succeeded.
-    m_bVerifyPending = decision.bVerify;
+    ProgressShow(1);
+    ProgressSetMode(0);
+    ProgressShowWho(kProgressTable, kProgressWho, 0);
+    // The first pass writes; a verify pass follows a write that succeeded.
+    m_bVerifyPending = InfoIsVerifyMode(&m_writeOptions);
+    InfoSetVerifyMode(&m_writeOptions, 0);
     if (!DiscMgrStandBy(nRecorder, &m_writeOptions, pDoc->GetLayout())) {
         ClearWriteState();
         ::MessageBeep(MB_OK);
         DiscMgrStandDown(nRecorder, &m_writeOptions, pDoc->GetLayout());
         DiscMgrRmIsoImg();
         DiscMgrRmCdTextImg();
+        Udf102RemoveUdfImage();
         RestoreEngineWriteSettings();
-        OnProgressClose(0, 0);
+        ProgressShow(0);
         EnableWindow(TRUE);
         return -1;
     }
+    if (InfoGetWriteMode(&m_writeOptions) != 0)
+        SaveCueSheet();
     return StartRecordThread();
 }
 
@@ -416,28 +461,39 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
         ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_NORMAL);
     }
     ::MessageBeep(MB_OK);
+    ProgressSetWhoExStr("");
     m_bPassRunning = FALSE;
-    BOOL bTestPass = (m_writeOptions.dwTestWrite & kPassTest) != 0;
+    BOOL bTestPass = InfoIsTestAfterWrite(&m_writeOptions) != 0;
 
-    if (nResult == 1 && !bTestPass && m_bVerifyPending && !m_writeOptions.bVerify) {
+    if (nResult == 1 && !bTestPass && m_bVerifyPending && !InfoIsVerifyMode(&m_writeOptions)) {
         // The write passed: the same layout is read back and compared.
-        m_writeOptions.bVerify = 1;
+        RestoreCueSheet();
+        InfoSetVerifyMode(&m_writeOptions, 1);
         m_bVerifyPending = FALSE;
         m_bPassRunning = TRUE;
         PostMessage(WM_RECORDING_RESTART, 0, 0);
         return 0;
     }
-    if (nResult == 1 && bTestPass) {
-        // The test passed: the real write follows without a second question.
-        m_writeOptions.dwTestWrite = kPassWrite;
-        m_bPassRunning = TRUE;
-        PostMessage(WM_RECORDING_RESTART, 0, 0);
-        return 0;
+    if (nResult == 1) {
+        if (DiscMgrGetbEnhancedCD() && m_bEnhancedMode2 && CdrSAOLimitCap(nRecorder)) {
+            InfoSetWriteMode(&m_writeOptions, 2);
+            DiscMgrCueSheetInit(&m_writeOptions);
+        }
+        // The test passed: the real write follows without a second question, unless the
+        // battery may not last.
+        if (bTestPass && CheckBattery(0)) {
+            OvRecResetTestWrite(nRecorder, &m_writeOptions);
+            InfoSetTestWrite(&m_writeOptions, kTestWriteOff);
+            m_bPassRunning = TRUE;
+            RestoreCueSheet();
+            PostMessage(WM_RECORDING_RESTART, 0, 0);
+            return 0;
+        }
     }
 
     // Standing down passes a hold point, which would show the progress again: it goes first.
     DiscMgrStandDown(nRecorder, &m_writeOptions, hLayout);
-    OnProgressClose(0, 0);
+    ProgressShow(0);
     EnableWindow(TRUE);
     m_bWriteActive = FALSE;
     app.SetRecording(FALSE);
@@ -468,8 +524,10 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
     }
     if (!bVirtual)
         StartUpdateTimer(0);
+    FreeCueSheet();
     DiscMgrRmIsoImg();
     DiscMgrRmCdTextImg();
+    Udf102RemoveUdfImage();
     RestoreEngineWriteSettings();
     LibGarbageMem();
     if (app.m_bBackupMode) {
@@ -488,7 +546,11 @@ BOOL CMainFrame::StartNextCopy()
     int nRecorder = GetRecorder();
     if (pDoc == NULL || nRecorder == OV_NO_RECORDER)
         return FALSE;
+    if (!CheckBattery(0))
+        return FALSE;
     const _tagCdrDiscInfo written = app.m_state.m_discInfo;
+    // Further copies are not verified.
+    InfoSetVerifyMode(&m_writeOptions, 0);
     CdrPreventAllow(nRecorder, 0, 0);
     CdrLoadEject(nRecorder, 0);
     for (;;) {
@@ -535,14 +597,20 @@ BOOL CMainFrame::StartNextCopy()
     app.SetRecording(TRUE);
     m_bWriteActive = TRUE;
     EnableWindow(FALSE);
-    OnProgressOpen(0, 0);
+    ProgressShow(1);
     if (!DiscMgrStandBy(nRecorder, &m_writeOptions, pDoc->GetLayout())) {
         ::MessageBeep(MB_OK);
         DiscMgrStandDown(nRecorder, &m_writeOptions, pDoc->GetLayout());
-        OnProgressClose(0, 0);
+        ProgressShow(0);
         EnableWindow(TRUE);
         ClearWriteState();
         return FALSE;
+    }
+    if (InfoGetWriteMode(&m_writeOptions) != 0) {
+        if (m_bEnhancedMode2)
+            DiscMgrCueSheetInit(&m_writeOptions);
+        else
+            RestoreCueSheet();
     }
     m_bPassRunning = TRUE;
     PostMessage(WM_RECORDING_RESTART, 0, 0);

@@ -26,6 +26,8 @@ int CPlenarApp::DoOptionsSheet(int nStartPage)
     data.strRevision = m_strRecorderRevision;
     FillCdTextOptions(data);
     data.nBootable = m_settings.m_bBootableCd ? 1 : 0;
+    data.nDetailOption = m_settings.m_nDetailOption;
+    const int nKeptDepth = m_state.m_nDataMaxDepth;
     CMainFrame* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
     if (pFrame != NULL)
         pFrame->ResumeUpdateTimer(FALSE);
@@ -45,6 +47,16 @@ int CPlenarApp::DoOptionsSheet(int nStartPage)
         DiscMgrSetHighSpeedRoot(m_strHighSpeedRoot);
         DiscMgrSetWorkRoot(m_strWorkRoot);
         m_settings.m_bBootableCd = data.nBootable != 0;
+        m_settings.m_nDetailOption = data.nDetailOption;
+        m_state.m_nDetailOption = data.nDetailOption;
+        // A changed depth limit is the one the write checks and the tree builder use; the views
+        // mark the folders beyond it again.
+        if (data.nMaxDepth > 0 && data.nMaxDepth != nKeptDepth) {
+            m_state.m_nMaxFolderDepth = data.nMaxDepth;
+            CPlenarDoc* pDoc = pFrame != NULL ? pFrame->GetLayoutDocument() : NULL;
+            if (pDoc != NULL)
+                pDoc->UpdateAllViews(NULL, kHintNewLayout);
+        }
         ApplyBootNaming(data);
     }
     m_nOptionsResult = nResult;

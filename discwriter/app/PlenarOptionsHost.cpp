@@ -4,6 +4,7 @@
 
 #include "FolderSelectDlg.h"
 #include "MediumChecks.h"
+#include "OvRecording.h"
 #include "OvTools.h"
 #include "PlenarApp.h"
 #include "PlenarDoc.h"
@@ -37,10 +38,41 @@ int CPlenarOptionsHost::GetBusType()
     return Recorder() == OV_NO_RECORDER ? 0 : CdrGetBusType(Recorder());
 }
 
+DWORD CPlenarOptionsHost::GetRecorderFlags()
+{
+    const _tagOvRecStatus* pStatus = Recorder() == OV_NO_RECORDER ? NULL : CdrGetRecHandle(Recorder());
+    return pStatus != NULL ? pStatus->dwExtraBusType : 0;
+}
+
 int CPlenarOptionsHost::BufrCap(int nKind)
 {
     (void)nKind;
-    return 0;
+    return Recorder() == OV_NO_RECORDER ? 0 : CdrBUFRCap(Recorder(), NULL);
+}
+
+int CPlenarOptionsHost::BufrDefaultCapOnTest()
+{
+    return Recorder() == OV_NO_RECORDER ? 0 : CdrBUFRDefaultCapOnTest(Recorder());
+}
+
+int CPlenarOptionsHost::DvdPlusRwTestWriteCap()
+{
+    return Recorder() == OV_NO_RECORDER ? 0 : CdrDVDpRWTestWriteCap(Recorder());
+}
+
+int CPlenarOptionsHost::DvdPlusRTestWriteCap()
+{
+    return Recorder() == OV_NO_RECORDER ? 0 : CdrDVDpRTestWriteCap(Recorder());
+}
+
+int CPlenarOptionsHost::RawDaoCap()
+{
+    return Recorder() == OV_NO_RECORDER ? 0 : CdrRawDAOCap(Recorder(), 0);
+}
+
+void CPlenarOptionsHost::SetNoUsbLimit(int bNoLimit)
+{
+    CdrSetNoUsbLimit(bNoLimit);
 }
 
 void CPlenarOptionsHost::GetWriteSpeedCaps(DWORD speeds[4])
@@ -54,8 +86,7 @@ void CPlenarOptionsHost::GetWriteSpeedCaps(DWORD speeds[4])
 
 int CPlenarOptionsHost::ConvertDvdWriteSpeed(int nFactor, int nBase)
 {
-    (void)nBase;
-    return nFactor;
+    return Recorder() == OV_NO_RECORDER ? nFactor * 10 : CdrConvertDVDWriteLogicalSpeed(Recorder(), nFactor, nBase);
 }
 
 int CPlenarOptionsHost::RestrictedOverwriteCap()

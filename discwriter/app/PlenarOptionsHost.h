@@ -1,7 +1,7 @@
 // The application's side of the option sheets and the volume information sheet: the selected
 // recorder's capabilities through the engine, the identifier checks, free disk space and the
-// program's own folder chooser, file dialog and prompt box. Capabilities the engine does not
-// report answer 0 (not offered).
+// program's own folder chooser, file dialog and prompt box. Without a recorder every
+// capability answers 0 (not offered).
 #pragma once
 
 #include "OptionsHost.h"
@@ -11,22 +11,22 @@ class CPlenarOptionsHost : public COptionsHost
 public:
     virtual int GetCdTextCap() override;
     virtual int GetBusType() override;
-    virtual DWORD GetRecorderFlags() override { return 0; }
+    virtual DWORD GetRecorderFlags() override;
     virtual int BufrCap(int nKind) override;
-    virtual int BufrDefaultCapOnTest() override { return 0; }
+    virtual int BufrDefaultCapOnTest() override;
     virtual void GetWriteSpeedCaps(DWORD speeds[4]) override;
     virtual int ConvertDvdWriteSpeed(int nFactor, int nBase) override;
-    virtual int DvdPlusRwTestWriteCap() override { return 0; }
-    virtual int DvdPlusRTestWriteCap() override { return 0; }
+    virtual int DvdPlusRwTestWriteCap() override;
+    virtual int DvdPlusRTestWriteCap() override;
     virtual int RestrictedOverwriteCap() override;
     virtual int CanFormatRestrictedOverwrite() override;
     virtual int GetWriteModeCap() override;
     virtual int CopyPermitCap(int nWriteMode) override;
     virtual int PreEmphasisCap(int nWriteMode) override;
-    virtual int RawDaoCap() override { return 0; }
+    virtual int RawDaoCap() override;
     virtual BOOL QueryCurrentProfile(int* pnProfile) override;
     virtual BOOL CanAppendSession(int nProfile, int nMode) override;
-    virtual void SetNoUsbLimit(int bNoLimit) override { (void)bNoLimit; }
+    virtual void SetNoUsbLimit(int bNoLimit) override;
 
     virtual BOOL IsCdTextImageExt(LPCTSTR pszPath) override;
     // ISO 9660 character classes: 0 a-characters, 1 d-characters, 2 file identifiers.

@@ -5,6 +5,7 @@
 #include "PlenarDoc.h"
 
 #include "OvCdText.h"
+#include "OvRecording.h"
 
 #include "LayoutTexts.h"
 
@@ -460,17 +461,11 @@ CString CPlenarDoc::FormatLayoutDump() const
 
 namespace {
 
-// Bytes per sector of a track form: 1 audio, 17 mode 1, 35 mode 2.
+// Bytes per sector of a track form (1 audio, 17 mode 1, 35 mode 2), as the engine reads it.
 DWORD FormSize(int nForm)
 {
-    switch (nForm) {
-    case 1:
-        return 2352;
-    case 35:
-        return 2336;
-    default:
-        return 2048;
-    }
+    int nSize = CdrGetFormSize(0, 0, nForm);
+    return nSize > 0 ? (DWORD)nSize : 2048;
 }
 
 // Track records of the inserted disc: one per track up to its last track number.

@@ -51,6 +51,8 @@ CWriteDecision DecideWrite(const CWriteDecisionInput& in)
     BOOL bOnTheFly = in.bOnTheFly;
     if (in.bMode2 || in.nProjectType == kProjectVideoCd || !in.bDetailOption)
         bOnTheFly = FALSE;
+    if (nMode != 0 && in.bRawDiscAtOnce)
+        bOnTheFly = FALSE;
     if (in.nProjectType == kProjectAudio || in.nProjectType == kProjectTrackImage)
         bOnTheFly = TRUE;
     out.bOnTheFly = bOnTheFly;

@@ -21,6 +21,7 @@ struct CWriteDecisionInput {
     BOOL bCloseSession = TRUE;      // the options' session and disc closing (detail option)
     BOOL bCloseDisc = FALSE;
     BOOL bMultiSessionAudio = TRUE; // the recorder writes audio in further sessions
+    BOOL bRawDiscAtOnce = FALSE;    // the recorder writes disc at once raw (no on-the-fly data)
     BOOL bTestWrite = FALSE;
     BOOL bVerify = FALSE;
     BOOL bOnTheFly = FALSE;

@@ -661,13 +661,7 @@ void CDiscCopyDlg::PrepareCopyParams(BYTE* pParams, int nSource, int nRecorder, 
 
 BOOL CDiscCopyDlg::BatteryAllowsCopy(int nRecorder)
 {
-    // The engine's battery check is looked up by name: an engine without it has no battery
-    // to ask about.
-    HMODULE hEngine = ::GetModuleHandle(_T("OVENGINE.dll"));
-    FARPROC pfnProc = hEngine != NULL ? ::GetProcAddress(hEngine, "OvRecChkBatteryInfo") : NULL;
-    if (pfnProc == NULL)
-        return TRUE;
-    return reinterpret_cast<decltype(&OvRecChkBatteryInfo)>(reinterpret_cast<void*>(pfnProc))(nRecorder, 0) != 0;
+    return OvRecChkBatteryInfo(nRecorder, 0) != 0;
 }
 
 void CDiscCopyDlg::OnStartCopy()

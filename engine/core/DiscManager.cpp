@@ -350,6 +350,15 @@ void RemoveLayoutElement(OvDiscLayout handle, OvElement element)
     }
 }
 
+bool ResetSessionLayout()
+{
+    EngineLock lock;
+    if (!g_current || !g_current->standingBy || g_current->busy)
+        return false;
+    g_current->built = false;
+    return true;
+}
+
 extern "C" {
 
 int OVAPI DiscMgrFirstIso(void)
@@ -429,8 +438,6 @@ int OVAPI DiscMgrSetDiscHeader(OvDiscLayout handle, const void* record)
 ELEMENT_ACCESS(Iso9660GetElement, Iso9660SetElement, record, OV_ELEMENT_SIZE)
 ELEMENT_ACCESS(Iso9660GetHeader, Iso9660SetHeader, isoHeader, OV_ISO_HEADER_SIZE)
 ELEMENT_ACCESS(DiscMgrGetElementTrackHdr, DiscMgrSetElementTrackHdr, trackHeader, OV_TRACK_HEADER_SIZE)
-
-int OVAPI DiscMgrSetbEnhancedCD(int) { return 1; }
 
 int OVAPI DiscMgrSetAppendMode(int mode)
 {
@@ -515,6 +522,8 @@ int OVAPI DiscMgrRecord(int handle, _tagOvWriteOptions* options, OvDiscLayout ha
                 Report("The session has been recorded already.\n");
             else if (layout->built || BuildSession(handleLayout, *layout))
                 result = RunPass(handle, *layout, options->dwTestWrite == 2 ? kTestPass : kWritePass);
+            if (result && options->dwTestWrite == 1 && options->dwWriteMode != 0)
+                PrintRecordedCueSheet(handle);
         }
     } catch (...) {
         result = 0;

@@ -127,3 +127,9 @@ struct MpegFacts {
 };
 // TRUE when the file is an MPEG-1 system stream with a video stream.
 bool ProbeMpeg(const std::string& path, MpegFacts& facts);
+
+// Cue sheet of a disc-at-once write (WriteInfo.cpp, DiscManager.cpp): the standing-by layout's
+// session is laid out again by its next pass; the recorded session's cue sheet into the report
+// when cue-sheet printing is on.
+bool ResetSessionLayout();
+void PrintRecordedCueSheet(int handle);

@@ -23,6 +23,10 @@ const uint32_t kRecord = OV_CODE('R', 'E', 'C', 'D');
 const uint32_t kCopy = OV_CODE('C', 'O', 'P', 'Y');
 const uint32_t kPanel = OV_CODE('P', 'N', 'E', 'L');
 const uint32_t kText = OV_CODE('T', 'E', 'X', 'T');
+const uint32_t kDiscManager = OV_CODE('D', 'M', 'G', 'R');
+const uint32_t kWho = OV_CODE('D', 'W', 'H', 'O');
+const uint32_t kQuestions = OV_CODE('Q', 'S', 'T', 'D');
+const uint32_t kWrite = OV_CODE('W', 'R', 'I', 'T');
 
 const TextEntry kTexts[] = {
     {kRecorder, kErrors, 132, "The recorder is not ready. Check that a disc is inserted and the tray is closed."},
@@ -36,6 +40,9 @@ const TextEntry kTexts[] = {
     {kCopy, kErrors, 115, "A file of that name exists already. Do you want to replace it?"},
     {kText, kErrors, 114, "A line of the CD-TEXT file is missing."},
     {kText, kErrors, 115, "The tracks of the CD-TEXT file are out of order."},
+    {kDiscManager, kWho, 0, "Writing the disc"},
+    {kCopy, kWho, 2, "Reading the audio tracks"},
+    {kQuestions, kWrite, 1, "The recorder is ready. Do you want to start writing?"},
     {kVerify, kRecord, 0xFFFE, "The data on the disc differs from the data that was written. The disc may be damaged."},
 };
 

@@ -1,5 +1,5 @@
 // Drive commands of the disc writer's device tools on the virtual recorders. Every virtual
-// recorder is an ATAPI drive that reads catalog numbers and ISRCs and has no battery.
+// recorder is an ATAPI drive that reads catalog numbers and ISRCs (the battery: RecorderCaps.cpp).
 #include "DeviceLayer.h"
 
 #include "OvDevice.h"
@@ -285,10 +285,6 @@ int OVAPI CdrGetDVDReadSpeedCap(int handle, int, uint8_t* row)
     SetSpeedBit(row, fastest);
     return 1;
 }
-
-int OVAPI CdrBatteryInfoCap(int) { return 0; }
-
-int OVAPI CdrGetBatteryInfo(int, _tagOvBatteryInfo*) { return 0; }
 
 int OVAPI CdrCheckDVDRWRo(int handle)
 {

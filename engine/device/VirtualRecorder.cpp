@@ -175,6 +175,8 @@ BOOL VirtualRecorderConfig::Load(const std::string& path)
                 rec.dwWriteModeMask |= OV_WRITEMODE_INCREMENTAL;
             else if (lstrcmpiA(mode.c_str(), "DiscAtOnce") == 0)
                 rec.dwWriteModeMask |= OV_WRITEMODE_DISC_AT_ONCE;
+            else if (lstrcmpiA(mode.c_str(), "SessionAtOnce") == 0)
+                rec.dwWriteModeMask |= 4;
         }
         rec.dwBufferUnderrunKind = static_cast<uint32_t>(ReadInt(path, section, "BufferUnderrun", 0));
         rec.dwDvdReader = ReadBool(path, section, "ReadsDvd",
@@ -186,6 +188,14 @@ BOOL VirtualRecorderConfig::Load(const std::string& path)
         spec.cdText = ReadBool(path, section, "CdText", true);
         spec.bufferUnderrunAlwaysOn = ReadBool(path, section, "BufferUnderrunAlwaysOn", false);
         spec.bufferUnderrunOnInTest = ReadBool(path, section, "BufferUnderrunOnInTest", false);
+        spec.rawDiscAtOnce = ReadBool(path, section, "RawDiscAtOnce", false);
+        spec.saoLimit = ReadBool(path, section, "SaoLimit", false);
+        spec.multiSessionAudio = ReadBool(path, section, "MultiSessionAudio", false);
+        spec.dvdPlusTestWrite = ReadBool(path, section, "DvdPlusTestWrite", false);
+        std::string battery = ReadString(path, section, "Battery");
+        if (!battery.empty() &&
+            sscanf(battery.c_str(), "%d %d %d", &spec.batteryState, &spec.batteryCharge, &spec.batteryFull) < 1)
+            spec.batteryState = -1;
         int maxWrite = 0;
         for (int kind = 0; kind < kMediumKindCount; ++kind) {
             std::string key = std::string(kMediumNames[kind]) + " Speeds";

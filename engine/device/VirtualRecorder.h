@@ -10,7 +10,9 @@
 //                 ("Incremental, DiscAtOnce"), ReadsDvd, BufferUnderrun (kind, 0 none),
 //                 BufferUnderrunAlwaysOn, BufferUnderrunOnInTest, Selectable (1), Generic,
 //                 MaxReadSpeed, "<kind> Speeds" (write speeds as multiples, "2.4, 4, 8"),
-//                 MediumFolder (relative to the file's folder or absolute).
+//                 MediumFolder (relative to the file's folder or absolute), RawDiscAtOnce,
+//                 SaoLimit, MultiSessionAudio, DvdPlusTestWrite, Battery ("state charge
+//                 full"); WriteModes may also name "SessionAtOnce" (write-mode bit value 4).
 //
 // Each recorder keeps its medium in its folder; "Medium.ini" there holds the state that tray
 // commands change and tests script:
@@ -64,6 +66,16 @@ struct VirtualRecorderSpec {
     std::vector<int> speeds[kMediumKindCount]; // write speeds in tenths, ascending
     std::string mediumFolder;                  // full path; empty when the recorder has none
     bool cdText = true;                        // writes CD-TEXT
+    // Recorder capabilities of the write flow (RecorderCaps.cpp).
+    bool rawDiscAtOnce = false;                // RawDiscAtOnce: raw disc at once
+    bool saoLimit = false;                     // SaoLimit: session at once only for short sessions
+    bool multiSessionAudio = false;            // MultiSessionAudio: audio sessions left open
+    bool dvdPlusTestWrite = false;             // DvdPlusTestWrite: test writes on DVD+R/+RW
+    // Battery = "state charge full" (state bits: 1 charging, 2 discharging, 4 full, 8 low);
+    // state -1 without a battery.
+    int batteryState = -1;
+    int batteryCharge = -1;
+    int batteryFull = -1;
 };
 
 // Engine-wide settings and the recorders of one configuration.

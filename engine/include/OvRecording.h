@@ -83,11 +83,61 @@ char* OVAPI sbn2msfstr(uint32_t sectors, char* text);
 }
 #endif
 
-// Battery check of a recorder before a write or a copy: 0 when the battery is too low to go on.
+// The write flow's engine calls: the write-option record, the test-write reset, the
+// enhanced-CD switch and the cue sheet of a further pass (WriteInfo.cpp), the battery check
+// (RecorderChecks.cpp), the progress display (ProgressDisplay.cpp), and the recorder
+// capabilities of OVDEVICE.dll (RecorderCaps.cpp).
+#define OV_FORM_SIZE_AUDIO 1
+#define OV_FORM_SIZE_MODE1 17
+#define OV_FORM_SIZE_MODE2 35
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-int OVAPI OvRecChkBatteryInfo(int recorder, int mode);
+
+int OVAPI InfoSetWriteMode(_tagOvWriteOptions* record, int mode);
+int OVAPI InfoGetWriteMode(const _tagOvWriteOptions* record);
+int OVAPI InfoSetVerifyMode(_tagOvWriteOptions* record, int verify);
+int OVAPI InfoIsVerifyMode(const _tagOvWriteOptions* record);
+// Whole speed factors; 0 or 65535 and above the recorder's maximum.
+int OVAPI InfoSetWriteSpeed(_tagOvWriteOptions* record, int speed);
+// 1 writes, 2 a test pass that the write follows, 3 test and write in one call.
+int OVAPI InfoSetTestWrite(_tagOvWriteOptions* record, int value);
+int OVAPI InfoIsTestAfterWrite(const _tagOvWriteOptions* record);
+// 0 session left open, 1 session closed, 2 disc closed.
+int OVAPI InfoSetSessionMode(_tagOvWriteOptions* record, int mode);
+// The passed test pass is followed by the write pass of the record.
+int OVAPI OvRecResetTestWrite(int handle, _tagOvWriteOptions* record);
+int OVAPI DiscMgrGetbEnhancedCD(void);
+// The next pass of the standing-by layout lays its session out again.
+int OVAPI DiscMgrCueSheetInit(const _tagOvWriteOptions* record);
+// Removes the UDF session laid out for a write.
+int OVAPI Udf102RemoveUdfImage(void);
+// 0 when the recorder's battery may not last: job 0 a write, 1 a shorter job.
+int OVAPI OvRecChkBatteryInfo(int handle, int job);
+
+// Progress display: shown (1) or hidden (0), its mode, the who-line from the engine's texts
+// or a text, the bar, the buffer gauge and the expected seconds.
+int OVAPI ProgressShow(int show);
+int OVAPI ProgressSetMode(int mode);
+int OVAPI ProgressGetMode(void);
+int OVAPI ProgressShowWho(uint32_t database, uint32_t table, int message);
+int OVAPI ProgressSetWhoExStr(const char* text);
+int OVAPI ProgressClearWho(void);
+int OVAPI ProgressShowRatio(int show);
+int OVAPI ProgressShowCache(int show);
+int OVAPI ProgressSetTime(int seconds);
+
+// Recorder capabilities: raw disc at once, session at once only up to a limit, audio sessions
+// left open, test writes on DVD+RW and DVD+R, and the bytes of a sector of a track form
+// (OV_FORM_SIZE_*; 0 for others).
+int OVAPI CdrRawDAOCap(int handle, int reserved);
+int OVAPI CdrSAOLimitCap(int handle);
+int OVAPI CdrMultiSesCDDACap(int handle);
+int OVAPI CdrDVDpRWTestWriteCap(int handle);
+int OVAPI CdrDVDpRTestWriteCap(int handle);
+int OVAPI CdrGetFormSize(int reserved1, int reserved2, int form);
+
 #ifdef __cplusplus
 }
 #endif

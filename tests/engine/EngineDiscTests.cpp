@@ -622,8 +622,15 @@ TEST_F(EngineDiscTest, TestWriteWritesNothingAndVerifyReadsBack)
     SessionRequest dao;
     dao.passes = 3;
     dao.discAtOnce = true;
+    m_events.reports.clear();
     ASSERT_TRUE(RecordSession(m_cd, root, dao));
     EXPECT_EQ(uint32_t(OV_DISC_APPENDABLE), DiscInfo(m_cd).dwDiscState);
+    // The cue sheet is printed into the report after the write pass.
+    std::string printed;
+    for (const std::string& line : m_events.reports)
+        printed += line;
+    EXPECT_NE(std::string::npos, printed.find("Cue sheet of the session:\n")) << printed;
+    EXPECT_NE(std::string::npos, printed.find("TRACK 01 MODE1/2352\n")) << printed;
     EXPECT_EQ(ReadFileText(a), ReadDiscData(m_cd, RootOf(m_cd, 0, true).at(0).extent, 5000));
     uint8_t garbage[64] = {1, 2, 3};
     EXPECT_EQ(0, OV(DiscMgrCueSheetRestore)(garbage));

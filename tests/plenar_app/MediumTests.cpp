@@ -272,7 +272,7 @@ TEST_F(MediumTest, InsertedDiscsChangeWhatTheFrameShowsAndRemovalTurnsItBack)
     };
     const std::vector<DiscCase> cases = {
         {"blank CD-R", 1, {_T("insert CD-R")}, _T("0MB / 702MB [0%]"), 0, {40, 80, 160, kSpeedMaximum}},
-        {"blank DVD+RW", 2, {_T("insert DVD+RW")}, _T("0.0GB / 4.7GB [0%]"), 2, {2, 4, kSpeedMaximum}},
+        {"blank DVD+RW", 2, {_T("insert DVD+RW")}, _T("0.0GB / 4.7GB [0%]"), 2, {24, 40, kSpeedMaximum}},
         {"appendable CD with two data sessions", 1,
          {_T("insert CD-R"), _T("record data \"") + strIso1 + _T("\""), _T("record data \"") + strIso2 + _T("\"")},
          NULL, 2, {40, 80, 160, kSpeedMaximum}},

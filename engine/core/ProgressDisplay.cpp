@@ -1,0 +1,85 @@
+// The engine's progress display as the programs drive it between the engine's own jobs:
+// shown and hidden, its texts, the bar, the buffer gauge and the time. Each call raises the
+// progress event the programs' callback turns into the display's messages.
+#include "EngineInternal.h"
+
+#include "OvRecording.h"
+
+namespace {
+
+const uint32_t kShow = 0x01;
+const uint32_t kHide = 0x02;
+const uint32_t kTimeShow = 0x41;
+const uint32_t kTimeValue = 0x43;
+
+int g_mode = 0;
+
+} // namespace
+
+extern "C" {
+
+int OVAPI ProgressShow(int show)
+{
+    int result = RaiseProgress(show ? kShow : kHide, 0, nullptr);
+    if (show)
+        NoteProgress(OV_PROGRESS_UPPER_SHOW, nullptr);
+    return result ? 1 : 0;
+}
+
+// 0 the bar shows the share done; 1 the work has no known end.
+int OVAPI ProgressSetMode(int mode)
+{
+    EngineLock lock;
+    g_mode = mode ? 1 : 0;
+    return 1;
+}
+
+int OVAPI ProgressGetMode(void)
+{
+    EngineLock lock;
+    return g_mode;
+}
+
+int OVAPI ProgressShowWho(uint32_t database, uint32_t table, int message)
+{
+    RaiseProgress(OV_PROGRESS_WHO, 0, EngineText(database, table, message).c_str());
+    return 1;
+}
+
+int OVAPI ProgressSetWhoExStr(const char* text)
+{
+    RaiseProgress(OV_PROGRESS_WHO, 0, text ? text : "");
+    return 1;
+}
+
+int OVAPI ProgressClearWho(void)
+{
+    RaiseProgress(OV_PROGRESS_WHO, 0, "");
+    RaiseProgress(OV_PROGRESS_WHAT, 0, "");
+    RaiseProgress(OV_PROGRESS_WHERE, 0, "");
+    return 1;
+}
+
+int OVAPI ProgressShowRatio(int show)
+{
+    RaiseProgress(show ? OV_PROGRESS_UPPER_SHOW : OV_PROGRESS_UPPER_HIDE, 0, nullptr);
+    return 1;
+}
+
+int OVAPI ProgressShowCache(int show)
+{
+    RaiseProgress(show ? OV_PROGRESS_LOWER_SHOW : OV_PROGRESS_LOWER_HIDE, 0, nullptr);
+    return 1;
+}
+
+// The time the job is expected to take, in seconds.
+int OVAPI ProgressSetTime(int seconds)
+{
+    if (seconds < 0)
+        return 0;
+    RaiseProgress(kTimeShow, 0, nullptr);
+    RaiseProgress(kTimeValue, static_cast<uint32_t>(seconds), nullptr);
+    return 1;
+}
+
+} // extern "C"
