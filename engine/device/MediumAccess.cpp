@@ -137,6 +137,24 @@ BOOL SwapMedia(const std::string& folder, const std::string& other)
     return newA.Write(folder) && newB.Write(other);
 }
 
+// The file and damaged sector of a sector write, checked against the medium under the lock.
+// The write itself runs without it, so a CD's sector and raw images are written side by side.
+bool PrepareWrite(int handle, uint32_t sector, uint32_t count, bool raw, std::string* path, int* damage)
+{
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (!slot)
+        return false;
+    const MediumState& medium = CachedMedium(*slot);
+    if (!medium.HasUsableMedium() || (raw && medium.IsDvd()) ||
+        static_cast<uint64_t>(sector) + count > medium.capacity)
+        return false;
+    *path = raw ? MediumState::RawImagePath(slot->spec.mediumFolder)
+                : MediumState::ImagePath(slot->spec.mediumFolder);
+    *damage = slot->damageSector;
+    return true;
+}
+
 } // namespace
 
 BOOL ReadImageSectors(const std::string& folder, uint32_t sector, uint32_t count, void* buffer)
@@ -255,14 +273,11 @@ int OVAPI OvdWriteSectors(int handle, uint32_t sector, const void* data, uint32_
     DEVICE_TRY
     if (!data || count == 0)
         return 0;
-    DeviceLock lock;
-    RecorderSlot* slot = FindOpenRecorder(handle);
-    if (!slot)
+    std::string path;
+    int damage = -1;
+    if (!PrepareWrite(handle, sector, count, false, &path, &damage))
         return 0;
-    const MediumState& medium = CachedMedium(*slot);
-    if (!medium.HasUsableMedium() || static_cast<uint64_t>(sector) + count > medium.capacity)
-        return 0;
-    return WriteImageSectors(slot->spec.mediumFolder, sector, count, data, slot->damageSector) ? 1 : 0;
+    return WriteSectorsTo(path, kSectorSize, sector, count, data, damage) ? 1 : 0;
     DEVICE_CATCH(0)
 }
 
@@ -271,16 +286,11 @@ int OVAPI OvdWriteRawSectors(int handle, uint32_t sector, const void* data, uint
     DEVICE_TRY
     if (!data || count == 0)
         return 0;
-    DeviceLock lock;
-    RecorderSlot* slot = FindOpenRecorder(handle);
-    if (!slot)
+    std::string path;
+    int damage = -1;
+    if (!PrepareWrite(handle, sector, count, true, &path, &damage))
         return 0;
-    const MediumState& medium = CachedMedium(*slot);
-    if (!medium.HasUsableMedium() || medium.IsDvd() ||
-        static_cast<uint64_t>(sector) + count > medium.capacity)
-        return 0;
-    return WriteSectorsTo(MediumState::RawImagePath(slot->spec.mediumFolder), OVD_RAW_SECTOR, sector,
-                          count, data, slot->damageSector) ? 1 : 0;
+    return WriteSectorsTo(path, OVD_RAW_SECTOR, sector, count, data, damage) ? 1 : 0;
     DEVICE_CATCH(0)
 }
 
