@@ -1,11 +1,12 @@
 // Writer threads of a write pass.
 #include "SectorPipeline.h"
 
+#include "AudioSource.h"
 #include "OvDevice.h"
 
 namespace {
 
-const size_t kBatches = 4;
+const size_t kBatches = 8;
 const uint32_t kUserBytes = OVD_RAW_SECTOR;   // the largest user size: audio
 
 } // namespace
@@ -28,6 +29,8 @@ SectorPipeline::~SectorPipeline()
             CloseHandle(writer.thread);
         }
     }
+    if (m_filesOpen)
+        OvdEndSectorWrites(m_handle);
 }
 
 bool SectorPipeline::Start()
@@ -62,11 +65,17 @@ SectorPipeline::Batch* SectorPipeline::Acquire()
     batch->count = 0;
     batch->toImage = false;
     batch->rawIsUser = false;
+    batch->convert = false;
+    batch->form = 0;
     return batch;
 }
 
 void SectorPipeline::Submit(Batch* batch)
 {
+    if (!m_filesOpen && batch->count) {
+        m_filesOpen = OvdBeginSectorWrites(m_handle) != 0;
+        m_firstSector = batch->sector;
+    }
     AcquireSRWLockExclusive(&m_lock);
     batch->writers = 0;
     if (batch->count) {
@@ -74,8 +83,10 @@ void SectorPipeline::Submit(Batch* batch)
             m_writers[0].queue.push_back(batch);
             ++batch->writers;
         }
+        // A batch still to be formatted reaches the raw writer through the image writer.
         if (m_cd) {
-            m_writers[1].queue.push_back(batch);
+            if (!(batch->toImage && batch->convert))
+                m_writers[1].queue.push_back(batch);
             ++batch->writers;
         }
     }
@@ -93,6 +104,11 @@ bool SectorPipeline::Drain(uint32_t* failedSector)
     AcquireSRWLockExclusive(&m_lock);
     while (m_busy)
         SleepConditionVariableSRW(&m_changed, &m_lock, INFINITE, 0);
+    if (m_filesOpen && !OvdEndSectorWrites(m_handle) && (!m_failed || m_firstSector < m_failedSector)) {
+        m_failed = true;
+        m_failedSector = m_firstSector;
+    }
+    m_filesOpen = false;
     bool ok = !m_failed;
     if (!ok && failedSector)
         *failedSector = m_failedSector;
@@ -146,7 +162,18 @@ void SectorPipeline::Run(Writer& writer)
             else
                 ok = OvdWriteSectors(m_handle, batch->sector, batch->user.data(), batch->count) != 0;
         }
+        const bool handOn = !writer.raw && batch->convert && m_cd;
+        if (handOn && ok && !skip) {
+            const uint32_t unit = FormUserBytes(batch->form);
+            for (uint32_t i = 0; i < batch->count; ++i)
+                MakeRawSector(batch->form, batch->sector + i, batch->user.data() + size_t(i) * unit,
+                              batch->raw.data() + size_t(i) * OVD_RAW_SECTOR);
+        }
         AcquireSRWLockExclusive(&m_lock);
+        if (handOn) {
+            m_writers[1].queue.push_back(batch);
+            WakeAllConditionVariable(&m_changed);
+        }
         // A skipped batch counts as failed too: the pass ends before the lowest one.
         if ((skip || !ok) && (!m_failed || batch->sector < m_failedSector)) {
             m_failed = true;

@@ -1,6 +1,6 @@
-// The writing side of a write pass: batches of formatted sectors go to the recorder on two
-// threads, one for the sector image (the user bytes of data sectors) and one for a CD's raw
-// image, while the pass reads and formats the next batch.
+// The writing side of a write pass: batches of sectors go to the recorder on two threads, one
+// for the sector image (the user bytes of data sectors, which it then formats as raw sectors)
+// and one for a CD's raw image, while the pass reads the next batch.
 #pragma once
 
 #include <windows.h>
@@ -12,13 +12,15 @@
 
 class SectorPipeline {
 public:
-    static const uint32_t kBatchSectors = 2048;
+    static const uint32_t kBatchSectors = 256;
 
     struct Batch {
         uint32_t sector = 0;        // first sector
         uint32_t count = 0;         // sectors filled
         bool toImage = false;       // the user bytes go into the sector image
         bool rawIsUser = false;     // audio: the user bytes are the raw sectors
+        bool convert = false;       // the image writer formats the raw sectors after its write
+        int form = 0;               // OVD_FORM_* of the sectors
         std::vector<uint8_t> user;  // kBatchSectors sectors of up to 2352 user bytes
         std::vector<uint8_t> raw;   // kBatchSectors raw sectors
         int writers = 0;            // writers that still hold it
@@ -36,8 +38,9 @@ public:
     Batch* Acquire();
     // Hands a batch to the writers; an empty one goes straight back.
     void Submit(Batch* batch);
-    // Waits until every batch handed over is written. FALSE when a write failed; failedSector
-    // is then the first sector of the lowest batch that was not written.
+    // Waits until every batch handed over is written and lets the recorder close its image
+    // files. FALSE when a write failed; failedSector is then the first sector of the lowest
+    // batch that was not written.
     bool Drain(uint32_t* failedSector);
     // A write failed (the writers skip every later batch).
     bool Failed();
@@ -62,6 +65,8 @@ private:
     std::vector<Batch*> m_free;
     int m_busy = 0;               // batches handed over and not yet written
     bool m_quit = false;
+    bool m_filesOpen = false;     // the recorder keeps its image files open for the writes
+    uint32_t m_firstSector = 0;   // the first sector handed over since they were opened
     bool m_failed = false;
     uint32_t m_failedSector = 0;
 };

@@ -486,6 +486,8 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
                         batch->sector = sector;
                         batch->toImage = toImage;
                         batch->rawIsUser = track.form == OVD_FORM_AUDIO;
+                        batch->convert = plan.cd && toImage;
+                        batch->form = track.form;
                     }
                     userAt = batch->user.data() + size_t(batch->count) * unit;
                     if (plan.cd)
@@ -505,8 +507,10 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
                         RaiseError(0x205, 3, 0x0C, 0x00, sector);
                     return breakOff(writtenTo);
                 }
-                // Audio is its own raw form: a write pass hands the samples over as they are.
-                if (kind == kVerifyPass || (kind == kWritePass && plan.cd && track.form != OVD_FORM_AUDIO))
+                // Audio is its own raw form: a write pass hands the samples over as they are, and
+                // the image writer formats the data sectors it has written.
+                if (kind == kVerifyPass ||
+                    (kind == kWritePass && plan.cd && !toImage && track.form != OVD_FORM_AUDIO))
                     for (uint32_t i = 0; i < count; ++i)
                         MakeRawSector(track.form, sector + i, userAt + size_t(i) * unit,
                                       rawAt + size_t(i) * OVD_RAW_SECTOR);
