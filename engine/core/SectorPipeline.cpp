@@ -83,10 +83,8 @@ void SectorPipeline::Submit(Batch* batch)
             m_writers[0].queue.push_back(batch);
             ++batch->writers;
         }
-        // A batch still to be formatted reaches the raw writer through the image writer.
         if (m_cd) {
-            if (!(batch->toImage && batch->convert))
-                m_writers[1].queue.push_back(batch);
+            m_writers[1].queue.push_back(batch);
             ++batch->writers;
         }
     }
@@ -155,6 +153,13 @@ void SectorPipeline::Run(Writer& writer)
         ReleaseSRWLockExclusive(&m_lock);
         bool ok = true;
         if (!skip) {
+            // The raw writer formats the data sectors itself, while the image writer writes them.
+            if (writer.raw && batch->convert) {
+                const uint32_t unit = FormUserBytes(batch->form);
+                for (uint32_t i = 0; i < batch->count; ++i)
+                    MakeRawSector(batch->form, batch->sector + i, batch->user.data() + size_t(i) * unit,
+                                  batch->raw.data() + size_t(i) * OVD_RAW_SECTOR);
+            }
             if (writer.raw)
                 ok = OvdWriteRawSectors(m_handle, batch->sector,
                                         batch->rawIsUser ? batch->user.data() : batch->raw.data(),
@@ -162,18 +167,7 @@ void SectorPipeline::Run(Writer& writer)
             else
                 ok = OvdWriteSectors(m_handle, batch->sector, batch->user.data(), batch->count) != 0;
         }
-        const bool handOn = !writer.raw && batch->convert && m_cd;
-        if (handOn && ok && !skip) {
-            const uint32_t unit = FormUserBytes(batch->form);
-            for (uint32_t i = 0; i < batch->count; ++i)
-                MakeRawSector(batch->form, batch->sector + i, batch->user.data() + size_t(i) * unit,
-                              batch->raw.data() + size_t(i) * OVD_RAW_SECTOR);
-        }
         AcquireSRWLockExclusive(&m_lock);
-        if (handOn) {
-            m_writers[1].queue.push_back(batch);
-            WakeAllConditionVariable(&m_changed);
-        }
         // A skipped batch counts as failed too: the pass ends before the lowest one.
         if ((skip || !ok) && (!m_failed || batch->sector < m_failedSector)) {
             m_failed = true;

@@ -1,6 +1,6 @@
 // The writing side of a write pass: batches of sectors go to the recorder on two threads, one
-// for the sector image (the user bytes of data sectors, which it then formats as raw sectors)
-// and one for a CD's raw image, while the pass reads the next batch.
+// for the sector image (the user bytes of data sectors) and one for a CD's raw image (which
+// formats data sectors as raw sectors first), while the pass reads the next batch.
 #pragma once
 
 #include <windows.h>
@@ -19,7 +19,7 @@ public:
         uint32_t count = 0;         // sectors filled
         bool toImage = false;       // the user bytes go into the sector image
         bool rawIsUser = false;     // audio: the user bytes are the raw sectors
-        bool convert = false;       // the image writer formats the raw sectors after its write
+        bool convert = false;       // the raw writer formats the raw sectors from the user bytes
         int form = 0;               // OVD_FORM_* of the sectors
         std::vector<uint8_t> user;  // kBatchSectors sectors of up to 2352 user bytes
         std::vector<uint8_t> raw;   // kBatchSectors raw sectors

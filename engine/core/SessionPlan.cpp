@@ -486,7 +486,7 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
                         batch->sector = sector;
                         batch->toImage = toImage;
                         batch->rawIsUser = track.form == OVD_FORM_AUDIO;
-                        batch->convert = plan.cd && toImage;
+                        batch->convert = plan.cd && toImage;   // the raw writer formats them
                         batch->form = track.form;
                     }
                     userAt = batch->user.data() + size_t(batch->count) * unit;
@@ -508,7 +508,7 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
                     return breakOff(writtenTo);
                 }
                 // Audio is its own raw form: a write pass hands the samples over as they are, and
-                // the image writer formats the data sectors it has written.
+                // the raw writer formats the data sectors of the sector image.
                 if (kind == kVerifyPass ||
                     (kind == kWritePass && plan.cd && !toImage && track.form != OVD_FORM_AUDIO))
                     for (uint32_t i = 0; i < count; ++i)
