@@ -38,27 +38,42 @@ int16_t Sample(const uint8_t* p, uint16_t bits)
     }
 }
 
-uint32_t g_edcTable[256];
-bool g_edcReady = false;
-
-uint32_t Edc(const uint8_t* data, size_t length)
-{
-    if (!g_edcReady) {
+// EDC tables, eight bytes a step: table[k][b] is the remainder of byte b followed by k zero bytes.
+struct EdcTables {
+    uint32_t table[8][256];
+    EdcTables()
+    {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t value = i;
             for (int bit = 0; bit < 8; ++bit)
                 value = (value >> 1) ^ ((value & 1) ? 0xD8018001u : 0);
-            g_edcTable[i] = value;
+            table[0][i] = value;
         }
-        g_edcReady = true;
+        for (int k = 1; k < 8; ++k) {
+            for (uint32_t i = 0; i < 256; ++i)
+                table[k][i] = (table[k - 1][i] >> 8) ^ table[0][table[k - 1][i] & 0xFF];
+        }
     }
+};
+
+const EdcTables g_edc;
+
+uint32_t Edc(const uint8_t* data, size_t length)
+{
+    const uint32_t(*t)[256] = g_edc.table;
     uint32_t edc = 0;
-    for (size_t i = 0; i < length; ++i)
-        edc = (edc >> 8) ^ g_edcTable[(edc ^ data[i]) & 0xFF];
+    for (; length >= 8; data += 8, length -= 8) {
+        uint32_t low = edc ^ U32(data);
+        uint32_t high = U32(data + 4);
+        edc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+              t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+    }
+    for (; length; ++data, --length)
+        edc = (edc >> 8) ^ t[0][(edc ^ *data) & 0xFF];
     return edc;
 }
 
-void PutLe32(uint8_t* p, uint32_t value)
+void PutU32(uint8_t* p, uint32_t value)
 {
     p[0] = uint8_t(value);
     p[1] = uint8_t(value >> 8);
@@ -183,19 +198,22 @@ bool AudioSource::Read(uint8_t* buffer, uint32_t sectors)
     if (m_file == INVALID_HANDLE_VALUE)
         return false;
     const uint64_t frames = uint64_t(sectors) * (kCdSectorBytes / kCdFrameBytes);
-    memset(buffer, 0, static_cast<size_t>(sectors) * kCdSectorBytes);
+    const size_t bytes = static_cast<size_t>(sectors) * kCdSectorBytes;
     int16_t* out = reinterpret_cast<int16_t*>(buffer);
     if (m_rate == kCdRate && m_bits == 16 && m_channels == 2) {
+        // The samples as they are; zeros after their end.
         uint64_t bytesLeft = m_dataBytes - m_readPos;
         uint64_t want = frames * kCdFrameBytes;
         if (want > bytesLeft)
             want = bytesLeft & ~uint64_t(3);
         if (want && !ReadAt(m_file, m_dataOffset + m_readPos, buffer, static_cast<DWORD>(want)))
             return false;
+        memset(buffer + want, 0, bytes - static_cast<size_t>(want));
         m_readPos += want;
         m_nextFrame += frames;
         return true;
     }
+    memset(buffer, 0, bytes);
     if (m_rate == kCdRate) {
         std::vector<int16_t> samples;
         if (!ReadFrames(frames, samples))
@@ -247,7 +265,7 @@ void MakeRawSector(int form, uint32_t sector, const uint8_t* data, uint8_t* raw)
     if (form == OVD_FORM_MODE1) {
         raw[15] = 1;
         memcpy(raw + 16, data, 2048);
-        PutLe32(raw + 2064, Edc(raw, 2064));
+        PutU32(raw + 2064, Edc(raw, 2064));
         return;
     }
     raw[15] = 2;
@@ -256,9 +274,9 @@ void MakeRawSector(int form, uint32_t sector, const uint8_t* data, uint8_t* raw)
     raw[18] = raw[22] = submode;
     if (form == OVD_FORM_MODE2_FORM2) {
         memcpy(raw + 24, data, 2324);
-        PutLe32(raw + 2348, Edc(raw + 16, 2332));
+        PutU32(raw + 2348, Edc(raw + 16, 2332));
     } else {
         memcpy(raw + 24, data, 2048);
-        PutLe32(raw + 2072, Edc(raw + 16, 2056));
+        PutU32(raw + 2072, Edc(raw + 16, 2056));
     }
 }

@@ -10,6 +10,7 @@
 #include "CdTextState.h"
 #include "OvCdText.h"
 #include "OvLayout.h"
+#include "SectorPipeline.h"
 
 namespace {
 
@@ -385,6 +386,38 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
     std::vector<uint8_t> raw(size_t(kChunk) * OVD_RAW_SECTOR);
     std::vector<uint8_t> readBack(size_t(kChunk) * OVD_RAW_SECTOR);
     std::vector<OvdTrack> finished;
+    // A write pass reads and formats sectors into batches that writer threads record.
+    std::unique_ptr<SectorPipeline> pipeline;
+    SectorPipeline::Batch* batch = nullptr;
+    if (kind == kWritePass) {
+        pipeline.reset(new SectorPipeline(handle, plan.cd));
+        if (!pipeline->Start()) {
+            Report("The recording could not be started.\n");
+            RaiseError(0x205, 3, 0x0C, 0x00, plan.sessions.empty() ? 0 : plan.sessions[0].start);
+            return 0;
+        }
+    }
+    auto submit = [&]() {
+        if (batch)
+            pipeline->Submit(batch);
+        batch = nullptr;
+    };
+    // Waits for the batches handed over; on a failed write raises the error at its sector (once)
+    // and lowers writtenTo to it.
+    bool writeFailed = false;
+    auto written = [&](uint32_t* writtenTo) {
+        if (!pipeline)
+            return true;
+        submit();
+        uint32_t failed = 0;
+        if (pipeline->Drain(&failed))
+            return true;
+        if (!writeFailed)
+            RaiseError(0x205, 3, 0x0C, 0x00, failed);
+        writeFailed = true;
+        *writtenTo = std::min(*writtenTo, failed);
+        return false;
+    };
 
     auto hide = [&]() {
         RaiseProgress(OV_PROGRESS_UPPER_HIDE, 0, nullptr);
@@ -413,6 +446,10 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
         finished.clear();
         // A write that breaks off leaves the session open with what was written.
         auto breakOff = [&](uint32_t writtenTo) {
+            // A failed write found late cuts off the tracks that were not written whole.
+            written(&writtenTo);
+            while (!finished.empty() && finished.back().start + finished.back().length > writtenTo)
+                finished.pop_back();
             if (kind == kWritePass && writtenTo > session.start)
                 finish(session, writtenTo - session.start, 0, 0, OVD_DESCRIPTORS_NONE);
             hide();
@@ -431,44 +468,66 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
             entry.pregap = track.pregap;
             entry.control = track.control;
             memcpy(entry.isrc, track.isrc, 13);
+            const bool toImage = track.form != OVD_FORM_AUDIO && track.form != OVD_FORM_MODE2_FORM2;
             // The pregap is silence or empty data sectors of the track's form.
             uint32_t count = 0;
             for (uint32_t index = 0; index < track.pregap + track.length; index += count) {
                 const bool inPregap = index < track.pregap;
                 count = std::min(kChunk, (inPregap ? track.pregap : track.pregap + track.length) - index);
                 const uint32_t sector = track.start - track.pregap + index;
+                // A write pass reads and formats straight into the batch that is written next.
+                uint8_t* userAt = user.data();
+                uint8_t* rawAt = raw.data();
+                if (pipeline) {
+                    if (pipeline->Failed())
+                        return breakOff(sector);
+                    if (!batch) {
+                        batch = pipeline->Acquire();
+                        batch->sector = sector;
+                        batch->toImage = toImage;
+                        batch->rawIsUser = track.form == OVD_FORM_AUDIO;
+                        batch->convert = plan.cd && toImage;   // the raw writer formats them
+                        batch->form = track.form;
+                    }
+                    userAt = batch->user.data() + size_t(batch->count) * unit;
+                    if (plan.cd)
+                        rawAt = batch->raw.data() + size_t(batch->count) * OVD_RAW_SECTOR;
+                }
                 if (inPregap)
-                    memset(user.data(), 0, size_t(count) * unit);
-                else if (!reader.Read(index - track.pregap, count, user.data())) {
-                    Report("A file of the session could not be read.\n");
-                    return breakOff(sector);
+                    memset(userAt, 0, size_t(count) * unit);
+                else if (!reader.Read(index - track.pregap, count, userAt)) {
+                    uint32_t writtenTo = sector;
+                    if (written(&writtenTo))
+                        Report("A file of the session could not be read.\n");
+                    return breakOff(writtenTo);
                 }
                 if (passFault && done >= total / 2) {
-                    RaiseError(0x205, 3, 0x0C, 0x00, sector);
-                    return breakOff(sector);
+                    uint32_t writtenTo = sector;
+                    if (written(&writtenTo))
+                        RaiseError(0x205, 3, 0x0C, 0x00, sector);
+                    return breakOff(writtenTo);
                 }
-                if (plan.cd || kind == kVerifyPass)
+                // Audio is its own raw form: a write pass hands the samples over as they are, and
+                // the raw writer formats the data sectors of the sector image.
+                if (kind == kVerifyPass ||
+                    (kind == kWritePass && plan.cd && !toImage && track.form != OVD_FORM_AUDIO))
                     for (uint32_t i = 0; i < count; ++i)
-                        MakeRawSector(track.form, sector + i, user.data() + size_t(i) * unit,
-                                      raw.data() + size_t(i) * OVD_RAW_SECTOR);
+                        MakeRawSector(track.form, sector + i, userAt + size_t(i) * unit,
+                                      rawAt + size_t(i) * OVD_RAW_SECTOR);
                 if (kind == kWritePass) {
                     uint32_t toWrite = count;
                     bool failHere = failAt >= 0 && static_cast<uint32_t>(failAt) >= sector &&
                                     static_cast<uint32_t>(failAt) < sector + count;
                     if (failHere)
                         toWrite = static_cast<uint32_t>(failAt) - sector;
-                    bool ok = true;
-                    if (toWrite && track.form != OVD_FORM_AUDIO && track.form != OVD_FORM_MODE2_FORM2)
-                        ok = OvdWriteSectors(handle, sector, user.data(), toWrite) != 0;
-                    if (ok && toWrite && plan.cd)
-                        ok = OvdWriteRawSectors(handle, sector, raw.data(), toWrite) != 0;
-                    if (!ok) {
-                        RaiseError(0x205, 3, 0x0C, 0x00, sector);
-                        return breakOff(sector);
-                    }
+                    batch->count += toWrite;
+                    if (batch->count + kChunk > SectorPipeline::kBatchSectors)
+                        submit();
                     if (failHere) {
-                        RaiseError(0x205, 3, 0x0C, 0x00, static_cast<uint32_t>(failAt));
-                        return breakOff(sector + toWrite);
+                        uint32_t writtenTo = sector + toWrite;
+                        if (written(&writtenTo))
+                            RaiseError(0x205, 3, 0x0C, 0x00, static_cast<uint32_t>(failAt));
+                        return breakOff(writtenTo);
                     }
                 } else if (kind == kVerifyPass) {
                     bool same;
@@ -496,9 +555,15 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
                 if (!inPregap)
                     entry.length = index - track.pregap + count;
             }
+            // A batch holds sectors of one track.
+            if (pipeline)
+                submit();
             finished.push_back(entry);
         }
         if (kind == kWritePass) {
+            uint32_t writtenTo = session.start + session.length;
+            if (!written(&writtenTo))
+                return breakOff(writtenTo);
             bool last = s + 1 == plan.sessions.size();
             if (!finish(session, session.length, 1, last && closeDisc ? 1 : 0,
                         session.hasData ? session.data.descriptorKind : OVD_DESCRIPTORS_NONE)) {

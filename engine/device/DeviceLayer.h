@@ -23,6 +23,10 @@ struct RecorderSlot {
     DWORD mediumSize = 0;
     bool mediumCached = false;
     int damageSector = -1;
+    // Image files kept open between OvdBeginSectorWrites and OvdEndSectorWrites: the sector
+    // image and the raw image.
+    bool keepFilesOpen = false;
+    HANDLE writeFiles[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
 };
 
 // The slot's medium state, read again only when its file changed.

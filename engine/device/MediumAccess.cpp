@@ -15,9 +15,10 @@ const uint32_t kSectorSize = 2048;
 HANDLE OpenImage(const std::string& folder, bool write)
 {
     std::string path = MediumState::ImagePath(folder);
+    // A reader shares the image with the open files of a recording.
     return CreateFileA(path.c_str(), write ? (GENERIC_READ | GENERIC_WRITE) : GENERIC_READ,
-                       FILE_SHARE_READ, nullptr, write ? OPEN_ALWAYS : OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+                       write ? FILE_SHARE_READ : (FILE_SHARE_READ | FILE_SHARE_WRITE), nullptr,
+                       write ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 bool SeekSector(HANDLE file, uint32_t sector)
@@ -27,19 +28,20 @@ bool SeekSector(HANDLE file, uint32_t sector)
     return SetFilePointerEx(file, offset, nullptr, FILE_BEGIN) != 0;
 }
 
-// Writes whole sectors of the given size into a file at sector * size. A damaged sector (the
-// DamageSector switch) inside the range is recorded with its bytes inverted.
-BOOL WriteSectorsTo(const std::string& path, uint32_t sectorSize, uint32_t sector, uint32_t count,
-                    const void* data, int damage)
+HANDLE OpenForWriting(const std::string& path)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return FALSE;
+    return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Writes whole sectors of the given size into an open file at sector * size. A damaged sector
+// (the DamageSector switch) inside the range is recorded with its bytes inverted.
+BOOL WriteSectorsAt(HANDLE file, uint32_t sectorSize, uint32_t sector, uint32_t count, const void* data,
+                    int damage)
+{
     DWORD bytes = count * sectorSize;
     DWORD written = 0;
-    LARGE_INTEGER offset;
-    offset.QuadPart = static_cast<LONGLONG>(sector) * sectorSize;
+    const uint64_t offset = uint64_t(sector) * sectorSize;
     const uint8_t* source = static_cast<const uint8_t*>(data);
     std::vector<uint8_t> damaged;
     if (damage >= 0 && static_cast<uint32_t>(damage) >= sector &&
@@ -50,10 +52,29 @@ BOOL WriteSectorsTo(const std::string& path, uint32_t sectorSize, uint32_t secto
             bad[i] = static_cast<uint8_t>(~bad[i]);
         source = damaged.data();
     }
-    BOOL ok = SetFilePointerEx(file, offset, nullptr, FILE_BEGIN) &&
-              WriteFile(file, source, bytes, &written, nullptr) && written == bytes;
-    CloseHandle(file);
-    return ok;
+    // At the offset given, so the file position of a shared handle plays no part; in pieces of
+    // 256 KiB, which the host's page cache takes many times faster than one large write.
+    const DWORD kPiece = 256 * 1024;
+    for (DWORD done = 0; done < bytes; done += written) {
+        const DWORD piece = bytes - done < kPiece ? bytes - done : kPiece;
+        OVERLAPPED at;
+        memset(&at, 0, sizeof(at));
+        at.Offset = static_cast<DWORD>(offset + done);
+        at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+        if (!WriteFile(file, source + done, piece, &written, &at) || written != piece)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WriteSectorsTo(const std::string& path, uint32_t sectorSize, uint32_t sector, uint32_t count,
+                    const void* data, int damage)
+{
+    HANDLE file = OpenForWriting(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    BOOL ok = WriteSectorsAt(file, sectorSize, sector, count, data, damage);
+    return CloseHandle(file) && ok;
 }
 
 BOOL WriteImageSectors(const std::string& folder, uint32_t sector, uint32_t count, const void* data,
@@ -135,6 +156,35 @@ BOOL SwapMedia(const std::string& folder, const std::string& other)
     newB.trayOpen = b.trayOpen;
     newB.locked = b.locked;
     return newA.Write(folder) && newB.Write(other);
+}
+
+// The file and damaged sector of a sector write, checked against the medium under the lock;
+// between OvdBeginSectorWrites and OvdEndSectorWrites the file kept open (else no handle).
+// The write itself runs without the lock, so a CD's sector and raw images are written side by side.
+bool PrepareWrite(int handle, uint32_t sector, uint32_t count, bool raw, std::string* path, int* damage,
+                  HANDLE* open)
+{
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (!slot)
+        return false;
+    const MediumState& medium = CachedMedium(*slot);
+    if (!medium.HasUsableMedium() || (raw && medium.IsDvd()) ||
+        static_cast<uint64_t>(sector) + count > medium.capacity)
+        return false;
+    *path = raw ? MediumState::RawImagePath(slot->spec.mediumFolder)
+                : MediumState::ImagePath(slot->spec.mediumFolder);
+    *damage = slot->damageSector;
+    *open = INVALID_HANDLE_VALUE;
+    if (slot->keepFilesOpen) {
+        HANDLE& file = slot->writeFiles[raw ? 1 : 0];
+        if (file == INVALID_HANDLE_VALUE)
+            file = OpenForWriting(*path);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        *open = file;
+    }
+    return true;
 }
 
 } // namespace
@@ -255,14 +305,14 @@ int OVAPI OvdWriteSectors(int handle, uint32_t sector, const void* data, uint32_
     DEVICE_TRY
     if (!data || count == 0)
         return 0;
-    DeviceLock lock;
-    RecorderSlot* slot = FindOpenRecorder(handle);
-    if (!slot)
+    std::string path;
+    int damage = -1;
+    HANDLE open = INVALID_HANDLE_VALUE;
+    if (!PrepareWrite(handle, sector, count, false, &path, &damage, &open))
         return 0;
-    const MediumState& medium = CachedMedium(*slot);
-    if (!medium.HasUsableMedium() || static_cast<uint64_t>(sector) + count > medium.capacity)
-        return 0;
-    return WriteImageSectors(slot->spec.mediumFolder, sector, count, data, slot->damageSector) ? 1 : 0;
+    if (open != INVALID_HANDLE_VALUE)
+        return WriteSectorsAt(open, kSectorSize, sector, count, data, damage) ? 1 : 0;
+    return WriteSectorsTo(path, kSectorSize, sector, count, data, damage) ? 1 : 0;
     DEVICE_CATCH(0)
 }
 
@@ -271,16 +321,44 @@ int OVAPI OvdWriteRawSectors(int handle, uint32_t sector, const void* data, uint
     DEVICE_TRY
     if (!data || count == 0)
         return 0;
+    std::string path;
+    int damage = -1;
+    HANDLE open = INVALID_HANDLE_VALUE;
+    if (!PrepareWrite(handle, sector, count, true, &path, &damage, &open))
+        return 0;
+    if (open != INVALID_HANDLE_VALUE)
+        return WriteSectorsAt(open, OVD_RAW_SECTOR, sector, count, data, damage) ? 1 : 0;
+    return WriteSectorsTo(path, OVD_RAW_SECTOR, sector, count, data, damage) ? 1 : 0;
+    DEVICE_CATCH(0)
+}
+
+int OVAPI OvdBeginSectorWrites(int handle)
+{
+    DEVICE_TRY
     DeviceLock lock;
     RecorderSlot* slot = FindOpenRecorder(handle);
     if (!slot)
         return 0;
-    const MediumState& medium = CachedMedium(*slot);
-    if (!medium.HasUsableMedium() || medium.IsDvd() ||
-        static_cast<uint64_t>(sector) + count > medium.capacity)
+    slot->keepFilesOpen = true;
+    return 1;
+    DEVICE_CATCH(0)
+}
+
+int OVAPI OvdEndSectorWrites(int handle)
+{
+    DEVICE_TRY
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (!slot)
         return 0;
-    return WriteSectorsTo(MediumState::RawImagePath(slot->spec.mediumFolder), OVD_RAW_SECTOR, sector,
-                          count, data, slot->damageSector) ? 1 : 0;
+    slot->keepFilesOpen = false;
+    BOOL ok = TRUE;
+    for (HANDLE& file : slot->writeFiles) {
+        if (file != INVALID_HANDLE_VALUE)
+            ok = CloseHandle(file) && ok;
+        file = INVALID_HANDLE_VALUE;
+    }
+    return ok ? 1 : 0;
     DEVICE_CATCH(0)
 }
 

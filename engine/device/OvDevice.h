@@ -77,6 +77,10 @@ int OVAPI OvdMediumCommand(const char* mediumFolder, const char* command);
 int OVAPI OvdReadCueSheet(int handle, char* buffer, int size);
 // Puts the CD-TEXT keywords of another cue sheet into the medium's sheet (tracks by number).
 int OVAPI OvdMergeCueTexts(int handle, const char* sheet);
+// Between these two the sector writes of the recorder keep its image files open; every write
+// is still checked against the medium. The end closes them (FALSE when one could not be closed).
+int OVAPI OvdBeginSectorWrites(int handle);
+int OVAPI OvdEndSectorWrites(int handle);
 
 #ifdef __cplusplus
 }

@@ -147,6 +147,8 @@ int OVAPI OnProgress(void* record)
 {
     const _tagOvProgressEvent* event = static_cast<const _tagOvProgressEvent*>(record);
     g_events->progress.push_back(event->dwCode);
+    if (g_events->onProgress)
+        g_events->onProgress(event->dwCode);
     if (event->dwCode == OV_PROGRESS_WRITE && g_events->callFromOtherThread) {
         // As a status dialog would: the callback waits for a thread that uses the engine.
         HANDLE thread = CreateThread(nullptr, 0, CallEngine, nullptr, 0, nullptr);
@@ -163,6 +165,7 @@ int OVAPI OnError(void* record)
 {
     const _tagOvErrorReport* report = static_cast<const _tagOvErrorReport*>(record);
     g_events->errorCodes.push_back(report->dwCode);
+    g_events->errorSectors.push_back(report->dwSector);
     char text[16] = "";
     if (report->pSense)
         sprintf(text, "%02X/%02X/%02X", report->pSense[2] & 0x0F, report->pSense[12], report->pSense[13]);

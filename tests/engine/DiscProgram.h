@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ struct EngineEvents {
     int stopAfterContinues = -1;           // answer 0 to the n-th continue question
     bool callFromOtherThread = false;      // at the write event, another thread calls the engine
     bool otherThreadFinished = false;
+    std::vector<uint32_t> errorSectors;    // the sector each error names
+    std::function<void(uint32_t)> onProgress;  // called with each progress code
 
     void Register();
     static void Unregister();

@@ -807,6 +807,41 @@ TEST_F(EngineDiscTest, FaultSwitchesGiveTheirEngineFailures)
     EXPECT_EQ(uint32_t(OV_DISC_OPEN), DiscInfo(m_cd).dwDiscState);
 }
 
+TEST_F(EngineDiscTest, AWriteTheRecorderRefusesHalfWayFailsAtTheFirstSectorNotWritten)
+{
+    // Once the write has begun the medium holds 3000 sectors: the recorder refuses the writes
+    // past them while the sectors before are recorded.
+    const uint64_t size = 12000000;
+    std::string a = MakeSourceFile(m_sources, "a.bin", size, 21);
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    const std::string state = m_cdFolder + "\\Medium.ini";
+    m_events.onProgress = [&](uint32_t code) {
+        if (code == OV_PROGRESS_WRITE)
+            WritePrivateProfileStringA("Medium", "Capacity", "3000", state.c_str());
+    };
+    TreeNode root;
+    root.AddFile("a.bin", a, size);
+    EXPECT_FALSE(RecordSession(m_cd, root, SessionRequest()));
+    m_events.onProgress = nullptr;
+    ASSERT_EQ(1u, m_events.errorCodes.size());
+    EXPECT_EQ(0x205u, m_events.errorCodes[0]);
+    EXPECT_EQ("03/0C/00", m_events.errorSense[0]);
+    const uint32_t failed = m_events.errorSectors[0];
+    EXPECT_GT(failed, 16u);
+    EXPECT_LE(failed, 3000u);
+    // The broken session ends where the writes stopped; what lies before reads back.
+    _tagCdrDiscInfo info = DiscInfo(m_cd);
+    EXPECT_EQ(uint32_t(OV_DISC_OPEN), info.dwDiscState);
+    _tagCdrTrackInfo track = Track(m_cd, info.dwLastTrack);
+    EXPECT_EQ(1u, track.dwDamage);
+    EXPECT_EQ(failed + 150, track.dwStartSector + track.dwTrackSize);   // addresses after the lead-in
+    std::vector<IsoEntry> entries = RootOf(m_cd, 0, true);
+    ASSERT_EQ(1u, entries.size());
+    ASSERT_LT(entries[0].extent, failed);
+    const uint64_t before = uint64_t(failed - entries[0].extent) * 2048;
+    EXPECT_EQ(ReadFileText(a).substr(0, size_t(before)), ReadDiscData(m_cd, entries[0].extent, before));
+}
+
 TEST_F(EngineDiscTest, StandByRefusesMediaItCannotWrite)
 {
     std::string a = MakeSourceFile(m_sources, "a.bin", 10, 12);

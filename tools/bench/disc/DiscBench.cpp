@@ -66,12 +66,15 @@ int main(int argc, char** argv)
     for (const std::string& wave : waves)
         request.tracks.push_back(TrackRequest{8, wave, 0, 150, 0, "", false});
 
-    const DWORD start = GetTickCount();
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
     bool ok = RecordSession(recorder, root, request);
-    const DWORD elapsed = GetTickCount() - start;
-    printf("%-16s files %8u  bytes %12llu  seconds %7.2f  %8.1f MB/s  result %s\n", "disc writer",
+    QueryPerformanceCounter(&end);
+    const double seconds = double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+    printf("%-16s files %8u  bytes %12llu  seconds %7.3f  %8.1f MB/s  result %s\n", "disc writer",
            static_cast<unsigned>(root.children.size() + waves.size()), static_cast<unsigned long long>(bytes),
-           elapsed / 1000.0, elapsed ? bytes / 1e6 / (elapsed / 1000.0) : 0.0, ok ? "ok" : "failed");
+           seconds, seconds > 0 ? bytes / 1e6 / seconds : 0.0, ok ? "ok" : "failed");
     OV(OveEnd)();
     engine.Clean();
     return ok ? 0 : 1;
