@@ -209,6 +209,8 @@ public:
     BOOL ReadPvdTexts(int nSector, BYTE* pRecord);
     // The inserted disc's audio tracks as entries of the audio node (no elements).
     int AddDiscAudioTracks();
+    // Message 4135 when the drive's mechanism reports a problem after the tray was to open.
+    BOOL ReportTrayProblem(int nRecorder);
     // Command 32829: the inserted disc's tracks become track images of a new layout.
     void OnDiscTracksToImages();
     // After an audio entry was renamed: its CD-TEXT title follows the name.

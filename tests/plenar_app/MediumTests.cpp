@@ -584,3 +584,253 @@ TEST_F(MediumTest, ImportedLastSessionIsContinuedByTheNextWrite)
     EXPECT_NE(-1, strListing.Find(_T("SECOND.TXT"))) << (LPCTSTR)strListing;
     EXPECT_NE(-1, strListing.Find(_T("THIRD.TXT"))) << (LPCTSTR)strListing;
 }
+
+namespace
+{
+const UINT kCmdNewAudioDisc = 33339;
+const UINT kCmdEject = 32796;
+const UINT kCmdStartView = 33342;
+const int kPaneDataTask = 1022;
+const int kPromptCancel = 1362;
+
+// The text of the tree's root item in the running program (the project's name).
+CString TreeRootText(HANDLE hProcess, HWND hTree)
+{
+    HTREEITEM hRoot = (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    if (hRoot == NULL)
+        return CString();
+    const SIZE_T nText = 256;
+    BYTE* pRemote = (BYTE*)::VirtualAllocEx(hProcess, NULL, sizeof(TVITEMA) + nText, MEM_COMMIT, PAGE_READWRITE);
+    if (pRemote == NULL)
+        return CString();
+    TVITEMA item;
+    memset(&item, 0, sizeof(item));
+    item.mask = TVIF_TEXT;
+    item.hItem = hRoot;
+    item.pszText = (LPSTR)(pRemote + sizeof(TVITEMA));
+    item.cchTextMax = (int)nText;
+    char szText[256] = {0};
+    SIZE_T nDone = 0;
+    if (::WriteProcessMemory(hProcess, pRemote, &item, sizeof(item), &nDone) &&
+        ::SendMessage(hTree, TVM_GETITEMA, 0, (LPARAM)pRemote))
+        ::ReadProcessMemory(hProcess, pRemote + sizeof(TVITEMA), szText, sizeof(szText) - 1, &nDone);
+    ::VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+    return szText;
+}
+
+CString WaitForTrayState(const CString& strIni, LPCTSTR pszState)
+{
+    CString strText;
+    for (int i = 0; i < 100; ++i) {
+        strText = ReadText(strIni);
+        if (strText.Find(pszState) != -1)
+            break;
+        ::Sleep(100);
+    }
+    return strText;
+}
+}
+
+// The data task waits for a disc it can use: without one it prompts; a closed disc is ejected
+// with the reason and a blank one inserted at the prompt starts the project; an appendable disc
+// offers its session, and declining it starts nothing.
+TEST_F(MediumTest, NewDataDiscWaitsForASuitableDiscAndOffersTheSessionOfAnAppendableOne)
+{
+    HWND hDataTask = FindDescendantById(m_hMain, kPaneDataTask);
+    ASSERT_TRUE(hDataTask != NULL);
+    HWND hMenu = ::GetParent(hDataTask);
+    auto clickDataTask = [&]() {
+        ::PostMessage(hMenu, WM_COMMAND, MAKEWPARAM(kPaneDataTask, BN_CLICKED), (LPARAM)hDataTask);
+    };
+    const CString strMedium = m_program.Path(_T("Medium1\\Medium.ini"));
+
+    // No disc: the prompt waits; giving up leaves the start view.
+    clickDataTask();
+    HWND hPrompt = WaitForDialog(m_hProcess, "Insert a blank or appendable disc");
+    ASSERT_TRUE(hPrompt != NULL) << "no insert-disc prompt";
+    PressButton(hPrompt, kPromptCancel);
+    ASSERT_TRUE(WaitUntilGone(hPrompt));
+    ::Sleep(500);
+    EXPECT_TRUE(::IsWindowVisible(hMenu)) << "no project without a disc";
+    EXPECT_FALSE(::IsWindowVisible(m_hTree));
+
+    // A closed disc goes out with the reason; the blank one put in at the prompt is taken.
+    CString strData1 = m_program.Path(_T("data1"));
+    ::CreateDirectory(strData1, NULL);
+    WriteTextFile(strData1 + _T("\\FIRST.TXT"), _T("first session"));
+    const CString strIso1 = m_program.Path(_T("s1.iso"));
+    ASSERT_TRUE(MakeIsoSession(strData1, strIso1, CString(), 0));
+    ASSERT_TRUE(m_program.Medium(0, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso1 + _T("\" close")));
+    ASSERT_TRUE(m_program.InsertPrepared(1));
+    ::Sleep(1500);
+    clickDataTask();
+    hPrompt = WaitForDialog(m_hProcess, "cannot be used for this project");
+    ASSERT_TRUE(hPrompt != NULL) << "the closed disc was taken";
+    EXPECT_NE(-1, WaitForTrayState(strMedium, _T("Tray=Open")).Find(_T("Tray=Open"))) << "the closed disc is ejected";
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hPrompt, _T("plenar_new_data_closed_disc")));
+    ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(1, _T("close")));
+    EXPECT_TRUE(WaitUntilGone(hPrompt)) << "the prompt sees the blank disc";
+    for (int i = 0; i < 100 && !::IsWindowVisible(m_hTree); ++i)
+        ::Sleep(50);
+    EXPECT_TRUE(::IsWindowVisible(m_hTree)) << "the data view";
+    EXPECT_EQ(CString(_T("Data Disc")), TreeRootText(m_hProcess, m_hTree));
+    EXPECT_EQ(CString(_T("0MB / 702MB [0%]")), WaitForCapacity(_T("0MB / 702MB [0%]")));
+
+    // An appendable disc: declining its session starts no project; accepting imports it.
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdStartView, 0);
+    if (HWND hQuestion = WaitForDialog(m_hProcess, NULL, 2000))
+        PressButton(hQuestion, IDYES);
+    for (int i = 0; i < 100 && !::IsWindowVisible(hMenu); ++i)
+        ::Sleep(50);
+    ASSERT_TRUE(::IsWindowVisible(hMenu));
+    ASSERT_TRUE(m_program.Medium(1, _T("remove")));
+    ASSERT_TRUE(m_program.Medium(0, _T("remove")));
+    ASSERT_TRUE(m_program.Medium(0, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso1 + _T("\"")));
+    ASSERT_TRUE(m_program.InsertPrepared(1));
+    ::Sleep(1500);
+    clickDataTask();
+    HWND hOffer = WaitForDialog(m_hProcess, "holds a data session");
+    ASSERT_TRUE(hOffer != NULL) << "the session is not offered";
+    PressButton(hOffer, IDNO);
+    ASSERT_TRUE(WaitUntilGone(hOffer));
+    ::Sleep(800);
+    EXPECT_TRUE(::IsWindowVisible(hMenu)) << "declining the session starts no project";
+    EXPECT_EQ(NULL, WaitForDialog(m_hProcess, NULL, 500)) << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 10));
+
+    clickDataTask();
+    hOffer = WaitForDialog(m_hProcess, "holds a data session");
+    ASSERT_TRUE(hOffer != NULL);
+    PressButton(hOffer, IDYES);
+    HWND hSessions = WaitForDialogWith(m_hProcess, kSessionTree);
+    ASSERT_TRUE(hSessions != NULL) << "no session dialog";
+    ::PostMessage(hSessions, WM_COMMAND, IDOK, 0);
+    HWND hList = FindDescendant(m_hMain, _T("SysListView32"));
+    int nEntries = 0;
+    for (int i = 0; i < 100 && nEntries != 1; ++i) {
+        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
+        ::Sleep(100);
+    }
+    EXPECT_EQ(1, nEntries) << "the session's file is in the layout";
+    EXPECT_TRUE(::IsWindowVisible(m_hTree));
+}
+
+// The audio task on a blank rewritable disc asks whether to use another disc: Yes ejects it and
+// waits for one, No makes the audio project on it.
+TEST_F(MediumTest, NewAudioDiscAsksBeforeUsingARewritableDisc)
+{
+    const CString strMedium = m_program.Path(_T("Medium1\\Medium.ini"));
+    ASSERT_TRUE(m_program.Medium(1, _T("insert CD-RW")));
+    ::Sleep(1500);
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
+    HWND hQuestion = WaitForDialog(m_hProcess, "is rewritable");
+    ASSERT_TRUE(hQuestion != NULL) << "no question about the rewritable disc";
+    PressButton(hQuestion, IDYES);
+    EXPECT_NE(-1, WaitForTrayState(strMedium, _T("Tray=Open")).Find(_T("Tray=Open")));
+    HWND hPrompt = WaitForDialog(m_hProcess, "Insert a blank CD-R or CD-RW");
+    ASSERT_TRUE(hPrompt != NULL) << "no prompt for another disc";
+    ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(1, _T("close")));
+    EXPECT_TRUE(WaitUntilGone(hPrompt));
+    CString strRoot;
+    for (int i = 0; i < 100 && strRoot != _T("Audio Disc"); ++i) {
+        strRoot = TreeRootText(m_hProcess, m_hTree);
+        ::Sleep(50);
+    }
+    EXPECT_EQ(CString(_T("Audio Disc")), strRoot);
+
+    ASSERT_TRUE(m_program.Medium(1, _T("remove")));
+    ::Sleep(1500);
+    ASSERT_TRUE(m_program.Medium(1, _T("insert CD-RW")));
+    ::Sleep(1500);
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
+    hQuestion = WaitForDialog(m_hProcess, "is rewritable");
+    ASSERT_TRUE(hQuestion != NULL);
+    PressButton(hQuestion, IDNO);
+    ASSERT_TRUE(WaitUntilGone(hQuestion));
+    strRoot.Empty();
+    for (int i = 0; i < 100 && strRoot != _T("Audio Disc"); ++i) {
+        strRoot = TreeRootText(m_hProcess, m_hTree);
+        ::Sleep(50);
+    }
+    EXPECT_EQ(CString(_T("Audio Disc")), strRoot);
+    EXPECT_EQ(NULL, WaitForDialog(m_hProcess, "Insert a blank", 1000)) << "No keeps the rewritable disc";
+    EXPECT_EQ(-1, ReadText(strMedium).Find(_T("Tray=Open")));
+}
+
+// A drive whose mechanism reports a problem when its tray is to open says so, with a disc in it
+// and without one.
+TEST_F(MediumTest, TrayProblemIsReportedWhenTheTrayIsToOpen)
+{
+    ASSERT_TRUE(m_program.Medium(1, _T("fault Mechanical 1")));
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
+    HWND hMessage = WaitForDialog(m_hProcess, "The tray could not be opened.", 10000);
+    ASSERT_TRUE(hMessage != NULL) << "no message without a disc";
+    PressButton(hMessage, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hMessage));
+
+    ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(1, _T("close")));
+    EXPECT_EQ(CString(_T("0MB / 702MB [0%]")), WaitForCapacity(_T("0MB / 702MB [0%]")));
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
+    hMessage = WaitForDialog(m_hProcess, "The tray could not be opened.", 10000);
+    ASSERT_TRUE(hMessage != NULL) << "no message with a disc";
+    PressButton(hMessage, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hMessage));
+
+    // Without the problem the eject says nothing.
+    ASSERT_TRUE(m_program.Medium(1, _T("fault Mechanical")));
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
+    EXPECT_EQ(NULL, WaitForDialog(m_hProcess, "The tray could not be opened.", 3000));
+}
+
+// The check before a write of a disc registered only then: a blank writable disc goes on (an
+// audio project on a rewritable one asks first); anything else is refused with its message.
+TEST(DiscForWrite, BlankWritableDiscsGoOnOthersAreRefusedWithTheirMessage)
+{
+    struct VerdictCase {
+        const char* pszName;
+        int nStatus;
+        BOOL bWritable;
+        int nProjectType;
+        BOOL bDvd;
+        BOOL bRewritable;
+        DiscWriteVerdict expected;
+    };
+    const UINT kUnsuitable = 3521;
+    const UINT kDvdForAudio = 954;
+    const std::vector<VerdictCase> cases = {
+        {"blank CD-R, data", 2, TRUE, kProjectData, FALSE, FALSE, {TRUE, 0, FALSE, FALSE}},
+        {"blank CD-RW, data", 2, TRUE, kProjectData, FALSE, TRUE, {TRUE, 0, FALSE, FALSE}},
+        {"blank CD-RW, audio", 2, TRUE, kProjectAudio, FALSE, TRUE, {FALSE, 0, FALSE, TRUE}},
+        {"blank CD-R, audio", 2, TRUE, kProjectAudio, FALSE, FALSE, {TRUE, 0, FALSE, FALSE}},
+        {"blank but not writable", 2, FALSE, kProjectData, FALSE, FALSE, {FALSE, kUnsuitable, TRUE, FALSE}},
+        {"appendable, data", 3, TRUE, kProjectData, FALSE, FALSE, {FALSE, kUnsuitable, FALSE, FALSE}},
+        {"appendable DVD, audio", 3, TRUE, kProjectAudio, TRUE, FALSE, {FALSE, kDvdForAudio, FALSE, FALSE}},
+        {"closed CD, audio", 4, FALSE, kProjectAudio, FALSE, FALSE, {FALSE, kUnsuitable, FALSE, FALSE}},
+        {"closed CD, Video CD", 4, FALSE, kProjectVideoCd, FALSE, FALSE, {FALSE, kUnsuitable, FALSE, FALSE}},
+        {"closed CD, mixed mode: refused quietly", 4, FALSE, kProjectMixed, FALSE, FALSE, {FALSE, 0, FALSE, FALSE}},
+    };
+    for (const VerdictCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        DiscWriteVerdict got = JudgeDiscForWrite(c.nStatus, c.bWritable, c.nProjectType, c.bDvd, c.bRewritable);
+        EXPECT_EQ(c.expected.bGo, got.bGo);
+        EXPECT_EQ(c.expected.nMessage, got.nMessage);
+        EXPECT_EQ(c.expected.bShowProblems, got.bShowProblems);
+        EXPECT_EQ(c.expected.bAskRewritable, got.bAskRewritable);
+    }
+}
+
+// Timers 2 and 3 wait in steps of half a second while the picture preview is open; then timer 2
+// selects a recorder and timer 3 ends.
+TEST(StartTimers, WaitForThePreviewThenTimerTwoSelectsARecorder)
+{
+    EXPECT_EQ(kStartTimerRearm, GetStartTimerAction(kFrameRecorderTimer, TRUE));
+    EXPECT_EQ(kStartTimerRearm, GetStartTimerAction(kFrameStartTimer, TRUE));
+    EXPECT_EQ(kStartTimerSelectRecorder, GetStartTimerAction(kFrameRecorderTimer, FALSE));
+    EXPECT_EQ(kStartTimerDone, GetStartTimerAction(kFrameStartTimer, FALSE));
+    EXPECT_EQ(kStartTimerDone, GetStartTimerAction(1, TRUE)) << "timer 1 is not theirs";
+    EXPECT_EQ(500u, kStartTimerRearmPeriod);
+}
