@@ -504,6 +504,44 @@ int CPlenarDoc::AddDiscAudioTracks()
     return 0;
 }
 
+BOOL CPlenarDoc::CopyDiscTrack(const _tagCdrTrackInfo& record, CString& strPath)
+{
+    const int nMode = TrackField(record, 4);
+    // Audio goes raw, a first-mode data track as its user data; other tracks are not copied.
+    int nSectorSize;
+    if (nMode == -1)
+        nSectorSize = 2352;
+    else if (nMode == 1)
+        nSectorSize = 2048;
+    else
+        return FALSE;
+    char szTemp[MAX_PATH] = {0};
+    if (!GetTempPathA(MAX_PATH, szTemp))
+        return FALSE;
+    CString strFolder = CString(szTemp) + "~PLENAR";
+    CreateDirectoryA(strFolder, NULL);
+    strPath.Format("%s\\DiscTrack%02d.%s", (LPCSTR)strFolder, TrackField(record, 36), nMode == -1 ? "bin" : "iso");
+    HANDLE hFile = CreateFileA(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return FALSE;
+    const int nFirst = TrackField(record, 44) - 150;
+    const int nLength = TrackField(record, 48);
+    const int kChunk = 32;
+    std::vector<BYTE> buffer((size_t)kChunk * nSectorSize);
+    BOOL bDone = nFirst >= 0 && nLength > 0;
+    for (int nDone = 0; bDone && nDone < nLength; nDone += kChunk) {
+        const int nCount = std::min(kChunk, nLength - nDone);
+        DWORD dwWritten = 0;
+        bDone = CdrRead(m_pState->m_nRecorder, buffer.data(), nFirst + nDone, nCount, 0, nSectorSize) &&
+                WriteFile(hFile, buffer.data(), (DWORD)nCount * nSectorSize, &dwWritten, NULL) &&
+                dwWritten == (DWORD)nCount * nSectorSize;
+    }
+    CloseHandle(hFile);
+    if (!bDone)
+        DeleteFileA(strPath);
+    return bDone;
+}
+
 void CPlenarDoc::OnDiscTracksToImages()
 {
     CLayoutAppState& app = *m_pState;
@@ -538,6 +576,14 @@ void CPlenarDoc::OnDiscTracksToImages()
         PutEntryIntoNode(pImages, pEntry, 0, TRUE);
         ++pImages->m_nEntryCount;
         m_bImageAdded = 1;
+        // The track is read into the working folder: the new disc is written from that copy.
+        CString strCopy;
+        if (CopyDiscTrack(record, strCopy)) {
+            const int nFormat = nMode == -1 ? 1 : 0;
+            pEntry->m_nImageFormat = nFormat;
+            lstrcpynA(pEntry->m_szLocalPath, strCopy, MAX_PATH);
+            AddTrackElement(DMNODE_TRACKIMG, pEntry->m_nIndex, strCopy, nFormat);
+        }
         SendHint(kHintEntryAdded, pEntry);
         SendHintValue(kHintSelectNode, m_nAudioNodeId);
         app.m_bDiscTracksPresent = TRUE;

@@ -593,10 +593,9 @@ const UINT kCmdStartView = 33342;
 const int kPaneDataTask = 1022;
 const int kPromptCancel = 1362;
 
-// The text of the tree's root item in the running program (the project's name).
-CString TreeRootText(HANDLE hProcess, HWND hTree)
+// The text of a tree item in the running program.
+CString TreeItemText(HANDLE hProcess, HWND hTree, HTREEITEM hRoot)
 {
-    HTREEITEM hRoot = (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
     if (hRoot == NULL)
         return CString();
     const SIZE_T nText = 256;
@@ -616,6 +615,23 @@ CString TreeRootText(HANDLE hProcess, HWND hTree)
         ::ReadProcessMemory(hProcess, pRemote + sizeof(TVITEMA), szText, sizeof(szText) - 1, &nDone);
     ::VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
     return szText;
+}
+
+// The root item's text: the project's name.
+CString TreeRootText(HANDLE hProcess, HWND hTree)
+{
+    return TreeItemText(hProcess, hTree, (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+}
+
+// The texts of all tree items, depth first, each followed by "|".
+CString TreeTexts(HANDLE hProcess, HWND hTree, HTREEITEM hFirst)
+{
+    CString strTexts;
+    for (HTREEITEM h = hFirst; h != NULL; h = (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)h)) {
+        strTexts += TreeItemText(hProcess, hTree, h) + _T("|");
+        strTexts += TreeTexts(hProcess, hTree, (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)h));
+    }
+    return strTexts;
 }
 
 CString WaitForTrayState(const CString& strIni, LPCTSTR pszState)
@@ -833,4 +849,140 @@ TEST(StartTimers, WaitForThePreviewThenTimerTwoSelectsARecorder)
     EXPECT_EQ(kStartTimerDone, GetStartTimerAction(kFrameStartTimer, FALSE));
     EXPECT_EQ(kStartTimerDone, GetStartTimerAction(1, TRUE)) << "timer 1 is not theirs";
     EXPECT_EQ(500u, kStartTimerRearmPeriod);
+}
+
+// The tracks of an audio CD become the track images of a new layout; written onto a blank disc
+// they give the same tracks, sample for sample (cd-info and cd-read on the written disc).
+TEST_F(MediumTest, AudioCdTracksAsTrackImagesAreWrittenBackUnchanged)
+{
+    const UINT kCmdTracksToImages = 32829;
+    // Two tracks of different samples, so that an offset or a swapped track shows.
+    std::string first(2352 * 300, '\0'), second(2352 * 200, '\0');
+    for (size_t i = 0; i < first.size(); ++i)
+        first[i] = (char)(i % 251);
+    for (size_t i = 0; i < second.size(); ++i)
+        second[i] = (char)(i % 241 + 7);
+    WriteBytes(m_program.Path(_T("first.raw")), first);
+    WriteBytes(m_program.Path(_T("second.raw")), second);
+    ASSERT_TRUE(m_program.Medium(0, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(0, _T("record audio \"") + m_program.Path(_T("first.raw")) + _T("\"")));
+    ASSERT_TRUE(m_program.Medium(0, _T("record audio \"") + m_program.Path(_T("second.raw")) + _T("\" close")));
+    ASSERT_TRUE(m_program.InsertPrepared(1));
+    ASSERT_EQ(2, WaitForTreeCount(2)) << "the audio CD is registered";
+    ::Sleep(500);
+
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdTracksToImages, 0);
+    HWND hList = FindDescendant(m_hMain, _T("SysListView32"));
+    int nEntries = 0;
+    for (int i = 0; i < 100 && nEntries != 2; ++i) {
+        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
+        ::Sleep(100);
+    }
+    ASSERT_EQ(2, nEntries) << "both tracks are in the layout";
+
+    // The person takes the audio CD out and puts a blank one in.
+    ASSERT_TRUE(m_program.Medium(1, _T("remove")));
+    ::Sleep(1500);
+    ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(1, _T("close")));
+    EXPECT_NE(-1, WaitForCapacity(_T("/ 702MB [")).Find(_T("/ 702MB [")));
+    ::Sleep(1000);
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+    HWND hWrite = WaitForDialog(m_hProcess, "write the disc now");
+    ASSERT_TRUE(hWrite != NULL) << "no write confirmation: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 10));
+    ::PostMessage(hWrite, WM_COMMAND, MAKEWPARAM(kPromptFirst, BN_CLICKED), (LPARAM)::GetDlgItem(hWrite, kPromptFirst));
+    HWND hDone = WaitForDialog(m_hProcess, "The disc was written", 60000);
+    ASSERT_TRUE(hDone != NULL) << "the write did not end";
+    ::PostMessage(hDone, WM_COMMAND, IDOK, 0);
+
+    const CString strCue = m_program.Path(_T("Medium1\\Disc.cue"));
+    std::string info = RunHost("/usr/bin/cd-info --no-header --no-device-info --no-cddb --cue-file " +
+                                   QuotedUnixPath(strCue),
+                               m_program.Path(_T("cd-info.txt")));
+    EXPECT_NE(std::string::npos, info.find("  1: 00:02:00  000000 audio")) << info;
+    EXPECT_NE(std::string::npos, info.find("  2: 00:06:00  000300 audio")) << info;
+    const std::string sources[] = {first, second};
+    const int starts[] = {0, 300};
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t + 1);
+        const CString strOut = m_program.Path(_T("read.bin"));
+        ::DeleteFile(strOut);
+        char args[96];
+        sprintf(args, " --mode audio --start %d --number %d --no-hexdump --output-file ", starts[t],
+                (int)(sources[t].size() / 2352));
+        RunHost("/usr/bin/cd-read --cue-file " + QuotedUnixPath(strCue) + args + QuotedUnixPath(strOut),
+                m_program.Path(_T("cd-read.txt")));
+        std::string read = ReadBytes(strOut);
+        EXPECT_EQ(sources[t].size(), read.size());
+        EXPECT_TRUE(read == sources[t]) << "the samples of the track differ";
+    }
+}
+
+// A folder added from the computer whose name is taken by a folder of the imported session
+// opens the name dialog: a new name makes a folder of its own, the same name puts the files
+// into the disc's folder, Cancel leaves it out.
+TEST_F(MediumTest, AddedFolderClashingWithAnImportedOneIsNamedInTheNameDialog)
+{
+    const int kNameEdit = 1122;
+    CString strDisc = m_program.Path(_T("disc"));
+    ::CreateDirectory(strDisc, NULL);
+    ::CreateDirectory(strDisc + _T("\\DOCS"), NULL);
+    WriteTextFile(strDisc + _T("\\DOCS\\A.TXT"), _T("from the disc"));
+    const CString strIso = m_program.Path(_T("s1.iso"));
+    ASSERT_TRUE(MakeIsoSession(strDisc, strIso, CString(), 0));
+    ASSERT_TRUE(m_program.Medium(0, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso + _T("\"")));
+    ASSERT_TRUE(m_program.InsertPrepared(1));
+    ASSERT_EQ(2, WaitForTreeCount(2));
+    ::Sleep(500);
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdImportSession, 0);
+    HWND hSessions = WaitForDialogWith(m_hProcess, kSessionTree);
+    ASSERT_TRUE(hSessions != NULL) << "no session dialog";
+    ::PostMessage(hSessions, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(3, WaitForTreeCount(3)) << "the disc's folder is in the layout";
+
+    CString strSource = m_program.Path(_T("src"));
+    ::CreateDirectory(strSource, NULL);
+    ::CreateDirectory(strSource + _T("\\DOCS"), NULL);
+    WriteTextFile(strSource + _T("\\DOCS\\B.TXT"), _T("from the computer"));
+    auto addFolder = [&]() -> HWND {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
+        HWND hChooser = WaitForDialogWith(m_hProcess, kFolderTree);
+        if (hChooser == NULL)
+            return NULL;
+        ::SetDlgItemText(hChooser, kFolderPath, strSource + _T("\\DOCS"));
+        ::PostMessage(hChooser, WM_COMMAND, IDOK, 0);
+        return WaitForDialogWith(m_hProcess, kNameEdit, 10000);
+    };
+
+    HWND hName = addFolder();
+    ASSERT_TRUE(hName != NULL) << "no name dialog";
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hName, _T("plenar_folder_name_clash")));
+    TCHAR szName[64] = {0};
+    ::GetDlgItemText(hName, kNameEdit, szName, 64);
+    EXPECT_EQ(CString(_T("DOCS")), CString(szName)) << "the dialog offers the clashing name";
+    ::SetDlgItemText(hName, kNameEdit, _T("DOCS2"));
+    PressButton(hName, IDOK);
+    EXPECT_EQ(4, WaitForTreeCount(4)) << "a folder of its own";
+    CString strTexts = TreeTexts(m_hProcess, m_hTree, (HTREEITEM)::SendMessage(m_hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    EXPECT_NE(-1, strTexts.Find(_T("|DOCS|"))) << (LPCTSTR)strTexts;
+    EXPECT_NE(-1, strTexts.Find(_T("|DOCS2|"))) << (LPCTSTR)strTexts;
+
+    // The same name: the files go into the folder of the disc.
+    hName = addFolder();
+    ASSERT_TRUE(hName != NULL);
+    PressButton(hName, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hName));
+    ::Sleep(1000);
+    EXPECT_EQ(4, TreeCount()) << "no further folder";
+    HWND hReplace = WaitForDialog(m_hProcess, NULL, 1000);
+    EXPECT_EQ(NULL, hReplace) << (LPCTSTR)DialogTexts(hReplace);
+
+    // Cancel leaves it out.
+    hName = addFolder();
+    ASSERT_TRUE(hName != NULL);
+    PressButton(hName, IDCANCEL);
+    ASSERT_TRUE(WaitUntilGone(hName));
+    ::Sleep(1000);
+    EXPECT_EQ(4, TreeCount());
 }
