@@ -556,12 +556,23 @@ void CPlenarDoc::OnDiscTracksToImages()
         return;
     const int nCount = DiscTrackCount(app);
     app.m_nDiscTrackCount = nCount;
+    int nLeftOut = 0;
+    m_pHost->ShowBusy(kTxtBusyInserting);
     for (int t = 0; t < nCount; ++t) {
         const _tagCdrTrackInfo& record = app.m_savedTrackInfo[t];
+        app.m_bDiscTracksPresent = TRUE;
+        // The track is read into the working folder: the new disc is written from that copy,
+        // which takes its room there like any track image.
+        CString strCopy;
+        if (!CopyDiscTrack(record, strCopy)) {
+            ++nLeftOut;
+            continue;
+        }
         int nMode = TrackField(record, 4);
-        int nForm = nMode == -1 ? 1 : (nMode == 2 ? 35 : 17);
+        int nForm = nMode == -1 ? 1 : 17;
         char szName[32];
         sprintf(szName, "<Track:%02d>", TrackField(record, 36));
+        m_pHost->SetBusyName(szName);
         WIN32_FIND_DATAA fd;
         memset(&fd, 0, sizeof(fd));
         fd.dwFileAttributes = FILE_ATTRIBUTE_READONLY;
@@ -569,26 +580,24 @@ void CPlenarDoc::OnDiscTracksToImages()
         ULONGLONG nSize = (ULONGLONG)(DWORD)TrackField(record, 48) * FormSize(nForm);
         fd.nFileSizeHigh = (DWORD)(nSize >> 32);
         fd.nFileSizeLow = (DWORD)nSize;
-        CListData* pEntry = AddEntry(pImages->m_nId, pImages->m_nEntryCount, &fd, kEntryTrackImage, szName,
-                                     (DWORD)TrackField(record, 44), NULL);
+        CListData* pEntry = AddEntry(pImages->m_nId, pImages->m_nEntryCount, &fd, kEntryTrackImage, strCopy, 0, strCopy);
         if (pEntry == NULL)
             break;
+        const int nFormat = nMode == -1 ? 1 : 0;
+        pEntry->m_nImageFormat = nFormat;
         PutEntryIntoNode(pImages, pEntry, 0, TRUE);
         ++pImages->m_nEntryCount;
         m_bImageAdded = 1;
-        // The track is read into the working folder: the new disc is written from that copy.
-        CString strCopy;
-        if (CopyDiscTrack(record, strCopy)) {
-            const int nFormat = nMode == -1 ? 1 : 0;
-            pEntry->m_nImageFormat = nFormat;
-            lstrcpynA(pEntry->m_szLocalPath, strCopy, MAX_PATH);
-            AddTrackElement(DMNODE_TRACKIMG, pEntry->m_nIndex, strCopy, nFormat);
-        }
+        AddTrackElement(DMNODE_TRACKIMG, pEntry->m_nIndex, strCopy, nFormat);
         SendHint(kHintEntryAdded, pEntry);
         SendHintValue(kHintSelectNode, m_nAudioNodeId);
-        app.m_bDiscTracksPresent = TRUE;
     }
+    m_pHost->CloseBusy();
     DiscMgrSetAppendMode(1);
+    UpdateTrackInfo();
+    UpdateDiscUsage();
+    if (nLeftOut > 0)
+        m_pHost->ShowMessage(kTxtDiscTrackUnreadable, MB_ICONEXCLAMATION);
 }
 
 int CPlenarDoc::SetTrackTitleFromName(int nType, int nIndex, LPCSTR pszNewName, BOOL* pbChanged, CString* pName)

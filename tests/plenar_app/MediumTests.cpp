@@ -95,7 +95,13 @@ public:
         CString strCommand;
         strCommand.Format(_T("\"%s\" \"%s\" %s"), (LPCTSTR)Path(_T("vmedia.exe")),
                           (LPCTSTR)Path(kFolders[nRecorder]), pszCommand);
-        return RunAndWait(strCommand) == 0;
+        // The program may be reading the drive's files at that moment: the person tries again.
+        for (int i = 0; i < 5; ++i) {
+            if (RunAndWait(strCommand) == 0)
+                return TRUE;
+            ::Sleep(500);
+        }
+        return FALSE;
     }
     // Puts the disc made ready into the recorder's tray.
     BOOL InsertPrepared(int nRecorder) const
@@ -701,11 +707,15 @@ TEST_F(MediumTest, NewDataDiscWaitsForASuitableDiscAndOffersTheSessionOfAnAppend
     for (int i = 0; i < 100 && !::IsWindowVisible(hMenu); ++i)
         ::Sleep(50);
     ASSERT_TRUE(::IsWindowVisible(hMenu));
+    // The new project locked the tray: the program's eject opens it.
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
+    EXPECT_NE(-1, WaitForTrayState(strMedium, _T("Tray=Open")).Find(_T("Tray=Open")));
     ASSERT_TRUE(m_program.Medium(1, _T("remove")));
     ASSERT_TRUE(m_program.Medium(0, _T("remove")));
     ASSERT_TRUE(m_program.Medium(0, _T("insert CD-R")));
     ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso1 + _T("\"")));
     ASSERT_TRUE(m_program.InsertPrepared(1));
+    ASSERT_TRUE(m_program.Medium(1, _T("close")));
     ::Sleep(1500);
     clickDataTask();
     HWND hOffer = WaitForDialog(m_hProcess, "holds a data session");
