@@ -2,6 +2,7 @@
 
 #include "../../resources/plenar/resource.h"
 #include "../../resources/plenar/LookIds.h"
+#include "../../resources/plenar/NewDiscIds.h"
 #include "CdrListView.h"
 #include "CdrTreeView.h"
 #include "DiscMgrBuilder.h"
@@ -71,6 +72,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_FILE_SYSTEM_NAMING, OnUpdateFileSystem)
     ON_UPDATE_COMMAND_UI(ID_OPTIONS_GENERAL, OnUpdateNotBusy)
     ON_UPDATE_COMMAND_UI(ID_OPTIONS_TRACKS, OnUpdateNotBusy)
+    ON_UPDATE_COMMAND_UI(ID_NEW_DATA_DISC, OnUpdateNotBusy)
+    ON_UPDATE_COMMAND_UI(ID_NEW_AUDIO_DISC, OnUpdateNotBusy)
+    ON_UPDATE_COMMAND_UI(ID_NEW_VIDEO_CD, OnUpdateNotBusy)
     ON_MESSAGE(WM_ENGINE_REPORT, OnEngineReport)
     ON_MESSAGE(WM_ENGINE_QUERY_SPEED, OnQuerySpeed)
     ON_MESSAGE(WM_ENGINE_QUERY_ERASE, OnQueryErase)
@@ -288,9 +292,8 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
         if (m_bUpdateTimerArmed && !m_bUpdateTimerPaused)
             StartUpdateTimer(m_nUpdateTimerSpeed);
     }
-    // There is no picture preview to wait for: timer 2 chooses the recorder at its first tick.
-    if (nIDEvent == kFrameRecorderTimer)
-        OnSelectRecorder();
+    if (nIDEvent == kFrameRecorderTimer || nIDEvent == kFrameStartTimer)
+        OnStartTimer(nIDEvent);
     CFrameWnd::OnTimer(nIDEvent);
 }
 

@@ -65,6 +65,11 @@ MediumCommandState GetMediumCommandState(const CLayoutAppState& state, DWORD dwW
 // row at or below the request, else the nearest above it; the request when none is set.
 int PickSupportedSpeed(const BYTE* pSpeedRow, int nRequested);
 
+// What a tick of the frame's start timers 2 and 3 does.
+enum StartTimerAction { kStartTimerDone, kStartTimerRearm, kStartTimerSelectRecorder };
+StartTimerAction GetStartTimerAction(UINT_PTR nIDEvent, BOOL bPreviewOpen);
+const UINT kStartTimerRearmPeriod = 500;
+
 class CMainFrame : public CFrameWnd
 {
     DECLARE_DYNCREATE(CMainFrame)
@@ -105,13 +110,20 @@ public:
     int AnalyseSessions(const _tagCdrDiscInfo& info, const _tagCdrTrackInfo* pTable, int nCount, BOOL bQuiet);
     // The project type a disc's tracks make (0 none), with its data-session and audio flags.
     static int ClassifyDisc(const _tagCdrTrackInfo* pTable, int nCount, int nSessions, BOOL& bData, BOOL& bAudio);
+    // 0 none, 1 data session, 2 audio tracks, 3 both.
+    int OfferSessionImport();
     int SetDefaultIsoHeaders();
     int ResetDefaultIsoHeaders();
     int AdjustProjectType() { return AdjustProjectTypeTo(FALSE); }
     int AdjustProjectTypeWithMessage() { return AdjustProjectTypeTo(TRUE); }
+    BOOL IsProjectTypeCompatible(int nKind);
     // Timer 1: reads a disc that came in, forgets one that left.
     void PollMedium();
     void ForgetMedium();
+    // What a command found in the drive, so that timer 1 does not read the disc again.
+    void NoteMediumInDrive(BOOL bMounted);
+    // Timers 2 and 3 wait while the picture preview is open; timer 2 then selects a recorder.
+    void OnStartTimer(UINT_PTR nIDEvent);
     // Shows string nId of the resource library as the status text.
     void SetStatusTextId(UINT nId);
     UINT GetStatusTextId() const { return m_nStatusTextId; }

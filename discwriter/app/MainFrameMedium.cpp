@@ -1,7 +1,7 @@
 // The main window and the disc in the drive: the update timer watches the recorder, reads an
 // inserted disc (disc and track information), registers it in the application state, analyses
 // its sessions, sets the default ISO 9660 headers and fits the project type to it; a removed
-// disc is forgotten again. Also the commands that follow the medium.
+// disc is forgotten again. Also the session import offer and the media-dependent commands.
 #include "MainFrame.h"
 
 #include "../../resources/plenar/resource.h"
@@ -25,6 +25,7 @@ const int kLargerCdCorrection = 54019;
 const int kTrackDataMode1 = 1;
 const int kTrackDataMode2 = 2;
 const int kTrackAudio = -1;
+const UINT kCmdImportSession = 32802;
 const int kIsoHeaderBytes = 2436;
 const int kIsoModeOffset = 2400;
 const int kIsoFormOffset = 2428;
@@ -381,6 +382,21 @@ int CMainFrame::ResetDefaultIsoHeaders()
     return 0;
 }
 
+BOOL CMainFrame::IsProjectTypeCompatible(int nKind)
+{
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    if (nKind <= kProjectNone || pDoc == NULL || pDoc->m_bLayoutBuilt != 1)
+        return TRUE;
+    int nType = App().GetProjectType();
+    switch (nKind) {
+    case kProjectData: return nType == kProjectData || nType == kProjectMixed;
+    case kProjectAudio: return nType == kProjectData || nType == kProjectAudio || nType == kProjectCdExtra;
+    case kProjectMixed: return nType == kProjectMixed || nType == kProjectData;
+    case kProjectCdExtra: return nType == kProjectCdExtra || nType == kProjectData;
+    default: return TRUE;
+    }
+}
+
 int CMainFrame::AdjustProjectTypeTo(BOOL bWithMessage)
 {
     CPlenarApp& app = App();
@@ -420,6 +436,48 @@ int CMainFrame::AdjustProjectTypeTo(BOOL bWithMessage)
         OnProjectTypeChanged(nNew);
     }
     return 0;
+}
+
+int CMainFrame::OfferSessionImport()
+{
+    CPlenarApp& app = App();
+    CLayoutAppState& state = app.m_state;
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    if (!state.m_bMediumWritable || (!state.m_bDiscHasDataSession && !state.m_bDiscHasAudioTracks))
+        return 0;
+    int nChoice;
+    if (state.m_bDiscHasDataSession) {
+        UINT nQuestion = state.m_bMediumLoaded ? IDS_IMPORT_SESSION_QUESTION : IDS_IMPORT_SESSION_QUESTION_NEW;
+        int nAnswer = ShowMessage(nQuestion, MB_YESNO | MB_ICONQUESTION);
+        if (nAnswer == IDYES)
+            nChoice = state.m_bDiscHasAudioTracks ? 3 : 1;
+        else
+            nChoice = state.m_bDiscHasAudioTracks ? 2 : 0;
+    } else {
+        nChoice = 2;
+    }
+    if (nChoice != 0 && !IsProjectTypeCompatible(state.m_nDiscKind)) {
+        ShowMessage(IDS_PROJECT_DOES_NOT_SUIT_DISC, MB_ICONEXCLAMATION);
+        nChoice = 0;
+    }
+    if (nChoice != 0 && pDoc != NULL) {
+        state.m_nDiscTrackCount = state.m_nDiscAudioTracks;
+        app.SetProjectType(state.m_nDiscKind > kProjectNone ? state.m_nDiscKind : kProjectData);
+        pDoc->OnNewDocument();
+        if (nChoice & 1)
+            state.m_bPendingImport = TRUE;
+        if (nChoice == 2) {
+            pDoc->OnNewDocument();
+            pDoc->AddDiscAudioTracks();
+        } else {
+            PostMessage(WM_COMMAND, kCmdImportSession, 0);
+        }
+    } else {
+        AdjustProjectTypeTo(FALSE);
+    }
+    if (pDoc != NULL)
+        pDoc->UpdateAllViews(NULL, kHintRefreshList);
+    return nChoice;
 }
 
 int CMainFrame::CheckDisc(BOOL bAdjustProjectType)
@@ -562,4 +620,33 @@ void CMainFrame::OnUpdateInsertWaveFiles(CCmdUI* pCmdUI)
 void CMainFrame::OnUpdateFileSystem(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(GetMediumCommands().bFileSystem);
+}
+
+void CMainFrame::NoteMediumInDrive(BOOL bMounted)
+{
+    m_bMediumPolled = TRUE;
+    m_bMediumSeen = bMounted;
+}
+
+StartTimerAction GetStartTimerAction(UINT_PTR nIDEvent, BOOL bPreviewOpen)
+{
+    if (nIDEvent != kFrameRecorderTimer && nIDEvent != kFrameStartTimer)
+        return kStartTimerDone;
+    if (bPreviewOpen)
+        return kStartTimerRearm;
+    return nIDEvent == kFrameRecorderTimer ? kStartTimerSelectRecorder : kStartTimerDone;
+}
+
+void CMainFrame::OnStartTimer(UINT_PTR nIDEvent)
+{
+    switch (GetStartTimerAction(nIDEvent, App().m_pPicturePreview != NULL)) {
+    case kStartTimerRearm:
+        SetTimer(nIDEvent, kStartTimerRearmPeriod, NULL);
+        break;
+    case kStartTimerSelectRecorder:
+        OnSelectRecorder();
+        break;
+    default:
+        break;
+    }
 }

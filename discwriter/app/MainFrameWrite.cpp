@@ -224,6 +224,11 @@ int CMainFrame::DoRecord()
     int nRecorder = GetRecorder();
     if (pDoc == NULL || nRecorder == OV_NO_RECORDER)
         return -1;
+    // A disc the update timer has not registered yet is read and checked now.
+    if (!state.m_bVirtualRecorder && !app.IsMediumLoaded() && !app.CheckDiscForWrite()) {
+        app.EjectDisc();
+        return -1;
+    }
 
     // The disc in the drive, read again for this write.
     _tagCdrDiscInfo info;
@@ -504,6 +509,8 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
         if (!bVirtual && !bTestPass && nRecorder != OV_NO_RECORDER) {
             CdrPreventAllow(nRecorder, 0, 0);
             CdrLoadEject(nRecorder, 0);
+            if (pDoc != NULL)
+                pDoc->ReportTrayProblem(nRecorder);
         }
     } else {
         ResumeUpdateTimer(FALSE);
@@ -516,6 +523,8 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
             if (app.IsEjectAfterWriteAllowed()) {
                 CdrPreventAllow(nRecorder, 0, 0);
                 CdrLoadEject(nRecorder, 0);
+                if (pDoc != NULL)
+                    pDoc->ReportTrayProblem(nRecorder);
             }
             app.SetProjectType(kProjectNone);
             if (pDoc != NULL)

@@ -6,6 +6,7 @@
 
 #include "../../resources/plenar/resource.h"
 #include "../../resources/plenar/LookIds.h"
+#include "../../resources/plenar/NewDiscIds.h"
 #include "OvSettings.h"
 #include "MainFrame.h"
 #include "OvRecording.h"
@@ -38,7 +39,6 @@ BEGIN_MESSAGE_MAP(CPlenarApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
     ON_COMMAND(ID_FILE_NEW_PROJECT, OnFileNew)
-    ON_COMMAND(ID_NEW_AUDIO_DISC, OnNewAudioDisc)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
     ON_COMMAND(ID_DISC_COPY, OnCopyDisc)
@@ -47,6 +47,9 @@ BEGIN_MESSAGE_MAP(CPlenarApp, CWinApp)
     ON_COMMAND(ID_OPTIONS_WRITE, OnOptionsWrite)
     ON_COMMAND(ID_OPTIONS_GENERAL, OnOptionsGeneral)
     ON_COMMAND(ID_OPTIONS_TRACKS, OnOptionsTracks)
+    ON_COMMAND(ID_NEW_DATA_DISC, OnNewDataDisc)
+    ON_COMMAND(ID_NEW_AUDIO_DISC, OnNewAudioDisc)
+    ON_COMMAND(ID_NEW_VIDEO_CD, OnNewVideoCd)
 END_MESSAGE_MAP()
 
 CPlenarApp::CPlenarApp()

@@ -20,6 +20,16 @@ extern const int kLanguageIds[kLanguageCount];
 // Title of the product ("Plenar Lite" with a Japanese resource library).
 LPCTSTR GetProductTitle();
 
+// What the check before a write does with a registered medium: go on, ask whether a rewritable
+// disc is to be replaced (audio), or refuse with the message (0: none) and eject.
+struct DiscWriteVerdict {
+    BOOL bGo;
+    UINT nMessage;
+    BOOL bShowProblems; // the message comes with the medium's problems
+    BOOL bAskRewritable;
+};
+DiscWriteVerdict JudgeDiscForWrite(int nStatus, BOOL bWritable, int nProjectType, BOOL bDvd, BOOL bRewritable);
+
 class CPlenarApp : public CWinApp
 {
 public:
@@ -127,8 +137,15 @@ public:
     int GetSelectedDrive() const { return m_nSelectedDrive; }
     // What follows a recorder selection that ended with OK.
     void AfterRecorderSelected(int nPreviousRecorder);
+    // The inserted medium suits the project before a write (PlenarAppNewDisc.cpp).
+    BOOL CheckDiscForWrite();
+    // The new-disc commands: wait for a suitable disc, then start the project on it; FALSE
+    // when the command ended without a new project.
+    BOOL RunNewDiscCommand(const struct CNewDiscKind& kind);
 
     CLayoutAppState m_state;
+    // The picture preview window while it is shown (it sets and clears this itself).
+    CWnd* m_pPicturePreview = NULL;
     CPlenarHost m_host;
     CPlenarSettings m_settings;
     CPlenarCommandLineInfo m_cmdInfo;
@@ -164,7 +181,6 @@ protected:
     BOOL IsMediumRefusingProject() const;
     afx_msg void OnAppAbout();
     afx_msg void OnFileNew();
-    afx_msg void OnNewAudioDisc();
     afx_msg void OnFileOpen();
     afx_msg void OnDiscMapOff();
     afx_msg void OnDiscMapOn();
@@ -172,6 +188,9 @@ protected:
     afx_msg void OnOptionsGeneral();
     afx_msg void OnOptionsTracks();
     afx_msg void OnCopyDisc();
+    afx_msg void OnNewDataDisc();
+    afx_msg void OnNewAudioDisc();
+    afx_msg void OnNewVideoCd();
     // Other engine users and other instances: FALSE ends the start (a running instance took
     // the command line, or the recorder is busy).
     BOOL CheckInstances(int nPlatform);

@@ -30,8 +30,11 @@ CBusyDlg* s_pBusyDlg = NULL;
 int CPlenarHost::AskNewName(CString& strName, int nKind)
 {
     const CLayoutAppState& state = PlenarApp().m_state;
-    return CNameEntryDlg::AskName(strName, nKind != kEntryFolder, state.GetFileSystemType(),
-                                  state.m_bWindowsNaming31, GetFrame());
+    ResumeUpdateTimer(FALSE);
+    int nAnswer = CNameEntryDlg::AskName(strName, nKind != kEntryFolder, state.GetFileSystemType(),
+                                         state.m_bWindowsNaming31, GetFrame());
+    ResumeUpdateTimer(TRUE);
+    return nAnswer;
 }
 
 int CPlenarHost::AskReplaceFile(const CListData& existing, const CListData& incoming)

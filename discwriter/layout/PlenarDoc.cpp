@@ -778,7 +778,8 @@ int CPlenarDoc::CreateFolder(CTreeData* pParent, LPCSTR pszName, BOOL bSelectExi
     return 0;
 }
 
-int CPlenarDoc::CheckFolderNameClash(CTreeData* pNode, LPCSTR pszName, CListData* pSkip, CListData** ppClash)
+int CPlenarDoc::CheckFolderNameClash(CTreeData* pNode, LPCSTR pszName, CListData* pSkip, CListData** ppClash,
+                                     CString* pNewName)
 {
     if (pNode == NULL || !pNode->m_bHasEntries)
         return 0;
@@ -799,8 +800,15 @@ int CPlenarDoc::CheckFolderNameClash(CTreeData* pNode, LPCSTR pszName, CListData
             *ppClash = pEntry;
         if (m_pState->m_bReplaceAll)
             return 1;
+        // The name dialog: the same name goes into the existing folder, another one is the
+        // folder's new name, Cancel leaves the folder out.
         MessageBeep(MB_OK);
-        return m_pHost->AskFolderOverwrite(pszName) == 2 ? 2 : 1;
+        CString strAsked = pszName;
+        if (m_pHost->AskNewName(strAsked, kEntryFolder) != IDOK)
+            return 2;
+        if (pNewName != NULL && !strAsked.IsEmpty() && strAsked.CompareNoCase(pszName) != 0)
+            *pNewName = strAsked;
+        return 1;
     }
     return 0;
 }

@@ -82,7 +82,10 @@ public:
     int NewFolder(CTreeData* pParent);
     int CreateFolder(CTreeData* pParent, LPCSTR pszName, BOOL bSelectExisting);
     int AskNewNameOnClash(CTreeData* pNode, CString& strName, CListData* pRenamed);
-    int CheckFolderNameClash(CTreeData* pNode, LPCSTR pszName, CListData* pSkip, CListData** ppClash);
+    // 0 no clash, 1 the clashing folder is used (or, with pNewName set, the folder takes the
+    // name typed in the name dialog), 2 refused or cancelled.
+    int CheckFolderNameClash(CTreeData* pNode, LPCSTR pszName, CListData* pSkip, CListData** ppClash,
+                             CString* pNewName = NULL);
     int ResortEntry(CTreeData* pNode, CListData* pEntry);
     void RenumberEntries(CTreeData* pNode);
     CTreeData* FindNode(int nId) const;
@@ -215,6 +218,11 @@ public:
     BOOL ReadPvdTexts(int nSector, BYTE* pRecord);
     // The inserted disc's audio tracks as entries of the audio node (no elements).
     int AddDiscAudioTracks();
+    // Reads a track of the inserted disc into a file of the working folder; FALSE when it
+    // cannot be read (or is not an audio or first-mode data track).
+    BOOL CopyDiscTrack(const _tagCdrTrackInfo& record, CString& strPath);
+    // Message 4135 when the drive's mechanism reports a problem after the tray was to open.
+    BOOL ReportTrayProblem(int nRecorder);
     // Command 32829: the inserted disc's tracks become track images of a new layout.
     void OnDiscTracksToImages();
     // After an audio entry was renamed: its CD-TEXT title follows the name.

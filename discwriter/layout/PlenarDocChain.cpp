@@ -518,6 +518,44 @@ int CPlenarDoc::AddDiscAudioTracks()
     return 0;
 }
 
+BOOL CPlenarDoc::CopyDiscTrack(const _tagCdrTrackInfo& record, CString& strPath)
+{
+    const int nMode = TrackField(record, 4);
+    // Audio goes raw, a first-mode data track as its user data; other tracks are not copied.
+    int nSectorSize;
+    if (nMode == -1)
+        nSectorSize = 2352;
+    else if (nMode == 1)
+        nSectorSize = 2048;
+    else
+        return FALSE;
+    char szTemp[MAX_PATH] = {0};
+    if (!GetTempPathA(MAX_PATH, szTemp))
+        return FALSE;
+    CString strFolder = CString(szTemp) + "~PLENAR";
+    CreateDirectoryA(strFolder, NULL);
+    strPath.Format("%s\\DiscTrack%02d.%s", (LPCSTR)strFolder, TrackField(record, 36), nMode == -1 ? "bin" : "iso");
+    HANDLE hFile = CreateFileA(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return FALSE;
+    const int nFirst = TrackField(record, 44) - 150;
+    const int nLength = TrackField(record, 48);
+    const int kChunk = 32;
+    std::vector<BYTE> buffer((size_t)kChunk * nSectorSize);
+    BOOL bDone = nFirst >= 0 && nLength > 0;
+    for (int nDone = 0; bDone && nDone < nLength; nDone += kChunk) {
+        const int nCount = std::min(kChunk, nLength - nDone);
+        DWORD dwWritten = 0;
+        bDone = CdrRead(m_pState->m_nRecorder, buffer.data(), nFirst + nDone, nCount, 0, nSectorSize) &&
+                WriteFile(hFile, buffer.data(), (DWORD)nCount * nSectorSize, &dwWritten, NULL) &&
+                dwWritten == (DWORD)nCount * nSectorSize;
+    }
+    CloseHandle(hFile);
+    if (!bDone)
+        DeleteFileA(strPath);
+    return bDone;
+}
+
 void CPlenarDoc::OnDiscTracksToImages()
 {
     CLayoutAppState& app = *m_pState;
@@ -532,12 +570,23 @@ void CPlenarDoc::OnDiscTracksToImages()
         return;
     const int nCount = DiscTrackCount(app);
     app.m_nDiscTrackCount = nCount;
+    int nLeftOut = 0;
+    m_pHost->ShowBusy(kTxtBusyInserting);
     for (int t = 0; t < nCount; ++t) {
         const _tagCdrTrackInfo& record = app.m_savedTrackInfo[t];
+        app.m_bDiscTracksPresent = TRUE;
+        // The track is read into the working folder: the new disc is written from that copy,
+        // which takes its room there like any track image.
+        CString strCopy;
+        if (!CopyDiscTrack(record, strCopy)) {
+            ++nLeftOut;
+            continue;
+        }
         int nMode = TrackField(record, 4);
-        int nForm = nMode == -1 ? 1 : (nMode == 2 ? 35 : 17);
+        int nForm = nMode == -1 ? 1 : 17;
         char szName[32];
         sprintf(szName, "<Track:%02d>", TrackField(record, 36));
+        m_pHost->SetBusyName(szName);
         WIN32_FIND_DATAA fd;
         memset(&fd, 0, sizeof(fd));
         fd.dwFileAttributes = FILE_ATTRIBUTE_READONLY;
@@ -545,18 +594,24 @@ void CPlenarDoc::OnDiscTracksToImages()
         ULONGLONG nSize = (ULONGLONG)(DWORD)TrackField(record, 48) * FormSize(nForm);
         fd.nFileSizeHigh = (DWORD)(nSize >> 32);
         fd.nFileSizeLow = (DWORD)nSize;
-        CListData* pEntry = AddEntry(pImages->m_nId, pImages->m_nEntryCount, &fd, kEntryTrackImage, szName,
-                                     (DWORD)TrackField(record, 44), NULL);
+        CListData* pEntry = AddEntry(pImages->m_nId, pImages->m_nEntryCount, &fd, kEntryTrackImage, strCopy, 0, strCopy);
         if (pEntry == NULL)
             break;
+        const int nFormat = nMode == -1 ? 1 : 0;
+        pEntry->m_nImageFormat = nFormat;
         PutEntryIntoNode(pImages, pEntry, 0, TRUE);
         ++pImages->m_nEntryCount;
         m_bImageAdded = 1;
+        AddTrackElement(DMNODE_TRACKIMG, pEntry->m_nIndex, strCopy, nFormat);
         SendHint(kHintEntryAdded, pEntry);
         SendHintValue(kHintSelectNode, m_nAudioNodeId);
-        app.m_bDiscTracksPresent = TRUE;
     }
+    m_pHost->CloseBusy();
     DiscMgrSetAppendMode(1);
+    UpdateTrackInfo();
+    UpdateDiscUsage();
+    if (nLeftOut > 0)
+        m_pHost->ShowMessage(kTxtDiscTrackUnreadable, MB_ICONEXCLAMATION);
 }
 
 int CPlenarDoc::SetTrackTitleFromName(int nType, int nIndex, LPCSTR pszNewName, BOOL* pbChanged, CString* pName)

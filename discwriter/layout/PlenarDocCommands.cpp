@@ -137,7 +137,7 @@ void CPlenarDoc::OnUpdateDiscTracksToImages(CCmdUI* pCmdUI)
 {
     const CLayoutAppState& app = *m_pState;
     BOOL bEnable = app.m_bMediumLoaded && !app.m_discInfo.bDvd && !app.m_bBusy && !app.m_bRecording &&
-                   app.m_bDiscHasSession && app.m_nRecorder != OV_NO_RECORDER &&
+                   (app.m_bDiscHasDataSession || app.m_bDiscHasAudioTracks) && app.m_nRecorder != OV_NO_RECORDER &&
                    (CdrGetWriteMediumCap(app.m_nRecorder) & OV_MEDIUM_CDR) != 0;
     pCmdUI->Enable(bEnable);
 }

@@ -277,13 +277,25 @@ int CPlenarDoc::AddFolderFromDisk(int nNodeId, LPCSTR pszPath, const WIN32_FIND_
         pParent = FindNode(m_nDataNodeId);
     if (pParent == NULL)
         return 2;
-    CListData* pClash = NULL;
-    int nResult = CheckFolderNameClash(pParent, findData.cFileName, NULL, &pClash);
-    if (nResult != 0)
-        return nResult;
-    CTreeData* pNode = CreateFolderNode(pParent, findData);
+    // A clashing name is asked again until the folder has a free name or goes into the other.
+    WIN32_FIND_DATAA folder = findData;
+    for (;;) {
+        CListData* pClash = NULL;
+        CString strNewName;
+        int nResult = CheckFolderNameClash(pParent, folder.cFileName, NULL, &pClash, &strNewName);
+        if (nResult == 1 && !strNewName.IsEmpty()) {
+            lstrcpynA(folder.cFileName, strNewName, MAX_PATH);
+            continue;
+        }
+        if (nResult == 1)
+            m_pClashEntry = pClash;
+        if (nResult != 0)
+            return nResult;
+        break;
+    }
+    CTreeData* pNode = CreateFolderNode(pParent, folder);
     CListData* pEntry =
-        AddEntry(pParent->m_nId, pParent->m_nEntryCount, &findData, kEntryFolder, pszPath, 0, pszPath);
+        AddEntry(pParent->m_nId, pParent->m_nEntryCount, &folder, kEntryFolder, pszPath, 0, pszPath);
     if (pEntry == NULL)
         return 2;
     LinkFolderEntry(pNode, pEntry);

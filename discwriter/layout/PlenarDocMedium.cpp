@@ -5,14 +5,26 @@
 #include "PlenarDoc.h"
 
 #include "LayoutTexts.h"
+#include "OvTools.h"
 
 #include <shellapi.h>
 
 namespace {
 
 const UINT kCmdMediumChanged = 33342;
+const UINT kTxtTrayProblem = 4135;
 
 } // namespace
+
+BOOL CPlenarDoc::ReportTrayProblem(int nRecorder)
+{
+    _tagOvMechStatusEx status;
+    memset(&status, 0, sizeof(status));
+    if (nRecorder == OV_NO_RECORDER || !CdrGetMechanicalStatusEx(nRecorder, &status) || status.status.dwFault == 0)
+        return FALSE;
+    m_pHost->ShowMessage(kTxtTrayProblem, MB_ICONINFORMATION);
+    return TRUE;
+}
 
 void CPlenarDoc::OnEject()
 {
@@ -31,6 +43,8 @@ void CPlenarDoc::OnEject()
     if (!CdrIsMount(nRecorder)) {
         CdrPreventAllow(nRecorder, 0, 0);
         CdrLoadEject(nRecorder, 0);
+        m_pHost->EjectDiscIfNotOpened(nRecorder, FALSE);
+        ReportTrayProblem(nRecorder);
         m_pHost->EnableButtons(TRUE);
         return;
     }
@@ -52,6 +66,8 @@ void CPlenarDoc::OnEject()
     }
     CdrPreventAllow(nRecorder, 0, 0);
     CdrLoadEject(nRecorder, 0);
+    m_pHost->EjectDiscIfNotOpened(nRecorder, FALSE);
+    ReportTrayProblem(nRecorder);
     m_pHost->StartUpdateTimer(0);
     app.m_bMediumLoaded = FALSE;
     app.m_bTrayFlag = FALSE;
@@ -107,6 +123,7 @@ void CPlenarDoc::OnImportSessionCommand()
     if (nResult != 0) {
         CdrPreventAllow(app.m_nRecorder, 0, 0);
         CdrLoadEject(app.m_nRecorder, 0);
+        ReportTrayProblem(app.m_nRecorder);
         SendHint(kHintClear);
         app.SetProjectType(kProjectNone);
         OnNewDocument();

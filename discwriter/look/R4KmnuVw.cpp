@@ -138,6 +138,8 @@ void CR4KmnuVw::OnAudioTask()
         pFrame->LoadExtractedAudio(FALSE);
     } else {
         AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_NEW_AUDIO_DISC, 0);
+        if (!app.m_state.m_bMediumWritable)
+            return;
         TakeProjectType(kProjectAudio);
     }
     if (pFrame != NULL && pFrame->GetLayoutDocument() != NULL)
@@ -150,6 +152,8 @@ void CR4KmnuVw::OnDataTask()
 {
     SetPaneFocusOrigin(&m_btnData);
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_NEW_DATA_DISC, 0);
+    if (!App().m_state.m_bMediumWritable)
+        return;
     TakeProjectType(kProjectData);
     AfxGetMainWnd()->PostMessage(WM_COMMAND, ID_LAYOUT_TREE_AND_LIST, 0);
     EnableLayoutButtons();

@@ -383,10 +383,17 @@ int CountMainWindowsOfClass()
     return nCount;
 }
 
-// A second start with a file hands it over; the running program adds it to its layout.
+// A second start with a file hands it over; the running program starts a Video CD project on
+// the blank disc and adds the video file to it.
 TEST_F(FrameTest, SecondStartWithAFileHandsItToTheFirstWhichAddsIt)
 {
-    CString strArgs = _T("/fileload \"") + m_program.SourceFile() + _T("\"");
+    TCHAR szExe[MAX_PATH];
+    DWORD dwLength = ::GetModuleFileName(NULL, szExe, MAX_PATH);
+    CString strMade(szExe, (int)dwLength);
+    strMade = strMade.Left(strMade.ReverseFind(_T('\\')) + 1) + _T("vcd-3s.mpg");
+    const CString strVideo = m_program.Path(_T("src\\CLIP.MPG"));
+    ASSERT_TRUE(::CopyFile(strMade, strVideo, FALSE)) << "no video stream made at build time";
+    CString strArgs = _T("/fileload \"") + strVideo + _T("\"");
     HANDLE hSecond = StartProgram(m_program.Program(), strArgs);
     ASSERT_TRUE(hSecond != NULL);
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(hSecond, 20000));

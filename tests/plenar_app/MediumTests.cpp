@@ -95,7 +95,13 @@ public:
         CString strCommand;
         strCommand.Format(_T("\"%s\" \"%s\" %s"), (LPCTSTR)Path(_T("vmedia.exe")),
                           (LPCTSTR)Path(kFolders[nRecorder]), pszCommand);
-        return RunAndWait(strCommand) == 0;
+        // The program may be reading the drive's files at that moment: the person tries again.
+        for (int i = 0; i < 5; ++i) {
+            if (RunAndWait(strCommand) == 0)
+                return TRUE;
+            ::Sleep(500);
+        }
+        return FALSE;
     }
     // Puts the disc made ready into the recorder's tray.
     BOOL InsertPrepared(int nRecorder) const
@@ -583,4 +589,410 @@ TEST_F(MediumTest, ImportedLastSessionIsContinuedByTheNextWrite)
     EXPECT_NE(-1, strListing.Find(_T("FIRST.TXT"))) << (LPCTSTR)strListing;
     EXPECT_NE(-1, strListing.Find(_T("SECOND.TXT"))) << (LPCTSTR)strListing;
     EXPECT_NE(-1, strListing.Find(_T("THIRD.TXT"))) << (LPCTSTR)strListing;
+}
+
+namespace
+{
+const UINT kCmdNewAudioDisc = 33339;
+const UINT kCmdEject = 32796;
+const UINT kCmdStartView = 33342;
+const int kPaneDataTask = 1022;
+const int kPromptCancel = 1362;
+
+// The text of a tree item in the running program.
+CString TreeItemText(HANDLE hProcess, HWND hTree, HTREEITEM hRoot)
+{
+    if (hRoot == NULL)
+        return CString();
+    const SIZE_T nText = 256;
+    BYTE* pRemote = (BYTE*)::VirtualAllocEx(hProcess, NULL, sizeof(TVITEMA) + nText, MEM_COMMIT, PAGE_READWRITE);
+    if (pRemote == NULL)
+        return CString();
+    TVITEMA item;
+    memset(&item, 0, sizeof(item));
+    item.mask = TVIF_TEXT;
+    item.hItem = hRoot;
+    item.pszText = (LPSTR)(pRemote + sizeof(TVITEMA));
+    item.cchTextMax = (int)nText;
+    char szText[256] = {0};
+    SIZE_T nDone = 0;
+    if (::WriteProcessMemory(hProcess, pRemote, &item, sizeof(item), &nDone) &&
+        ::SendMessage(hTree, TVM_GETITEMA, 0, (LPARAM)pRemote))
+        ::ReadProcessMemory(hProcess, pRemote + sizeof(TVITEMA), szText, sizeof(szText) - 1, &nDone);
+    ::VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+    return szText;
+}
+
+// The root item's text: the project's name.
+CString TreeRootText(HANDLE hProcess, HWND hTree)
+{
+    return TreeItemText(hProcess, hTree, (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+}
+
+// The texts of all tree items, depth first, each followed by "|".
+CString TreeTexts(HANDLE hProcess, HWND hTree, HTREEITEM hFirst)
+{
+    CString strTexts;
+    for (HTREEITEM h = hFirst; h != NULL; h = (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)h)) {
+        strTexts += TreeItemText(hProcess, hTree, h) + _T("|");
+        strTexts += TreeTexts(hProcess, hTree, (HTREEITEM)::SendMessage(hTree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)h));
+    }
+    return strTexts;
+}
+
+CString WaitForTrayState(const CString& strIni, LPCTSTR pszState)
+{
+    CString strText;
+    for (int i = 0; i < 100; ++i) {
+        strText = ReadText(strIni);
+        if (strText.Find(pszState) != -1)
+            break;
+        ::Sleep(100);
+    }
+    return strText;
+}
+}
+
+// The data task waits for a disc it can use: without one it prompts; a closed disc is ejected
+// with the reason and a blank one inserted at the prompt starts the project; an appendable disc
+// offers its session, and declining it starts nothing.
+TEST_F(MediumTest, NewDataDiscWaitsForASuitableDiscAndOffersTheSessionOfAnAppendableOne)
+{
+    HWND hDataTask = FindDescendantById(m_hMain, kPaneDataTask);
+    ASSERT_TRUE(hDataTask != NULL);
+    HWND hMenu = ::GetParent(hDataTask);
+    auto clickDataTask = [&]() {
+        ::PostMessage(hMenu, WM_COMMAND, MAKEWPARAM(kPaneDataTask, BN_CLICKED), (LPARAM)hDataTask);
+    };
+    const CString strMedium = m_program.Path(_T("Medium1\\Medium.ini"));
+
+    // No disc: the prompt waits; giving up leaves the start view.
+    clickDataTask();
+    HWND hPrompt = WaitForDialog(m_hProcess, "Insert a blank or appendable disc");
+    ASSERT_TRUE(hPrompt != NULL) << "no insert-disc prompt";
+    PressButton(hPrompt, kPromptCancel);
+    ASSERT_TRUE(WaitUntilGone(hPrompt));
+    ::Sleep(500);
+    EXPECT_TRUE(::IsWindowVisible(hMenu)) << "no project without a disc";
+    EXPECT_FALSE(::IsWindowVisible(m_hTree));
+
+    // A closed disc goes out with the reason; the blank one put in at the prompt is taken.
+    CString strData1 = m_program.Path(_T("data1"));
+    ::CreateDirectory(strData1, NULL);
+    WriteTextFile(strData1 + _T("\\FIRST.TXT"), _T("first session"));
+    const CString strIso1 = m_program.Path(_T("s1.iso"));
+    ASSERT_TRUE(MakeIsoSession(strData1, strIso1, CString(), 0));
+    ASSERT_TRUE(m_program.Medium(0, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso1 + _T("\" close")));
+    ASSERT_TRUE(m_program.InsertPrepared(1));
+    ::Sleep(1500);
+    clickDataTask();
+    hPrompt = WaitForDialog(m_hProcess, "cannot be used for this project");
+    ASSERT_TRUE(hPrompt != NULL) << "the closed disc was taken";
+    EXPECT_NE(-1, WaitForTrayState(strMedium, _T("Tray=Open")).Find(_T("Tray=Open"))) << "the closed disc is ejected";
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hPrompt, _T("plenar_new_data_closed_disc")));
+    ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(1, _T("close")));
+    EXPECT_TRUE(WaitUntilGone(hPrompt)) << "the prompt sees the blank disc";
+    for (int i = 0; i < 100 && !::IsWindowVisible(m_hTree); ++i)
+        ::Sleep(50);
+    EXPECT_TRUE(::IsWindowVisible(m_hTree)) << "the data view";
+    EXPECT_EQ(CString(_T("Data Disc")), TreeRootText(m_hProcess, m_hTree));
+    EXPECT_EQ(CString(_T("0MB / 702MB [0%]")), WaitForCapacity(_T("0MB / 702MB [0%]")));
+
+    // An appendable disc: declining its session starts no project; accepting imports it.
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdStartView, 0);
+    if (HWND hQuestion = WaitForDialog(m_hProcess, NULL, 2000))
+        PressButton(hQuestion, IDYES);
+    for (int i = 0; i < 100 && !::IsWindowVisible(hMenu); ++i)
+        ::Sleep(50);
+    ASSERT_TRUE(::IsWindowVisible(hMenu));
+    // The new project locked the tray: the program's eject opens it.
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
+    EXPECT_NE(-1, WaitForTrayState(strMedium, _T("Tray=Open")).Find(_T("Tray=Open")));
+    ASSERT_TRUE(m_program.Medium(1, _T("remove")));
+    ASSERT_TRUE(m_program.Medium(0, _T("remove")));
+    ASSERT_TRUE(m_program.Medium(0, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso1 + _T("\"")));
+    ASSERT_TRUE(m_program.InsertPrepared(1));
+    ASSERT_TRUE(m_program.Medium(1, _T("close")));
+    ::Sleep(1500);
+    clickDataTask();
+    HWND hOffer = WaitForDialog(m_hProcess, "holds a data session");
+    ASSERT_TRUE(hOffer != NULL) << "the session is not offered";
+    PressButton(hOffer, IDNO);
+    ASSERT_TRUE(WaitUntilGone(hOffer));
+    ::Sleep(800);
+    EXPECT_TRUE(::IsWindowVisible(hMenu)) << "declining the session starts no project";
+    EXPECT_EQ(NULL, WaitForDialog(m_hProcess, NULL, 500)) << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 10));
+
+    clickDataTask();
+    hOffer = WaitForDialog(m_hProcess, "holds a data session");
+    ASSERT_TRUE(hOffer != NULL);
+    PressButton(hOffer, IDYES);
+    HWND hSessions = WaitForDialogWith(m_hProcess, kSessionTree);
+    ASSERT_TRUE(hSessions != NULL) << "no session dialog";
+    ::PostMessage(hSessions, WM_COMMAND, IDOK, 0);
+    HWND hList = FindDescendant(m_hMain, _T("SysListView32"));
+    int nEntries = 0;
+    for (int i = 0; i < 100 && nEntries != 1; ++i) {
+        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
+        ::Sleep(100);
+    }
+    EXPECT_EQ(1, nEntries) << "the session's file is in the layout";
+    EXPECT_TRUE(::IsWindowVisible(m_hTree));
+}
+
+// The audio task on a blank rewritable disc asks whether to use another disc: Yes ejects it and
+// waits for one, No makes the audio project on it.
+TEST_F(MediumTest, NewAudioDiscAsksBeforeUsingARewritableDisc)
+{
+    const CString strMedium = m_program.Path(_T("Medium1\\Medium.ini"));
+    ASSERT_TRUE(m_program.Medium(1, _T("insert CD-RW")));
+    ::Sleep(1500);
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
+    HWND hQuestion = WaitForDialog(m_hProcess, "is rewritable");
+    ASSERT_TRUE(hQuestion != NULL) << "no question about the rewritable disc";
+    PressButton(hQuestion, IDYES);
+    EXPECT_NE(-1, WaitForTrayState(strMedium, _T("Tray=Open")).Find(_T("Tray=Open")));
+    HWND hPrompt = WaitForDialog(m_hProcess, "Insert a blank CD-R or CD-RW");
+    ASSERT_TRUE(hPrompt != NULL) << "no prompt for another disc";
+    ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(1, _T("close")));
+    EXPECT_TRUE(WaitUntilGone(hPrompt));
+    CString strRoot;
+    for (int i = 0; i < 100 && strRoot != _T("Audio Disc"); ++i) {
+        strRoot = TreeRootText(m_hProcess, m_hTree);
+        ::Sleep(50);
+    }
+    EXPECT_EQ(CString(_T("Audio Disc")), strRoot);
+
+    ASSERT_TRUE(m_program.Medium(1, _T("remove")));
+    ::Sleep(1500);
+    ASSERT_TRUE(m_program.Medium(1, _T("insert CD-RW")));
+    ::Sleep(1500);
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
+    hQuestion = WaitForDialog(m_hProcess, "is rewritable");
+    ASSERT_TRUE(hQuestion != NULL);
+    PressButton(hQuestion, IDNO);
+    ASSERT_TRUE(WaitUntilGone(hQuestion));
+    strRoot.Empty();
+    for (int i = 0; i < 100 && strRoot != _T("Audio Disc"); ++i) {
+        strRoot = TreeRootText(m_hProcess, m_hTree);
+        ::Sleep(50);
+    }
+    EXPECT_EQ(CString(_T("Audio Disc")), strRoot);
+    EXPECT_EQ(NULL, WaitForDialog(m_hProcess, "Insert a blank", 1000)) << "No keeps the rewritable disc";
+    EXPECT_EQ(-1, ReadText(strMedium).Find(_T("Tray=Open")));
+}
+
+// A drive whose mechanism reports a problem when its tray is to open says so, with a disc in it
+// and without one.
+TEST_F(MediumTest, TrayProblemIsReportedWhenTheTrayIsToOpen)
+{
+    ASSERT_TRUE(m_program.Medium(1, _T("fault Mechanical 1")));
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
+    HWND hMessage = WaitForDialog(m_hProcess, "The tray could not be opened.", 10000);
+    ASSERT_TRUE(hMessage != NULL) << "no message without a disc";
+    PressButton(hMessage, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hMessage));
+
+    ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(1, _T("close")));
+    EXPECT_EQ(CString(_T("0MB / 702MB [0%]")), WaitForCapacity(_T("0MB / 702MB [0%]")));
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
+    hMessage = WaitForDialog(m_hProcess, "The tray could not be opened.", 10000);
+    ASSERT_TRUE(hMessage != NULL) << "no message with a disc";
+    PressButton(hMessage, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hMessage));
+
+    // Without the problem the eject says nothing.
+    ASSERT_TRUE(m_program.Medium(1, _T("fault Mechanical")));
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
+    EXPECT_EQ(NULL, WaitForDialog(m_hProcess, "The tray could not be opened.", 3000));
+}
+
+// The check before a write of a disc registered only then: a blank writable disc goes on (an
+// audio project on a rewritable one asks first); anything else is refused with its message.
+TEST(DiscForWrite, BlankWritableDiscsGoOnOthersAreRefusedWithTheirMessage)
+{
+    struct VerdictCase {
+        const char* pszName;
+        int nStatus;
+        BOOL bWritable;
+        int nProjectType;
+        BOOL bDvd;
+        BOOL bRewritable;
+        DiscWriteVerdict expected;
+    };
+    const UINT kUnsuitable = 3521;
+    const UINT kDvdForAudio = 954;
+    const std::vector<VerdictCase> cases = {
+        {"blank CD-R, data", 2, TRUE, kProjectData, FALSE, FALSE, {TRUE, 0, FALSE, FALSE}},
+        {"blank CD-RW, data", 2, TRUE, kProjectData, FALSE, TRUE, {TRUE, 0, FALSE, FALSE}},
+        {"blank CD-RW, audio", 2, TRUE, kProjectAudio, FALSE, TRUE, {FALSE, 0, FALSE, TRUE}},
+        {"blank CD-R, audio", 2, TRUE, kProjectAudio, FALSE, FALSE, {TRUE, 0, FALSE, FALSE}},
+        {"blank but not writable", 2, FALSE, kProjectData, FALSE, FALSE, {FALSE, kUnsuitable, TRUE, FALSE}},
+        {"appendable, data", 3, TRUE, kProjectData, FALSE, FALSE, {FALSE, kUnsuitable, FALSE, FALSE}},
+        {"appendable DVD, audio", 3, TRUE, kProjectAudio, TRUE, FALSE, {FALSE, kDvdForAudio, FALSE, FALSE}},
+        {"closed CD, audio", 4, FALSE, kProjectAudio, FALSE, FALSE, {FALSE, kUnsuitable, FALSE, FALSE}},
+        {"closed CD, Video CD", 4, FALSE, kProjectVideoCd, FALSE, FALSE, {FALSE, kUnsuitable, FALSE, FALSE}},
+        {"closed CD, mixed mode: refused quietly", 4, FALSE, kProjectMixed, FALSE, FALSE, {FALSE, 0, FALSE, FALSE}},
+    };
+    for (const VerdictCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        DiscWriteVerdict got = JudgeDiscForWrite(c.nStatus, c.bWritable, c.nProjectType, c.bDvd, c.bRewritable);
+        EXPECT_EQ(c.expected.bGo, got.bGo);
+        EXPECT_EQ(c.expected.nMessage, got.nMessage);
+        EXPECT_EQ(c.expected.bShowProblems, got.bShowProblems);
+        EXPECT_EQ(c.expected.bAskRewritable, got.bAskRewritable);
+    }
+}
+
+// Timers 2 and 3 wait in steps of half a second while the picture preview is open; then timer 2
+// selects a recorder and timer 3 ends.
+TEST(StartTimers, WaitForThePreviewThenTimerTwoSelectsARecorder)
+{
+    EXPECT_EQ(kStartTimerRearm, GetStartTimerAction(kFrameRecorderTimer, TRUE));
+    EXPECT_EQ(kStartTimerRearm, GetStartTimerAction(kFrameStartTimer, TRUE));
+    EXPECT_EQ(kStartTimerSelectRecorder, GetStartTimerAction(kFrameRecorderTimer, FALSE));
+    EXPECT_EQ(kStartTimerDone, GetStartTimerAction(kFrameStartTimer, FALSE));
+    EXPECT_EQ(kStartTimerDone, GetStartTimerAction(1, TRUE)) << "timer 1 is not theirs";
+    EXPECT_EQ(500u, kStartTimerRearmPeriod);
+}
+
+// The tracks of an audio CD become the track images of a new layout; written onto a blank disc
+// they give the same tracks, sample for sample (cd-info and cd-read on the written disc).
+TEST_F(MediumTest, AudioCdTracksAsTrackImagesAreWrittenBackUnchanged)
+{
+    const UINT kCmdTracksToImages = 32829;
+    // Two tracks of different samples, so that an offset or a swapped track shows.
+    std::string first(2352 * 300, '\0'), second(2352 * 200, '\0');
+    for (size_t i = 0; i < first.size(); ++i)
+        first[i] = (char)(i % 251);
+    for (size_t i = 0; i < second.size(); ++i)
+        second[i] = (char)(i % 241 + 7);
+    WriteBytes(m_program.Path(_T("first.raw")), first);
+    WriteBytes(m_program.Path(_T("second.raw")), second);
+    ASSERT_TRUE(m_program.Medium(0, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(0, _T("record audio \"") + m_program.Path(_T("first.raw")) + _T("\"")));
+    ASSERT_TRUE(m_program.Medium(0, _T("record audio \"") + m_program.Path(_T("second.raw")) + _T("\" close")));
+    ASSERT_TRUE(m_program.InsertPrepared(1));
+    ASSERT_EQ(2, WaitForTreeCount(2)) << "the audio CD is registered";
+    ::Sleep(500);
+
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdTracksToImages, 0);
+    HWND hList = FindDescendant(m_hMain, _T("SysListView32"));
+    int nEntries = 0;
+    for (int i = 0; i < 100 && nEntries != 2; ++i) {
+        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
+        ::Sleep(100);
+    }
+    ASSERT_EQ(2, nEntries) << "both tracks are in the layout";
+
+    // The person takes the audio CD out and puts a blank one in.
+    ASSERT_TRUE(m_program.Medium(1, _T("remove")));
+    ::Sleep(1500);
+    ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(1, _T("close")));
+    EXPECT_NE(-1, WaitForCapacity(_T("/ 702MB [")).Find(_T("/ 702MB [")));
+    ::Sleep(1000);
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+    HWND hWrite = WaitForDialog(m_hProcess, "write the disc now");
+    ASSERT_TRUE(hWrite != NULL) << "no write confirmation: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 10));
+    ::PostMessage(hWrite, WM_COMMAND, MAKEWPARAM(kPromptFirst, BN_CLICKED), (LPARAM)::GetDlgItem(hWrite, kPromptFirst));
+    HWND hDone = WaitForDialog(m_hProcess, "The disc was written", 60000);
+    ASSERT_TRUE(hDone != NULL) << "the write did not end";
+    ::PostMessage(hDone, WM_COMMAND, IDOK, 0);
+
+    const CString strCue = m_program.Path(_T("Medium1\\Disc.cue"));
+    std::string info = RunHost("/usr/bin/cd-info --no-header --no-device-info --no-cddb --cue-file " +
+                                   QuotedUnixPath(strCue),
+                               m_program.Path(_T("cd-info.txt")));
+    EXPECT_NE(std::string::npos, info.find("  1: 00:02:00  000000 audio")) << info;
+    EXPECT_NE(std::string::npos, info.find("  2: 00:06:00  000300 audio")) << info;
+    const std::string sources[] = {first, second};
+    const int starts[] = {0, 300};
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t + 1);
+        const CString strOut = m_program.Path(_T("read.bin"));
+        ::DeleteFile(strOut);
+        char args[96];
+        sprintf(args, " --mode audio --start %d --number %d --no-hexdump --output-file ", starts[t],
+                (int)(sources[t].size() / 2352));
+        RunHost("/usr/bin/cd-read --cue-file " + QuotedUnixPath(strCue) + args + QuotedUnixPath(strOut),
+                m_program.Path(_T("cd-read.txt")));
+        std::string read = ReadBytes(strOut);
+        EXPECT_EQ(sources[t].size(), read.size());
+        EXPECT_TRUE(read == sources[t]) << "the samples of the track differ";
+    }
+}
+
+// A folder added from the computer whose name is taken by a folder of the imported session
+// opens the name dialog: a new name makes a folder of its own, the same name puts the files
+// into the disc's folder, Cancel leaves it out.
+TEST_F(MediumTest, AddedFolderClashingWithAnImportedOneIsNamedInTheNameDialog)
+{
+    const int kNameEdit = 1122;
+    CString strDisc = m_program.Path(_T("disc"));
+    ::CreateDirectory(strDisc, NULL);
+    ::CreateDirectory(strDisc + _T("\\DOCS"), NULL);
+    WriteTextFile(strDisc + _T("\\DOCS\\A.TXT"), _T("from the disc"));
+    const CString strIso = m_program.Path(_T("s1.iso"));
+    ASSERT_TRUE(MakeIsoSession(strDisc, strIso, CString(), 0));
+    ASSERT_TRUE(m_program.Medium(0, _T("insert CD-R")));
+    ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso + _T("\"")));
+    ASSERT_TRUE(m_program.InsertPrepared(1));
+    ASSERT_EQ(2, WaitForTreeCount(2));
+    ::Sleep(500);
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdImportSession, 0);
+    HWND hSessions = WaitForDialogWith(m_hProcess, kSessionTree);
+    ASSERT_TRUE(hSessions != NULL) << "no session dialog";
+    ::PostMessage(hSessions, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(3, WaitForTreeCount(3)) << "the disc's folder is in the layout";
+
+    CString strSource = m_program.Path(_T("src"));
+    ::CreateDirectory(strSource, NULL);
+    ::CreateDirectory(strSource + _T("\\DOCS"), NULL);
+    WriteTextFile(strSource + _T("\\DOCS\\B.TXT"), _T("from the computer"));
+    auto addFolder = [&]() -> HWND {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
+        HWND hChooser = WaitForDialogWith(m_hProcess, kFolderTree);
+        if (hChooser == NULL)
+            return NULL;
+        ::SetDlgItemText(hChooser, kFolderPath, strSource + _T("\\DOCS"));
+        ::PostMessage(hChooser, WM_COMMAND, IDOK, 0);
+        return WaitForDialogWith(m_hProcess, kNameEdit, 10000);
+    };
+
+    HWND hName = addFolder();
+    ASSERT_TRUE(hName != NULL) << "no name dialog";
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hName, _T("plenar_folder_name_clash")));
+    TCHAR szName[64] = {0};
+    ::GetDlgItemText(hName, kNameEdit, szName, 64);
+    EXPECT_EQ(CString(_T("DOCS")), CString(szName)) << "the dialog offers the clashing name";
+    ::SetDlgItemText(hName, kNameEdit, _T("DOCS2"));
+    PressButton(hName, IDOK);
+    EXPECT_EQ(4, WaitForTreeCount(4)) << "a folder of its own";
+    CString strTexts = TreeTexts(m_hProcess, m_hTree, (HTREEITEM)::SendMessage(m_hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    EXPECT_NE(-1, strTexts.Find(_T("|DOCS|"))) << (LPCTSTR)strTexts;
+    EXPECT_NE(-1, strTexts.Find(_T("|DOCS2|"))) << (LPCTSTR)strTexts;
+
+    // The same name: the files go into the folder of the disc.
+    hName = addFolder();
+    ASSERT_TRUE(hName != NULL);
+    PressButton(hName, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hName));
+    ::Sleep(1000);
+    EXPECT_EQ(4, TreeCount()) << "no further folder";
+    HWND hReplace = WaitForDialog(m_hProcess, NULL, 1000);
+    EXPECT_EQ(NULL, hReplace) << (LPCTSTR)DialogTexts(hReplace);
+
+    // Cancel leaves it out.
+    hName = addFolder();
+    ASSERT_TRUE(hName != NULL);
+    PressButton(hName, IDCANCEL);
+    ASSERT_TRUE(WaitUntilGone(hName));
+    ::Sleep(1000);
+    EXPECT_EQ(4, TreeCount());
 }

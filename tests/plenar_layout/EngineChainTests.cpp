@@ -229,7 +229,9 @@ TEST_F(EngineChainTest, DiscAudioTracksComeFirstAndNewTracksFindTheirElements)
     EXPECT_EQ(0, m_pDoc->GetElementIndex(kEntryAudio, 2));
 }
 
-TEST_F(EngineChainTest, DiscTracksBecomeTrackImages)
+// Without a disc to read the tracks from, none becomes a track image that could not be written;
+// the user is told. (The running program's test reads and writes them.)
+TEST_F(EngineChainTest, DiscTracksThatCannotBeReadAreLeftOut)
 {
     NewLayout(kProjectData);
     InsertDiscWithTracks(m_state);
@@ -237,9 +239,9 @@ TEST_F(EngineChainTest, DiscTracksBecomeTrackImages)
     EXPECT_EQ(kProjectTrackImage, m_state.GetProjectType());
     CTreeData* pImages = m_pDoc->FindNode(m_pDoc->m_nImageNodeId);
     ASSERT_NE(nullptr, pImages);
-    ASSERT_EQ(std::vector<std::string>({"<Track:01>", "<Track:02>", "<Track:03>"}), EntryNames(pImages));
-    EXPECT_EQ(3000ull * 2048, pImages->m_entries.GetAt(pImages->m_entries.FindIndex(1))->GetSize());
-    EXPECT_EQ(1000ull * 2352, pImages->m_entries.GetTail()->GetSize());
+    EXPECT_TRUE(EntryNames(pImages).empty());
+    EXPECT_EQ(-1, DiscMgrGetNthFirst(m_pDoc->GetLayout(), DMNODE_TRACKIMG));
+    EXPECT_TRUE(m_host.Shown(kTxtDiscTrackUnreadable));
     EXPECT_EQ(3, m_state.m_nDiscTrackCount);
 }
 
