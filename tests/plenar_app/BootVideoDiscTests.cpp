@@ -21,6 +21,9 @@ const int kFileNameEdit = 1152;
 const int kFileNameCombo = 1148;
 const int kBusyItemName = 1194;
 const UINT kCmdInsertVideoFile = 306;
+const UINT kCmdImportSession = 32802;
+const int kSessionTree = 1112;
+const int kReportText = 1145;
 
 struct ControlSearch {
     int nId;
@@ -259,6 +262,82 @@ TEST_F(BootVideoDiscTest, FloppyBootDiscShowsItsEntryToOutsideTools)
     EXPECT_NE(std::string::npos, info.find("El Torito VD version 1 found")) << info;
     EXPECT_NE(std::string::npos, info.find("1.44")) << info;
     EXPECT_TRUE(ImageOnDisc(floppy.size()) == floppy);
+}
+
+// Taking over the session of a bootable disc says so; the files come into the layout.
+TEST_F(BootVideoDiscTest, ImportedSessionOfABootDiscIsToldAsBootable)
+{
+    WriteBytes(m_folder.Path(_T("floppy.img")), BootImage(1474560));
+    Start();
+    AddDataFolder();
+    ChooseBootable();
+    HWND hFloppy = StartWrite();
+    ASSERT_TRUE(hFloppy != NULL);
+    PressButton(hFloppy, IDOK);
+    WaitForWritten();
+
+    // The write's log goes first; the disc in the drive is read again before its session can be
+    // taken over.
+    HWND hLog = WaitForDialogWith(m_hProcess, kReportText, 3000);
+    if (hLog != NULL) {
+        PressButton(hLog, IDOK);
+        HWND hSave = WaitForDialog(m_hProcess, "save it", 3000);
+        if (hSave != NULL)
+            PressButton(hSave, IDNO);
+        WaitUntilGone(hLog);
+    }
+    // The program started again finds the written disc in the drive.
+    ::PostMessage(m_hMain, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 10 && ::WaitForSingleObject(m_hProcess, 500) != WAIT_OBJECT_0; ++i) {
+        HWND hAsk = WaitForDialog(m_hProcess, NULL, 500);
+        if (hAsk != NULL)
+            PressButton(hAsk, ::GetDlgItem(hAsk, IDNO) != NULL ? IDNO : IDOK);
+    }
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_hProcess, 20000));
+    ::CloseHandle(m_hProcess);
+    m_hProcess = NULL;
+    Start();
+    HWND hSessions = NULL;
+    CString strRefused;
+    for (int nTry = 0; nTry < 20 && hSessions == NULL; ++nTry) {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdImportSession, 0);
+        hSessions = WaitForDialogWith(m_hProcess, kSessionTree, 2000);
+        HWND hOther = hSessions == NULL ? WaitForDialog(m_hProcess, NULL, 100) : NULL;
+        if (hOther != NULL) {
+            strRefused = DialogTexts(hOther);
+            PressButton(hOther, ::GetDlgItem(hOther, IDNO) != NULL ? IDNO : IDOK);
+            WaitUntilGone(hOther);
+        }
+    }
+    ASSERT_TRUE(hSessions != NULL) << "no session dialog: " << (LPCTSTR)strRefused;
+    PressButton(hSessions, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hSessions));
+    // Every box up to the layout's is answered; the bootable session's is among them.
+    bool bBootTold = false;
+    CString strSeen;
+    for (int i = 0; i < 6; ++i) {
+        HWND hBox = WaitForDialog(m_hProcess, NULL, 3000);
+        if (hBox == NULL)
+            break;
+        if (::GetDlgItem(hBox, kBusyItemName) != NULL) {
+            WaitUntilGone(hBox);
+            continue;
+        }
+        const CString strTexts = DialogTexts(hBox);
+        strSeen += strTexts + _T(" | ");
+        if (strTexts.Find(_T("The imported session is of a bootable disc.")) >= 0)
+            bBootTold = true;
+        PressButton(hBox, IDOK);
+        WaitUntilGone(hBox);
+    }
+    EXPECT_TRUE(bBootTold) << (LPCTSTR)strSeen;
+    HWND hList = FindDescendant(m_hMain, _T("SysListView32"));
+    int nEntries = 0;
+    for (int i = 0; i < 50 && nEntries == 0; ++i) {
+        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
+        ::Sleep(100);
+    }
+    EXPECT_LT(0, nEntries) << "the disc's files are in the layout";
 }
 
 TEST_F(BootVideoDiscTest, NoEmulationBootDiscShowsItsEntryToOutsideTools)
