@@ -172,6 +172,22 @@ protected:
         ASSERT_TRUE(WaitUntilGone(hDone));
     }
 
+    // Starts the program and writes the source folder as a disc that boots from the floppy image;
+    // with a name, a picture of the boot floppy question is saved.
+    void WriteFloppyBootDisc(const std::string& floppy, LPCTSTR pszShot)
+    {
+        WriteBytes(m_folder.Path(_T("floppy.img")), floppy);
+        Start();
+        AddDataFolder();
+        ChooseBootable();
+        HWND hFloppy = StartWrite();
+        ASSERT_TRUE(hFloppy != NULL);
+        if (pszShot != NULL)
+            printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hFloppy, pszShot));
+        PressButton(hFloppy, IDOK);
+        WaitForWritten();
+    }
+
     std::string ElTorito()
     {
         return RunHost("/usr/bin/xorriso -indev " + QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.img"))) +
@@ -246,15 +262,8 @@ protected:
 TEST_F(BootVideoDiscTest, FloppyBootDiscShowsItsEntryToOutsideTools)
 {
     const std::string floppy = BootImage(1474560);
-    WriteBytes(m_folder.Path(_T("floppy.img")), floppy);
-    Start();
-    AddDataFolder();
-    ChooseBootable();
-    HWND hFloppy = StartWrite();
-    ASSERT_TRUE(hFloppy != NULL);
-    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hFloppy, _T("boot_floppy_question")));
-    PressButton(hFloppy, IDOK);
-    WaitForWritten();
+    WriteFloppyBootDisc(floppy, _T("boot_floppy_question"));
+    ASSERT_FALSE(HasFatalFailure());
 
     std::string report = ElTorito();
     EXPECT_NE(std::string::npos, report.find("El Torito boot img :   1  BIOS  y  fd1.4  0x0000  0x00      1")) << report;
@@ -267,14 +276,8 @@ TEST_F(BootVideoDiscTest, FloppyBootDiscShowsItsEntryToOutsideTools)
 // Taking over the session of a bootable disc says so; the files come into the layout.
 TEST_F(BootVideoDiscTest, ImportedSessionOfABootDiscIsToldAsBootable)
 {
-    WriteBytes(m_folder.Path(_T("floppy.img")), BootImage(1474560));
-    Start();
-    AddDataFolder();
-    ChooseBootable();
-    HWND hFloppy = StartWrite();
-    ASSERT_TRUE(hFloppy != NULL);
-    PressButton(hFloppy, IDOK);
-    WaitForWritten();
+    WriteFloppyBootDisc(BootImage(1474560), NULL);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The write's log goes first; the disc in the drive is read again before its session can be
     // taken over.
