@@ -29,6 +29,7 @@
 #include "ObjectInfoClass.h"
 #include "ObjectSetArrayClass.h"
 #include "ObjectSetInfoClass.h"
+#include "PasswordKey.h"
 #include "RestoreCopyFileInfoClass.h"
 #include "RestoreFileList.h"
 #include "RestoreListWalk.h"
@@ -135,17 +136,7 @@ void RestoreWorker::CheckPassword()
     const DocumentHeaderClass& header = m_param.document->header;
     if (header.encryptionKind == kConvertKindNoEncryption || header.passwordCheck.m_size == 0)
         return;
-    TemporaryMemoryClass<char*> block, value;
-    block.Resize(header.passwordCheck.m_size);
-    value.Resize(header.passwordCheckInfo.m_size);
-    if ((block.m_size != 0 && block.m_buffer == NULL) || (value.m_size != 0 && value.m_buffer == NULL))
-        AfxThrowMemoryException();
-    if (block.m_size != 0)
-        memcpy(block.m_buffer, header.passwordCheck.m_buffer, block.m_size);
-    if (value.m_size != 0)
-        memcpy(value.m_buffer, header.passwordCheckInfo.m_buffer, value.m_size);
-    if (m_param.keyMaterial.m_size == 0 ||
-        !CheckConvertPassword(m_param.keyMaterial, header.encryptionKind, block, value))
+    if (!KeyFitsPasswordCheck(m_param.keyMaterial, header))
     {
         m_thread.ShowMainAlert("IDS_MESSAGEBOX_CONVERT_DLL_RESTORE_ILLEGAL_PASSWORD_ERROR", NULL,
                                MB_OK | MB_ICONWARNING, 0, NULL);

@@ -21,6 +21,9 @@ const int kFileNameEdit = 1152;
 const int kFileNameCombo = 1148;
 const int kBusyItemName = 1194;
 const UINT kCmdInsertVideoFile = 306;
+const UINT kCmdImportSession = 32802;
+const int kSessionTree = 1112;
+const int kReportText = 1145;
 
 struct ControlSearch {
     int nId;
@@ -169,6 +172,22 @@ protected:
         ASSERT_TRUE(WaitUntilGone(hDone));
     }
 
+    // Starts the program and writes the source folder as a disc that boots from the floppy image;
+    // with a name, a picture of the boot floppy question is saved.
+    void WriteFloppyBootDisc(const std::string& floppy, LPCTSTR pszShot)
+    {
+        WriteBytes(m_folder.Path(_T("floppy.img")), floppy);
+        Start();
+        AddDataFolder();
+        ChooseBootable();
+        HWND hFloppy = StartWrite();
+        ASSERT_TRUE(hFloppy != NULL);
+        if (pszShot != NULL)
+            printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hFloppy, pszShot));
+        PressButton(hFloppy, IDOK);
+        WaitForWritten();
+    }
+
     std::string ElTorito()
     {
         return RunHost("/usr/bin/xorriso -indev " + QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.img"))) +
@@ -243,15 +262,8 @@ protected:
 TEST_F(BootVideoDiscTest, FloppyBootDiscShowsItsEntryToOutsideTools)
 {
     const std::string floppy = BootImage(1474560);
-    WriteBytes(m_folder.Path(_T("floppy.img")), floppy);
-    Start();
-    AddDataFolder();
-    ChooseBootable();
-    HWND hFloppy = StartWrite();
-    ASSERT_TRUE(hFloppy != NULL);
-    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hFloppy, _T("boot_floppy_question")));
-    PressButton(hFloppy, IDOK);
-    WaitForWritten();
+    WriteFloppyBootDisc(floppy, _T("boot_floppy_question"));
+    ASSERT_FALSE(HasFatalFailure());
 
     std::string report = ElTorito();
     EXPECT_NE(std::string::npos, report.find("El Torito boot img :   1  BIOS  y  fd1.4  0x0000  0x00      1")) << report;
@@ -259,6 +271,76 @@ TEST_F(BootVideoDiscTest, FloppyBootDiscShowsItsEntryToOutsideTools)
     EXPECT_NE(std::string::npos, info.find("El Torito VD version 1 found")) << info;
     EXPECT_NE(std::string::npos, info.find("1.44")) << info;
     EXPECT_TRUE(ImageOnDisc(floppy.size()) == floppy);
+}
+
+// Taking over the session of a bootable disc says so; the files come into the layout.
+TEST_F(BootVideoDiscTest, ImportedSessionOfABootDiscIsToldAsBootable)
+{
+    WriteFloppyBootDisc(BootImage(1474560), NULL);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The write's log goes first; the disc in the drive is read again before its session can be
+    // taken over.
+    HWND hLog = WaitForDialogWith(m_hProcess, kReportText, 3000);
+    if (hLog != NULL) {
+        PressButton(hLog, IDOK);
+        HWND hSave = WaitForDialog(m_hProcess, "save it", 3000);
+        if (hSave != NULL)
+            PressButton(hSave, IDNO);
+        WaitUntilGone(hLog);
+    }
+    // The program started again finds the written disc in the drive.
+    ::PostMessage(m_hMain, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 10 && ::WaitForSingleObject(m_hProcess, 500) != WAIT_OBJECT_0; ++i) {
+        HWND hAsk = WaitForDialog(m_hProcess, NULL, 500);
+        if (hAsk != NULL)
+            PressButton(hAsk, ::GetDlgItem(hAsk, IDNO) != NULL ? IDNO : IDOK);
+    }
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_hProcess, 20000));
+    ::CloseHandle(m_hProcess);
+    m_hProcess = NULL;
+    Start();
+    HWND hSessions = NULL;
+    CString strRefused;
+    for (int nTry = 0; nTry < 20 && hSessions == NULL; ++nTry) {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdImportSession, 0);
+        hSessions = WaitForDialogWith(m_hProcess, kSessionTree, 2000);
+        HWND hOther = hSessions == NULL ? WaitForDialog(m_hProcess, NULL, 100) : NULL;
+        if (hOther != NULL) {
+            strRefused = DialogTexts(hOther);
+            PressButton(hOther, ::GetDlgItem(hOther, IDNO) != NULL ? IDNO : IDOK);
+            WaitUntilGone(hOther);
+        }
+    }
+    ASSERT_TRUE(hSessions != NULL) << "no session dialog: " << (LPCTSTR)strRefused;
+    PressButton(hSessions, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hSessions));
+    // Every box up to the layout's is answered; the bootable session's is among them.
+    bool bBootTold = false;
+    CString strSeen;
+    for (int i = 0; i < 6; ++i) {
+        HWND hBox = WaitForDialog(m_hProcess, NULL, 3000);
+        if (hBox == NULL)
+            break;
+        if (::GetDlgItem(hBox, kBusyItemName) != NULL) {
+            WaitUntilGone(hBox);
+            continue;
+        }
+        const CString strTexts = DialogTexts(hBox);
+        strSeen += strTexts + _T(" | ");
+        if (strTexts.Find(_T("The imported session is of a bootable disc.")) >= 0)
+            bBootTold = true;
+        PressButton(hBox, IDOK);
+        WaitUntilGone(hBox);
+    }
+    EXPECT_TRUE(bBootTold) << (LPCTSTR)strSeen;
+    HWND hList = FindDescendant(m_hMain, _T("SysListView32"));
+    int nEntries = 0;
+    for (int i = 0; i < 50 && nEntries == 0; ++i) {
+        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
+        ::Sleep(100);
+    }
+    EXPECT_LT(0, nEntries) << "the disc's files are in the layout";
 }
 
 TEST_F(BootVideoDiscTest, NoEmulationBootDiscShowsItsEntryToOutsideTools)

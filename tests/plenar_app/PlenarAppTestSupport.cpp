@@ -347,10 +347,11 @@ std::string RunHost(const std::string& strCommand, const CString& strOutput, DWO
     ::WaitForSingleObject(pi.hProcess, dwWaitMs);
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
-    // The output file fills through Wine's pipes a moment after the program ends.
+    // The output file fills through Wine's pipes a moment after the program ends; on a loaded
+    // machine a pause between its lines can outlast a few polls.
     std::string text;
     size_t nStable = 0;
-    for (int i = 0; i < 200 && nStable < 3; ++i) {
+    for (int i = 0; i < 400 && nStable < 12; ++i) {
         ::Sleep(50);
         std::string now = ReadBytes(strOutput);
         nStable = now.size() == text.size() ? nStable + 1 : 0;

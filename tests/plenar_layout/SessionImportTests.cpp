@@ -224,6 +224,8 @@ protected:
         m_pDoc.reset(new CTestDoc(&m_state, &m_host));
         ASSERT_TRUE(m_pDoc->OnNewDocument());
     }
+    // A DVD+R holding a UDF session of this program: Docs\a.txt and readme.txt from the sources.
+    void RecordUdfDisc(CTempTree& sources);
     static void WriteFileText(const std::string& path, const std::string& text)
     {
         WriteBytes(path, std::vector<BYTE>(text.begin(), text.end()));
@@ -463,14 +465,20 @@ bool RecordUdfSession(int nRecorder)
     return ok;
 }
 
-TEST_F(SessionImportTest, UdfSessionOfThisProgramIsTakenOver)
+void SessionImportTest::RecordUdfDisc(CTempTree& sources)
 {
-    CTempTree sources;
     g_udfSourceFolder = sources.Root();
     sources.File("a.txt", 10);
     sources.File("readme.txt", 5000);
     StartRecorder("Kind=DVD+R\r\nState=Blank\r\n", "DVD+R");
     ASSERT_TRUE(RecordUdfSession(m_nRecorder));
+}
+
+TEST_F(SessionImportTest, UdfSessionOfThisProgramIsTakenOver)
+{
+    CTempTree sources;
+    RecordUdfDisc(sources);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(0, CdrGetDiscInfo(m_nRecorder, &m_state.m_discInfo));
     ASSERT_NE(0, m_state.m_discInfo.bDvd);
     m_state.m_savedDiscInfo = m_state.m_discInfo;
@@ -503,11 +511,8 @@ TEST_F(SessionImportTest, UdfSessionOfThisProgramIsTakenOver)
 TEST_F(SessionImportTest, BootableUdfSessionIsRefused)
 {
     CTempTree sources;
-    g_udfSourceFolder = sources.Root();
-    sources.File("a.txt", 10);
-    sources.File("readme.txt", 5000);
-    StartRecorder("Kind=DVD+R\r\nState=Blank\r\n", "DVD+R");
-    ASSERT_TRUE(RecordUdfSession(m_nRecorder));
+    RecordUdfDisc(sources);
+    ASSERT_FALSE(HasFatalFailure());
     // The session gets the volume descriptors of a bootable one in front of its own.
     std::vector<BYTE> image = ReadBytes(m_mediumFolder + "\\Disc.img");
     ASSERT_GT(image.size(), (size_t)19 * kSector);
