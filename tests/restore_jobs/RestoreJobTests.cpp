@@ -292,6 +292,34 @@ TEST_F(RestoreRun, DamagedDataOrWrongKeyLeaveTheExistingFileAsItWas)
     }
 }
 
+// A new file is written where it belongs: an entry that fails on the way leaves no file there,
+// neither cut off nor temporary, and the other entries go on.
+TEST_F(RestoreRun, DamagedDataOrWrongKeyLeaveNoFileWhereThereWasNone)
+{
+    const CString dest = m_scratch.Path("dest");
+    const CString volume2 = CombinePath(m_volumeFolder, "BUP00002.DAT", 1);
+    const std::vector<unsigned char> intact2 = ReadBytes(volume2);
+    struct Damage { const char* what; std::function<void()> apply; std::string key; };
+    const Damage damages[] = {
+        {"truncated volume", [&] { WriteBytes(volume2, std::vector<unsigned char>(intact2.begin(), intact2.begin() + 1000)); }, kKey},
+        {"missing volume", [&] { ForceDeleteFile(volume2); }, kKey},
+        {"wrong key", [] {}, std::string("ZYXWVUTSRQPONMLKJIHGFEDCBA9876543210zyxwvutsrqponmlkjihg")},
+    };
+    for (const Damage& d : damages)
+    {
+        WriteBytes(volume2, intact2);
+        d.apply();
+        RemoveDirectoryTree(dest);
+        int ended = 0;
+        const CString log = Run(dest, kRestoreAskIfNewer, d.key, &ended);
+        EXPECT_EQ(-1, ended) << d.what;
+        EXPECT_FALSE(PathExists(Target("a.txt"), NULL)) << d.what;
+        EXPECT_NE(-1, log.Find(CString("failed ") + Target("a.txt"))) << d.what;
+        EXPECT_TRUE(NoTemporaryFilesLeft(Target(""))) << d.what;
+        ExpectRestored("sub\\c.txt", Target("sub\\c.txt"));
+    }
+}
+
 TEST_F(RestoreRun, AFolderWhereAFileBelongsIsNeverRemoved)
 {
     const CString dest = m_scratch.Path("dest");
