@@ -311,7 +311,8 @@ void ParseBackup(CObjectInfoClass& object)
         }
         if (!node->hasFileRecord && param->catalogVersion == 2)
         {
-            *node->file = *object.file;
+            // The last catalog stays read while the tree is used.
+            node->BorrowRecord(object.file);
             node->hasFileRecord = TRUE;
         }
     }

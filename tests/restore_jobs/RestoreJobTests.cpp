@@ -80,7 +80,7 @@ protected:
             AddChild(relative.Find('\\') >= 0 ? sub : m_proj, object);
             CBackupParseInfoClass* node = m_tree.GetOrAddPath(CString("C\\src\\proj\\") + relative);
             node->hasFileRecord = TRUE;
-            CFileInfoClass& record = *node->file;
+            CFileInfoClass& record = *node->OwnRecord();
             record.name = name;
             record.attributes = f.attributes;
             record.lastWriteTime = MakeDate(2019, 1, 2 + seed, 3, 4, 5);
@@ -348,7 +348,7 @@ TEST_F(RestoreRun, CraftedNamesWriteNothingOutsideTheDestination)
     {
         CBackupParseInfoClass* node = m_tree.GetOrAddPath(CString("C\\src\\proj\\") + name);
         node->hasFileRecord = TRUE;
-        *node->file = *source->file;
+        *node->OwnRecord() = *source->file;
     }
     const CString log = Run(dest, kRestoreAlwaysOverwrite, kKey);
     for (const SourceFile& f : kFiles)
@@ -378,7 +378,7 @@ TEST_F(RestoreRun, RestoresToTheOriginalPlaces)
         CBackupParseInfoClass* from = m_tree.FindPath(CString("C\\src\\proj\\") + f.relative);
         CBackupParseInfoClass* node = m_tree.GetOrAddPath(ToStoredPath(m_sourceParent + "\\proj\\" + f.relative));
         node->hasFileRecord = TRUE;
-        *node->file = *from->file;
+        *node->OwnRecord() = *from->file;
     }
     const CString place = m_sourceParent + "\\proj\\a.txt";
     MakeOld(place, "changed later", MakeDate(2000, 1, 1, 0, 0, 0));
