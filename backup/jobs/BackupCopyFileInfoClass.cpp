@@ -1,4 +1,5 @@
 #include "BackupCopyFileInfoClass.h"
+#include "FilePath.h"
 
 namespace
 {
@@ -70,7 +71,7 @@ int CBackupCopyFileInfoClass::Find(const CString& key, unsigned hash) const
         if (m_hashes[index] != hash)
             continue;
         const Entry& entry = m_entries[index];
-        if (Key(entry.folder + entry.name) == key)
+        if (Key(CombinePath(entry.folder, entry.name, 0)) == key)
             return index;
     }
 }
@@ -91,7 +92,15 @@ void CBackupCopyFileInfoClass::Grow()
 
 void CBackupCopyFileInfoClass::AddObject(const CString& path, CObjectInfoClass* object)
 {
-    const CString key = Key(path);
+    int split = path.GetLength();
+    while (split > 0 && !IsSeparator(path[split - 1]))
+        --split;
+    AddObject(path.Left(split), path.Mid(split), object);
+}
+
+void CBackupCopyFileInfoClass::AddObject(const CString& folder, const CString& name, CObjectInfoClass* object)
+{
+    const CString key = Key(CombinePath(folder, name, 0));
     const unsigned hash = Hash(key);
     const int found = Find(key, hash);
     if (found >= 0)
@@ -105,15 +114,11 @@ void CBackupCopyFileInfoClass::AddObject(const CString& path, CObjectInfoClass* 
         entry.more->Add(object);
         return;
     }
-    int split = path.GetLength();
-    while (split > 0 && !IsSeparator(path[split - 1]))
-        --split;
     Entry entry;
-    const CString folder = path.Left(split);
     if (folder != m_lastFolder)
         m_lastFolder = folder;
     entry.folder = m_lastFolder;
-    entry.name = path.Mid(split);
+    entry.name = name;
     entry.first = object;
     entry.more = NULL;
     m_entries.push_back(entry);
@@ -133,7 +138,7 @@ void CBackupCopyFileInfoClass::AddObject(const CString& path, CObjectInfoClass* 
 void CBackupCopyFileInfoClass::GetEntry(int index, CString& path, CPtrArray*& objects) const
 {
     const Entry& entry = m_entries[index];
-    path = entry.folder + entry.name;
+    path = CombinePath(entry.folder, entry.name, 0);
     if (entry.more != NULL)
     {
         objects = entry.more;

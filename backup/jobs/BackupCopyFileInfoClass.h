@@ -17,6 +17,8 @@ public:
     virtual ~CBackupCopyFileInfoClass();
 
     void AddObject(const CString& path, CObjectInfoClass* object);
+    // The same for the file of that name in the folder: both texts are kept shared, not copied.
+    void AddObject(const CString& folder, const CString& name, CObjectInfoClass* object);
     int GetCount() const { return static_cast<int>(m_entries.size()); }
     // The path as first added and the entry's objects; the list stays valid until the next call.
     void GetEntry(int index, CString& path, CPtrArray*& objects) const;
@@ -24,7 +26,7 @@ public:
 private:
     struct Entry
     {
-        CString folder;   // with its trailing separator, the text shared by the entries of a folder
+        CString folder;   // the text shared by the entries of a folder
         CString name;
         CObjectInfoClass* first;
         CPtrArray* more;   // every object when there is more than one, else NULL

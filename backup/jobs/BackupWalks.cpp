@@ -348,7 +348,7 @@ void GatherBackupInformation(CObjectInfoClass& object)
                 return;
             }
         }
-        param->copyList->AddObject(fullPath, &object);
+        param->copyList->AddObject(param->currentPath, object.file->name, &object);
         param->totalSize += object.file->realSize;
         param->totalAllocatedSize += RoundUpToAllocationUnit(object.file->realSize, param->allocationUnit);
         return;
