@@ -9,7 +9,7 @@ BOOL IsSeparator(char c)
 }
 }
 
-CBackupCopyFileInfoClass::CBackupCopyFileInfoClass() : m_slots(1024, 0)
+CBackupCopyFileInfoClass::CBackupCopyFileInfoClass() : m_slots(1024, 0), m_released(0)
 {
 }
 
@@ -100,6 +100,7 @@ void CBackupCopyFileInfoClass::AddObject(const CString& path, CObjectInfoClass* 
 
 void CBackupCopyFileInfoClass::AddObject(const CString& folder, const CString& name, CObjectInfoClass* object)
 {
+    ASSERT(m_released == 0 && !m_slots.empty());
     const CString key = Key(CombinePath(folder, name, 0));
     const unsigned hash = Hash(key);
     const int found = Find(key, hash);
@@ -135,9 +136,25 @@ void CBackupCopyFileInfoClass::AddObject(const CString& folder, const CString& n
     m_slots[slot] = static_cast<int>(m_entries.size());
 }
 
+void CBackupCopyFileInfoClass::EndAdding()
+{
+    std::vector<int>().swap(m_slots);
+    std::vector<unsigned>().swap(m_hashes);
+}
+
+void CBackupCopyFileInfoClass::ReleaseBefore(int index)
+{
+    while (m_released < index && !m_entries.empty())
+    {
+        delete m_entries.front().more;
+        m_entries.pop_front();
+        ++m_released;
+    }
+}
+
 void CBackupCopyFileInfoClass::GetEntry(int index, CString& path, CPtrArray*& objects) const
 {
-    const Entry& entry = m_entries[index];
+    const Entry& entry = m_entries[index - m_released];
     path = CombinePath(entry.folder, entry.name, 0);
     if (entry.more != NULL)
     {

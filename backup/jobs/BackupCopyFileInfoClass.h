@@ -19,9 +19,13 @@ public:
     void AddObject(const CString& path, CObjectInfoClass* object);
     // The same for the file of that name in the folder: both texts are kept shared, not copied.
     void AddObject(const CString& folder, const CString& name, CObjectInfoClass* object);
-    int GetCount() const { return static_cast<int>(m_entries.size()); }
+    int GetCount() const { return m_released + static_cast<int>(m_entries.size()); }
     // The path as first added and the entry's objects; the list stays valid until the next call.
     void GetEntry(int index, CString& path, CPtrArray*& objects) const;
+    // Nothing more is added: the look-up table goes.
+    void EndAdding();
+    // The entries before the index are not asked for again: their memory goes to what follows.
+    void ReleaseBefore(int index);
 
 private:
     struct Entry
@@ -42,6 +46,7 @@ private:
     std::vector<int> m_slots;         // open addressing: entry index + 1, 0 for an empty slot
     CString m_lastFolder;             // the folder text of the last entry, shared by the next ones
     mutable CPtrArray m_single;
+    int m_released;   // entries released from the front
 
     CBackupCopyFileInfoClass(const CBackupCopyFileInfoClass&);
     CBackupCopyFileInfoClass& operator=(const CBackupCopyFileInfoClass&);
