@@ -67,13 +67,7 @@ BOOL SetFileTimes(const CString& path, const DateInfoClass& creation, const Date
     if (handle == INVALID_HANDLE_VALUE)
         return FALSE;
     CloseHandleAtDestructorClass closer(handle);
-    FILETIME c = DateInfoToFileTime(creation);
-    FILETIME a = DateInfoToFileTime(lastAccess);
-    FILETIME w = DateInfoToFileTime(lastWrite);
-    // A zero time leaves that stamp as it is.
-    if (!::SetFileTime(handle, (c.dwLowDateTime || c.dwHighDateTime) ? &c : NULL,
-                       (a.dwLowDateTime || a.dwHighDateTime) ? &a : NULL,
-                       (w.dwLowDateTime || w.dwHighDateTime) ? &w : NULL)) {
+    if (!SetOpenFileTimes(handle, creation, lastWrite, lastAccess)) {
         DWORD error = ::GetLastError();
         closer.m_value = NULL;
         ::CloseHandle(handle);
@@ -81,6 +75,18 @@ BOOL SetFileTimes(const CString& path, const DateInfoClass& creation, const Date
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL SetOpenFileTimes(HANDLE file, const DateInfoClass& creation, const DateInfoClass& lastWrite,
+                      const DateInfoClass& lastAccess)
+{
+    FILETIME c = DateInfoToFileTime(creation);
+    FILETIME a = DateInfoToFileTime(lastAccess);
+    FILETIME w = DateInfoToFileTime(lastWrite);
+    // A zero time leaves that stamp as it is.
+    return ::SetFileTime(file, (c.dwLowDateTime || c.dwHighDateTime) ? &c : NULL,
+                         (a.dwLowDateTime || a.dwHighDateTime) ? &a : NULL,
+                         (w.dwLowDateTime || w.dwHighDateTime) ? &w : NULL);
 }
 
 BOOL GetFileCompression(const CString& path, WORD& state)

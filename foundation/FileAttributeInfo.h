@@ -19,6 +19,9 @@ struct FileAttributeInfo
 BOOL GetFileTimes(const CString& path, DateInfoClass& creation, DateInfoClass& lastWrite, DateInfoClass& lastAccess);
 BOOL SetFileTimes(const CString& path, const DateInfoClass& creation, const DateInfoClass& lastWrite,
                   const DateInfoClass& lastAccess);
+// The same on a file open for writing; an unset time leaves that stamp as it is.
+BOOL SetOpenFileTimes(HANDLE file, const DateInfoClass& creation, const DateInfoClass& lastWrite,
+                      const DateInfoClass& lastAccess);
 BOOL GetFileCompression(const CString& path, WORD& state);
 BOOL SetFileCompression(const CString& path, WORD state);
 BOOL GetFileAttributeInfo(const CString& path, FileAttributeInfo& info);

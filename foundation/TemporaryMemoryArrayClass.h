@@ -26,7 +26,10 @@ public:
         const unsigned int count = (unsigned int)GetCount();
         if ((count + 1) * sizeof(T*) > m_capacity) {
             const unsigned int kMaxBytes = 0x7FFFFFF0u;
-            unsigned int grown = m_capacity < 16 * sizeof(T*) ? 16 * sizeof(T*) : m_capacity + m_capacity / 2;
+            // Most arrays hold one element (a small file's one data piece): they start with room for it.
+            unsigned int grown = m_capacity + m_capacity / 2;
+            if (grown < (count + 1) * sizeof(T*))
+                grown = (count + 1) * sizeof(T*);
             if (grown > kMaxBytes || grown < m_capacity)
                 grown = kMaxBytes;
             void* block = (count + 1) * sizeof(T*) <= grown ? realloc(m_elements.m_buffer, grown) : NULL;

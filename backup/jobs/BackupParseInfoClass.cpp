@@ -4,16 +4,38 @@
 #include "FilePath.h"
 
 CBackupParseInfoClass::CBackupParseInfoClass(const char* name)
-    : name(name != NULL ? name : ""), seen(FALSE), isRoot(FALSE), file(new CFileInfoClass), hasFileRecord(FALSE),
+    : name(name != NULL ? name : ""), seen(FALSE), isRoot(FALSE), file(NULL), ownsFile(FALSE), hasFileRecord(FALSE),
       infoFailed(FALSE)
 {
 }
 
 CBackupParseInfoClass::~CBackupParseInfoClass()
 {
-    delete file;
+    if (ownsFile)
+        delete file;
     for (INT_PTR i = 0; i < children.GetSize(); ++i)
         delete static_cast<CBackupParseInfoClass*>(children[i]);
+}
+
+CFileInfoClass* CBackupParseInfoClass::OwnRecord()
+{
+    if (!ownsFile)
+    {
+        CFileInfoClass* own = new CFileInfoClass;
+        if (file != NULL)
+            *own = *file;
+        file = own;
+        ownsFile = TRUE;
+    }
+    return file;
+}
+
+void CBackupParseInfoClass::BorrowRecord(CFileInfoClass* record)
+{
+    if (ownsFile)
+        delete file;
+    file = record;
+    ownsFile = FALSE;
 }
 
 CBackupParseInfoClass* CBackupParseInfoClass::FindChild(const CString& childName) const

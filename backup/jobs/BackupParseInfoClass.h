@@ -19,12 +19,17 @@ public:
     CBackupParseInfoClass* FindPath(const CString& path) const;
     CBackupParseInfoClass* GetOrAddChild(const CString& childName);
     CBackupParseInfoClass* GetOrAddPath(const CString& path);
+    // The node's own record (a copy of a borrowed one), made when it has none.
+    CFileInfoClass* OwnRecord();
+    // The record of a catalog that outlives the tree: no copy for each of many files.
+    void BorrowRecord(CFileInfoClass* record);
 
     CString name;
     DateInfoClass date;
     BOOL seen;
     BOOL isRoot;
-    CFileInfoClass* file;
+    CFileInfoClass* file;   // NULL until the node is given a record
+    BOOL ownsFile;
     CPtrArray children;
     BOOL hasFileRecord;
     BOOL infoFailed;

@@ -311,7 +311,8 @@ void ParseBackup(CObjectInfoClass& object)
         }
         if (!node->hasFileRecord && param->catalogVersion == 2)
         {
-            *node->file = *object.file;
+            // The last catalog stays read while the tree is used.
+            node->BorrowRecord(object.file);
             node->hasFileRecord = TRUE;
         }
     }
@@ -347,7 +348,7 @@ void GatherBackupInformation(CObjectInfoClass& object)
                 return;
             }
         }
-        param->copyList->AddObject(fullPath, &object);
+        param->copyList->AddObject(param->currentPath, object.file->name, &object);
         param->totalSize += object.file->realSize;
         param->totalAllocatedSize += RoundUpToAllocationUnit(object.file->realSize, param->allocationUnit);
         return;

@@ -96,6 +96,7 @@ void BackupWorker::HandleFileError(const CString& path, CPtrArray* objects)
 void BackupWorker::CopyFiles()
 {
     const int count = m_copyList->GetCount();
+    m_copyList->EndAdding();
     if (count > 0)
     {
         m_copyBuffer.Resize(kCopyBufferSize);
@@ -113,6 +114,8 @@ void BackupWorker::CopyFiles()
                 Check();
                 checkTime = ::GetTickCount();
             }
+            // The entries copied make room for the data pieces of the next ones.
+            m_copyList->ReleaseBefore(i);
             CString path;
             CPtrArray* objects = NULL;
             m_copyList->GetEntry(i, path, objects);

@@ -98,7 +98,8 @@ public:
                       CDocumentFilePathConverter* mediumConverter, CString& basePath)
         : m_thread(thread), m_serial(serialNumber), m_backEnd(backEnd), m_history(history),
           m_local(localConverter), m_medium(mediumConverter), m_basePath(basePath), m_lastPoll(::GetTickCount()),
-          m_barTime(::GetTickCount() - kBarIntervalMs), m_textTime(::GetTickCount() - kBarIntervalMs)
+          m_barTime(::GetTickCount() - kBarIntervalMs), m_textTime(::GetTickCount() - kBarIntervalMs),
+          m_lastVolume(NULL), m_lastBackupNumber(0), m_lastVolumeNumber(0)
     {
     }
 
@@ -108,12 +109,16 @@ private:
     void RestoreEntry(CRestoreCopyFileInfoClass* list, int index);
     BOOL RestoreFolder(const CString& path, CObjectInfoClass* object);
     BOOL RestoreFile(const CString& path, CFileInfoClass* record, BOOL& noRetry);
+    BOOL CreateNewFile(const CString& path, TemporaryFileGuard& created);
+    void WriteNewFile(const CString& path, const CFileInfoClass* record, TemporaryFileGuard& created);
+    void SetAttributeInfo(const CString& path, const CFileInfoClass* record);
     int AskOverwrite(const CString& path, const CFileInfoClass* record, const DateInfoClass& existing);
     BOOL AskInUse(const CString& path);
     void PrepareDecoders(const CFileInfoClass* record, CConvertDataBaseClass*& decrypt,
                          CConvertDataBaseClass*& decompress);
     void DecodeInto(const CFileInfoClass* record, CFileEx& target);
     CFileEx* GetVolume(const CDataBlockInfoClass& block);
+    CFileEx* OpenVolume(const CDataBlockInfoClass& block);
     void ChangeSource(int serialNumber);
     void WaitWhileHeld();
     void ReportFailure(const CString& path, DWORD error, BOOL noRetry);
@@ -135,6 +140,11 @@ private:
     DWORD m_lastPoll;   // tick count of the decode loop's last look at the status protocol
     DWORD m_barTime;    // tick count of the lower bar's last reset
     DWORD m_textTime;   // tick count of the status lines' and the upper bar's last change
+    // The volume of the last piece read, which the pieces of small files share.
+    CFileEx* m_lastVolume;
+    int m_lastBackupNumber;
+    int m_lastVolumeNumber;
+    DateInfoClass m_lastBackupDate;
 };
 
 void RestoreListRunner::Run(const CString& workingFolder, CRestoreCopyFileInfoClass* list)
@@ -325,6 +335,15 @@ BOOL RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record,
         if (record->dataBlocks.GetAt(k)->missingFields != 0)
             FailEntry(ERROR_INVALID_DATA);
     }
+    // Most entries name files that are not there yet: each is written where it belongs.
+    {
+        TemporaryFileGuard created;
+        if (CreateNewFile(path, created))
+        {
+            WriteNewFile(path, record, created);
+            return TRUE;
+        }
+    }
     BOOL isFolder = FALSE;
     const BOOL exists = PathExists(path, &isFolder);
     // A folder tree standing where the file belongs is never removed.
@@ -398,7 +417,12 @@ BOOL RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record,
         FailEntry(error);
     }
     temporary.path.Empty();
+    SetAttributeInfo(path, record);
+    return TRUE;
+}
 
+void RestoreListRunner::SetAttributeInfo(const CString& path, const CFileInfoClass* record)
+{
     FileAttributeInfo info;
     if (!GetFileAttributeInfo(path, info))
         FailPlain();
@@ -410,7 +434,54 @@ BOOL RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record,
     info.lastWriteTime = record->lastWriteTime;
     if (!SetFileAttributeInfo(path, info, NULL))
         FailPlain();
+}
+
+// A file that is not there is made at its place (with its folder when that is missing) and held
+// open by the guard, which deletes it again unless the entry ends well: a failed or stopped entry
+// leaves nothing behind, as when nothing was there. FALSE when something stands there already or
+// the name is not a plain file: the entry then goes through a temporary file.
+BOOL RestoreListRunner::CreateNewFile(const CString& path, TemporaryFileGuard& created)
+{
+    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_PATH_NOT_FOUND &&
+        CreateDirectoryTree(GetParentFolder(path)))
+        file = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    if (::GetFileType(file) != FILE_TYPE_DISK)
+    {
+        ::CloseHandle(file);
+        return FALSE;
+    }
+    created.file.m_hFile = file;
+    created.path = path;
     return TRUE;
+}
+
+void RestoreListRunner::WriteNewFile(const CString& path, const CFileInfoClass* record, TemporaryFileGuard& created)
+{
+    DecodeInto(record, created.file);
+    // The decoded data must have the size the catalog gives, or they are not the file.
+    if (created.file.GetLength64() != record->fileSize)
+        FailEntry(ERROR_INVALID_DATA);
+    // The times go with the open file; the attributes by name, as a name may make a file hidden.
+    if (!SetOpenFileTimes(created.file.m_hFile, record->creationTime, record->lastWriteTime, record->lastAccessTime))
+        FailPlain();
+    created.file.Close();
+    created.path.Empty();
+    DWORD current = 0;
+    if (!GetPathAttributes(path, current))
+        FailPlain();
+    if ((current & kCompressedBit) != 0)
+    {
+        SetAttributeInfo(path, record);
+        return;
+    }
+    DWORD wanted = record->attributes & ~kCompressedBit;
+    if (wanted == 0)
+        wanted = FILE_ATTRIBUTE_NORMAL;
+    if (wanted != current && !::SetFileAttributesA(path, wanted))
+        FailPlain();
 }
 
 void RestoreListRunner::PrepareDecoders(const CFileInfoClass* record, CConvertDataBaseClass*& decrypt,
@@ -524,6 +595,20 @@ CFileEx* RestoreListRunner::GetVolume(const CDataBlockInfoClass& block)
 {
     if (block.backupNumber != m_serial)
         ChangeSource(block.backupNumber);
+    // The pieces of small files follow each other in one volume: it is looked up once for them.
+    if (m_lastVolume != NULL && block.backupNumber == m_lastBackupNumber && block.volumeNumber == m_lastVolumeNumber &&
+        block.backupDate == m_lastBackupDate)
+        return m_lastVolume;
+    m_lastVolume = NULL;
+    m_lastVolume = OpenVolume(block);
+    m_lastBackupNumber = block.backupNumber;
+    m_lastVolumeNumber = block.volumeNumber;
+    m_lastBackupDate = block.backupDate;
+    return m_lastVolume;
+}
+
+CFileEx* RestoreListRunner::OpenVolume(const CDataBlockInfoClass& block)
+{
     const CString backupFolder =
         CombinePath(m_medium->GetDataFolderPath(), FormatDateInfoAsTimestamp(block.backupDate, TRUE), kTrailingRemove);
     const CString relative = CombinePath(backupFolder, MakeDataFileName(block.volumeNumber), kTrailingRemove);

@@ -35,6 +35,19 @@ void CheckHoldAndStop(RestoreThreadClass* thread)
         THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
 }
 
+// The bar follows the files at most this often: a change of it waits for the window.
+const DWORD kBarIntervalMs = 250;
+thread_local DWORD t_barTime = ::GetTickCount() - kBarIntervalMs;
+
+BOOL BarDue()
+{
+    const DWORD now = ::GetTickCount();
+    if (now - t_barTime < kBarIntervalMs)
+        return FALSE;
+    t_barTime = now;
+    return TRUE;
+}
+
 const CString& ObjectName(const CObjectInfoClass* object)
 {
     static const CString none;
@@ -114,7 +127,8 @@ void RestoreFilesWalk(CObjectInfoClass* object, RestoreWalkParam& param)
     }
     if (object->IsFile())
     {
-        thread->SetProgress1Pos(param.counter, FALSE);
+        if (BarDue())
+            thread->SetProgress1Pos(param.counter, FALSE);
         ++param.counter;
         CString destination;
         if (!JoinChecked(param, name, destination))

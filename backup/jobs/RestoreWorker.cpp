@@ -71,7 +71,7 @@ class RestoreWorker
 {
 public:
     RestoreWorker(RestoreThreadClass& thread, RestoreJobParam& param)
-        : m_thread(thread), m_param(param), m_serial(0), m_pollTime(::GetTickCount() - kPollMs)
+        : m_thread(thread), m_param(param), m_serial(0), m_pollTime(::GetTickCount() - kPollMs), m_borrowRecords(FALSE)
     {
     }
     ~RestoreWorker();
@@ -115,6 +115,7 @@ private:
     CatalogRecords m_chosen;
     std::unique_ptr<CBackupParseInfoClass> m_tree;
     DWORD m_pollTime;   // tick count of the last look at the status queue while reading catalogs
+    BOOL m_borrowRecords;   // the catalog being added to the tree is the chosen one
 };
 
 RestoreWorker::~RestoreWorker()
@@ -292,7 +293,11 @@ void RestoreWorker::AddCatalogToTree(CObjectInfoClass& object, CString& currentP
             node->infoFailed = TRUE;
         else if (!node->hasFileRecord && takesData)
         {
-            *node->file = *object.file;
+            // The chosen catalog's records stay read as long as the tree: they are not copied.
+            if (m_borrowRecords)
+                node->BorrowRecord(object.file);
+            else
+                *node->OwnRecord() = *object.file;
             node->hasFileRecord = TRUE;
         }
         return;
@@ -410,6 +415,7 @@ void RestoreWorker::Run()
                 continue;
             records = &newer;
         }
+        m_borrowRecords = records == &m_chosen;
         for (int i = 0; i < records->fileSets->GetCount() && i < records->objectSets->GetCount(); ++i)
         {
             CFileSetInfoClass* fileSet = records->fileSets->GetAt(i);

@@ -80,7 +80,7 @@ protected:
             AddChild(relative.Find('\\') >= 0 ? sub : m_proj, object);
             CBackupParseInfoClass* node = m_tree.GetOrAddPath(CString("C\\src\\proj\\") + relative);
             node->hasFileRecord = TRUE;
-            CFileInfoClass& record = *node->file;
+            CFileInfoClass& record = *node->OwnRecord();
             record.name = name;
             record.attributes = f.attributes;
             record.lastWriteTime = MakeDate(2019, 1, 2 + seed, 3, 4, 5);
@@ -292,6 +292,34 @@ TEST_F(RestoreRun, DamagedDataOrWrongKeyLeaveTheExistingFileAsItWas)
     }
 }
 
+// A new file is written where it belongs: an entry that fails on the way leaves no file there,
+// neither cut off nor temporary, and the other entries go on.
+TEST_F(RestoreRun, DamagedDataOrWrongKeyLeaveNoFileWhereThereWasNone)
+{
+    const CString dest = m_scratch.Path("dest");
+    const CString volume2 = CombinePath(m_volumeFolder, "BUP00002.DAT", 1);
+    const std::vector<unsigned char> intact2 = ReadBytes(volume2);
+    struct Damage { const char* what; std::function<void()> apply; std::string key; };
+    const Damage damages[] = {
+        {"truncated volume", [&] { WriteBytes(volume2, std::vector<unsigned char>(intact2.begin(), intact2.begin() + 1000)); }, kKey},
+        {"missing volume", [&] { ForceDeleteFile(volume2); }, kKey},
+        {"wrong key", [] {}, std::string("ZYXWVUTSRQPONMLKJIHGFEDCBA9876543210zyxwvutsrqponmlkjihg")},
+    };
+    for (const Damage& d : damages)
+    {
+        WriteBytes(volume2, intact2);
+        d.apply();
+        RemoveDirectoryTree(dest);
+        int ended = 0;
+        const CString log = Run(dest, kRestoreAskIfNewer, d.key, &ended);
+        EXPECT_EQ(-1, ended) << d.what;
+        EXPECT_FALSE(PathExists(Target("a.txt"), NULL)) << d.what;
+        EXPECT_NE(-1, log.Find(CString("failed ") + Target("a.txt"))) << d.what;
+        EXPECT_TRUE(NoTemporaryFilesLeft(Target(""))) << d.what;
+        ExpectRestored("sub\\c.txt", Target("sub\\c.txt"));
+    }
+}
+
 TEST_F(RestoreRun, AFolderWhereAFileBelongsIsNeverRemoved)
 {
     const CString dest = m_scratch.Path("dest");
@@ -320,7 +348,7 @@ TEST_F(RestoreRun, CraftedNamesWriteNothingOutsideTheDestination)
     {
         CBackupParseInfoClass* node = m_tree.GetOrAddPath(CString("C\\src\\proj\\") + name);
         node->hasFileRecord = TRUE;
-        *node->file = *source->file;
+        *node->OwnRecord() = *source->file;
     }
     const CString log = Run(dest, kRestoreAlwaysOverwrite, kKey);
     for (const SourceFile& f : kFiles)
@@ -350,7 +378,7 @@ TEST_F(RestoreRun, RestoresToTheOriginalPlaces)
         CBackupParseInfoClass* from = m_tree.FindPath(CString("C\\src\\proj\\") + f.relative);
         CBackupParseInfoClass* node = m_tree.GetOrAddPath(ToStoredPath(m_sourceParent + "\\proj\\" + f.relative));
         node->hasFileRecord = TRUE;
-        *node->file = *from->file;
+        *node->OwnRecord() = *from->file;
     }
     const CString place = m_sourceParent + "\\proj\\a.txt";
     MakeOld(place, "changed later", MakeDate(2000, 1, 1, 0, 0, 0));
