@@ -156,6 +156,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     SetForegroundWindow();
     if (!CreateLook())
         return -1;
+    CreateStartPicture();
     SetLayoutMode(kModeStart);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "../look/CaptionButton.h"
 #include "../look/FrameSkin.h"
 #include "../look/R4Ksplit.h"
+#include "DIBView.h"
 
 class CCdrTreeView;
 class CLayoutAppState;
@@ -173,6 +174,8 @@ protected:
 
     // Border, caption bar and caption buttons (MainFrameLook.cpp); FALSE fails the creation.
     BOOL CreateLook();
+    // The start-up picture, when the command line asks for it.
+    void CreateStartPicture();
     BOOL CreatePanes(CCreateContext* pContext);
     // Row heights, menu column and tree column of a layout mode.
     void ApplyPaneSizes(int nMode);
@@ -266,6 +269,7 @@ protected:
     CString m_strManualPath;
     CCdrTreeView* m_pTreeView;
     CCdrListView* m_pListView;
+    CDIBView m_dibView;
     int m_nLayoutMode;
     UINT m_nStatusTextId;
     CWriteProgressDlg* m_pProgressDlg;

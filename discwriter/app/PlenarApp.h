@@ -20,6 +20,8 @@ extern const int kLanguageIds[kLanguageCount];
 // Title of the product ("Plenar Lite" with a Japanese resource library).
 LPCTSTR GetProductTitle();
 
+class CDIBView;
+
 class CPlenarApp : public CWinApp
 {
 public:
@@ -128,6 +130,7 @@ public:
     CPlenarHost m_host;
     CPlenarSettings m_settings;
     CPlenarCommandLineInfo m_cmdInfo;
+    CDIBView* m_pDIBView = nullptr;  // the open start-up picture window
     BOOL m_bStartupIncomplete;
     BOOL m_bBackupMode;
     BOOL m_bUpdateTimersStarted;

@@ -1063,3 +1063,104 @@ TEST_F(FrameThumbnailTest, ThousandPicturesGetThumbnailsWhileTheListAnswers)
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_thumbnails")));
     EXPECT_TRUE(::IsWindow(m_hMain));
 }
+
+// The start-up picture: shown in its own size over the starting frame, gone after three seconds
+// with the frame in front, or at once at a click or at Esc.
+class StartPictureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+        ASSERT_TRUE(m_program.m_bReady);
+    }
+    void TearDown() override
+    {
+        if (m_hProcess != NULL) {
+            HWND hMain = ::FindWindow(_T("Plenar"), NULL);
+            if (hMain != NULL)
+                ::PostMessage(hMain, WM_CLOSE, 0, 0);
+            if (::WaitForSingleObject(m_hProcess, 20000) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_hProcess, 1);
+            ::CloseHandle(m_hProcess);
+        }
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    }
+    // Starts the program and returns its start-up picture as soon as it shows.
+    HWND StartAndFindPicture()
+    {
+        m_hProcess = StartProgram(m_program.Program(), NULL);
+        if (m_hProcess == NULL)
+            return NULL;
+        for (int i = 0; i < 600; ++i) {
+            HWND hPicture = FindStartPicture(m_hProcess);
+            if (hPicture != NULL)
+                return hPicture;
+            if (::WaitForSingleObject(m_hProcess, 50) == WAIT_OBJECT_0)
+                break;
+        }
+        return NULL;
+    }
+    // Milliseconds until the window is gone (at most the limit).
+    DWORD WaitGone(HWND hWnd, DWORD dwLimit)
+    {
+        DWORD dwStart = ::GetTickCount();
+        while (::IsWindow(hWnd) && ::IsWindowVisible(hWnd) && ::GetTickCount() - dwStart < dwLimit)
+            ::Sleep(20);
+        return ::GetTickCount() - dwStart;
+    }
+    FrameProgram m_program;
+    HANDLE m_hProcess = NULL;
+};
+
+TEST_F(StartPictureTest, ShowsItsPictureThenClosesAfterThreeSecondsWithTheFrameInFront)
+{
+    HWND hPicture = StartAndFindPicture();
+    ASSERT_TRUE(hPicture != NULL) << "no start-up picture";
+    CRect rcPicture;
+    ::GetWindowRect(hPicture, &rcPicture);
+    EXPECT_EQ(CSize(480, 240), rcPicture.Size()) << "the window takes the picture's size";
+    // Drawn from the picture: its dark top edge and the light disc on the left.
+    HDC hScreen = ::GetDC(NULL);
+    COLORREF edge = ::GetPixel(hScreen, rcPicture.left + 200, rcPicture.top + 1) & 0xFFFFFF;
+    COLORREF disc = ::GetPixel(hScreen, rcPicture.left + 96, rcPicture.top + 50) & 0xFFFFFF;
+    ::ReleaseDC(NULL, hScreen);
+    EXPECT_LT(GetRValue(edge) + GetGValue(edge) + GetBValue(edge), 150) << std::hex << edge;
+    EXPECT_GT(GetRValue(disc) + GetGValue(disc) + GetBValue(disc), 500) << std::hex << disc;
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hPicture, _T("plenar_start_picture")));
+    DWORD dwShown = WaitGone(hPicture, 10000);
+    printf("the start-up picture closed %lu ms after it was first seen\n", dwShown);
+    EXPECT_LE(dwShown, 5000u) << "the picture did not close by itself";
+    EXPECT_FALSE(::IsWindow(hPicture)) << "the window is destroyed, not hidden";
+    HWND hMain = WaitForMainWindow(m_hProcess, 30000, true);
+    ASSERT_TRUE(hMain != NULL);
+    for (int i = 0; i < 40 && ::GetForegroundWindow() != hMain; ++i)
+        ::Sleep(50);
+    EXPECT_EQ(hMain, ::GetForegroundWindow()) << "the frame comes to the front";
+}
+
+TEST_F(StartPictureTest, ClickOrEscClosesItAtOnce)
+{
+    struct Case {
+        const char* pszName;
+        UINT nMessage;
+        WPARAM wParam;
+    };
+    const Case cases[] = {{"click", WM_LBUTTONUP, 0}, {"double click", WM_LBUTTONDBLCLK, 0}, {"Esc", WM_CHAR, VK_ESCAPE}};
+    for (const Case& c : cases) {
+        HWND hPicture = StartAndFindPicture();
+        ASSERT_TRUE(hPicture != NULL) << c.pszName;
+        ::PostMessage(hPicture, c.nMessage, c.wParam, 0);
+        EXPECT_LT(WaitGone(hPicture, 5000), 1500u) << c.pszName;
+        // Its timer does not come back to a window that is gone: the program runs on.
+        HWND hMain = WaitForMainWindow(m_hProcess, 30000, true);
+        ASSERT_TRUE(hMain != NULL) << c.pszName;
+        ::Sleep(3500);
+        EXPECT_TRUE(::IsWindow(hMain)) << c.pszName;
+        EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(m_hProcess, 0)) << c.pszName;
+        ::PostMessage(hMain, WM_CLOSE, 0, 0);
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_hProcess, 20000)) << c.pszName;
+        ::CloseHandle(m_hProcess);
+        m_hProcess = NULL;
+    }
+}
