@@ -7,6 +7,7 @@ packages=(
   googletest
   wine wine64 fonts-wine xvfb xauth imagemagick
   genisoimage libcdio-utils vcdimager xorriso ffmpeg
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-bad gstreamer1.0-libav
   locales
   dpkg-dev
 )

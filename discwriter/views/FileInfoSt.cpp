@@ -424,12 +424,16 @@ CFileInfoPg5::CFileInfoPg5()
     m_psp.dwFlags &= ~PSP_HASHELP;
 }
 
-BOOL CFileInfoPg5::CanPreview(LPCTSTR pszPath)
+BOOL CFileInfoPg5::CanPreview(LPCTSTR pszPath, CWnd* pParent)
 {
     if (HIWORD(::VideoForWindowsVersion()) < 0x010A)
         return FALSE;
-    HWND hMovie = ::MCIWndCreateA(NULL, AfxGetInstanceHandle(), WS_CHILD | WS_VISIBLE | MCIWNDF_NOOPEN |
-                                  MCIWNDF_NOERRORDLG, NULL);
+    // A child window needs its parent: without one it is never made.
+    HWND hParent = pParent != NULL ? pParent->GetSafeHwnd() : NULL;
+    if (hParent == NULL)
+        hParent = ::GetDesktopWindow();
+    HWND hMovie = ::MCIWndCreateA(hParent, AfxGetInstanceHandle(), WS_CHILD | MCIWNDF_NOOPEN | MCIWNDF_NOERRORDLG,
+                                  NULL);
     if (hMovie == NULL)
         return FALSE;
     BOOL bOpened = MCIWndOpen(hMovie, pszPath, 0) == 0;
@@ -561,7 +565,7 @@ CFileInfoSt::CFileInfoSt(CListData* pEntry, const CString& strLocation, CWnd* pP
         break;
     case kEntryVideo:
         AddPage(&m_page4);
-        if (CFileInfoPg5::CanPreview(pEntry->m_szSourcePath))
+        if (CFileInfoPg5::CanPreview(pEntry->m_szSourcePath, pParent))
             AddPage(&m_page5);
         break;
     default:
