@@ -612,6 +612,7 @@ TEST_P(FrameWriteTest, WritesTheLayoutOntoTheVirtualDisc)
                 if (!bProgressSeen) {
                     ::Sleep(200);
                     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hProgress, _T("plenarframe_writing")));
+                    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_writing_frame")));
                 }
                 bProgressSeen = true;
             }
