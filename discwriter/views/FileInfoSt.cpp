@@ -416,6 +416,7 @@ BEGIN_MESSAGE_MAP(CFileInfoPg5, CPropertyPage)
     ON_WM_TIMER()
     ON_WM_HSCROLL()
     ON_WM_DESTROY()
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CFileInfoPg5::CFileInfoPg5()
@@ -533,6 +534,14 @@ BOOL CFileInfoPg5::OnKillActive()
 {
     OnStop();
     return CPropertyPage::OnKillActive();
+}
+
+void CFileInfoPg5::OnPaint()
+{
+    CPaintDC dc(this);
+    // A stopped picture is drawn again by seeking to where it stands.
+    if (!m_bPlaying && m_hMovie != NULL)
+        MCIWndSeek(m_hMovie, MCIWndGetPosition(m_hMovie));
 }
 
 void CFileInfoPg5::OnDestroy()
