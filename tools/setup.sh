@@ -7,7 +7,9 @@ packages=(
   googletest
   wine wine64 fonts-wine xvfb xauth imagemagick
   genisoimage libcdio-utils vcdimager xorriso ffmpeg
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-bad gstreamer1.0-libav
   locales
+  dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -28,3 +30,5 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
   grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | $sudo_cmd tee -a /etc/locale.gen >/dev/null
   $sudo_cmd locale-gen >/dev/null
 fi
+# The JPEG decoder library for the Windows targets, from the distribution's source package.
+"$(dirname "$0")/setup-jpeg.sh"

@@ -164,6 +164,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     FindPdfViewer();
     if (!CreateLook())
         return -1;
+    CreateStartPicture();
     SetLayoutMode(kModeStart);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "../look/CaptionButton.h"
 #include "../look/FrameSkin.h"
 #include "../look/R4Ksplit.h"
+#include "DIBView.h"
 
 class CCdrTreeView;
 class CLayoutAppState;
@@ -208,6 +209,8 @@ protected:
 
     // Border, caption bar and caption buttons (MainFrameLook.cpp); FALSE fails the creation.
     BOOL CreateLook();
+    // The start-up picture, when the command line asks for it.
+    void CreateStartPicture();
     BOOL CreatePanes(CCreateContext* pContext);
     // Row heights, menu column and tree column of a layout mode.
     void ApplyPaneSizes(int nMode);
@@ -305,6 +308,7 @@ protected:
     CString m_strPdfViewer;
     CCdrTreeView* m_pTreeView;
     CCdrListView* m_pListView;
+    CDIBView m_dibView;
     int m_nLayoutMode;
     UINT m_nStatusTextId;
     CWriteProgressDlg* m_pProgressDlg;

@@ -231,3 +231,9 @@ LRESULT CMainFrame::OnPaneTab(WPARAM, LPARAM)
     }
     return 0;
 }
+
+void CMainFrame::CreateStartPicture()
+{
+    if (App().m_cmdInfo.m_bShowSplash && m_dibView.m_hWnd == NULL)
+        m_dibView.Create(CDIBView::IDD, this);
+}

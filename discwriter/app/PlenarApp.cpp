@@ -243,6 +243,7 @@ BOOL CPlenarApp::SelectRecorderAtStart()
 
 BOOL CPlenarApp::InitInstance()
 {
+    m_pDIBView = NULL;
     if (!AfxOleInit()) {
         AfxMessageBox(_T("The OLE libraries could not be initialised."), MB_OK | MB_ICONSTOP);
         return FALSE;
@@ -348,6 +349,10 @@ BOOL CPlenarApp::InitInstance()
         pFrame->SetTimer(m_state.m_bVirtualRecorder ? kFrameRecorderTimer : kFrameStartTimer, 100, NULL);
         pFrame->StartUpdateTimer(2);
     }
+    // The list's thumbnails follow the saved setting.
+    CPlenarDoc* pDoc = pFrame != NULL ? dynamic_cast<CPlenarDoc*>(pFrame->GetActiveDocument()) : NULL;
+    if (pDoc != NULL)
+        pDoc->ApplyThumbnailSettings();
     RegisterFileAssociation();
     if (m_pMainWnd != NULL)
         m_pMainWnd->SetFocus();

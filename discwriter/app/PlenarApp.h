@@ -29,6 +29,7 @@ struct DiscWriteVerdict {
     BOOL bAskRewritable;
 };
 DiscWriteVerdict JudgeDiscForWrite(int nStatus, BOOL bWritable, int nProjectType, BOOL bDvd, BOOL bRewritable);
+class CDIBView;
 
 class CPlenarApp : public CWinApp
 {
@@ -149,6 +150,7 @@ public:
     CPlenarHost m_host;
     CPlenarSettings m_settings;
     CPlenarCommandLineInfo m_cmdInfo;
+    CDIBView* m_pDIBView = nullptr;  // the open start-up picture window
     BOOL m_bStartupIncomplete;
     BOOL m_bBackupMode;
     BOOL m_bUpdateTimersStarted;

@@ -118,6 +118,16 @@ void CPlenarDoc::SendHintValue(LPARAM lHint, INT_PTR nValue)
     UpdateAllViews(NULL, lHint, reinterpret_cast<CObject*>(nValue));
 }
 
+void CPlenarDoc::ApplyThumbnailSettings()
+{
+    UpdateAllViews(NULL, kHintThumbnails);
+}
+
+void CPlenarDoc::StopThumbnail()
+{
+    UpdateAllViews(NULL, kHintStopThumbnails);
+}
+
 int CPlenarDoc::GetTreeViewState()
 {
     POSITION pos = GetFirstViewPosition();

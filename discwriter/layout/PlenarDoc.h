@@ -31,7 +31,10 @@ enum LayoutHint {
     kHintAskViews = 117,
     kHintRelabelNode = 119,
     kHintFolderRefused = 120,
-    kHintTrackData = 121
+    kHintTrackData = 121,
+    // The list view takes the thumbnail settings again (starting its worker), or stops its worker.
+    kHintThumbnails = 122,
+    kHintStopThumbnails = 123
 };
 
 // Insertion kinds of InsertDropIcon.
@@ -54,6 +57,9 @@ class CPlenarDoc : public CDocument
 public:
     // The application's state and host for documents made by the document template.
     static void SetAppContext(CLayoutAppState* pState, CLayoutHost* pHost);
+    // Empties the thumbnail cache and applies the thumbnail setting, starting the worker.
+    void ApplyThumbnailSettings();
+    void StopThumbnail();
     CPlenarDoc();
     CPlenarDoc(CLayoutAppState* pState, CLayoutHost* pHost);
     virtual ~CPlenarDoc();

@@ -442,6 +442,12 @@ void CCdrListView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
     CWaitCursor wait;
     CListCtrl& list = GetListCtrl();
     switch (lHint) {
+    case kHintThumbnails:
+        ApplyThumbnails();
+        return;
+    case kHintStopThumbnails:
+        m_thumbnails.Stop();
+        return;
     case kHintNewLayout:
     case kHintClear:
         list.DeleteAllItems();

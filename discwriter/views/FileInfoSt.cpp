@@ -416,6 +416,7 @@ BEGIN_MESSAGE_MAP(CFileInfoPg5, CPropertyPage)
     ON_WM_TIMER()
     ON_WM_HSCROLL()
     ON_WM_DESTROY()
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CFileInfoPg5::CFileInfoPg5()
@@ -424,12 +425,16 @@ CFileInfoPg5::CFileInfoPg5()
     m_psp.dwFlags &= ~PSP_HASHELP;
 }
 
-BOOL CFileInfoPg5::CanPreview(LPCTSTR pszPath)
+BOOL CFileInfoPg5::CanPreview(LPCTSTR pszPath, CWnd* pParent)
 {
     if (HIWORD(::VideoForWindowsVersion()) < 0x010A)
         return FALSE;
-    HWND hMovie = ::MCIWndCreateA(NULL, AfxGetInstanceHandle(), WS_CHILD | WS_VISIBLE | MCIWNDF_NOOPEN |
-                                  MCIWNDF_NOERRORDLG, NULL);
+    // A child window needs its parent: without one it is never made.
+    HWND hParent = pParent != NULL ? pParent->GetSafeHwnd() : NULL;
+    if (hParent == NULL)
+        hParent = ::GetDesktopWindow();
+    HWND hMovie = ::MCIWndCreateA(hParent, AfxGetInstanceHandle(), WS_CHILD | MCIWNDF_NOOPEN | MCIWNDF_NOERRORDLG,
+                                  NULL);
     if (hMovie == NULL)
         return FALSE;
     BOOL bOpened = MCIWndOpen(hMovie, pszPath, 0) == 0;
@@ -531,6 +536,14 @@ BOOL CFileInfoPg5::OnKillActive()
     return CPropertyPage::OnKillActive();
 }
 
+void CFileInfoPg5::OnPaint()
+{
+    CPaintDC dc(this);
+    // A stopped picture is drawn again by seeking to where it stands.
+    if (!m_bPlaying && m_hMovie != NULL)
+        MCIWndSeek(m_hMovie, MCIWndGetPosition(m_hMovie));
+}
+
 void CFileInfoPg5::OnDestroy()
 {
     KillTimer(kVideoTimer);
@@ -561,7 +574,7 @@ CFileInfoSt::CFileInfoSt(CListData* pEntry, const CString& strLocation, CWnd* pP
         break;
     case kEntryVideo:
         AddPage(&m_page4);
-        if (CFileInfoPg5::CanPreview(pEntry->m_szSourcePath))
+        if (CFileInfoPg5::CanPreview(pEntry->m_szSourcePath, pParent))
             AddPage(&m_page5);
         break;
     default:

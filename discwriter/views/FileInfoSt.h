@@ -86,7 +86,8 @@ public:
     CFileInfoPg5();
     CListData* m_pEntry;
     // Whether the system's media window can open the file (the sheet asks before adding the page).
-    static BOOL CanPreview(LPCTSTR pszPath);
+    // Whether the MCI window (made hidden, as a child of the parent) can open the file.
+    static BOOL CanPreview(LPCTSTR pszPath, CWnd* pParent);
 
 protected:
     virtual BOOL OnInitDialog() override;
@@ -96,6 +97,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnDestroy();
+    afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
 
     CSliderCtrl m_slider;

@@ -16,6 +16,7 @@ public:
     CThumbnailDib();
     virtual ~CThumbnailDib();
     BOOL LoadBmp(LPCTSTR pszPath);
+    BOOL LoadJpeg(LPCTSTR pszPath);
     BOOL CreateEmpty(int nWidth, int nHeight, int nBits, const RGBQUAD* pPalette, int nPaletteEntries);
     void Free();
     // The picture scaled to fit cx x cy, centred on the window colour; the drawn rectangle.
@@ -33,6 +34,12 @@ public:
     BITMAPINFO* m_pInfo;
     void* m_pBits;
 };
+
+class CFile;
+
+// Decodes the JPEG image that starts at the file's position into the target and leaves the file
+// after its end-of-image marker. Failures arrive as CUserException, with the file back at the start.
+void LoadJpegFile(CThumbnailDib& target, CFile& file);
 
 // Stretches the source in blocks of at most 256 x 256 pixels (for drivers that refuse one large
 // stretch); each block goes to its proportional place in the destination.

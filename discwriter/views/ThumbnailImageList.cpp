@@ -20,6 +20,8 @@ int GetThumbnailKind(LPCTSTR pszPath)
         return 0;
     if (strExtension.CompareNoCase(_T("bmp")) == 0)
         return 1;
+    if (strExtension.CompareNoCase(_T("jpg")) == 0 || strExtension.CompareNoCase(_T("jpeg")) == 0)
+        return 2;
     return 0;
 }
 
@@ -212,7 +214,8 @@ UINT CThumbnailImageList::Run()
         // The picture is read and drawn without the lock, so that the list never waits for a
         // decoding worker (which runs at the lowest priority); the entry lives until Stop.
         CThumbnailDib dib;
-        BOOL bLoaded = GetThumbnailKind(strPath) == 1 && dib.LoadBmp(strPath);
+        int nKind = GetThumbnailKind(strPath);
+        BOOL bLoaded = (nKind == 1 && dib.LoadBmp(strPath)) || (nKind == 2 && dib.LoadJpeg(strPath));
         if (bLoaded) {
             ::SelectObject(hMem, hLarge);
             CRect rcLarge = dib.DrawScaled(hMem, m_largeSize.cx, m_largeSize.cy);

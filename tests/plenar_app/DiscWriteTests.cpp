@@ -1161,6 +1161,26 @@ TEST_F(FileInfoTest, MpegTrackShowsItsStreamFacts)
     EXPECT_NE(-1, strVideo.Find(_T("Frame rate: 29.97Hz"))) << (LPCTSTR)strVideo;
     EXPECT_NE(-1, strVideo.Find(_T("Clock: 90kHz"))) << (LPCTSTR)strVideo;
     EXPECT_NE(-1, strVideo.Find(_T("|3 s|"))) << (LPCTSTR)strVideo;
+    // The preview page plays the stream in its picture area (a 352 x 240 picture is larger than
+    // the area, so it is scaled down and centred); Play is off while it plays.
+    HWND hTabs = (HWND)::SendMessage(hSheet, PSM_GETTABCONTROL, 0, 0);
+    ASSERT_EQ(3, (int)::SendMessage(hTabs, TCM_GETITEMCOUNT, 0, 0)) << "no preview page";
+    ShowPage(hSheet, 2, "Play", _T("fileinfo_mpeg_preview_start"));
+    HWND hPage = (HWND)::SendMessage(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+    ASSERT_TRUE(hPage != NULL);
+    HWND hArea = ::GetDlgItem(hPage, 1369);
+    HWND hMovie = ::GetWindow(hArea, GW_CHILD);
+    ASSERT_TRUE(hMovie != NULL) << "no picture window in the area";
+    CRect rcArea, rcMovie;
+    ::GetClientRect(hArea, &rcArea);
+    ::GetWindowRect(hMovie, &rcMovie);
+    ::MapWindowPoints(NULL, hArea, (LPPOINT)&rcMovie, 2);
+    EXPECT_TRUE(rcMovie.left == 0 || rcMovie.top == 0) << rcMovie.left << "," << rcMovie.top;
+    EXPECT_NEAR(rcArea.Width() - rcMovie.right, rcMovie.left, 1);
+    EXPECT_NEAR(rcArea.Height() - rcMovie.bottom, rcMovie.top, 1);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hPage, 1021)));
+    ::Sleep(1500);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hSheet, _T("fileinfo_mpeg_preview_playing")));
     CloseSheet(hSheet);
 }
 

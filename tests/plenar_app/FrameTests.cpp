@@ -17,6 +17,8 @@
 
 #include "PlenarDoc.h"
 
+#include <jpeglib.h>
+
 namespace
 {
 const TCHAR kUserKey[] = _T("Software\\Orven\\Kelto Glimmerton Lite\\RODorozu");
@@ -617,6 +619,7 @@ TEST_P(FrameWriteTest, WritesTheLayoutOntoTheVirtualDisc)
                 if (!bProgressSeen) {
                     ::Sleep(200);
                     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hProgress, _T("plenarframe_writing")));
+                    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_writing_frame")));
                 }
                 bProgressSeen = true;
             }
@@ -967,8 +970,42 @@ TEST_F(FrameLookTest, CaptionButtonsMinimiseAndCloseTheWindow)
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_hProcess, 20000)) << "the program did not end";
 }
 
-// Thumbnails on at 64 pixels: a folder of 1,000 pictures and a text file fills the list, the
-// pictures get thumbnails one by one and the list keeps answering meanwhile.
+// A 24-bit picture (rows top to bottom, B, G, R) as a JPEG file.
+std::string EncodeJpeg(const std::vector<BYTE>& pixels, int cx, int cy)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* pOut = NULL;
+    unsigned long nOut = 0;
+    jpeg_mem_dest(&info, &pOut, &nOut);
+    info.image_width = cx;
+    info.image_height = cy;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<BYTE> row((size_t)cx * 3);
+    while (info.next_scanline < info.image_height) {
+        const BYTE* pIn = &pixels[(size_t)info.next_scanline * cx * 3];
+        for (int x = 0; x < cx; ++x) {
+            row[x * 3] = pIn[x * 3 + 2];
+            row[x * 3 + 1] = pIn[x * 3 + 1];
+            row[x * 3 + 2] = pIn[x * 3];
+        }
+        JSAMPROW pRow = row.data();
+        jpeg_write_scanlines(&info, &pRow, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string s((const char*)pOut, nOut);
+    jpeg_destroy_compress(&info);
+    free(pOut);
+    return s;
+}
+
+// Thumbnails on at 64 pixels: a folder of 1,000 pictures (BMP and JPEG) and a text file fills
+// the list, the pictures get thumbnails one by one and the list keeps answering meanwhile.
 class FrameThumbnailTest : public FrameTest
 {
 protected:
@@ -982,33 +1019,45 @@ protected:
         ::RegSetValueEx(hKey, _T("Thumbnail"), 0, REG_DWORD, (const BYTE*)&dwOn, sizeof(dwOn));
         ::RegSetValueEx(hKey, _T("ThumbnailSize"), 0, REG_DWORD, (const BYTE*)&dwSize, sizeof(dwSize));
         ::RegCloseKey(hKey);
-        // 96 x 72 pictures of 24 bits in a few colour patterns, and every hundredth one damaged.
+        // 96 x 72 pictures of 24 bits in a few colour patterns, every other one a JPEG file, and
+        // every hundredth one damaged (a cut BMP, or a JPEG cut in its headers).
         ::CreateDirectory(m_program.Path(_T("pics")), NULL);
         for (int i = 0; i < 1000; ++i) {
             const int cx = 96, cy = 72, nStride = cx * 3;
-            std::string file(54 + nStride * cy, '\0');
-            BITMAPFILEHEADER* pFile = (BITMAPFILEHEADER*)&file[0];
-            BITMAPINFOHEADER* pInfo = (BITMAPINFOHEADER*)&file[14];
-            pFile->bfType = 0x4D42;
-            pFile->bfSize = (DWORD)file.size();
-            pFile->bfOffBits = 54;
-            pInfo->biSize = 40;
-            pInfo->biWidth = cx;
-            pInfo->biHeight = cy;
-            pInfo->biPlanes = 1;
-            pInfo->biBitCount = 24;
+            std::vector<BYTE> pixels((size_t)nStride * cy);
             for (int y = 0; y < cy; ++y) {
                 for (int x = 0; x < cx; ++x) {
-                    BYTE* p = (BYTE*)&file[54 + y * nStride + x * 3];
+                    BYTE* p = &pixels[(size_t)y * nStride + x * 3];
                     p[0] = (BYTE)(x * 255 / cx);
                     p[1] = (BYTE)(((x / 12 + y / 12 + i) % 2) * 200);
                     p[2] = (BYTE)((i * 37) % 256);
                 }
             }
-            if (i % 100 == 99)
-                file.resize(100);
+            std::string file;
+            if (i % 2 == 1) {
+                file = EncodeJpeg(pixels, cx, cy);
+                if (i % 100 == 99)
+                    file.resize(100);
+            } else {
+                file.assign(54 + nStride * cy, '\0');
+                BITMAPFILEHEADER* pFile = (BITMAPFILEHEADER*)&file[0];
+                BITMAPINFOHEADER* pInfo = (BITMAPINFOHEADER*)&file[14];
+                pFile->bfType = 0x4D42;
+                pFile->bfSize = (DWORD)file.size();
+                pFile->bfOffBits = 54;
+                pInfo->biSize = 40;
+                pInfo->biWidth = cx;
+                pInfo->biHeight = cy;
+                pInfo->biPlanes = 1;
+                pInfo->biBitCount = 24;
+                // Bottom-up rows.
+                for (int y = 0; y < cy; ++y)
+                    memcpy(&file[54 + (cy - 1 - y) * nStride], &pixels[(size_t)y * nStride], nStride);
+                if (i % 100 == 98)
+                    file.resize(100);
+            }
             CString strName;
-            strName.Format(_T("pics\\P%04d.BMP"), i);
+            strName.Format(i % 2 == 1 ? _T("pics\\P%04d.JPG") : _T("pics\\P%04d.BMP"), i);
             HANDLE hFile = ::CreateFile(m_program.Path(strName), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
             DWORD dw = 0;
             ::WriteFile(hFile, file.data(), (DWORD)file.size(), &dw, NULL);
@@ -1069,4 +1118,106 @@ TEST_F(FrameThumbnailTest, ThousandPicturesGetThumbnailsWhileTheListAnswers)
     ::Sleep(300);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_thumbnails")));
     EXPECT_TRUE(::IsWindow(m_hMain));
+}
+
+// The start-up picture: shown in its own size over the starting frame, gone after three seconds
+// with the frame in front, or at once at a click or at Esc.
+class StartPictureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+        ASSERT_TRUE(m_program.m_bReady);
+    }
+    void TearDown() override
+    {
+        if (m_hProcess != NULL) {
+            HWND hMain = ::FindWindow(_T("Plenar"), NULL);
+            if (hMain != NULL)
+                ::PostMessage(hMain, WM_CLOSE, 0, 0);
+            if (::WaitForSingleObject(m_hProcess, 20000) != WAIT_OBJECT_0)
+                ::TerminateProcess(m_hProcess, 1);
+            ::CloseHandle(m_hProcess);
+        }
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    }
+    // Starts the program and returns its start-up picture as soon as it shows.
+    HWND StartAndFindPicture()
+    {
+        m_hProcess = StartProgram(m_program.Program(), NULL);
+        if (m_hProcess == NULL)
+            return NULL;
+        for (int i = 0; i < 600; ++i) {
+            HWND hPicture = FindStartPicture(m_hProcess);
+            if (hPicture != NULL)
+                return hPicture;
+            if (::WaitForSingleObject(m_hProcess, 50) == WAIT_OBJECT_0)
+                break;
+        }
+        return NULL;
+    }
+    // Milliseconds until the window is gone (at most the limit).
+    DWORD WaitGone(HWND hWnd, DWORD dwLimit)
+    {
+        DWORD dwStart = ::GetTickCount();
+        while (::IsWindow(hWnd) && ::IsWindowVisible(hWnd) && ::GetTickCount() - dwStart < dwLimit)
+            ::Sleep(20);
+        return ::GetTickCount() - dwStart;
+    }
+    FrameProgram m_program;
+    HANDLE m_hProcess = NULL;
+};
+
+TEST_F(StartPictureTest, ShowsItsPictureThenClosesAfterThreeSecondsWithTheFrameInFront)
+{
+    HWND hPicture = StartAndFindPicture();
+    ASSERT_TRUE(hPicture != NULL) << "no start-up picture";
+    CRect rcPicture;
+    ::GetWindowRect(hPicture, &rcPicture);
+    EXPECT_EQ(CSize(480, 240), rcPicture.Size()) << "the window takes the picture's size";
+    // Drawn from the picture: its dark top edge and the light disc on the left.
+    ::Sleep(700);
+    HDC hScreen = ::GetDC(NULL);
+    COLORREF edge = ::GetPixel(hScreen, rcPicture.left + 200, rcPicture.top + 1) & 0xFFFFFF;
+    COLORREF disc = ::GetPixel(hScreen, rcPicture.left + 96, rcPicture.top + 50) & 0xFFFFFF;
+    ::ReleaseDC(NULL, hScreen);
+    EXPECT_LT(GetRValue(edge) + GetGValue(edge) + GetBValue(edge), 150) << std::hex << edge;
+    EXPECT_GT(GetRValue(disc) + GetGValue(disc) + GetBValue(disc), 500) << std::hex << disc;
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hPicture, _T("plenar_start_picture")));
+    DWORD dwShown = WaitGone(hPicture, 10000);
+    printf("the start-up picture closed %lu ms after it was first seen\n", dwShown);
+    EXPECT_LE(dwShown, 5000u) << "the picture did not close by itself";
+    EXPECT_FALSE(::IsWindow(hPicture)) << "the window is destroyed, not hidden";
+    HWND hMain = WaitForMainWindow(m_hProcess, 30000, true);
+    ASSERT_TRUE(hMain != NULL);
+    for (int i = 0; i < 40 && ::GetForegroundWindow() != hMain; ++i)
+        ::Sleep(50);
+    EXPECT_EQ(hMain, ::GetForegroundWindow()) << "the frame comes to the front";
+}
+
+TEST_F(StartPictureTest, ClickOrEscClosesItAtOnce)
+{
+    struct Case {
+        const char* pszName;
+        UINT nMessage;
+        WPARAM wParam;
+    };
+    const Case cases[] = {{"click", WM_LBUTTONUP, 0}, {"double click", WM_LBUTTONDBLCLK, 0}, {"Esc", WM_CHAR, VK_ESCAPE}};
+    for (const Case& c : cases) {
+        HWND hPicture = StartAndFindPicture();
+        ASSERT_TRUE(hPicture != NULL) << c.pszName;
+        ::PostMessage(hPicture, c.nMessage, c.wParam, 0);
+        EXPECT_LT(WaitGone(hPicture, 5000), 1500u) << c.pszName;
+        // Its timer does not come back to a window that is gone: the program runs on.
+        HWND hMain = WaitForMainWindow(m_hProcess, 30000, true);
+        ASSERT_TRUE(hMain != NULL) << c.pszName;
+        ::Sleep(3500);
+        EXPECT_TRUE(::IsWindow(hMain)) << c.pszName;
+        EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(m_hProcess, 0)) << c.pszName;
+        ::PostMessage(hMain, WM_CLOSE, 0, 0);
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_hProcess, 20000)) << c.pszName;
+        ::CloseHandle(m_hProcess);
+        m_hProcess = NULL;
+    }
 }

@@ -160,12 +160,48 @@ HANDLE StartProgram(const CString& strProgram, LPCTSTR pszArgs)
     return pi.hProcess;
 }
 
-HWND WaitForMainWindow(HANDLE hProcess, DWORD dwTimeoutMs)
+namespace
+{
+struct StartPictureSearch {
+    DWORD dwProcessId;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindStartPictureWindow(HWND hWnd, LPARAM lParam)
+{
+    StartPictureSearch* pSearch = (StartPictureSearch*)lParam;
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+    TCHAR szClass[64] = {0};
+    ::GetClassName(hWnd, szClass, 64);
+    if (dwProcessId != pSearch->dwProcessId || strcmp(szClass, "#32770") != 0 || !::IsWindowVisible(hWnd) ||
+        ::GetWindow(hWnd, GW_CHILD) != NULL)
+        return TRUE;
+    pSearch->hFound = hWnd;
+    return FALSE;
+}
+}
+
+HWND FindStartPicture(HANDLE hProcess)
+{
+    StartPictureSearch search = {::GetProcessId(hProcess), NULL};
+    ::EnumWindows(FindStartPictureWindow, (LPARAM)&search);
+    return search.hFound;
+}
+
+HWND WaitForMainWindow(HANDLE hProcess, DWORD dwTimeoutMs, bool bKeepStartPicture)
 {
     for (DWORD waited = 0; waited < dwTimeoutMs; waited += 100) {
         HWND hWnd = ::FindWindow(_T("Plenar"), NULL);
-        if (hWnd != NULL && ::IsWindowVisible(hWnd))
+        if (hWnd != NULL && ::IsWindowVisible(hWnd)) {
+            HWND hPicture = bKeepStartPicture ? NULL : FindStartPicture(hProcess);
+            if (hPicture != NULL) {
+                ::PostMessage(hPicture, WM_LBUTTONUP, 0, 0);
+                for (int i = 0; i < 40 && ::IsWindow(hPicture) && ::IsWindowVisible(hPicture); ++i)
+                    ::Sleep(50);
+            }
             return hWnd;
+        }
         if (::WaitForSingleObject(hProcess, 100) == WAIT_OBJECT_0)
             return NULL;
     }
@@ -226,6 +262,9 @@ BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
     TCHAR szClass[64] = {0};
     ::GetClassName(hWnd, szClass, 64);
     if (dwProcessId != pSearch->dwProcessId || strcmp(szClass, "#32770") != 0 || !::IsWindowVisible(hWnd))
+        return TRUE;
+    // The start-up picture is a dialog without controls: never the one a test waits for.
+    if (::GetWindow(hWnd, GW_CHILD) == NULL)
         return TRUE;
     if (pSearch->pszText != NULL && DialogTexts(hWnd).Find(pSearch->pszText) == -1)
         return TRUE;

@@ -46,8 +46,11 @@ void WriteTextFile(const CString& strPath, const CString& strText);
 CString SaveScreenshot(HWND hWnd, LPCTSTR pszName);
 // Starts the program with the arguments; the process handle (NULL when it did not start).
 HANDLE StartProgram(const CString& strProgram, LPCTSTR pszArgs);
-// The visible main window ("Plenar"), NULL when the process ended or the time ran out.
-HWND WaitForMainWindow(HANDLE hProcess, DWORD dwTimeoutMs);
+// The visible main window ("Plenar"), NULL when the process ended or the time ran out. The
+// start-up picture is clicked away unless asked to stay.
+HWND WaitForMainWindow(HANDLE hProcess, DWORD dwTimeoutMs, bool bKeepStartPicture = false);
+// The process's start-up picture window (a dialog without controls), NULL when none is shown.
+HWND FindStartPicture(HANDLE hProcess);
 // The first window of the class anywhere below the parent (the layout views sit in splitters).
 HWND FindDescendant(HWND hParent, LPCTSTR pszClass);
 // The control of that id anywhere below the parent.

@@ -114,7 +114,9 @@ BOOL CALLBACK FindProcessDialog(HWND hWnd, LPARAM lParam)
     ::GetWindowThreadProcessId(hWnd, &dwProcessId);
     TCHAR szClass[64] = {0};
     ::GetClassName(hWnd, szClass, 64);
-    if (dwProcessId == pSearch->dwProcessId && strcmp(szClass, "#32770") == 0 && ::IsWindowVisible(hWnd)) {
+    // The start-up picture is a dialog without controls: not the one looked for.
+    if (dwProcessId == pSearch->dwProcessId && strcmp(szClass, "#32770") == 0 && ::IsWindowVisible(hWnd) &&
+        ::GetWindow(hWnd, GW_CHILD) != NULL) {
         pSearch->hFound = hWnd;
         return FALSE;
     }

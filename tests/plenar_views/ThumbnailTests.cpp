@@ -1,9 +1,12 @@
-// Picture loading for thumbnails: BMP files good and damaged, the scaled place of a picture,
-// and the worker turning 1,000 pictures into thumbnails while the window that receives its
-// notices keeps answering.
+// Picture loading for thumbnails: BMP and JPEG files good and damaged, the scaled place of a
+// picture, and the worker turning 1,000 pictures into thumbnails while the window that receives
+// its notices keeps answering.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <psapi.h>
+
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -76,6 +79,76 @@ std::string MakeBmp(long nWidth, long nHeight, int nBits, int nCompression = 0, 
     for (long i = 0; i < nPixelBytes; ++i)
         s.append(1, (char)(i * 13 + 5));
     return s;
+}
+
+// A JPEG file made by the library's encoder: the top half one colour, the bottom half another,
+// with fine detail so that the scan data is not trivially short.
+std::string MakeJpeg(int nWidth, int nHeight, int nComponents = 3, bool bProgressive = false,
+                     COLORREF top = RGB(255, 0, 0), COLORREF bottom = RGB(0, 0, 255))
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* pOut = NULL;
+    unsigned long nOut = 0;
+    jpeg_mem_dest(&info, &pOut, &nOut);
+    info.image_width = nWidth;
+    info.image_height = nHeight;
+    info.input_components = nComponents;
+    info.in_color_space = nComponents == 1 ? JCS_GRAYSCALE : nComponents == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    if (bProgressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row((size_t)nWidth * nComponents);
+    while (info.next_scanline < info.image_height) {
+        COLORREF c = info.next_scanline < (JDIMENSION)nHeight / 2 ? top : bottom;
+        for (int x = 0; x < nWidth; ++x) {
+            JSAMPLE* p = &row[(size_t)x * nComponents];
+            int nDetail = (x % 16 == 0) ? 40 : 0;
+            if (nComponents == 1) {
+                p[0] = (JSAMPLE)(GetGValue(c) ^ nDetail);
+            } else {
+                p[0] = (JSAMPLE)(GetRValue(c) ^ nDetail);
+                p[1] = GetGValue(c);
+                p[2] = GetBValue(c);
+                if (nComponents == 4)
+                    p[3] = 0;
+            }
+        }
+        JSAMPROW pRow = row.data();
+        jpeg_write_scanlines(&info, &pRow, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string s((const char*)pOut, nOut);
+    jpeg_destroy_compress(&info);
+    free(pOut);
+    return s;
+}
+
+// The same JPEG with the frame header's height and width replaced.
+std::string WithJpegSize(std::string s, int nWidth, int nHeight)
+{
+    for (size_t i = 0; i + 9 < s.size(); ++i) {
+        if ((unsigned char)s[i] == 0xFF && ((unsigned char)s[i + 1] == 0xC0 || (unsigned char)s[i + 1] == 0xC2)) {
+            s[i + 5] = (char)(nHeight >> 8);
+            s[i + 6] = (char)(nHeight & 0xFF);
+            s[i + 7] = (char)(nWidth >> 8);
+            s[i + 8] = (char)(nWidth & 0xFF);
+            break;
+        }
+    }
+    return s;
+}
+
+SIZE_T PrivateBytes()
+{
+    PROCESS_MEMORY_COUNTERS pmc = {};
+    pmc.cb = sizeof(pmc);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &pmc, sizeof(pmc));
+    return pmc.PagefileUsage;
 }
 }
 
@@ -156,8 +229,170 @@ TEST(ThumbnailDib, PictureIsScaledToFitAndCentred)
     }
 }
 
+TEST(ThumbnailDib, LoadsGoodJpegFilesAndRefusesDamagedOnes)
+{
+    CString strFolder = TempFolder(_T("thumbjpeg"));
+    std::string good = MakeJpeg(64, 48);
+    std::string progressive = MakeJpeg(64, 48, 3, true);
+    size_t nScanStart = good.find("\xFF\xDA");
+    ASSERT_NE(std::string::npos, nScanStart);
+    size_t nSecondScan = progressive.find("\xFF\xDA", progressive.find("\xFF\xDA") + 2);
+    ASSERT_NE(std::string::npos, nSecondScan);
+    enum { kRefused, kLoads, kEither };
+    struct Case {
+        const char* pszName;
+        std::string bytes;
+        int nResult;
+    };
+    const Case cases[] = {
+        {"colour", good, kLoads},
+        {"grey", MakeJpeg(30, 20, 1), kLoads},
+        {"progressive", progressive, kLoads},
+        {"1 x 1", MakeJpeg(1, 1), kLoads},
+        // Cut in the scan data: the decoded part is shown, the rest filled in by the decoder.
+        {"cut in the scan data", good.substr(0, nScanStart + (good.size() - nScanStart) / 2), kLoads},
+        {"progressive cut in its second scan", progressive.substr(0, nSecondScan + 20), kLoads},
+        {"progressive cut in a table between scans", progressive.substr(0, nSecondScan - 20), kEither},
+        {"cut in the headers", good.substr(0, nScanStart / 2), kRefused},
+        {"start marker only", good.substr(0, 2), kRefused},
+        {"empty", std::string(), kRefused},
+        {"not a JPEG", MakeBmp(8, 8, 24), kRefused},
+        {"four channels", MakeJpeg(16, 16, 4), kRefused},
+        {"beyond the side bound", WithJpegSize(good, 60000, 60000), kRefused},
+        {"beyond the byte bound", WithJpegSize(good, 16000, 16000), kRefused},
+        {"progressive beyond the byte bound", WithJpegSize(progressive, 16384, 16384), kRefused},
+        {"zero width", WithJpegSize(good, 0, 48), kRefused},
+        {"size larger than the data", WithJpegSize(good, 1000, 800), kLoads},
+        {"scan data overwritten", good.substr(0, nScanStart + 20) + std::string(2000, '\x5A'), kEither},
+    };
+    SIZE_T nBefore = PrivateBytes();
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        for (const Case& c : cases) {
+            CString strPath = strFolder + _T("\\case.jpg");
+            WriteFileBytes(strPath, c.bytes);
+            CThumbnailDib dib;
+            BOOL bLoaded = dib.LoadJpeg(strPath);
+            EXPECT_EQ(bLoaded != FALSE, dib.IsLoaded() != FALSE) << c.pszName;
+            if (c.nResult != kEither) {
+                EXPECT_EQ(c.nResult == kLoads, bLoaded != FALSE) << c.pszName;
+            }
+            ::DeleteFile(strPath);
+        }
+    }
+    // Flipped bytes anywhere never crash the decoder.
+    for (size_t i = 0; i < good.size(); i += 7) {
+        std::string bytes = good;
+        bytes[i] = (char)(bytes[i] ^ 0xA5);
+        CString strPath = strFolder + _T("\\flip.jpg");
+        WriteFileBytes(strPath, bytes);
+        CThumbnailDib dib;
+        dib.LoadJpeg(strPath);
+        ::DeleteFile(strPath);
+    }
+    // Nothing stays allocated after the refused pictures.
+    SIZE_T nAfter = PrivateBytes();
+    EXPECT_LT(nAfter, nBefore + 8 * 1024 * 1024) << nBefore << " -> " << nAfter;
+    CThumbnailDib missing;
+    EXPECT_FALSE(missing.LoadJpeg(strFolder + _T("\\none.jpg")));
+}
+
+TEST(ThumbnailDib, JpegKeepsItsColoursAndOrientation)
+{
+    CString strFolder = TempFolder(_T("thumbjpegpix"));
+    CString strPath = strFolder + _T("\\halves.jpg");
+    WriteFileBytes(strPath, MakeJpeg(32, 32));
+    CThumbnailDib dib;
+    ASSERT_TRUE(dib.LoadJpeg(strPath));
+    ASSERT_EQ(32, dib.GetWidth());
+    ASSERT_EQ(32, dib.GetHeight());
+    ASSERT_EQ(24, dib.m_pInfo->bmiHeader.biBitCount);
+    // Bottom-up rows of B, G, R: the last row in memory is the picture's top (red).
+    const int nStride = 32 * 3;
+    const BYTE* pTop = dib.GetBits() + 31 * nStride + 4 * 3;
+    const BYTE* pBottom = dib.GetBits() + 0 * nStride + 4 * 3;
+    EXPECT_GT(pTop[2], 200);
+    EXPECT_LT(pTop[0], 60);
+    EXPECT_GT(pBottom[0], 200);
+    EXPECT_LT(pBottom[2], 60);
+
+    // Grey: each byte three times.
+    WriteFileBytes(strPath, MakeJpeg(16, 16, 1, false, RGB(0, 128, 0), RGB(0, 128, 0)));
+    ASSERT_TRUE(dib.LoadJpeg(strPath));
+    const BYTE* p = dib.GetBits() + 5 * 48 + 5 * 3;
+    EXPECT_EQ(p[0], p[1]);
+    EXPECT_EQ(p[1], p[2]);
+    EXPECT_NEAR(128, p[0], 8);
+    ::DeleteFile(strPath);
+}
+
+TEST(ThumbnailDib, JpegFileIsLeftRightAfterItsImage)
+{
+    // Two pictures back to back in one file: the second loads from where the first left the file.
+    CString strFolder = TempFolder(_T("thumbjpegpair"));
+    CString strPath = strFolder + _T("\\pair.bin");
+    std::string first = MakeJpeg(20, 10);
+    std::string second = MakeJpeg(12, 30, 1);
+    WriteFileBytes(strPath, "ab" + first + second);
+    CFile file;
+    ASSERT_TRUE(file.Open(strPath, CFile::modeRead));
+    file.Seek(2, CFile::begin);
+    CThumbnailDib dib;
+    LoadJpegFile(dib, file);
+    EXPECT_EQ(20, dib.GetWidth());
+    EXPECT_EQ((ULONGLONG)(2 + first.size()), file.GetPosition());
+    LoadJpegFile(dib, file);
+    EXPECT_EQ(12, dib.GetWidth());
+    EXPECT_EQ(30, dib.GetHeight());
+    // A failure leaves the file where the picture began.
+    ULONGLONG nEnd = file.GetPosition();
+    bool bThrown = false;
+    try {
+        LoadJpegFile(dib, file);
+    } catch (CUserException* e) {
+        e->Delete();
+        bThrown = true;
+    }
+    EXPECT_TRUE(bThrown);
+    EXPECT_EQ(nEnd, file.GetPosition());
+    EXPECT_FALSE(dib.IsLoaded());
+    file.Close();
+    ::DeleteFile(strPath);
+}
+
+TEST(ThumbnailDib, BandedStretchCoversTheWholeDestination)
+{
+    // A 600 x 300 picture (3 x 2 blocks) stretched into 90 x 45 by blocks: every block is drawn.
+    HDC hInfo = ::CreateICA("DISPLAY", NULL, NULL, NULL);
+    HDC hSource = ::CreateCompatibleDC(hInfo);
+    HDC hDest = ::CreateCompatibleDC(hInfo);
+    HBITMAP hSourceBitmap = ::CreateCompatibleBitmap(hInfo, 600, 300);
+    HBITMAP hDestBitmap = ::CreateCompatibleBitmap(hInfo, 100, 60);
+    HGDIOBJ hOldSource = ::SelectObject(hSource, hSourceBitmap);
+    HGDIOBJ hOldDest = ::SelectObject(hDest, hDestBitmap);
+    ::PatBlt(hSource, 0, 0, 600, 300, BLACKNESS);
+    ::PatBlt(hDest, 0, 0, 100, 60, WHITENESS);
+    EXPECT_TRUE(StretchBltBanded(hDest, 5, 5, 90, 45, hSource, 0, 0, 600, 300, SRCCOPY));
+    int nWhite = 0;
+    for (int y = 5; y < 50; ++y)
+        for (int x = 5; x < 95; ++x)
+            nWhite += (::GetPixel(hDest, x, y) & 0xFFFFFF) == RGB(255, 255, 255);
+    EXPECT_EQ(0, nWhite);
+    EXPECT_EQ(RGB(255, 255, 255), ::GetPixel(hDest, 2, 2) & 0xFFFFFF);
+    EXPECT_EQ(RGB(255, 255, 255), ::GetPixel(hDest, 97, 55) & 0xFFFFFF);
+    EXPECT_FALSE(StretchBltBanded(hDest, 0, 0, 0, 10, hSource, 0, 0, 600, 300, SRCCOPY));
+    ::SelectObject(hSource, hOldSource);
+    ::SelectObject(hDest, hOldDest);
+    ::DeleteObject(hSourceBitmap);
+    ::DeleteObject(hDestBitmap);
+    ::DeleteDC(hSource);
+    ::DeleteDC(hDest);
+    ::DeleteDC(hInfo);
+}
+
 TEST(ThumbnailKind, ByExtensionIgnoringCase)
 {
+    EXPECT_EQ(2, GetThumbnailKind(_T("C:\\a\\PHOTO.JPG")));
+    EXPECT_EQ(2, GetThumbnailKind(_T("photo.jpeg")));
     EXPECT_EQ(1, GetThumbnailKind(_T("C:\\a\\PICTURE.BMP")));
     EXPECT_EQ(1, GetThumbnailKind(_T("x.bmp")));
     EXPECT_EQ(0, GetThumbnailKind(_T("C:\\a\\notes.txt")));
@@ -199,12 +434,19 @@ TEST(ThumbnailWorker, ThousandPicturesLoadWhileTheListAnswersWithin100Ms)
     CString strFolder = TempFolder(_T("thumbwork"));
     const int kPictures = 1000;
     std::vector<CString> paths;
+    // Half BMP, half JPEG; one in a hundred damaged (a cut BMP, or a JPEG cut in its headers).
     std::string picture = MakeBmp(96, 72, 24);
     std::string damaged = picture.substr(0, 200);
+    std::string photo = MakeJpeg(320, 240);
+    std::string damagedPhoto = photo.substr(0, 100);
     for (int i = 0; i < kPictures; ++i) {
+        bool bJpeg = i % 2 == 0;
         CString strPath;
-        strPath.Format(_T("%s\\pic%04d.bmp"), (LPCTSTR)strFolder, i);
-        WriteFileBytes(strPath, i % 100 == 99 ? damaged : picture);
+        strPath.Format(bJpeg ? _T("%s\\pic%04d.jpg") : _T("%s\\pic%04d.bmp"), (LPCTSTR)strFolder, i);
+        if (bJpeg)
+            WriteFileBytes(strPath, i % 100 == 98 ? damagedPhoto : photo);
+        else
+            WriteFileBytes(strPath, i % 100 == 99 ? damaged : picture);
         paths.push_back(strPath);
     }
     WNDCLASSA wc = {};
@@ -259,7 +501,8 @@ TEST(ThumbnailWorker, ThousandPicturesLoadWhileTheListAnswersWithin100Ms)
     HANDLE hProber = ::CreateThread(NULL, 0, Prober::Run, &prober, 0, NULL);
 
     DWORD dwStart = ::GetTickCount();
-    while (counter.nReady < kPictures - kPictures / 100 && ::GetTickCount() - dwStart < 240000) {
+    const int kGood = kPictures - 2 * (kPictures / 100);
+    while (counter.nReady < kGood && ::GetTickCount() - dwStart < 240000) {
         MSG msg;
         while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
             ::DispatchMessage(&msg);
@@ -275,7 +518,7 @@ TEST(ThumbnailWorker, ThousandPicturesLoadWhileTheListAnswersWithin100Ms)
     ::CloseHandle(hProber);
     printf("1000 pictures in %lu ms; %d answers, slowest %lu ms; slowest image look-up %lu ms\n", dwTook, (int)nAsked,
            (DWORD)dwSlowest, counter.dwSlowestImage);
-    EXPECT_EQ(kPictures - kPictures / 100, counter.nReady);
+    EXPECT_EQ(kGood, counter.nReady);
     // Nineteen answers in twenty within 100 ms; none waits for a picture being decoded (single
     // late answers on a loaded machine come from the scheduler, not from the worker).
     std::sort(answers.begin(), answers.end());
@@ -286,7 +529,9 @@ TEST(ThumbnailWorker, ThousandPicturesLoadWhileTheListAnswersWithin100Ms)
     EXPECT_GT((int)nAsked, 5);
     // The damaged pictures keep their icon; the good ones show their thumbnails after the fixed five.
     EXPECT_EQ(1, thumbnails.GetImage(paths[99], 1));
+    EXPECT_EQ(1, thumbnails.GetImage(paths[98], 1));
     EXPECT_GE(thumbnails.GetImage(paths[0], 1), 5);
+    EXPECT_GE(thumbnails.GetImage(paths[1], 1), 5);
     thumbnails.Reset();
     g_pCounter = NULL;
     ::DestroyWindow(hList);
