@@ -209,6 +209,32 @@ BOOL CopyFileWithInfo(const CString& source, const CString& target, const FileAt
     return SetFileAttributeInfo(target, *info, selector);
 }
 
+CString CopyFileBesideOthers(const CString& source, const CString& folder)
+{
+    const int kMaxTries = 100;
+    const CString name = GetFileNameFromPath(source);
+    const int dot = name.ReverseFind('.');
+    const CString stem = dot > 0 ? name.Left(dot) : name;
+    const CString extension = dot > 0 ? name.Mid(dot) : CString();
+    CreateDirectoryTree(folder);
+    for (int i = 1; i <= kMaxTries; ++i) {
+        CString candidate = name;
+        if (i > 1)
+            candidate.Format("%s (%d)%s", (LPCTSTR)stem, i, (LPCTSTR)extension);
+        const CString target = CombinePath(folder, candidate, 0);
+        // Fails when the name exists, so two copies at once never take the same name.
+        if (::CopyFileA(source, target, TRUE)) {
+            FileAttributeInfo sourceInfo;
+            if (GetFileAttributeInfo(source, sourceInfo))
+                SetFileAttributeInfo(target, sourceInfo, NULL);
+            return target;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            return CString();
+    }
+    return CString();
+}
+
 BOOL MoveFileWithInfo(const CString& source, const CString& target, const FileAttributeInfo* info,
                       const FileAttributeInfo* selector)
 {

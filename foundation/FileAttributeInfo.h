@@ -30,5 +30,8 @@ BOOL SetFileAttributeInfo(const CString& path, const FileAttributeInfo& info, co
 FileAttributeInfo& GetEmptyFileAttributeInfo();
 BOOL CopyFileWithInfo(const CString& source, const CString& target, const FileAttributeInfo* info,
                       const FileAttributeInfo* selector);
+// Copies the file into the folder under its own name, or "name (2).ext" and so on when that
+// name is taken, so that no file there is replaced; the path of the copy, empty on failure.
+CString CopyFileBesideOthers(const CString& source, const CString& folder);
 BOOL MoveFileWithInfo(const CString& source, const CString& target, const FileAttributeInfo* info,
                       const FileAttributeInfo* selector);

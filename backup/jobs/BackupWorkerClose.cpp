@@ -264,8 +264,8 @@ void BackupWorker::End()
         {
             const CString folder = CombinePath(documents, ResourceText(kProductNameId, "Kelto Ferncastle")
                                                               + Text("IDS_BACKUP_JOB_LOG_FOLDER_NAME"), 0);
-            const CString copy = CombinePath(folder, GetFileNameFromPath(m_logPath), 0);
-            if (CopyFileWithInfo(m_logPath, copy, NULL, NULL) && ShowsMessages())
+            const CString copy = CopyFileBesideOthers(m_logPath, folder);
+            if (!copy.IsEmpty() && ShowsMessages())
             {
                 CustomMessageBoxParamClass box;
                 box.m_messageKey = "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_BUT_LOG_FILE_SAVED";

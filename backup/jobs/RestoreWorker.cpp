@@ -638,8 +638,9 @@ void RestoreWorker::CopyLogToDocuments()
         return;
     const CString folder = CombinePath(documents, ResourceText(kProductNameId, "Kelto Ferncastle") +
                                                       m_thread.GetExtString(0, "IDS_BACKUP_JOB_LOG_FOLDER_NAME"), 0);
-    const CString copy = CombinePath(folder, GetFileNameFromPath(m_logPath), 0);
-    if (!CopyFileWithInfo(m_logPath, copy, NULL, NULL))
+    // Another restore that started in the same second has a log of the same name.
+    const CString copy = CopyFileBesideOthers(m_logPath, folder);
+    if (copy.IsEmpty())
         return;
     if (m_param.host == NULL || m_param.host->ShowsMessages())
     {

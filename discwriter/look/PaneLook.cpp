@@ -29,7 +29,7 @@ void CPaneBackground::Draw(CDC* pDC, int x, int y)
     memDC.SelectObject(pOld);
 }
 
-BOOL CreatePaneButton(CBitmapButton& button, const PaneButtonSpec& spec, CWnd* pParent)
+BOOL CreatePaneButton(CHoverButton& button, const PaneButtonSpec& spec, CWnd* pParent)
 {
     CString strCaption;
     strCaption.LoadString(spec.nCaptionId);
@@ -37,8 +37,7 @@ BOOL CreatePaneButton(CBitmapButton& button, const PaneButtonSpec& spec, CWnd* p
     if (!button.Create(strCaption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, rect, pParent, spec.nId))
         return FALSE;
     button.MoveWindow(&rect);
-    // The hover picture needs the hover button class; the four others are the base's.
-    button.LoadBitmaps(spec.nBitmaps[0], spec.nBitmaps[1], spec.nBitmaps[2], spec.nBitmaps[3]);
+    button.LoadBitmaps(spec.nBitmaps[0], spec.nBitmaps[1], spec.nBitmaps[2], spec.nBitmaps[3], spec.nBitmaps[4]);
     button.SizeToContent();
     return TRUE;
 }

@@ -5,6 +5,8 @@
 #include <afxwin.h>
 #include <afxext.h>
 
+#include "PictureButtons.h"
+
 const COLORREF kPaneDarkColor = RGB(0x58, 0x58, 0x58);
 const COLORREF kPaneTextColor = RGB(255, 191, 0);
 
@@ -32,9 +34,9 @@ private:
     int m_nHeight;
 };
 
-// Creates the owner-drawn bitmap button (child, visible, tab stop) and sizes it to its normal
+// Creates the owner-drawn hover button (child, visible, tab stop) and sizes it to its normal
 // picture; FALSE when the window cannot be made.
-BOOL CreatePaneButton(CBitmapButton& button, const PaneButtonSpec& spec, CWnd* pParent);
+BOOL CreatePaneButton(CHoverButton& button, const PaneButtonSpec& spec, CWnd* pParent);
 // Creates a static text with the dialog font of the system.
 BOOL CreatePaneText(CStatic& text, UINT nId, DWORD dwStyle, const CRect& rect, CWnd* pParent, BOOL bFont);
 // The answer to WM_CTLCOLOR: amber on dark grey for static controls; NULL for the others.

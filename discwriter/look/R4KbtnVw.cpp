@@ -85,7 +85,7 @@ int CR4KbtnVw::OnCreate(LPCREATESTRUCT lpcs)
     if (CFormView::OnCreate(lpcs) == -1)
         return -1;
     SetWindowPos(NULL, 0, 0, 288, 58, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    CBitmapButton* buttons[] = {&m_btnRecorder, &m_btnAdd, &m_btnErase, &m_btnEject, &m_btnWrite};
+    CHoverButton* buttons[] = {&m_btnRecorder, &m_btnAdd, &m_btnErase, &m_btnEject, &m_btnWrite};
     for (int i = 0; i < 5; ++i) {
         if (!CreatePaneButton(*buttons[i], kActionButtons[i], this))
             return -1;

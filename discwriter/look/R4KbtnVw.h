@@ -33,11 +33,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CStatic m_wndStatus;
-    CBitmapButton m_btnWrite;
-    CBitmapButton m_btnEject;
-    CBitmapButton m_btnRecorder;
-    CBitmapButton m_btnAdd;
-    CBitmapButton m_btnErase;
+    CHoverButton m_btnWrite;
+    CHoverButton m_btnEject;
+    CHoverButton m_btnRecorder;
+    CHoverButton m_btnAdd;
+    CHoverButton m_btnErase;
     CString m_strStatus;
     CBrush m_brushDark;
     CPaneBackground m_background;

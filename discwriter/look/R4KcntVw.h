@@ -33,7 +33,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CStatic m_wndCapacity;
-    CBitmapButton m_btnBack;
+    CHoverButton m_btnBack;
     CStatic m_wndPicture;
     CString m_strCapacity;
     CBrush m_brushDark;

@@ -23,9 +23,9 @@ protected:
     afx_msg void OnCopyTask();
     DECLARE_MESSAGE_MAP()
 
-    CBitmapButton m_btnData;
-    CBitmapButton m_btnCopy;
-    CBitmapButton m_btnAudio;
+    CHoverButton m_btnData;
+    CHoverButton m_btnCopy;
+    CHoverButton m_btnAudio;
     CBrush m_brushDark;
     CPaneBackground m_background;
 };

@@ -137,6 +137,36 @@ TEST(Files, TimesAndAttributesOnReadOnlyFile)
     EXPECT_TRUE(ForceDeleteFile(moved));
 }
 
+// Two logs of the same second end up side by side in the documents folder; neither replaces
+// the other.
+TEST(Files, CopyBesideOthersNeverReplacesAFile)
+{
+    ScratchFolder folder;
+    for (const char* sub : {"a", "b", "c", "d"})
+        ASSERT_TRUE(CreateDirectoryTree(folder.Path(sub)));
+    CString first = folder.WriteFile("a\\Log 1.txt", "first");
+    CString second = folder.WriteFile("b\\Log 1.txt", "second");
+    CString third = folder.WriteFile("c\\Log 1.txt", "third");
+    CString noExtension = folder.WriteFile("d\\Log", "plain");
+    const CString target = folder.Path("logs");
+    EXPECT_TRUE(IsSamePath(CombinePath(target, "Log 1.txt", 0), CopyFileBesideOthers(first, target)));
+    EXPECT_TRUE(IsSamePath(CombinePath(target, "Log 1 (2).txt", 0), CopyFileBesideOthers(second, target)));
+    EXPECT_TRUE(IsSamePath(CombinePath(target, "Log 1 (3).txt", 0), CopyFileBesideOthers(third, target)));
+    EXPECT_TRUE(IsSamePath(CombinePath(target, "Log", 0), CopyFileBesideOthers(noExtension, target)));
+    EXPECT_TRUE(CopyFileBesideOthers(folder.Path("missing.txt"), target).IsEmpty());
+    struct Expected {
+        const char* name;
+        const char* text;
+    } expected[] = {{"Log 1.txt", "first"}, {"Log 1 (2).txt", "second"}, {"Log 1 (3).txt", "third"}, {"Log", "plain"}};
+    for (const Expected& e : expected) {
+        CFile file;
+        ASSERT_TRUE(file.Open(CombinePath(target, e.name, 0), CFile::modeRead)) << e.name;
+        char buffer[16] = {0};
+        file.Read(buffer, sizeof(buffer) - 1);
+        EXPECT_STREQ(e.text, buffer) << e.name;
+    }
+}
+
 TEST(Streams, BufferedReadAndPositioning)
 {
     ScratchFolder folder;

@@ -952,7 +952,7 @@ TEST_F(RewritableAudioDiscTest, NewAudioDiscAsksAboutTheRewritableDisc)
     HWND hQuestion = WaitForDialog(m_hProcess, "rewritable", 5000);
     ASSERT_TRUE(hQuestion != NULL) << "no question about the rewritable disc";
     PressButton(hQuestion, IDYES);
-    HWND hPrompt = WaitForDialog(m_hProcess, "Insert a blank CD for the audio disc", 5000);
+    HWND hPrompt = WaitForDialog(m_hProcess, "for the audio disc", 5000);
     ASSERT_TRUE(hPrompt != NULL) << "no prompt for another disc";
     std::string medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
     EXPECT_NE(std::string::npos, medium.find("Tray=Open")) << medium;

@@ -322,9 +322,10 @@ TEST_F(FrameTest, DamagedProjectFilesAreRefusedAndTheOpenLayoutStays)
     CString strGood = m_program.Path(_T("good.pfl"));
     ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_SAVE_AS, 0);
     ASSERT_TRUE(AnswerFileDialog(m_hProcess, strGood));
-    for (int i = 0; i < 100 && ::GetFileAttributes(strGood) == INVALID_FILE_ATTRIBUTES; ++i)
+    // The file can show before the program has let go of it: wait until it reads whole.
+    CString strBytes;
+    for (int i = 0; i < 100 && (strBytes = ReadFileBytes(strGood)).GetLength() <= 20000; ++i)
         ::Sleep(50);
-    CString strBytes = ReadFileBytes(strGood);
     ASSERT_GT(strBytes.GetLength(), 20000) << "no project file";
     const CString strTitle = WindowTitle(m_hMain);
     const int nTreeItems = (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0);
