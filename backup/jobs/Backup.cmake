@@ -5,7 +5,6 @@ target_sources(jobs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackupJobHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupThreadClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThreadParamClasses.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FilePathTreeClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupCopyFileInfoClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupParseInfoClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupFileCollectionClass.cpp
