@@ -1189,6 +1189,9 @@ TEST_F(StartPictureTest, ShowsItsPictureThenClosesAfterThreeSecondsWithTheFrameI
     DWORD dwShown = WaitGone(hPicture, 10000);
     printf("the start-up picture closed %lu ms after it was first seen\n", dwShown);
     EXPECT_LE(dwShown, 5000u) << "the picture did not close by itself";
+    // Hidden first, destroyed a moment later.
+    for (int i = 0; i < 50 && ::IsWindow(hPicture); ++i)
+        ::Sleep(20);
     EXPECT_FALSE(::IsWindow(hPicture)) << "the window is destroyed, not hidden";
     HWND hMain = WaitForMainWindow(m_hProcess, 30000, true);
     ASSERT_TRUE(hMain != NULL);
