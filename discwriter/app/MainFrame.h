@@ -341,3 +341,23 @@ protected:
     BOOL m_bMediumPolled;
     int m_nTypeBeforeMedium;
 };
+
+// Pauses the main frame's update timer (when there is one) for its own life: while a modal
+// dialog is up or a command talks to the drive and the user.
+class CPausedUpdateTimer
+{
+public:
+    CPausedUpdateTimer() : m_pFrame(dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+    {
+        if (m_pFrame != NULL)
+            m_pFrame->ResumeUpdateTimer(FALSE);
+    }
+    ~CPausedUpdateTimer()
+    {
+        if (m_pFrame != NULL)
+            m_pFrame->ResumeUpdateTimer(TRUE);
+    }
+
+private:
+    CMainFrame* m_pFrame;
+};

@@ -24,25 +24,6 @@ CMainFrame* Frame()
     return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
 }
 
-// Pauses the frame's update timer while the commands talk to the drive and the user.
-class CPausedTimer
-{
-public:
-    CPausedTimer() : m_pFrame(Frame())
-    {
-        if (m_pFrame != NULL)
-            m_pFrame->ResumeUpdateTimer(FALSE);
-    }
-    ~CPausedTimer()
-    {
-        if (m_pFrame != NULL)
-            m_pFrame->ResumeUpdateTimer(TRUE);
-    }
-
-private:
-    CMainFrame* m_pFrame;
-};
-
 CString MediumProblemText(DWORD dwProblems)
 {
     CString strText;
@@ -169,7 +150,7 @@ BOOL CPlenarApp::RunNewDiscCommand(const CNewDiscKind& kind)
     CMainFrame* pFrame = Frame();
     if (pFrame != NULL && pFrame->IsBusy())
         return FALSE;
-    CPausedTimer paused;
+    CPausedUpdateTimer paused;
     const int nRecorder = state.m_nRecorder;
     for (;;) {
         state.ResetMediumState();

@@ -28,25 +28,6 @@ CMainFrame* Frame()
     return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
 }
 
-// Pauses the frame's update timer for the life of a modal dialog.
-class CPausedUpdates
-{
-public:
-    CPausedUpdates() : m_pFrame(Frame())
-    {
-        if (m_pFrame != NULL)
-            m_pFrame->ResumeUpdateTimer(FALSE);
-    }
-    ~CPausedUpdates()
-    {
-        if (m_pFrame != NULL)
-            m_pFrame->ResumeUpdateTimer(TRUE);
-    }
-
-private:
-    CMainFrame* m_pFrame;
-};
-
 BOOL SetDefaultValue(HKEY hRoot, LPCTSTR pszKey, const CString& strValue)
 {
     HKEY hKey = NULL;
@@ -102,7 +83,7 @@ CString CAppAboutDlg::FormatEngineLibraries()
 
 void CPlenarApp::OnAppAbout()
 {
-    CPausedUpdates paused;
+    CPausedUpdateTimer paused;
     CAppAboutDlg dlg;
     dlg.DoModal();
 }
@@ -157,7 +138,7 @@ void CPlenarApp::OnFileNew()
     int nCaps = m_state.m_nRecorder != OV_NO_RECORDER ? CdrGetWriteModeCap(m_state.m_nRecorder) : 0;
     int nResult;
     {
-        CPausedUpdates paused;
+        CPausedUpdateTimer paused;
         nResult = RunNewProjectDialog(m_pMainWnd, medium, nCaps, nType);
     }
     if (nResult != IDOK)
