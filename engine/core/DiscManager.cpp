@@ -9,6 +9,7 @@
 
 #include "OvDevice.h"
 #include "OvRecording.h"
+#include "OvSettings.h"
 #include "SessionPlan.h"
 
 namespace {
@@ -109,10 +110,35 @@ bool BuildSession(OvDiscLayout handle, Layout& layout)
     return true;
 }
 
-int RunPass(int handle, Layout& layout, PassKind kind)
+// How the write mode leaves a DVD: disc at once (1) closes it; restricted overwrite (4) first
+// formats a blank DVD-RW for it (other media are written as they are) and, like DVD-RAM's mode
+// 6, leaves the overwritable medium open; incremental (5) and the other modes close it when
+// the disc header asks.
+bool DvdWriteClosesDisc(int handle, int writeMode, bool headerCloses)
+{
+    switch (writeMode) {
+    case 1:
+        return true;
+    case 4:
+        OvdFormatRestrictedOverwrite(handle);
+        return false;
+    case 6:
+        return false;
+    default:
+        return headerCloses;
+    }
+}
+
+int RunPass(int handle, Layout& layout, PassKind kind, int writeMode)
 {
     uint32_t differences = 0, firstDifference = 0xFFFFFFFFu;
     bool closeDisc = Word(layout.discHeader, 8) == 1;
+    if (kind == kWritePass && IsDvdMedium(handle))
+        closeDisc = DvdWriteClosesDisc(handle, writeMode, closeDisc);
+    if (kind == kWritePass && std::any_of(layout.plan.sessions.begin(), layout.plan.sessions.end(),
+                                           [](const PlannedSession& session) { return session.hasData; }))
+        Report(Iso9660GetonTheFly() ? "The data track is written on the fly from its files.\n"
+                                    : "The data track is written from its image.\n");
     int result = RunPlanPass(handle, layout.plan, kind, closeDisc, &differences, &firstDifference);
     if (!result)
         return 0;
@@ -516,12 +542,13 @@ int OVAPI DiscMgrRecord(int handle, _tagOvWriteOptions* options, OvDiscLayout ha
         RaiseProgress(OV_PROGRESS_HOLD_POINT, 0, nullptr);
         if (options->bVerify && options->dwTestWrite == 1) {
             if (layout->written)
-                result = RunPass(handle, *layout, kVerifyPass);
+                result = RunPass(handle, *layout, kVerifyPass, static_cast<int>(options->dwWriteMode));
         } else if (options->dwTestWrite == 1 || options->dwTestWrite == 2) {
             if (layout->written)
                 Report("The session has been recorded already.\n");
             else if (layout->built || BuildSession(handleLayout, *layout))
-                result = RunPass(handle, *layout, options->dwTestWrite == 2 ? kTestPass : kWritePass);
+                result = RunPass(handle, *layout, options->dwTestWrite == 2 ? kTestPass : kWritePass,
+                                 static_cast<int>(options->dwWriteMode));
             if (result && options->dwTestWrite == 1 && options->dwWriteMode != 0)
                 PrintRecordedCueSheet(handle);
         }

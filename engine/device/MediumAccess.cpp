@@ -11,6 +11,7 @@
 namespace {
 
 const uint32_t kSectorSize = 2048;
+const int kProfileRestrictedOverwrite = 19;
 
 HANDLE OpenImage(const std::string& folder, bool write)
 {
@@ -429,9 +430,10 @@ int OVAPI OvdFinishSessionCdText(int handle, uint32_t start, uint32_t length, in
     if (mcn && *mcn && medium.mcn.empty())
         medium.mcn = std::string(mcn, strnlen(mcn, 13));
     medium.sessions.push_back(session);
+    // Overwritable media are never closed: they grow their one track.
     if (!complete)
         medium.recorded = MediumState::kOpen;
-    else if (closeDisc || medium.NextSessionStart() >= medium.capacity)
+    else if ((closeDisc && !medium.IsOverwritable()) || medium.NextSessionStart() >= medium.capacity)
         medium.recorded = MediumState::kClosed;
     else
         medium.recorded = MediumState::kAppendable;
@@ -493,6 +495,28 @@ int OVAPI OvdBlankMedium(int handle, int full)
     ClearCdText(medium, folder);
     medium.sessions.clear();
     medium.recorded = MediumState::kBlank;
+    return medium.Write(folder) ? 1 : 0;
+    DEVICE_CATCH(0)
+}
+
+int OVAPI OvdFormatRestrictedOverwrite(int handle)
+{
+    DEVICE_TRY
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (!slot)
+        return 0;
+    const std::string& folder = slot->spec.mediumFolder;
+    MediumState medium = MediumState::Read(folder);
+    const int kDvdRw = MediumKindFromName("DVD-RW");
+    if (!medium.HasUsableMedium() || medium.kind != kDvdRw || medium.writeProtected ||
+        !RecorderWritesKind(*slot, medium.kind))
+        return 0;
+    if (medium.Profile() == kProfileRestrictedOverwrite)
+        return 1;
+    if (medium.recorded != MediumState::kBlank)
+        return 0;
+    medium.profile = kProfileRestrictedOverwrite;
     return medium.Write(folder) ? 1 : 0;
     DEVICE_CATCH(0)
 }

@@ -68,6 +68,9 @@ int OVAPI OvdFinishSessionCdText(int handle, uint32_t start, uint32_t length, in
                                  int trackCount, const char* mcn, const OvdCdText* texts, int charCode);
 // Blanks a rewritable medium (full: the written sectors are cleared too).
 int OVAPI OvdBlankMedium(int handle, int full);
+// Formats a blank DVD-RW for restricted overwrite (profile 19); 1 also when it is in that
+// profile already, 0 for any other medium or a recorder that does not write it.
+int OVAPI OvdFormatRestrictedOverwrite(int handle);
 // Medium commands of the person at the drive: open, close, lock, unlock,
 // insert <kind> [capacity], remove, swap <other medium folder>, fault <name> [value].
 int OVAPI OvdMediumCommand(const char* mediumFolder, const char* command);

@@ -3,7 +3,10 @@
 // sector size of a track form. The virtual recorders take them from their configuration.
 #include <windows.h>
 
+#include <stdio.h>
 #include <string.h>
+
+#include <string>
 
 #include "DeviceLayer.h"
 #include "OvDevice.h"
@@ -20,6 +23,17 @@ int AskOpenRecorder(int handle, Cap cap)
     RecorderSlot* slot = FindOpenRecorder(handle);
     return slot && cap(slot->spec) ? 1 : 0;
     DEVICE_CATCH(0)
+}
+
+// The queries are counted beside the medium, where a test sees when a program asked.
+void CountBatteryQuery(const std::string& folder)
+{
+    if (folder.empty())
+        return;
+    const std::string path = folder + "\\Battery.ini";
+    char count[16];
+    sprintf(count, "%u", GetPrivateProfileIntA("Battery", "Queries", 0, path.c_str()) + 1);
+    WritePrivateProfileStringA("Battery", "Queries", count, path.c_str());
 }
 
 } // namespace
@@ -79,6 +93,7 @@ int OVAPI CdrGetBatteryInfo(int handle, _tagOvBatteryInfo* info)
     // Minutes left at about one percent a minute while discharging.
     if ((info->dwState & 2) && info->nCharge >= 0 && info->nFullCharge > 0)
         info->nTime1 = info->nCharge * 100 / info->nFullCharge;
+    CountBatteryQuery(slot->spec.mediumFolder);
     return 1;
     DEVICE_CATCH(0)
 }

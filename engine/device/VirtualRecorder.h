@@ -32,6 +32,9 @@
 //                 no room after its sessions), DamageSector (this sector is recorded
 //                 damaged, so verification finds it), UnreadableSector (reads over this
 //                 sector fail)
+// "Battery.ini" beside it counts the battery queries of a recorder with a battery
+// ([Battery] Queries).
+// A write in restricted overwrite mode formats a blank DVD-RW first (Profile=19).
 // The written sectors are kept in "Disc.img" beside it, sector n at byte n * 2048. A CD also
 // keeps every sector raw (2352 bytes: audio samples, or sync, header and data) in "Disc.bin",
 // and after each session "Disc.cue" describes its tracks for outside readers. Sessions

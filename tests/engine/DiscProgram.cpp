@@ -308,7 +308,7 @@ bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
     options.dwFlag8 = 1;
     options.dwReadSpeed = 0xFFFF;
     options.dwWriteSpeed = 65535;
-    options.dwWriteMode = request.discAtOnce ? 1 : 0;
+    options.dwWriteMode = request.writeMode >= 0 ? request.writeMode : (request.discAtOnce ? 1 : 0);
     bool result = false;
     if (OV(DiscMgrStandBy)(handle, &options, layout)) {
         result = true;

@@ -50,6 +50,7 @@ struct SessionRequest {
     bool closeDisc = false;
     bool longNames = true;
     bool discAtOnce = false;    // the cue sheet is saved before the test pass and restored after      // ISO 9660 header name rule (0: level 1 names)
+    int writeMode = -1;         // the record's write mode; -1: 1 for disc at once, else 0
     std::string label = "BACKUP";
     std::vector<TrackRequest> tracks;   // empty: the data track alone
     std::string mcn;                    // catalog number of the disc header

@@ -9,6 +9,7 @@
 
 #include "DiscProgram.h"
 #include "OvSettings.h"
+#include "OvTools.h"
 
 namespace {
 
@@ -319,6 +320,68 @@ TEST_F(EngineDiscTest, OverwritableMediumGrowsOneTrackWithTheNewestTreeAtItsStar
     std::vector<IsoEntry> newest = RootOf(m_dvd, 0, true);
     EXPECT_EQ(2u, newest.size());
     EXPECT_TRUE(Find(newest, "two.bin"));
+}
+
+// The DVD write modes leave the medium as their kind of recording does: disc at once closes it,
+// incremental closes it only when the disc header asks, restricted overwrite formats a blank
+// DVD-RW for it and DVD-RAM stays overwritable; overwritable media are never closed.
+TEST_F(EngineDiscTest, DvdWriteModeDecidesHowTheMediumIsLeft)
+{
+    struct Case {
+        const char* medium;
+        int writeMode;
+        bool headerCloses;
+        uint32_t state;
+        int profile;
+    } cases[] = {
+        {"DVD-R", 1, false, OV_DISC_CLOSED, 17},
+        {"DVD-R", 5, false, OV_DISC_APPENDABLE, 17},
+        {"DVD-R", 5, true, OV_DISC_CLOSED, 17},
+        {"DVD-RW", 5, false, OV_DISC_APPENDABLE, 20},
+        {"DVD-RW", 4, true, OV_DISC_APPENDABLE, 19},
+        {"DVD-RAM", 6, true, OV_DISC_APPENDABLE, 18},
+        {"DVD+RW", 1, false, OV_DISC_APPENDABLE, 26},
+    };
+    std::string one = MakeSourceFile(m_sources, "one.bin", 3000, 21);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.medium) + " in mode " + std::to_string(c.writeMode));
+        ASSERT_TRUE(Medium(m_dvdFolder, std::string("insert ") + c.medium));
+        TreeNode root;
+        root.AddFile("one.bin", one, 3000);
+        SessionRequest request;
+        request.writeMode = c.writeMode;
+        request.closeDisc = c.headerCloses;
+        ASSERT_TRUE(RecordSession(m_dvd, root, request));
+        _tagCdrDiscInfo info = DiscInfo(m_dvd);
+        EXPECT_EQ(c.state, info.dwDiscState);
+        int profile = 0;
+        ASSERT_NE(0, OV(CdrGetCurrentProfile)(m_dvd, &profile));
+        EXPECT_EQ(c.profile, profile);
+        EXPECT_EQ(c.profile == 19 ? 1 : 0, OV(CdrCheckDVDRWRo)(m_dvd) != 0 ? 1 : 0);
+        std::string state = ReadFileText(m_dvdFolder + "\\Medium.ini");
+        EXPECT_NE(std::string::npos, state.find(c.state == OV_DISC_CLOSED ? "State=Closed" : "State=Appendable")) << state;
+        EXPECT_EQ(c.profile == 19, state.find("Profile=19") != std::string::npos) << state;
+        std::string listing = IsoInfo(m_dvdFolder, 0);
+        EXPECT_NE(std::string::npos, listing.find("one.bin")) << listing;
+        // Only a closed disc refuses the next session.
+        TreeNode next;
+        next.AddFile("two.bin", one, 3000);
+        EXPECT_EQ(c.state != OV_DISC_CLOSED, RecordSession(m_dvd, next, SessionRequest()));
+    }
+    // A DVD-RW with a session on it is not formatted: it is written on as it is.
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD-RW"));
+    TreeNode root;
+    root.AddFile("one.bin", one, 3000);
+    ASSERT_TRUE(RecordSession(m_dvd, root, SessionRequest()));
+    SessionRequest restricted;
+    restricted.writeMode = 4;
+    TreeNode next;
+    next.AddFile("two.bin", one, 3000);
+    ASSERT_TRUE(RecordSession(m_dvd, next, restricted));
+    int profile = 0;
+    ASSERT_NE(0, OV(CdrGetCurrentProfile)(m_dvd, &profile));
+    EXPECT_EQ(20, profile);
+    EXPECT_EQ(2u, DiscInfo(m_dvd).dwLastTrack);
 }
 
 TEST_F(EngineDiscTest, OverwritableMediumShowsTheNewestUdfOrIsoSessionAtItsStart)
