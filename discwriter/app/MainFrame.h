@@ -180,6 +180,9 @@ public:
     int ChooseDvdWriteMode(const _tagCdrDiscInfo& info, CDvdWriteChoice& choice);
     // FALSE when the battery may not last and the user gives up (job 0 a write, 1 an image).
     BOOL CheckBattery(int nJob);
+    // Asks a battery-powered recorder for its battery at most every 5 seconds, not while a
+    // recorder dialog is open; enables the item when one is given (may be NULL).
+    void UpdateBatteryInfo(CCmdUI* pCmdUI);
     // The engine's write question, unless the recording panel or backup mode leaves it out.
     BOOL AskWriteQuery();
     void SaveCueSheet();
@@ -256,6 +259,7 @@ protected:
     afx_msg LRESULT OnRecordEnd(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRecordingRestart(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNothing(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUpdateBatteryInfoMessage(WPARAM wParam, LPARAM lParam);
     // Hand-over from a second start or an outside program, disc image, system version.
     afx_msg LRESULT OnCallAddOnDataMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCallAddOnIsoMessage(WPARAM wParam, LPARAM lParam);
@@ -319,6 +323,8 @@ protected:
     BOOL m_bEraseResult;
     CRecordThread* m_pRecordThread;
     BOOL m_bVerifyPending;
+    // GetTickCount of the last battery query.
+    DWORD m_dwBatteryQueryTime = 0;
     int m_nUpdateTimerSpeed;
     BOOL m_bUpdateTimerArmed;
     BOOL m_bUpdateTimerPaused;

@@ -287,6 +287,11 @@ int CMainFrame::DoRecord()
     in.bMode2 = state.m_nDataMode2 != 0;
     in.bMultiSessionAudio = CdrMultiSesCDDACap(nRecorder) != 0;
     in.bRawDiscAtOnce = CdrRawDAOCap(nRecorder, 0) != 0;
+    in.nWriteSpeed = state.m_nWriteSpeed;
+    in.bBufferUnderRun = state.m_nBufferUnderRun != 0;
+    int nBufferUnderRunKind = 0;
+    if (CdrBUFRCap(nRecorder, &nBufferUnderRunKind))
+        in.nBufferUnderRunKind = nBufferUnderRunKind != 0 ? nBufferUnderRunKind : -1;
     const CWriteDecision decision = DecideWrite(in);
     CDvdWriteChoice choice = {decision.nWriteMode, decision.bTestWrite, decision.bCloseSession, decision.bCloseDisc};
     if (info.bDvd && ChooseDvdWriteMode(info, choice) != 0) {
@@ -349,6 +354,8 @@ int CMainFrame::DoRecord()
     InfoSetWriteSpeed(&m_writeOptions, (int)EngineWriteSpeed(state.m_nWriteSpeed, speeds));
     InfoSetTestWrite(&m_writeOptions, bTestWrite ? kTestWriteOn : kTestWriteOff);
     InfoSetSessionMode(&m_writeOptions, choice.bCloseSession && bCloseDisc ? 2 : choice.bCloseSession ? 1 : 0);
+    m_writeOptions.bBufferUnderrun = state.m_nBufferUnderRun != 0 ? 1 : 0;
+    m_writeOptions.bAwsc = app.m_settings.m_bAwsc ? 1 : 0;
     m_writeOptions.dwReadSpeed = kMaxReadSpeed;
 
     // Confirmation with what the write will do.
@@ -432,6 +439,16 @@ int CMainFrame::StartRecordThread()
     CPlenarDoc* pDoc = GetLayoutDocument();
     StopUpdateTimer();
     m_bPassRunning = TRUE;
+    // Disc at once closes the session and the disc.
+    if (InfoGetWriteMode(&m_writeOptions) == 1 && pDoc != NULL && pDoc->GetLayout() != NULL) {
+        BYTE header[OV_DISC_HEADER_SIZE];
+        memset(header, 0, sizeof(header));
+        if (DiscMgrGetDiscHeader(pDoc->GetLayout(), header)) {
+            Write32(header, kDiscHeaderCloseSession, 1);
+            Write32(header, kDiscHeaderCloseDisc, 1);
+            DiscMgrSetDiscHeader(pDoc->GetLayout(), header);
+        }
+    }
     m_pRecordThread = new CRecordThread(CRecordThread::RecordThreadProc);
     m_pRecordThread->SetNotifyWindow(m_hWnd);
     m_pRecordThread->m_hLayout = pDoc != NULL ? pDoc->GetLayout() : NULL;
@@ -484,8 +501,9 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
             InfoSetWriteMode(&m_writeOptions, 2);
             DiscMgrCueSheetInit(&m_writeOptions);
         }
+        UpdateBatteryInfo(NULL);
         // The test passed: the real write follows without a second question, unless the
-        // battery may not last.
+        // battery may not last and the user drops it; then the write ends with the test.
         if (bTestPass && CheckBattery(0)) {
             OvRecResetTestWrite(nRecorder, &m_writeOptions);
             InfoSetTestWrite(&m_writeOptions, kTestWriteOff);
@@ -514,12 +532,13 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
         }
     } else {
         ResumeUpdateTimer(FALSE);
-        int nDone = ShowWriteDone(m_toolsHost, nRecorder, FALSE, this);
+        int nDone = ShowWriteDone(m_toolsHost, nRecorder, app.m_settings.m_bBufrCount, this);
         ResumeUpdateTimer(TRUE);
         if (nDone == CWriteDoneDlg::IDANOTHER && !bTestPass && StartNextCopy())
             return 0;
         m_toolsHost.SetCopyCount(0);
-        if (!bVirtual && nRecorder != OV_NO_RECORDER) {
+        // A test whose write was dropped leaves the disc in the drive and the layout as it is.
+        if (!bVirtual && !bTestPass && nRecorder != OV_NO_RECORDER) {
             if (app.IsEjectAfterWriteAllowed()) {
                 CdrPreventAllow(nRecorder, 0, 0);
                 CdrLoadEject(nRecorder, 0);

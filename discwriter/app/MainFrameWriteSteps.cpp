@@ -18,6 +18,8 @@ const int kDvdFormatRestricted = 21;
 const uint32_t kQuestionTable = ((uint32_t)'Q' << 24) | ((uint32_t)'S' << 16) | ((uint32_t)'T' << 8) | 'D';
 const uint32_t kQuestionWrite = ((uint32_t)'W' << 24) | ((uint32_t)'R' << 16) | ((uint32_t)'I' << 8) | 'T';
 const DWORD kWriteModeCapMode2 = 4;
+// The recorder's battery is asked at most this often (ms).
+const DWORD kBatteryQueryPeriod = 5000;
 
 CPlenarApp& App()
 {
@@ -99,6 +101,30 @@ BOOL CMainFrame::CheckBattery(int nJob)
     const int nResult = (int)prompt.DoModal();
     ResumeUpdateTimer(TRUE);
     return nResult != IDCANCEL;
+}
+
+void CMainFrame::UpdateBatteryInfo(CCmdUI* pCmdUI)
+{
+    if (pCmdUI != NULL)
+        pCmdUI->Enable(TRUE);
+    if (App().IsDialogActive())
+        return;
+    const int nRecorder = GetRecorder();
+    if (nRecorder == OV_NO_RECORDER || !CdrBatteryInfoCap(nRecorder))
+        return;
+    const DWORD dwNow = ::GetTickCount();
+    if (dwNow - m_dwBatteryQueryTime <= kBatteryQueryPeriod)
+        return;
+    m_dwBatteryQueryTime = dwNow;
+    _tagOvBatteryInfo battery;
+    memset(&battery, 0, sizeof(battery));
+    CdrGetBatteryInfo(nRecorder, &battery);
+}
+
+LRESULT CMainFrame::OnUpdateBatteryInfoMessage(WPARAM, LPARAM)
+{
+    UpdateBatteryInfo(NULL);
+    return 0;
 }
 
 BOOL CMainFrame::AskWriteQuery()

@@ -27,6 +27,7 @@ int CPlenarApp::DoOptionsSheet(int nStartPage)
     FillCdTextOptions(data);
     data.nBootable = m_settings.m_bBootableCd ? 1 : 0;
     data.nDetailOption = m_settings.m_nDetailOption;
+    data.nAwsc = m_settings.m_bAwsc ? 1 : 0;
     const int nKeptDepth = m_state.m_nDataMaxDepth;
     CMainFrame* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
     if (pFrame != NULL)
@@ -48,6 +49,7 @@ int CPlenarApp::DoOptionsSheet(int nStartPage)
         DiscMgrSetWorkRoot(m_strWorkRoot);
         m_settings.m_bBootableCd = data.nBootable != 0;
         m_settings.m_nDetailOption = data.nDetailOption;
+        m_settings.m_bAwsc = data.nAwsc != 0;
         m_state.m_nDetailOption = data.nDetailOption;
         // A changed depth limit is the one the write checks and the tree builder use; the views
         // mark the folders beyond it again.

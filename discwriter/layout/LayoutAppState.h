@@ -117,6 +117,8 @@ public:
     CLayoutMsf m_imageTime1;
     CLayoutMsf m_imageTime2;
     int m_nWriteMode;
+    // Buffer under-run protection of a write (byte 12 of the write-option record).
+    int m_nBufferUnderRun = 1;
     int m_nWriteCdText;
     int m_nCdTextFlag1;
     int m_nCdTextFlag2;

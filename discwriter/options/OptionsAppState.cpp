@@ -11,6 +11,7 @@ void FillOptionsFromLayoutState(const CLayoutAppState& state, COptionsData& data
     data.nWriteSpeed = state.m_nWriteSpeed;
     data.nVerifyMode = state.m_nVerifyMode;
     data.nWriteMode = state.m_nWriteMode;
+    data.nBufferUnderRun = state.m_nBufferUnderRun;
     data.nSessionClose = state.m_nMultiSession1;
     data.nDiscClose = state.m_nMultiSession2;
     data.nDiscHeader = state.m_nDiscTypeOption;
@@ -47,6 +48,7 @@ void StoreOptionsToLayoutState(const COptionsData& data, CLayoutAppState& state)
     state.m_nWriteSpeed = data.nWriteSpeed;
     state.m_nVerifyMode = data.nVerifyMode;
     state.m_nWriteMode = data.nWriteMode;
+    state.m_nBufferUnderRun = data.nBufferUnderRun;
     state.m_nOnTheFly = data.nOnTheFly;
     state.m_nDataCopyPermitted = data.nDataCopyPermit;
     state.m_nDataIsoSpecial = data.nIsoOption;

@@ -7,6 +7,7 @@ const int kProjectAudio = 2;
 const int kProjectCdExtra = 4;
 const int kProjectVideoCd = 5;
 const int kProjectTrackImage = 6;
+const int kOnTheFlySpeedLimit = 12;
 const DWORD kMaximumSpeed = 65535;  // the engine's "as fast as the recorder can"
 const int kMaximumSettingFactor = (0xFFFF + 5) / 10;
 
@@ -53,12 +54,18 @@ CWriteDecision DecideWrite(const CWriteDecisionInput& in)
         bOnTheFly = FALSE;
     if (nMode != 0 && in.bRawDiscAtOnce)
         bOnTheFly = FALSE;
+    // Fast writes read on the fly only when the recorder's protection is there and switched on.
+    if (in.nWriteSpeed > kOnTheFlySpeedLimit && (in.nBufferUnderRunKind == 0 || !in.bBufferUnderRun))
+        bOnTheFly = FALSE;
     if (in.nProjectType == kProjectAudio || in.nProjectType == kProjectTrackImage)
         bOnTheFly = TRUE;
     out.bOnTheFly = bOnTheFly;
+    // Recorders whose protection is of kind 2 or 4 cannot test with it switched on.
     out.bTestWrite = in.bTestWrite;
+    if (in.bBufferUnderRun && (in.nBufferUnderRunKind == 4 || in.nBufferUnderRunKind == 2))
+        out.bTestWrite = FALSE;
     BOOL bVerify = in.bVerify;
-    if (nMode != 0 || in.bTestWrite || bOnTheFly || in.bMode2 || !in.bDetailOption ||
+    if (nMode != 0 || out.bTestWrite || bOnTheFly || in.bMode2 || !in.bDetailOption ||
         in.nProjectType == kProjectVideoCd)
         bVerify = FALSE;
     out.bVerify = bVerify;

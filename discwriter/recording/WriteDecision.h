@@ -26,6 +26,9 @@ struct CWriteDecisionInput {
     BOOL bVerify = FALSE;
     BOOL bOnTheFly = FALSE;
     BOOL bMode2 = FALSE;
+    int nWriteSpeed = 0;            // the application's write speed setting
+    BOOL bBufferUnderRun = TRUE;    // the application's buffer under-run protection
+    int nBufferUnderRunKind = 0;    // the recorder's protection kind, 0 without
 };
 
 struct CWriteDecision {

@@ -95,13 +95,7 @@ protected:
         const TCHAR* files[] = {_T("PlenarLite.exe"), _T("ResOpal.dll"), _T("OVENGINE.dll"), _T("OVDEVICE.dll")};
         for (const TCHAR* name : files)
             ASSERT_TRUE(::CopyFile(StageFolder() + _T("\\") + name, m_folder.Path(name), FALSE)) << name;
-        ::CreateDirectory(m_folder.Path(_T("Medium1")), NULL);
-        WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
-                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
-        WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
-                      _T("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\n")
-                      _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW\r\nWriteModes=Incremental, DiscAtOnce\r\n")
-                      _T("MediumFolder=Medium1\r\n") + RecorderExtra());
+        WriteRecorder(RecorderExtra());
         ::CreateDirectory(m_folder.Path(_T("src")), NULL);
         WriteTextFile(m_folder.Path(_T("src\\README.TXT")), kFileText);
         m_first = MakeWave(m_folder.Path(_T("first.wav")), 2, 44100 + 300, 3);
@@ -123,6 +117,26 @@ protected:
 
     // More lines of the recorder's section, and profile values read at the start.
     virtual CString RecorderExtra() { return CString(); }
+
+    // The recorder with the further lines of its section, and a blank CD-R in its tray.
+    void WriteRecorder(const CString& strExtra)
+    {
+        ::CreateDirectory(m_folder.Path(_T("Medium1")), NULL);
+        WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
+                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
+        WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
+                      _T("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\n")
+                      _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW\r\nWriteModes=Incremental, DiscAtOnce\r\n")
+                      _T("MediumFolder=Medium1\r\n") + strExtra);
+    }
+
+    void SetProfileValue(LPCTSTR pszName, DWORD dwValue)
+    {
+        HKEY hKey = NULL;
+        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyEx(HKEY_CURRENT_USER, kUserKey, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL));
+        ::RegSetValueEx(hKey, pszName, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(dwValue));
+        ::RegCloseKey(hKey);
+    }
     virtual void BeforeStart() {}
 
     void Start()
@@ -1460,4 +1474,152 @@ TEST_F(WriteOptionsTest, TestWriteIsFollowedByTheWriteOfTheSameLayout)
     EXPECT_EQ("audio", tracks[1].type);
     EXPECT_TRUE(SameBytes(m_first, CdRead("audio", tracks[1].nLsn, m_first.size(), 2352)));
     EXPECT_NE(std::string::npos, MediumState().find("State=Closed"));
+}
+
+namespace
+{
+const UINT kMsgUpdateBattery = WM_USER + 59;
+const UINT kCmdDeviceList = 33324;
+const int kReportText = 1145;
+}
+
+// The battery of the portable recorder is asked for at most every five seconds, and not while a
+// dialog that talks to the drive is open; the answer shows nowhere.
+TEST_F(WriteStepsTest, BatteryIsAskedAtMostEveryFiveSecondsAndNotUnderARecorderDialog)
+{
+    const CString strCount = m_folder.Path(_T("Medium1\\Battery.ini"));
+    auto queries = [&]() { return (int)::GetPrivateProfileInt(_T("Battery"), _T("Queries"), 0, strCount); };
+    EXPECT_EQ(0, queries());
+    EXPECT_EQ(0, (int)::SendMessage(m_hMain, kMsgUpdateBattery, 0, 0));
+    EXPECT_EQ(1, queries());
+    ::SendMessage(m_hMain, kMsgUpdateBattery, 0, 0);
+    EXPECT_EQ(1, queries()) << "asked again at once";
+
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdDeviceList, 0);
+    HWND hList = WaitForDialog(m_hProcess, NULL);
+    ASSERT_TRUE(hList != NULL) << "no device list";
+    ::Sleep(5500);
+    ::SendMessage(m_hMain, kMsgUpdateBattery, 0, 0);
+    EXPECT_EQ(1, queries()) << "asked while the device list was open";
+    PressButton(hList, IDCANCEL);
+    ASSERT_TRUE(WaitUntilGone(hList));
+    ::SendMessage(m_hMain, kMsgUpdateBattery, 0, 0);
+    EXPECT_EQ(2, queries());
+    HWND hShown = WaitForDialog(m_hProcess, NULL, 1000);
+    EXPECT_TRUE(hShown == NULL) << (LPCTSTR)DialogTexts(hShown);
+}
+
+// Test write on the portable recorder: the battery is checked again after the test passed.
+// Dropping the write there ends it as written by the test alone: the disc stays blank and the
+// same layout can be written at once.
+class TestWriteBatteryTest : public WriteStepsTest
+{
+protected:
+    void BeforeStart() override
+    {
+        WriteStepsTest::BeforeStart();
+        SetProfileValue(_T("TestWrite"), 1);
+    }
+
+    // Write question, test confirmation and the battery warning before the test; then the
+    // battery warning after it, answered with the button.
+    void TestAndAnswerBattery(int nAnswer)
+    {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
+        HWND hQuestion = WaitForDialog(m_hProcess, "start writing");
+        ASSERT_TRUE(hQuestion != NULL) << "no question: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
+        PressButton(hQuestion, IDYES);
+        HWND hConfirm = WaitForDialog(m_hProcess, "only simulates");
+        ASSERT_TRUE(hConfirm != NULL) << "no test confirmation: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
+        PressButton(hConfirm, kPromptFirst);
+        HWND hBattery = WaitForDialog(m_hProcess, "battery may run out");
+        ASSERT_TRUE(hBattery != NULL) << "no battery warning before the test";
+        PressButton(hBattery, kPromptFirst);
+        ASSERT_TRUE(WaitUntilGone(hBattery));
+        hBattery = WaitForDialog(m_hProcess, "battery may run out", 60000);
+        ASSERT_TRUE(hBattery != NULL) << "no battery warning after the test: "
+                                      << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
+        EXPECT_NE(std::string::npos, Medium().find("State=Blank")) << "written before the test ended";
+        PressButton(hBattery, nAnswer);
+        ASSERT_TRUE(WaitUntilGone(hBattery));
+        HWND hDone = WaitForDialog(m_hProcess, "The disc was written", 60000);
+        ASSERT_TRUE(hDone != NULL) << "the write did not end";
+        PressButton(hDone, IDOK);
+        ASSERT_TRUE(WaitUntilGone(hDone));
+    }
+};
+
+TEST_F(TestWriteBatteryTest, WriteDroppedAfterThePassedTestLeavesTheDiscBlankAndTheLayout)
+{
+    AddFile(kCmdInsertWavFiles, _T("first.wav"));
+    TestAndAnswerBattery(1362);
+    if (HasFatalFailure())
+        return;
+    EXPECT_NE(std::string::npos, Medium().find("State=Blank")) << Medium();
+    EXPECT_NE(std::string::npos, Medium().find("Tray=Closed")) << "ejected after a test";
+    EXPECT_TRUE(::IsWindowEnabled(m_hMain));
+
+    // Going on despite the warning writes the same layout after its test.
+    TestAndAnswerBattery(kPromptFirst);
+    if (HasFatalFailure())
+        return;
+    EXPECT_NE(std::string::npos, Medium().find("State=Closed")) << Medium();
+    std::vector<ListedTrack> tracks = TrackList(CdInfo());
+    ASSERT_EQ(1u, tracks.size());
+    EXPECT_TRUE(SameBytes(m_first, CdRead("audio", tracks[0].nLsn, m_first.size(), 2352)));
+}
+
+// A data disc written fast: the engine reads the data track on the fly only when the recorder
+// protects against buffer under-runs; slower writes always read on the fly.
+class OnTheFlyWriteTest : public DiscWriteTest
+{
+protected:
+    void BeforeStart() override
+    {
+        SetProfileValue(_T("DetailOption"), 1);
+        SetProfileValue(_T("OnTheFly"), 1);
+    }
+
+    // The log window's whole text.
+    std::string LogText()
+    {
+        HWND hLog = WaitForDialogWith(m_hProcess, kReportText, 5000);
+        if (hLog == NULL)
+            return std::string();
+        std::vector<TCHAR> text(65536, 0);
+        DWORD_PTR dwResult = 0;
+        ::SendMessageTimeout(FindDescendantById(hLog, kReportText), WM_GETTEXT, text.size(), (LPARAM)text.data(),
+                             SMTO_ABORTIFHUNG, 5000, &dwResult);
+        return std::string(text.data());
+    }
+};
+
+TEST_F(OnTheFlyWriteTest, FastWritesReadOnTheFlyOnlyUnderBufferUnderRunProtection)
+{
+    struct Case {
+        LPCTSTR pszProtection;
+        DWORD dwSpeed;
+        const char* pszHow;
+    } cases[] = {
+        {_T("BufferUnderrun=0\r\n"), 16, "written from its image"},
+        {_T("BufferUnderrun=1\r\n"), 16, "written on the fly"},
+        {_T("BufferUnderrun=0\r\n"), 8, "written on the fly"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszHow);
+        Stop();
+        WriteRecorder(CString(_T("CD-R Speeds=8, 16\r\n")) + c.pszProtection);
+        SetProfileValue(_T("WriteSpeed"), c.dwSpeed);
+        Start();
+        if (HasFatalFailure())
+            return;
+        AddDataFolder();
+        Write();
+        if (HasFatalFailure())
+            return;
+        std::string log = LogText();
+        EXPECT_NE(std::string::npos, log.find(c.pszHow)) << log;
+        std::string listing = IsoInfo(0);
+        EXPECT_NE(std::string::npos, listing.find("README.TXT")) << listing;
+    }
 }

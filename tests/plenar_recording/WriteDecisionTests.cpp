@@ -78,6 +78,58 @@ TEST(WriteDecisionTest, SessionOptionsOnTheFlyAndVerify)
     EXPECT_TRUE(DecideWrite(in).bCloseDisc);
 }
 
+// Above speed 12 data is read on the fly only under the recorder's buffer under-run protection,
+// switched on; protection of kind 2 or 4 rules out a test write (and so allows verification).
+TEST(WriteDecisionTest, BufferUnderRunProtectionDecidesOnTheFlyAndTestWrite)
+{
+    struct Case {
+        int nSpeed;
+        int nKind;
+        BOOL bProtection;
+        BOOL bOnTheFly;
+        BOOL bTestWrite;
+    } cases[] = {
+        {12, 0, TRUE, TRUE, TRUE},
+        {16, 0, TRUE, FALSE, TRUE},
+        {16, 1, FALSE, FALSE, TRUE},
+        {16, 1, TRUE, TRUE, TRUE},
+        {6554, 3, TRUE, TRUE, TRUE},
+        {8, 4, TRUE, TRUE, FALSE},
+        {24, 2, TRUE, TRUE, FALSE},
+        {24, 2, FALSE, FALSE, TRUE},
+        {-1, 0, TRUE, TRUE, TRUE},
+    };
+    for (const Case& c : cases) {
+        CWriteDecisionInput in;
+        in.nProjectType = 1;
+        in.dwWriteModeCap = 3;
+        in.bDetailOption = TRUE;
+        in.bOnTheFly = TRUE;
+        in.bTestWrite = TRUE;
+        in.nWriteSpeed = c.nSpeed;
+        in.nBufferUnderRunKind = c.nKind;
+        in.bBufferUnderRun = c.bProtection;
+        CWriteDecision out = DecideWrite(in);
+        EXPECT_EQ(c.bOnTheFly, out.bOnTheFly) << c.nSpeed << " " << c.nKind << " " << c.bProtection;
+        EXPECT_EQ(c.bTestWrite, out.bTestWrite) << c.nSpeed << " " << c.nKind << " " << c.bProtection;
+    }
+    // Audio is read on the fly at any speed.
+    CWriteDecisionInput audio;
+    audio.nProjectType = 2;
+    audio.dwWriteModeCap = 3;
+    audio.nWriteSpeed = 40;
+    EXPECT_TRUE(DecideWrite(audio).bOnTheFly);
+    // Without the test write, a data write may be verified.
+    CWriteDecisionInput verify;
+    verify.nProjectType = 1;
+    verify.dwWriteModeCap = 3;
+    verify.bDetailOption = TRUE;
+    verify.bTestWrite = TRUE;
+    verify.bVerify = TRUE;
+    verify.nBufferUnderRunKind = 4;
+    EXPECT_TRUE(DecideWrite(verify).bVerify);
+}
+
 TEST(WriteDecisionTest, MaximumSpeedAsksTheEngineForItsMaximum)
 {
     OvSpeedRow row;
