@@ -119,15 +119,16 @@ protected:
     virtual CString RecorderExtra() { return CString(); }
 
     // The recorder with the further lines of its section, and a blank CD-R in its tray.
-    void WriteRecorder(const CString& strExtra)
+    void WriteRecorder(const CString& strExtra, LPCTSTR pszMedia = _T("CD-R, CD-RW"), LPCTSTR pszKind = _T("CD-R"))
     {
         ::CreateDirectory(m_folder.Path(_T("Medium1")), NULL);
         WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
-                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
+                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=") + CString(pszKind) + _T("\r\nState=Blank\r\n"));
+        ::DeleteFile(m_folder.Path(_T("Medium1\\Disc.img")));
         WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
                       _T("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\n")
-                      _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW\r\nWriteModes=Incremental, DiscAtOnce\r\n")
-                      _T("MediumFolder=Medium1\r\n") + strExtra);
+                      _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=") + CString(pszMedia) +
+                          _T("\r\nWriteModes=Incremental, DiscAtOnce\r\nMediumFolder=Medium1\r\n") + strExtra);
     }
 
     void SetProfileValue(LPCTSTR pszName, DWORD dwValue)
@@ -1621,5 +1622,55 @@ TEST_F(OnTheFlyWriteTest, FastWritesReadOnTheFlyOnlyUnderBufferUnderRunProtectio
         EXPECT_NE(std::string::npos, log.find(c.pszHow)) << log;
         std::string listing = IsoInfo(0);
         EXPECT_NE(std::string::npos, listing.find("README.TXT")) << listing;
+    }
+}
+
+// A data layout written onto DVDs: the write mode the profile and the DVD options choose leaves
+// the disc as that kind of recording does; isoinfo and xorriso read the data from the image.
+class DvdWriteModeTest : public DiscWriteTest
+{
+};
+
+TEST_F(DvdWriteModeTest, WriteModeOfTheDvdDecidesHowTheDiscIsLeft)
+{
+    struct Case {
+        LPCTSTR pszKind;
+        DWORD dwDvdrAppendable;
+        DWORD dwRestrictedOverwrite;
+        const char* pszState;
+        const char* pszProfile;  // "" for the kind's own
+    } cases[] = {
+        {_T("DVD-R"), 0, 0, "State=Closed", ""},              // disc at once
+        {_T("DVD-R"), 1, 0, "State=Appendable", ""},          // incremental, another session can follow
+        {_T("DVD-RW"), 0, 1, "State=Appendable", "Profile=19"},  // formatted for restricted overwrite
+        {_T("DVD-RAM"), 0, 0, "State=Appendable", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((LPCSTR)CString(c.pszKind));
+        Stop();
+        WriteRecorder(_T("ReadsDvd=1\r\n"), _T("CD-R, DVD-R, DVD-RW, DVD-RAM"), c.pszKind);
+        SetProfileValue(_T("DvdrAppendable"), c.dwDvdrAppendable);
+        SetProfileValue(_T("DvdrwAppendable"), c.dwRestrictedOverwrite);
+        SetProfileValue(_T("RestrictedOverwrite"), c.dwRestrictedOverwrite);
+        Start();
+        if (HasFatalFailure())
+            return;
+        AddDataFolder();
+        Write();
+        if (HasFatalFailure())
+            return;
+        std::string medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
+        EXPECT_NE(std::string::npos, medium.find(c.pszState)) << medium;
+        EXPECT_EQ(*c.pszProfile != 0, medium.find("Profile=") != std::string::npos) << medium;
+        if (*c.pszProfile != 0) {
+            EXPECT_NE(std::string::npos, medium.find(c.pszProfile)) << medium;
+        }
+        const std::string image = QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.img")));
+        std::string listing = RunHost("/usr/bin/isoinfo -l -i " + image, m_folder.Path(_T("isoinfo.txt")));
+        EXPECT_NE(std::string::npos, listing.find("README.TXT")) << listing;
+        std::string toc = RunHost("/usr/bin/xorriso -indev " + image + " -toc -find / -name README.TXT",
+                                  m_folder.Path(_T("xorriso.txt")));
+        EXPECT_NE(std::string::npos, toc.find("ISO session")) << toc;
+        EXPECT_NE(std::string::npos, toc.find("/README.TXT")) << toc;
     }
 }
