@@ -4,7 +4,10 @@
 #include <string>
 #include "BackupJobTestSupport.h"
 #include "CConvertDataInstanceEntryClass.h"
+#include "DateInfoClass.h"
 #include "DocumentFilePathConverter.h"
+#include "FileSetArrayClass.h"
+#include "FileSetInfoClass.h"
 #include "FilePath.h"
 #include "FileSystem.h"
 #include "SystemTimeText.h"
@@ -202,6 +205,17 @@ TEST_P(BackupGolden, FullThenIncrementalWriteTheStoredBytes)
     MakeDocument(document, destination, {source, CombinePath(source, "single.txt", 0)}, scenario.compression,
                  scenario.encryption, scenario.password);
     document.header.setId = 20250506;
+    // A new filter's dates are the day it was made: those of the stored bytes.
+    SYSTEMTIME made = {};
+    made.wYear = 2026;
+    made.wMonth = 12;
+    made.wDay = 16;
+    for (int i = 0; i < document.fileSets->sets.GetCount(); ++i)
+    {
+        CFilterInfoClass& filter = document.fileSets->sets[i]->filter;
+        filter.createdFrom = filter.createdTo = filter.modifiedFrom = filter.modifiedTo =
+            MakeDateInfoFromSystemTime(made);
+    }
     TestJobHost host;
     host.showMessages = FALSE;
     host.askQuestions = FALSE;
