@@ -537,6 +537,9 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
         if (nDone == CWriteDoneDlg::IDANOTHER && !bTestPass && StartNextCopy())
             return 0;
         m_toolsHost.SetCopyCount(0);
+        // Extracted tracks that went onto the disc are done with; read-only ones stay.
+        if (!bTestPass)
+            app.DeleteFilesByPattern(app.m_strWorkRoot + _T("\\"), _T("CD??_??.WAV"), FALSE);
         // A test whose write was dropped leaves the disc in the drive and the layout as it is.
         if (!bVirtual && !bTestPass && nRecorder != OV_NO_RECORDER) {
             if (app.IsEjectAfterWriteAllowed()) {

@@ -268,9 +268,19 @@ bool SameBytes(const std::string& a, const std::string& b)
 
 TEST_F(DiscWriteTest, AudioDiscHoldsTheSamplesOfItsWavFiles)
 {
+    // Tracks extracted earlier into the work folder go after the write; a read-only one stays.
+    ::CreateDirectory(m_folder.Path(_T("ImageTmp")), NULL);
+    WriteTextFile(m_folder.Path(_T("ImageTmp\\CD01_01.WAV")), _T("extracted"));
+    WriteTextFile(m_folder.Path(_T("ImageTmp\\CD01_02.WAV")), _T("kept"));
+    ::SetFileAttributes(m_folder.Path(_T("ImageTmp\\CD01_02.WAV")), FILE_ATTRIBUTE_READONLY);
     AddFile(kCmdInsertWavFiles, _T("first.wav"));
     AddFile(kCmdInsertWavFiles, _T("second.wav"));
     Write();
+    for (int i = 0; i < 100 && ::GetFileAttributes(m_folder.Path(_T("ImageTmp\\CD01_01.WAV"))) != INVALID_FILE_ATTRIBUTES; ++i)
+        ::Sleep(50);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("ImageTmp\\CD01_01.WAV"))));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("ImageTmp\\CD01_02.WAV"))));
+    ::SetFileAttributes(m_folder.Path(_T("ImageTmp\\CD01_02.WAV")), FILE_ATTRIBUTE_NORMAL);
     std::string info = CdInfo();
     std::vector<ListedTrack> tracks = TrackList(info);
     ASSERT_EQ(2u, tracks.size()) << info;
