@@ -50,9 +50,7 @@ protected:
     void SetUp() override
     {
         ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
-        const TCHAR* files[] = {_T("PlenarLite.exe"), _T("ResOpal.dll"), _T("OVENGINE.dll"), _T("OVDEVICE.dll")};
-        for (const TCHAR* name : files)
-            ASSERT_TRUE(::CopyFile(StageFolder() + _T("\\") + name, m_folder.Path(name), FALSE)) << name;
+        ASSERT_TRUE(CopyStagedProgram(m_folder));
         ::CreateDirectory(m_folder.Path(_T("Medium1")), NULL);
         WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
                       _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
@@ -74,13 +72,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_hProcess != NULL) {
-            if (::IsWindow(m_hMain))
-                ::PostMessage(m_hMain, WM_CLOSE, 0, 0);
-            if (::WaitForSingleObject(m_hProcess, 20000) != WAIT_OBJECT_0)
-                ::TerminateProcess(m_hProcess, 1);
-            ::CloseHandle(m_hProcess);
-        }
+        CloseProgram(m_hProcess, m_hMain);
         ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
     }
 

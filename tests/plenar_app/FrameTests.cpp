@@ -61,9 +61,7 @@ class FrameProgram
 public:
     FrameProgram() : m_folder(_T("frame"))
     {
-        const TCHAR* files[] = {_T("PlenarLite.exe"), _T("ResOpal.dll"), _T("OVENGINE.dll"), _T("OVDEVICE.dll")};
-        for (const TCHAR* name : files)
-            m_bReady = ::CopyFile(StageFolder() + _T("\\") + name, m_folder.Path(name), FALSE) && m_bReady;
+        m_bReady = CopyStagedProgram(m_folder);
         ::CreateDirectory(m_folder.Path(_T("Medium1")), NULL);
         WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
                       _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
@@ -177,13 +175,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_hProcess != NULL) {
-            if (::IsWindow(m_hMain))
-                ::PostMessage(m_hMain, WM_CLOSE, 0, 0);
-            if (::WaitForSingleObject(m_hProcess, 20000) != WAIT_OBJECT_0)
-                ::TerminateProcess(m_hProcess, 1);
-            ::CloseHandle(m_hProcess);
-        }
+        CloseProgram(m_hProcess, m_hMain);
         ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
     }
     // Profile values the program reads at its start.
@@ -1133,14 +1125,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_hProcess != NULL) {
-            HWND hMain = ::FindWindow(_T("Plenar"), NULL);
-            if (hMain != NULL)
-                ::PostMessage(hMain, WM_CLOSE, 0, 0);
-            if (::WaitForSingleObject(m_hProcess, 20000) != WAIT_OBJECT_0)
-                ::TerminateProcess(m_hProcess, 1);
-            ::CloseHandle(m_hProcess);
-        }
+        CloseProgram(m_hProcess, ::FindWindow(_T("Plenar"), NULL));
         ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
     }
     // Starts the program and returns its start-up picture as soon as it shows.

@@ -67,10 +67,7 @@ class MediumProgram
 public:
     MediumProgram() : m_folder(_T("medium"))
     {
-        const TCHAR* files[] = {_T("PlenarLite.exe"), _T("ResOpal.dll"), _T("OVENGINE.dll"), _T("OVDEVICE.dll"),
-                                _T("vmedia.exe")};
-        for (const TCHAR* name : files)
-            m_bReady = ::CopyFile(StageFolder() + _T("\\") + name, m_folder.Path(name), FALSE) && m_bReady;
+        m_bReady = CopyStagedProgram(m_folder, {_T("vmedia.exe")});
         for (int i = 1; i <= 2; ++i) {
             CString strFolder;
             strFolder.Format(_T("Medium%d"), i);
@@ -138,14 +135,7 @@ protected:
     }
     void Stop()
     {
-        if (m_hProcess != NULL) {
-            if (::IsWindow(m_hMain))
-                ::PostMessage(m_hMain, WM_CLOSE, 0, 0);
-            if (::WaitForSingleObject(m_hProcess, 20000) != WAIT_OBJECT_0)
-                ::TerminateProcess(m_hProcess, 1);
-            ::CloseHandle(m_hProcess);
-            m_hProcess = NULL;
-        }
+        CloseProgram(m_hProcess, m_hMain);
     }
     void TearDown() override
     {

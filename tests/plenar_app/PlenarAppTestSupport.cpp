@@ -145,6 +145,28 @@ CString SaveScreenshot(HWND hWnd, LPCTSTR pszName)
     return strPath;
 }
 
+BOOL CopyStagedProgram(const CTestFolder& folder, std::initializer_list<LPCTSTR> extra)
+{
+    BOOL bCopied = TRUE;
+    for (LPCTSTR pszName : {_T("PlenarLite.exe"), _T("ResOpal.dll"), _T("OVENGINE.dll"), _T("OVDEVICE.dll")})
+        bCopied = ::CopyFile(StageFolder() + _T("\\") + pszName, folder.Path(pszName), FALSE) && bCopied;
+    for (LPCTSTR pszName : extra)
+        bCopied = ::CopyFile(StageFolder() + _T("\\") + pszName, folder.Path(pszName), FALSE) && bCopied;
+    return bCopied;
+}
+
+void CloseProgram(HANDLE& hProcess, HWND hMain)
+{
+    if (hProcess == NULL)
+        return;
+    if (::IsWindow(hMain))
+        ::PostMessage(hMain, WM_CLOSE, 0, 0);
+    if (::WaitForSingleObject(hProcess, 20000) != WAIT_OBJECT_0)
+        ::TerminateProcess(hProcess, 1);
+    ::CloseHandle(hProcess);
+    hProcess = NULL;
+}
+
 HANDLE StartProgram(const CString& strProgram, LPCTSTR pszArgs)
 {
     CString strLine = _T("\"") + strProgram + _T("\"");

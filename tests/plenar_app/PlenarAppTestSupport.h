@@ -3,6 +3,7 @@
 
 #include <afxwin.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "PlenarApp.h"
@@ -44,8 +45,14 @@ void WriteTextFile(const CString& strPath, const CString& strText);
 // Saves the window's screen area as a BMP (into FC_SHOT_DIR when set, else the temp folder);
 // returns the file path.
 CString SaveScreenshot(HWND hWnd, LPCTSTR pszName);
+// Copies the staged program, its library and the stand-in engine, with the further staged files
+// named, into the folder; FALSE when one of them could not be copied.
+BOOL CopyStagedProgram(const CTestFolder& folder, std::initializer_list<LPCTSTR> extra = {});
 // Starts the program with the arguments; the process handle (NULL when it did not start).
 HANDLE StartProgram(const CString& strProgram, LPCTSTR pszArgs);
+// Closes the running program through its main window, by force after 20 seconds; the process
+// handle is closed and cleared.
+void CloseProgram(HANDLE& hProcess, HWND hMain);
 // The visible main window ("Plenar"), NULL when the process ended or the time ran out. The
 // start-up picture is clicked away unless asked to stay.
 HWND WaitForMainWindow(HANDLE hProcess, DWORD dwTimeoutMs, bool bKeepStartPicture = false);

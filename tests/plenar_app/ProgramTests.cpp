@@ -13,9 +13,7 @@ class ProgramFolder
 public:
     ProgramFolder() : m_folder(_T("program"))
     {
-        const TCHAR* files[] = {_T("PlenarLite.exe"), _T("ResOpal.dll"), _T("OVENGINE.dll"), _T("OVDEVICE.dll")};
-        for (const TCHAR* name : files)
-            m_bReady = ::CopyFile(StageFolder() + _T("\\") + name, m_folder.Path(name), FALSE) && m_bReady;
+        m_bReady = CopyStagedProgram(m_folder);
         ::CreateDirectory(m_folder.Path(_T("Medium1")), NULL);
         WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
                       _T("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\n")
@@ -200,14 +198,6 @@ HWND WaitForLicence(HANDLE hProcess, HWND* phMain)
             return NULL;
     }
     return NULL;
-}
-
-void CloseProgram(HANDLE hProcess, HWND hMain)
-{
-    ::PostMessage(hMain, WM_CLOSE, 0, 0);
-    if (::WaitForSingleObject(hProcess, 20000) != WAIT_OBJECT_0)
-        ::TerminateProcess(hProcess, 1);
-    ::CloseHandle(hProcess);
 }
 
 // With the machine's flag set the licence shows with the agreement text; accepting it stores
