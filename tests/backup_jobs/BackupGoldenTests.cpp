@@ -4,7 +4,10 @@
 #include <string>
 #include "BackupJobTestSupport.h"
 #include "CConvertDataInstanceEntryClass.h"
+#include "DateInfoClass.h"
 #include "DocumentFilePathConverter.h"
+#include "FileSetArrayClass.h"
+#include "FileSetInfoClass.h"
 #include "FilePath.h"
 #include "FileSystem.h"
 #include "SystemTimeText.h"
@@ -202,6 +205,14 @@ TEST_P(BackupGolden, FullThenIncrementalWriteTheStoredBytes)
     MakeDocument(document, destination, {source, CombinePath(source, "single.txt", 0)}, scenario.compression,
                  scenario.encryption, scenario.password);
     document.header.setId = 20250506;
+    // A new filter's date bounds are the day it was made: the fixed clock's day here.
+    SetClock(6, 0, 0);
+    const DateInfoClass day = CombineDateAndTime(MakeDateInfoFromSystemTime(g_now), 0, 0, 0);
+    for (int i = 0; i < document.fileSets->sets.GetCount(); ++i)
+    {
+        CFilterInfoClass& filter = document.fileSets->sets.GetAt(i)->filter;
+        filter.createdFrom = filter.createdTo = filter.modifiedFrom = filter.modifiedTo = day;
+    }
     TestJobHost host;
     host.showMessages = FALSE;
     host.askQuestions = FALSE;
