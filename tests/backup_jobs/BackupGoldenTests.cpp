@@ -205,16 +205,13 @@ TEST_P(BackupGolden, FullThenIncrementalWriteTheStoredBytes)
     MakeDocument(document, destination, {source, CombinePath(source, "single.txt", 0)}, scenario.compression,
                  scenario.encryption, scenario.password);
     document.header.setId = 20250506;
-    // A new filter's dates are the day it was made: those of the stored bytes.
-    SYSTEMTIME made = {};
-    made.wYear = 2026;
-    made.wMonth = 12;
-    made.wDay = 16;
+    // A new filter's date bounds are the day it was made: the fixed clock's day here.
+    SetClock(6, 0, 0);
+    const DateInfoClass day = CombineDateAndTime(MakeDateInfoFromSystemTime(g_now), 0, 0, 0);
     for (int i = 0; i < document.fileSets->sets.GetCount(); ++i)
     {
-        CFilterInfoClass& filter = document.fileSets->sets[i]->filter;
-        filter.createdFrom = filter.createdTo = filter.modifiedFrom = filter.modifiedTo =
-            MakeDateInfoFromSystemTime(made);
+        CFilterInfoClass& filter = document.fileSets->sets.GetAt(i)->filter;
+        filter.createdFrom = filter.createdTo = filter.modifiedFrom = filter.modifiedTo = day;
     }
     TestJobHost host;
     host.showMessages = FALSE;

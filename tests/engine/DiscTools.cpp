@@ -25,8 +25,16 @@ std::string UnixPath(const std::string& path)
 }
 
 // Runs a program of the host system; its output (stdout and stderr) as text.
+// Wine hands a host program over to the system, so its process handle is signalled before the
+// program has ended (on a loaded machine, before it has even begun). The program runs under a
+// shell that leaves a marker file once it has ended, and the marker is awaited.
 std::string RunHost(const std::string& commandLine, const std::string& outputFile)
 {
+    const std::string marker = outputFile + ".done";
+    DeleteFileA(marker.c_str());
+    const std::string unixMarker = UnixPath(marker);
+    if (unixMarker.empty())
+        return std::string();
     SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
     HANDLE file = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -40,24 +48,23 @@ std::string RunHost(const std::string& commandLine, const std::string& outputFil
     si.hStdError = file;
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION pi;
-    std::string command = commandLine;
+    // The marker is written whole (renamed into place) after the program's end.
+    std::string script = commandLine + "; echo $? >'" + unixMarker + ".part' && mv '" + unixMarker + ".part' '" +
+                         unixMarker + "'";
+    std::string command = "/bin/sh -c \"";
+    for (char c : script)
+        command += c == '"' ? std::string("\\\"") : std::string(1, c);
+    command += "\"";
     BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
     CloseHandle(file);
     if (!started)
         return std::string();
-    WaitForSingleObject(pi.hProcess, 60000);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    // A host program may end after its handle was signalled: wait until its output settles.
-    std::string text;
-    size_t stable = 0;
-    for (int i = 0; i < 200 && stable < 3; ++i) {
-        Sleep(50);
-        std::string now = ReadFileText(outputFile);
-        stable = now.size() == text.size() ? stable + 1 : 0;
-        text = now;
-    }
-    return text;
+    for (int i = 0; i < 3000 && GetFileAttributesA(marker.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(20);
+    DeleteFileA(marker.c_str());
+    return ReadFileText(outputFile);
 }
 
 void Put16(std::string& s, uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); }

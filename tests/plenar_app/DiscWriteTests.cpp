@@ -837,7 +837,14 @@ TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
     // edge; returns the text the editor offered.
     auto editLabel = [&](bool bRight, LPCTSTR pszText) -> CString {
         ::SetCursorPos(bRight ? ::GetSystemMetrics(SM_CXSCREEN) - 1 : 0, 0);
-        HWND hEdit = (HWND)::SendMessage(hTree, TVM_EDITLABEL, 0, (LPARAM)hAudio);
+        // The program refuses an edit while it still settles the disc and the layout after the
+        // last step: it is asked again until it takes it.
+        HWND hEdit = NULL;
+        for (int i = 0; i < 200 && hEdit == NULL; ++i) {
+            hEdit = (HWND)::SendMessage(hTree, TVM_EDITLABEL, 0, (LPARAM)hAudio);
+            if (hEdit == NULL)
+                ::Sleep(50);
+        }
         if (hEdit == NULL)
             return _T("<no editor>");
         // The editor belongs to the program: its text is asked for, not read from the window.

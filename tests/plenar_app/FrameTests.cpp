@@ -263,6 +263,7 @@ TEST_F(FrameTest, DraggingTheBarBetweenTheViewsWidensTheTree)
 {
     RECT rcTree, rcList;
     ::GetWindowRect(m_hTree, &rcTree);
+    ::GetWindowRect(m_hList, &rcList);
     // The bar belongs to the splitter that holds both views.
     HWND hSplitter = ::GetParent(m_hTree);
     POINT bar = {rcTree.right + 1, (rcTree.top + rcTree.bottom) / 2};
@@ -270,12 +271,14 @@ TEST_F(FrameTest, DraggingTheBarBetweenTheViewsWidensTheTree)
     ::PostMessage(hSplitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar.x, bar.y));
     ::PostMessage(hSplitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bar.x + 60, bar.y));
     ::PostMessage(hSplitter, WM_LBUTTONUP, 0, MAKELPARAM(bar.x + 60, bar.y));
-    LONG nOldWidth = rcTree.right - rcTree.left;
-    for (int i = 0; i < 100 && rcTree.right - rcTree.left == nOldWidth; ++i) {
+    // The program moves the tree first and the list after it: both have moved once the layout is done.
+    const LONG nOldWidth = rcTree.right - rcTree.left;
+    const LONG nOldListLeft = rcList.left;
+    for (int i = 0; i < 200 && (rcTree.right - rcTree.left == nOldWidth || rcList.left == nOldListLeft); ++i) {
         ::Sleep(50);
         ::GetWindowRect(m_hTree, &rcTree);
+        ::GetWindowRect(m_hList, &rcList);
     }
-    ::GetWindowRect(m_hList, &rcList);
     EXPECT_NEAR(nOldWidth + 60, rcTree.right - rcTree.left, 2);
     EXPECT_LE(rcTree.right, rcList.left);
     EXPECT_TRUE(::IsWindowVisible(m_hList));

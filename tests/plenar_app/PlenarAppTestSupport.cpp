@@ -386,8 +386,16 @@ std::string QuotedUnixPath(const CString& strPath)
     return strUnix.IsEmpty() ? std::string() : std::string("\"") + (LPCTSTR)strUnix + "\"";
 }
 
+// Wine hands a host program over to the system, so its process handle is signalled before the
+// program has ended (on a loaded machine, before it has even begun). The program runs under a
+// shell that leaves a marker file once it has ended, and the marker is awaited.
 std::string RunHost(const std::string& strCommand, const CString& strOutput, DWORD dwWaitMs)
 {
+    const CString strMarker = strOutput + _T(".done");
+    ::DeleteFile(strMarker);
+    const CString strUnixMarker = UnixPath(strMarker);
+    if (strUnixMarker.IsEmpty())
+        return std::string();
     SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
     HANDLE hFile = ::CreateFile(strOutput, GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, NULL);
     if (hFile == INVALID_HANDLE_VALUE)
@@ -400,23 +408,23 @@ std::string RunHost(const std::string& strCommand, const CString& strOutput, DWO
     si.hStdError = hFile;
     si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION pi;
-    std::string command = strCommand;
+    // The marker is written whole (renamed into place) after the program's end.
+    const std::string strUnix = (LPCTSTR)strUnixMarker;
+    const std::string strScript =
+        strCommand + "; echo $? >'" + strUnix + ".part' && mv '" + strUnix + ".part' '" + strUnix + "'";
+    std::string command = "/bin/sh -c \"";
+    for (char c : strScript)
+        command += c == '"' ? std::string("\\\"") : std::string(1, c);
+    command += "\"";
     BOOL bStarted = ::CreateProcessA(NULL, &command[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
     ::CloseHandle(hFile);
     if (!bStarted)
         return std::string();
-    ::WaitForSingleObject(pi.hProcess, dwWaitMs);
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
-    // The output file fills through Wine's pipes a moment after the program ends; on a loaded
-    // machine a pause between its lines can outlast a few polls.
-    std::string text;
-    size_t nStable = 0;
-    for (int i = 0; i < 400 && nStable < 12; ++i) {
-        ::Sleep(50);
-        std::string now = ReadBytes(strOutput);
-        nStable = now.size() == text.size() ? nStable + 1 : 0;
-        text = now;
-    }
-    return text;
+    const DWORD dwStart = ::GetTickCount();
+    while (::GetFileAttributes(strMarker) == INVALID_FILE_ATTRIBUTES && ::GetTickCount() - dwStart < dwWaitMs)
+        ::Sleep(20);
+    ::DeleteFile(strMarker);
+    return ReadBytes(strOutput);
 }

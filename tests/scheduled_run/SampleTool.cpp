@@ -57,16 +57,11 @@ int Prepare(const CString& source, const CString& destination, const CString& pr
     CMarlowenDocData document;
     MakeDocument(document, destination, {source}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
     document.fileName = CString(kSetName) + ".kfb";
-    // The first job in a fresh Wine session has been seen to end as cancelled before it began,
-    // with nothing shown; it gets one more try (a second later: backups are named by the second).
-    BackupRun run;
-    for (int attempt = 1; attempt <= 2; ++attempt) {
-        TestJobHost host;
-        ::SetLastError(0);
-        run = RunBackup(document, host, {{"completed successfully", 610, false}});
-        const DWORD error = ::GetLastError();
-        if (run.jobResult == 0)
-            break;
+    TestJobHost host;
+    ::SetLastError(0);
+    const BackupRun run = RunBackup(document, host, {{"completed successfully", 610, false}});
+    const DWORD error = ::GetLastError();
+    if (run.jobResult != 0) {
         // A status dialog that could not be shown (-1) comes with the system's error code and
         // whether a quit message was waiting in the queue (which ends every modal loop at once).
         MSG quit;
@@ -74,10 +69,8 @@ int Prepare(const CString& source, const CString& destination, const CString& pr
         printf("the first backup of the sample set failed (%d, reason %d, dialog %d, error %lu%s): %s\n",
                run.jobResult, host.pending, (int)run.dialogResult, error, quitQueued ? ", quit queued" : "",
                run.seen.empty() ? "" : run.seen.back().c_str());
-        ::Sleep(1100);
-    }
-    if (run.jobResult != 0)
         return 1;
+    }
     // Something new for the scheduled backup.
     WriteText(CombinePath(source, "letters\\after the first backup.txt", 0), "Written after the first backup.\r\n");
     WriteBytes(CombinePath(source, "pictures\\holiday.raw", 0), 60000000, 13, false);
