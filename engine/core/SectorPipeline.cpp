@@ -27,7 +27,7 @@ SectorPipeline::~SectorPipeline()
 {
     AcquireSRWLockExclusive(&m_lock);
     m_quit = true;
-    WakeAllConditionVariable(&m_changed);
+    WakeAllConditionVariable(&m_queued);
     ReleaseSRWLockExclusive(&m_lock);
     for (HANDLE thread : m_threads) {
         WaitForSingleObject(thread, INFINITE);
@@ -60,7 +60,7 @@ SectorPipeline::Batch* SectorPipeline::Acquire()
 {
     AcquireSRWLockExclusive(&m_lock);
     while (m_free.empty())
-        SleepConditionVariableSRW(&m_changed, &m_lock, INFINITE, 0);
+        SleepConditionVariableSRW(&m_done, &m_lock, INFINITE, 0);
     Batch* batch = m_free.back();
     m_free.pop_back();
     ReleaseSRWLockExclusive(&m_lock);
@@ -83,7 +83,7 @@ void SectorPipeline::Submit(Batch* batch)
     if (work) {
         m_queue.push_back(batch);
         ++m_busy;
-        WakeAllConditionVariable(&m_changed);
+        WakeConditionVariable(&m_queued);
     } else {
         m_free.push_back(batch);
     }
@@ -94,7 +94,7 @@ bool SectorPipeline::Drain(uint32_t* failedSector)
 {
     AcquireSRWLockExclusive(&m_lock);
     while (m_busy)
-        SleepConditionVariableSRW(&m_changed, &m_lock, INFINITE, 0);
+        SleepConditionVariableSRW(&m_done, &m_lock, INFINITE, 0);
     if (m_filesOpen && !OvdEndSectorWrites(m_handle) && (!m_failed || m_firstSector < m_failedSector)) {
         m_failed = true;
         m_failedSector = m_firstSector;
@@ -147,7 +147,7 @@ void SectorPipeline::Run()
     AcquireSRWLockExclusive(&m_lock);
     for (;;) {
         while (m_queue.empty() && !m_quit)
-            SleepConditionVariableSRW(&m_changed, &m_lock, INFINITE, 0);
+            SleepConditionVariableSRW(&m_queued, &m_lock, INFINITE, 0);
         if (m_queue.empty())
             break;
         Batch* batch = m_queue.front();
@@ -164,7 +164,7 @@ void SectorPipeline::Run()
         }
         m_free.push_back(batch);
         --m_busy;
-        WakeAllConditionVariable(&m_changed);
+        WakeConditionVariable(&m_done);
     }
     ReleaseSRWLockExclusive(&m_lock);
 }

@@ -53,7 +53,8 @@ private:
     int m_handle;
     bool m_cd;
     SRWLOCK m_lock = SRWLOCK_INIT;
-    CONDITION_VARIABLE m_changed = CONDITION_VARIABLE_INIT;
+    CONDITION_VARIABLE m_queued = CONDITION_VARIABLE_INIT;  // a batch waits for a worker, or quit
+    CONDITION_VARIABLE m_done = CONDITION_VARIABLE_INIT;    // a worker finished a batch
     std::vector<HANDLE> m_threads;
     std::deque<Batch*> m_queue;
     std::vector<std::unique_ptr<Batch>> m_batches;
