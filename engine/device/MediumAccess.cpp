@@ -218,7 +218,13 @@ BOOL WriteMediumSectors(int handle, uint32_t sector, const void* data, uint32_t 
     const uint32_t size = raw ? OVD_RAW_SECTOR : kSectorSize;
     if (open == INVALID_HANDLE_VALUE)
         return WriteSectorsTo(path, size, sector, count, data, damage);
-    BOOL ok = WriteSectorsAt(open, size, sector, count, data, damage);
+    // The handle goes back even when the write throws.
+    BOOL ok = FALSE;
+    try {
+        ok = WriteSectorsAt(open, size, sector, count, data, damage);
+    } catch (...) {
+        ok = FALSE;
+    }
     return GiveBack(handle, raw, open) && ok;
 }
 
