@@ -4,6 +4,7 @@
 #include "EngineInternal.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string.h>
 
@@ -268,11 +269,37 @@ void SessionImage::OpenFile::Close()
 
 bool SessionImage::ReadSectors(uint32_t sector, uint32_t count, uint8_t* buffer, OpenFile* open) const
 {
-    memset(buffer, 0, static_cast<size_t>(count) * kSectorSize);
+    const size_t bytes = static_cast<size_t>(count) * kSectorSize;
     uint32_t end = sector + count;
     auto it = blocks.upper_bound(sector);
     if (it != blocks.begin())
         --it;
+    // Sectors that lie inside one file, and no other file or block, are read without zeroing
+    // them first.
+    auto within = std::lower_bound(files.begin(), files.end(), sector, [](const FileExtent& f, uint32_t s) {
+        return uint64_t(f.sector) * kSectorSize + f.size <= uint64_t(s) * kSectorSize;
+    });
+    bool alone = within != files.end() && within->sector <= sector &&
+                 uint64_t(within->sector) * kSectorSize + within->size >= uint64_t(end) * kSectorSize &&
+                 (std::next(within) == files.end() || std::next(within)->sector >= end);
+    for (auto block = it; alone && block != blocks.end() && block->first < end; ++block)
+        alone = block->first + static_cast<uint32_t>(block->second.size() / kSectorSize) <= sector;
+    if (alone) {
+        OpenFile own;
+        HANDLE file = (open ? open : &own)->Get(within->source);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        LARGE_INTEGER offset;
+        offset.QuadPart = static_cast<LONGLONG>(uint64_t(sector - within->sector) * kSectorSize);
+        DWORD got = 0;
+        if (!SetFilePointerEx(file, offset, nullptr, FILE_BEGIN) ||
+            !ReadFile(file, buffer, static_cast<DWORD>(bytes), &got, nullptr))
+            return false;
+        // A file that shrank since it was added reads as zeros at its end.
+        memset(buffer + got, 0, bytes - got);
+        return true;
+    }
+    memset(buffer, 0, bytes);
     for (; it != blocks.end() && it->first < end; ++it) {
         uint32_t blockEnd = it->first + static_cast<uint32_t>(it->second.size() / kSectorSize);
         uint32_t from = std::max(sector, it->first);

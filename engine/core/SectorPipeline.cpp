@@ -1,4 +1,4 @@
-// Writer threads of a write pass.
+// Worker threads of a write pass.
 #include "SectorPipeline.h"
 
 #include "AudioSource.h"
@@ -6,28 +6,32 @@
 
 namespace {
 
-const size_t kBatches = 8;
 const uint32_t kUserBytes = OVD_RAW_SECTOR;   // the largest user size: audio
+const uint32_t kMaxWorkers = 4;
+// Raw sectors formatted and written at a time: they stay in the processor's cache until written.
+const uint32_t kPieceSectors = 64;
+
+uint32_t WorkerCount()
+{
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    const uint32_t others = info.dwNumberOfProcessors > 1 ? info.dwNumberOfProcessors - 1 : 1;
+    return others < 2 ? 2 : (others > kMaxWorkers ? kMaxWorkers : others);
+}
 
 } // namespace
 
-SectorPipeline::SectorPipeline(int handle, bool cd) : m_handle(handle), m_cd(cd)
-{
-    m_writers[0].owner = m_writers[1].owner = this;
-    m_writers[1].raw = true;
-}
+SectorPipeline::SectorPipeline(int handle, bool cd) : m_handle(handle), m_cd(cd) {}
 
 SectorPipeline::~SectorPipeline()
 {
     AcquireSRWLockExclusive(&m_lock);
     m_quit = true;
-    WakeAllConditionVariable(&m_changed);
+    WakeAllConditionVariable(&m_queued);
     ReleaseSRWLockExclusive(&m_lock);
-    for (Writer& writer : m_writers) {
-        if (writer.thread) {
-            WaitForSingleObject(writer.thread, INFINITE);
-            CloseHandle(writer.thread);
-        }
+    for (HANDLE thread : m_threads) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
     }
     if (m_filesOpen)
         OvdEndSectorWrites(m_handle);
@@ -35,20 +39,19 @@ SectorPipeline::~SectorPipeline()
 
 bool SectorPipeline::Start()
 {
-    for (size_t i = 0; i < kBatches; ++i) {
+    const uint32_t workers = WorkerCount();
+    // Enough batches that every worker has one while the pass fills the next ones.
+    for (uint32_t i = 0; i < 2 * workers + 2; ++i) {
         std::unique_ptr<Batch> batch(new Batch);
         batch->user.resize(size_t(kBatchSectors) * kUserBytes);
-        if (m_cd)
-            batch->raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
         m_free.push_back(batch.get());
         m_batches.push_back(std::move(batch));
     }
-    for (Writer& writer : m_writers) {
-        if (writer.raw && !m_cd)
-            continue;
-        writer.thread = CreateThread(nullptr, 0, WriterMain, &writer, 0, nullptr);
-        if (!writer.thread)
+    for (uint32_t i = 0; i < workers; ++i) {
+        HANDLE thread = CreateThread(nullptr, 0, WorkerMain, this, 0, nullptr);
+        if (!thread)
             return false;
+        m_threads.push_back(thread);
     }
     return true;
 }
@@ -57,14 +60,13 @@ SectorPipeline::Batch* SectorPipeline::Acquire()
 {
     AcquireSRWLockExclusive(&m_lock);
     while (m_free.empty())
-        SleepConditionVariableSRW(&m_changed, &m_lock, INFINITE, 0);
+        SleepConditionVariableSRW(&m_done, &m_lock, INFINITE, 0);
     Batch* batch = m_free.back();
     m_free.pop_back();
     ReleaseSRWLockExclusive(&m_lock);
     batch->sector = 0;
     batch->count = 0;
     batch->toImage = false;
-    batch->rawIsUser = false;
     batch->convert = false;
     batch->form = 0;
     return batch;
@@ -72,25 +74,16 @@ SectorPipeline::Batch* SectorPipeline::Acquire()
 
 void SectorPipeline::Submit(Batch* batch)
 {
-    if (!m_filesOpen && batch->count) {
+    const bool work = batch->count && (batch->toImage || m_cd);
+    if (!m_filesOpen && work) {
         m_filesOpen = OvdBeginSectorWrites(m_handle) != 0;
         m_firstSector = batch->sector;
     }
     AcquireSRWLockExclusive(&m_lock);
-    batch->writers = 0;
-    if (batch->count) {
-        if (batch->toImage) {
-            m_writers[0].queue.push_back(batch);
-            ++batch->writers;
-        }
-        if (m_cd) {
-            m_writers[1].queue.push_back(batch);
-            ++batch->writers;
-        }
-    }
-    if (batch->writers) {
+    if (work) {
+        m_queue.push_back(batch);
         ++m_busy;
-        WakeAllConditionVariable(&m_changed);
+        WakeConditionVariable(&m_queued);
     } else {
         m_free.push_back(batch);
     }
@@ -101,7 +94,7 @@ bool SectorPipeline::Drain(uint32_t* failedSector)
 {
     AcquireSRWLockExclusive(&m_lock);
     while (m_busy)
-        SleepConditionVariableSRW(&m_changed, &m_lock, INFINITE, 0);
+        SleepConditionVariableSRW(&m_done, &m_lock, INFINITE, 0);
     if (m_filesOpen && !OvdEndSectorWrites(m_handle) && (!m_failed || m_firstSector < m_failedSector)) {
         m_failed = true;
         m_failedSector = m_firstSector;
@@ -122,58 +115,56 @@ bool SectorPipeline::Failed()
     return failed;
 }
 
-void SectorPipeline::Release(Batch* batch)
+DWORD WINAPI SectorPipeline::WorkerMain(LPVOID context)
 {
-    if (--batch->writers == 0) {
-        m_free.push_back(batch);
-        --m_busy;
-    }
-    WakeAllConditionVariable(&m_changed);
-}
-
-DWORD WINAPI SectorPipeline::WriterMain(LPVOID context)
-{
-    Writer* writer = static_cast<Writer*>(context);
-    writer->owner->Run(*writer);
+    static_cast<SectorPipeline*>(context)->Run();
     return 0;
 }
 
-void SectorPipeline::Run(Writer& writer)
+bool SectorPipeline::Write(const Batch& batch, std::vector<uint8_t>& raw)
 {
+    if (batch.toImage && !OvdWriteSectors(m_handle, batch.sector, batch.user.data(), batch.count))
+        return false;
+    if (!m_cd)
+        return true;
+    if (!batch.convert)
+        return OvdWriteRawSectors(m_handle, batch.sector, batch.user.data(), batch.count) != 0;
+    const uint32_t unit = FormUserBytes(batch.form);
+    for (uint32_t done = 0; done < batch.count; done += kPieceSectors) {
+        const uint32_t count = batch.count - done < kPieceSectors ? batch.count - done : kPieceSectors;
+        for (uint32_t i = 0; i < count; ++i)
+            MakeRawSector(batch.form, batch.sector + done + i, batch.user.data() + size_t(done + i) * unit,
+                          raw.data() + size_t(i) * OVD_RAW_SECTOR);
+        if (!OvdWriteRawSectors(m_handle, batch.sector + done, raw.data(), count))
+            return false;
+    }
+    return true;
+}
+
+void SectorPipeline::Run()
+{
+    std::vector<uint8_t> raw(size_t(kPieceSectors) * OVD_RAW_SECTOR);
     AcquireSRWLockExclusive(&m_lock);
     for (;;) {
-        while (writer.queue.empty() && !m_quit)
-            SleepConditionVariableSRW(&m_changed, &m_lock, INFINITE, 0);
-        if (writer.queue.empty())
+        while (m_queue.empty() && !m_quit)
+            SleepConditionVariableSRW(&m_queued, &m_lock, INFINITE, 0);
+        if (m_queue.empty())
             break;
-        Batch* batch = writer.queue.front();
-        writer.queue.pop_front();
+        Batch* batch = m_queue.front();
+        m_queue.pop_front();
         // After a failed write nothing more is written: the pass breaks off there.
         bool skip = m_failed;
         ReleaseSRWLockExclusive(&m_lock);
-        bool ok = true;
-        if (!skip) {
-            // The raw writer formats the data sectors itself, while the image writer writes them.
-            if (writer.raw && batch->convert) {
-                const uint32_t unit = FormUserBytes(batch->form);
-                for (uint32_t i = 0; i < batch->count; ++i)
-                    MakeRawSector(batch->form, batch->sector + i, batch->user.data() + size_t(i) * unit,
-                                  batch->raw.data() + size_t(i) * OVD_RAW_SECTOR);
-            }
-            if (writer.raw)
-                ok = OvdWriteRawSectors(m_handle, batch->sector,
-                                        batch->rawIsUser ? batch->user.data() : batch->raw.data(),
-                                        batch->count) != 0;
-            else
-                ok = OvdWriteSectors(m_handle, batch->sector, batch->user.data(), batch->count) != 0;
-        }
+        bool ok = skip || Write(*batch, raw);
         AcquireSRWLockExclusive(&m_lock);
         // A skipped batch counts as failed too: the pass ends before the lowest one.
         if ((skip || !ok) && (!m_failed || batch->sector < m_failedSector)) {
             m_failed = true;
             m_failedSector = batch->sector;
         }
-        Release(batch);
+        m_free.push_back(batch);
+        --m_busy;
+        WakeConditionVariable(&m_done);
     }
     ReleaseSRWLockExclusive(&m_lock);
 }

@@ -1,6 +1,7 @@
-// The writing side of a write pass: batches of sectors go to the recorder on two threads, one
-// for the sector image (the user bytes of data sectors) and one for a CD's raw image (which
-// formats data sectors as raw sectors first), while the pass reads the next batch.
+// The writing side of a write pass: batches of sectors go to the recorder on worker threads
+// while the pass reads the next batch. A worker takes a whole batch: it writes the user bytes
+// of data sectors into the sector image and, on a CD, formats the batch as raw sectors piece by
+// piece into a buffer of its own and writes them into the raw image.
 #pragma once
 
 #include <windows.h>
@@ -18,12 +19,10 @@ public:
         uint32_t sector = 0;        // first sector
         uint32_t count = 0;         // sectors filled
         bool toImage = false;       // the user bytes go into the sector image
-        bool rawIsUser = false;     // audio: the user bytes are the raw sectors
-        bool convert = false;       // the raw writer formats the raw sectors from the user bytes
+        bool convert = false;       // the worker formats the raw sectors from the user bytes;
+                                    // else (audio) the user bytes are the raw sectors
         int form = 0;               // OVD_FORM_* of the sectors
         std::vector<uint8_t> user;  // kBatchSectors sectors of up to 2352 user bytes
-        std::vector<uint8_t> raw;   // kBatchSectors raw sectors
-        int writers = 0;            // writers that still hold it
     };
 
     // cd: the recorder keeps a raw image beside the sector image.
@@ -32,35 +31,32 @@ public:
     SectorPipeline(const SectorPipeline&) = delete;
     SectorPipeline& operator=(const SectorPipeline&) = delete;
 
-    // Starts the writer threads; FALSE when they cannot be started.
+    // Starts the worker threads; FALSE when they cannot be started.
     bool Start();
     // An empty batch, once one is free.
     Batch* Acquire();
-    // Hands a batch to the writers; an empty one goes straight back.
+    // Hands a batch to the workers; an empty one goes straight back.
     void Submit(Batch* batch);
     // Waits until every batch handed over is written and lets the recorder close its image
     // files. FALSE when a write failed; failedSector is then the first sector of the lowest
     // batch that was not written.
     bool Drain(uint32_t* failedSector);
-    // A write failed (the writers skip every later batch).
+    // A write failed (the workers skip every later batch).
     bool Failed();
 
 private:
-    struct Writer {
-        SectorPipeline* owner = nullptr;
-        bool raw = false;
-        HANDLE thread = nullptr;
-        std::deque<Batch*> queue;
-    };
-    static DWORD WINAPI WriterMain(LPVOID context);
-    void Run(Writer& writer);
-    void Release(Batch* batch);   // with the lock held
+    static DWORD WINAPI WorkerMain(LPVOID context);
+    void Run();
+    // Writes one batch; FALSE when a write failed.
+    bool Write(const Batch& batch, std::vector<uint8_t>& raw);
 
     int m_handle;
     bool m_cd;
     SRWLOCK m_lock = SRWLOCK_INIT;
-    CONDITION_VARIABLE m_changed = CONDITION_VARIABLE_INIT;
-    Writer m_writers[2];
+    CONDITION_VARIABLE m_queued = CONDITION_VARIABLE_INIT;  // a batch waits for a worker, or quit
+    CONDITION_VARIABLE m_done = CONDITION_VARIABLE_INIT;    // a worker finished a batch
+    std::vector<HANDLE> m_threads;
+    std::deque<Batch*> m_queue;
     std::vector<std::unique_ptr<Batch>> m_batches;
     std::vector<Batch*> m_free;
     int m_busy = 0;               // batches handed over and not yet written

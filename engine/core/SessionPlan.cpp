@@ -475,9 +475,8 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
                 const bool inPregap = index < track.pregap;
                 count = std::min(kChunk, (inPregap ? track.pregap : track.pregap + track.length) - index);
                 const uint32_t sector = track.start - track.pregap + index;
-                // A write pass reads and formats straight into the batch that is written next.
+                // A write pass reads straight into the batch that is written next.
                 uint8_t* userAt = user.data();
-                uint8_t* rawAt = raw.data();
                 if (pipeline) {
                     if (pipeline->Failed())
                         return breakOff(sector);
@@ -485,13 +484,11 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
                         batch = pipeline->Acquire();
                         batch->sector = sector;
                         batch->toImage = toImage;
-                        batch->rawIsUser = track.form == OVD_FORM_AUDIO;
-                        batch->convert = plan.cd && toImage;   // the raw writer formats them
+                        // The workers format the data sectors as raw sectors.
+                        batch->convert = plan.cd && track.form != OVD_FORM_AUDIO;
                         batch->form = track.form;
                     }
                     userAt = batch->user.data() + size_t(batch->count) * unit;
-                    if (plan.cd)
-                        rawAt = batch->raw.data() + size_t(batch->count) * OVD_RAW_SECTOR;
                 }
                 if (inPregap)
                     memset(userAt, 0, size_t(count) * unit);
@@ -507,13 +504,11 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
                         RaiseError(0x205, 3, 0x0C, 0x00, sector);
                     return breakOff(writtenTo);
                 }
-                // Audio is its own raw form: a write pass hands the samples over as they are, and
-                // the raw writer formats the data sectors of the sector image.
-                if (kind == kVerifyPass ||
-                    (kind == kWritePass && plan.cd && !toImage && track.form != OVD_FORM_AUDIO))
+                // A verify pass compares raw sectors; a write pass hands the user bytes over.
+                if (kind == kVerifyPass)
                     for (uint32_t i = 0; i < count; ++i)
                         MakeRawSector(track.form, sector + i, userAt + size_t(i) * unit,
-                                      rawAt + size_t(i) * OVD_RAW_SECTOR);
+                                      raw.data() + size_t(i) * OVD_RAW_SECTOR);
                 if (kind == kWritePass) {
                     uint32_t toWrite = count;
                     bool failHere = failAt >= 0 && static_cast<uint32_t>(failAt) >= sector &&

@@ -23,10 +23,10 @@ struct RecorderSlot {
     DWORD mediumSize = 0;
     bool mediumCached = false;
     int damageSector = -1;
-    // Image files kept open between OvdBeginSectorWrites and OvdEndSectorWrites: the sector
-    // image and the raw image.
+    // Handles of the image files kept open between OvdBeginSectorWrites and
+    // OvdEndSectorWrites, the sector image's and the raw image's: the ones no write holds.
     bool keepFilesOpen = false;
-    HANDLE writeFiles[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+    std::vector<HANDLE> writeFiles[2];
 };
 
 // The slot's medium state, read again only when its file changed.

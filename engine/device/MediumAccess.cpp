@@ -29,20 +29,22 @@ bool SeekSector(HANDLE file, uint32_t sector)
     return SetFilePointerEx(file, offset, nullptr, FILE_BEGIN) != 0;
 }
 
-HANDLE OpenForWriting(const std::string& path)
+// shared: one of several handles that the writes of a recording keep open.
+HANDLE OpenForWriting(const std::string& path, bool shared = false)
 {
-    return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+    return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                       shared ? (FILE_SHARE_READ | FILE_SHARE_WRITE) : FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // Writes whole sectors of the given size into an open file at sector * size. A damaged sector
-// (the DamageSector switch) inside the range is recorded with its bytes inverted.
+// (the DamageSector switch) inside the range is recorded with its bytes inverted. The caller
+// holds the handle alone: the write moves its file position.
 BOOL WriteSectorsAt(HANDLE file, uint32_t sectorSize, uint32_t sector, uint32_t count, const void* data,
                     int damage)
 {
     DWORD bytes = count * sectorSize;
     DWORD written = 0;
-    const uint64_t offset = uint64_t(sector) * sectorSize;
     const uint8_t* source = static_cast<const uint8_t*>(data);
     std::vector<uint8_t> damaged;
     if (damage >= 0 && static_cast<uint32_t>(damage) >= sector &&
@@ -53,16 +55,17 @@ BOOL WriteSectorsAt(HANDLE file, uint32_t sectorSize, uint32_t sector, uint32_t 
             bad[i] = static_cast<uint8_t>(~bad[i]);
         source = damaged.data();
     }
-    // At the offset given, so the file position of a shared handle plays no part; in pieces of
-    // 256 KiB, which the host's page cache takes many times faster than one large write.
+    // A plain write at the file position: one with an offset of its own costs a round trip to
+    // the host's server each time under the compatibility layer.
+    LARGE_INTEGER offset;
+    offset.QuadPart = static_cast<LONGLONG>(uint64_t(sector) * sectorSize);
+    if (!SetFilePointerEx(file, offset, nullptr, FILE_BEGIN))
+        return FALSE;
+    // In pieces of 256 KiB, which the host's page cache takes faster than one large write.
     const DWORD kPiece = 256 * 1024;
     for (DWORD done = 0; done < bytes; done += written) {
         const DWORD piece = bytes - done < kPiece ? bytes - done : kPiece;
-        OVERLAPPED at;
-        memset(&at, 0, sizeof(at));
-        at.Offset = static_cast<DWORD>(offset + done);
-        at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
-        if (!WriteFile(file, source + done, piece, &written, &at) || written != piece)
+        if (!WriteFile(file, source + done, piece, &written, nullptr) || written != piece)
             return FALSE;
     }
     return TRUE;
@@ -160,8 +163,9 @@ BOOL SwapMedia(const std::string& folder, const std::string& other)
 }
 
 // The file and damaged sector of a sector write, checked against the medium under the lock;
-// between OvdBeginSectorWrites and OvdEndSectorWrites the file kept open (else no handle).
-// The write itself runs without the lock, so a CD's sector and raw images are written side by side.
+// between OvdBeginSectorWrites and OvdEndSectorWrites a kept handle of the file, which the
+// write holds alone until it gives it back (else no handle). The write itself runs without
+// the lock, so writers on several threads write the sector and raw images side by side.
 bool PrepareWrite(int handle, uint32_t sector, uint32_t count, bool raw, std::string* path, int* damage,
                   HANDLE* open)
 {
@@ -178,14 +182,51 @@ bool PrepareWrite(int handle, uint32_t sector, uint32_t count, bool raw, std::st
     *damage = slot->damageSector;
     *open = INVALID_HANDLE_VALUE;
     if (slot->keepFilesOpen) {
-        HANDLE& file = slot->writeFiles[raw ? 1 : 0];
-        if (file == INVALID_HANDLE_VALUE)
-            file = OpenForWriting(*path);
-        if (file == INVALID_HANDLE_VALUE)
-            return false;
-        *open = file;
+        std::vector<HANDLE>& files = slot->writeFiles[raw ? 1 : 0];
+        if (files.empty()) {
+            *open = OpenForWriting(*path, true);
+            if (*open == INVALID_HANDLE_VALUE)
+                return false;
+        } else {
+            *open = files.back();
+            files.pop_back();
+        }
     }
     return true;
+}
+
+// Gives a kept handle back after a write; closes it when the writes ended meanwhile.
+BOOL GiveBack(int handle, bool raw, HANDLE file)
+{
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    if (slot && slot->keepFilesOpen) {
+        slot->writeFiles[raw ? 1 : 0].push_back(file);
+        return TRUE;
+    }
+    return CloseHandle(file);
+}
+
+BOOL WriteMediumSectors(int handle, uint32_t sector, const void* data, uint32_t count, bool raw)
+{
+    if (!data || count == 0)
+        return FALSE;
+    std::string path;
+    int damage = -1;
+    HANDLE open = INVALID_HANDLE_VALUE;
+    if (!PrepareWrite(handle, sector, count, raw, &path, &damage, &open))
+        return FALSE;
+    const uint32_t size = raw ? OVD_RAW_SECTOR : kSectorSize;
+    if (open == INVALID_HANDLE_VALUE)
+        return WriteSectorsTo(path, size, sector, count, data, damage);
+    // The handle goes back even when the write throws.
+    BOOL ok = FALSE;
+    try {
+        ok = WriteSectorsAt(open, size, sector, count, data, damage);
+    } catch (...) {
+        ok = FALSE;
+    }
+    return GiveBack(handle, raw, open) && ok;
 }
 
 } // namespace
@@ -304,32 +345,14 @@ int OVAPI OvdGetWritableArea(int handle, uint32_t* start, uint32_t* freeSectors,
 int OVAPI OvdWriteSectors(int handle, uint32_t sector, const void* data, uint32_t count)
 {
     DEVICE_TRY
-    if (!data || count == 0)
-        return 0;
-    std::string path;
-    int damage = -1;
-    HANDLE open = INVALID_HANDLE_VALUE;
-    if (!PrepareWrite(handle, sector, count, false, &path, &damage, &open))
-        return 0;
-    if (open != INVALID_HANDLE_VALUE)
-        return WriteSectorsAt(open, kSectorSize, sector, count, data, damage) ? 1 : 0;
-    return WriteSectorsTo(path, kSectorSize, sector, count, data, damage) ? 1 : 0;
+    return WriteMediumSectors(handle, sector, data, count, false) ? 1 : 0;
     DEVICE_CATCH(0)
 }
 
 int OVAPI OvdWriteRawSectors(int handle, uint32_t sector, const void* data, uint32_t count)
 {
     DEVICE_TRY
-    if (!data || count == 0)
-        return 0;
-    std::string path;
-    int damage = -1;
-    HANDLE open = INVALID_HANDLE_VALUE;
-    if (!PrepareWrite(handle, sector, count, true, &path, &damage, &open))
-        return 0;
-    if (open != INVALID_HANDLE_VALUE)
-        return WriteSectorsAt(open, OVD_RAW_SECTOR, sector, count, data, damage) ? 1 : 0;
-    return WriteSectorsTo(path, OVD_RAW_SECTOR, sector, count, data, damage) ? 1 : 0;
+    return WriteMediumSectors(handle, sector, data, count, true) ? 1 : 0;
     DEVICE_CATCH(0)
 }
 
@@ -354,10 +377,10 @@ int OVAPI OvdEndSectorWrites(int handle)
         return 0;
     slot->keepFilesOpen = false;
     BOOL ok = TRUE;
-    for (HANDLE& file : slot->writeFiles) {
-        if (file != INVALID_HANDLE_VALUE)
+    for (std::vector<HANDLE>& files : slot->writeFiles) {
+        for (HANDLE file : files)
             ok = CloseHandle(file) && ok;
-        file = INVALID_HANDLE_VALUE;
+        files.clear();
     }
     return ok ? 1 : 0;
     DEVICE_CATCH(0)

@@ -3,6 +3,7 @@
 #include "CdTextMedium.h"
 
 #include <ctype.h>
+#include <map>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -69,6 +70,73 @@ bool ReadBool(const std::string& path, const char* section, const char* key, boo
 {
     return ReadInt(path, section, key, defaultValue ? 1 : 0) != 0;
 }
+
+// The sections of a settings file, each read whole on first use: a medium's state takes
+// two or three reads of the file instead of one for each of its keys.
+class ProfileSections {
+public:
+    explicit ProfileSections(const std::string& path) : m_path(path) {}
+
+    std::string String(const char* section, const char* key, const char* defaultValue = "")
+    {
+        const std::map<std::string, std::string>& keys = Section(section);
+        auto it = keys.find(Lower(key));
+        return it == keys.end() ? Trim(defaultValue) : it->second;
+    }
+    int Int(const char* section, const char* key, int defaultValue)
+    {
+        std::string text = String(section, key);
+        if (text.empty())
+            return defaultValue;
+        char* end = nullptr;
+        long value = strtol(text.c_str(), &end, 0);
+        return (end && *end == 0) ? static_cast<int>(value) : defaultValue;
+    }
+    bool Bool(const char* section, const char* key, bool defaultValue)
+    {
+        return Int(section, key, defaultValue ? 1 : 0) != 0;
+    }
+
+private:
+    static std::string Lower(const std::string& text)
+    {
+        std::string lower = text;
+        for (char& c : lower)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        return lower;
+    }
+    // Keys in lower case with their values as the profile functions give them: trimmed, without
+    // one pair of enclosing quotes; the first of repeated keys counts.
+    const std::map<std::string, std::string>& Section(const char* section)
+    {
+        auto found = m_sections.find(Lower(section));
+        if (found != m_sections.end())
+            return found->second;
+        std::map<std::string, std::string>& keys = m_sections[Lower(section)];
+        std::vector<char> buffer(16 * 1024);
+        DWORD length = 0;
+        for (;;) {
+            length = GetPrivateProfileSectionA(section, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                               m_path.c_str());
+            if (length + 2 < buffer.size() || buffer.size() >= 16 * 1024 * 1024)
+                break;
+            buffer.resize(buffer.size() * 4);
+        }
+        for (const char* line = buffer.data(); line < buffer.data() + length && *line; line += strlen(line) + 1) {
+            const char* equals = strchr(line, '=');
+            if (!equals)
+                continue;
+            std::string value = Trim(equals + 1);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
+            keys.emplace(Lower(Trim(std::string(line, equals))), value);
+        }
+        return keys;
+    }
+
+    std::string m_path;
+    std::map<std::string, std::map<std::string, std::string>> m_sections;
+};
 
 void CopyText(char* target, size_t size, const std::string& text)
 {
@@ -374,12 +442,13 @@ MediumState MediumState::Read(const std::string& folder)
     std::string path = StateFilePath(folder);
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         return state;
+    ProfileSections file(path);
 
-    state.trayOpen = lstrcmpiA(ReadString(path, "Medium", "Tray", "Closed").c_str(), "Open") == 0;
-    state.loaded = ReadBool(path, "Medium", "Loaded", false);
-    state.locked = ReadBool(path, "Medium", "Locked", false);
-    state.kind = MediumKindFromName(ReadString(path, "Medium", "Kind"));
-    std::string recorded = ReadString(path, "Medium", "State", "Blank");
+    state.trayOpen = lstrcmpiA(file.String("Medium", "Tray", "Closed").c_str(), "Open") == 0;
+    state.loaded = file.Bool("Medium", "Loaded", false);
+    state.locked = file.Bool("Medium", "Locked", false);
+    state.kind = MediumKindFromName(file.String("Medium", "Kind"));
+    std::string recorded = file.String("Medium", "State", "Blank");
     if (lstrcmpiA(recorded.c_str(), "Open") == 0)
         state.recorded = kOpen;
     else if (lstrcmpiA(recorded.c_str(), "Appendable") == 0)
@@ -389,37 +458,37 @@ MediumState MediumState::Read(const std::string& folder)
     else
         state.recorded = kBlank;
     bool defaultRewritable = state.kind >= 0 && kMediumRewritable[state.kind];
-    state.rewritable = ReadBool(path, "Medium", "Rewritable", defaultRewritable);
+    state.rewritable = file.Bool("Medium", "Rewritable", defaultRewritable);
     int defaultCapacity = static_cast<int>(DefaultCapacity(state.kind));
-    int capacity = ReadInt(path, "Medium", "Capacity", defaultCapacity);
+    int capacity = file.Int("Medium", "Capacity", defaultCapacity);
     state.capacity = capacity > 0 ? static_cast<uint32_t>(capacity) : 0;
-    state.writeProtected = ReadBool(path, "Medium", "WriteProtected", false);
-    state.profile = ReadInt(path, "Medium", "Profile", 0);
-    state.discFlags = static_cast<uint8_t>(ReadInt(path, "Medium", "DiscFlags", 0));
-    state.mcn = ReadString(path, "Medium", "Mcn").substr(0, 13);
-    state.cdTextCharCode = ReadInt(path, "Medium", "CdTextCharCode", 0) == 0x80 ? 0x80 : 0;
+    state.writeProtected = file.Bool("Medium", "WriteProtected", false);
+    state.profile = file.Int("Medium", "Profile", 0);
+    state.discFlags = static_cast<uint8_t>(file.Int("Medium", "DiscFlags", 0));
+    state.mcn = file.String("Medium", "Mcn").substr(0, 13);
+    state.cdTextCharCode = file.Int("Medium", "CdTextCharCode", 0) == 0x80 ? 0x80 : 0;
     for (int f = 0; f < kCdTextFieldCount; ++f) {
         char key[16];
         sprintf(key, "Text%d", f);
-        state.discText[f] = CdTextFromHex(ReadString(path, "Medium", key));
+        state.discText[f] = CdTextFromHex(file.String("Medium", key));
     }
-    int count = ReadInt(path, "Medium", "Sessions", 0);
+    int count = file.Int("Medium", "Sessions", 0);
     for (int n = 1; n <= count && n <= 99; ++n) {
         char section[32];
         sprintf(section, "Session%d", n);
         MediumSession session;
-        int start = ReadInt(path, section, "Start", -1);
-        int length = ReadInt(path, section, "Length", -1);
+        int start = file.Int(section, "Start", -1);
+        int length = file.Int(section, "Length", -1);
         if (start < 0 || length < 0 || static_cast<int64_t>(start) + length > 0x7FFFFFFF)
             break;
         session.start = static_cast<uint32_t>(start);
         session.length = static_cast<uint32_t>(length);
-        session.complete = ReadBool(path, section, "Complete", true);
-        int tracks = ReadInt(path, section, "Tracks", 0);
+        session.complete = file.Bool(section, "Complete", true);
+        int tracks = file.Int(section, "Tracks", 0);
         for (int t = 1; t <= tracks && t <= 99; ++t) {
             char key[16];
             sprintf(key, "Track%d", t);
-            std::string value = ReadString(path, section, key);
+            std::string value = file.String(section, key);
             int form = 0, control = 0;
             unsigned trackStart = 0, trackLength = 0, pregap = 0;
             char isrc[16] = {};
@@ -436,7 +505,7 @@ MediumState MediumState::Read(const std::string& folder)
                 track.isrc = std::string(isrc, strnlen(isrc, 12));
             for (int f = 0; f < kCdTextFieldCount; ++f) {
                 sprintf(key, "Text%d_%d", t, f);
-                track.text[f] = CdTextFromHex(ReadString(path, section, key));
+                track.text[f] = CdTextFromHex(file.String(section, key));
             }
             session.tracks.push_back(track);
         }

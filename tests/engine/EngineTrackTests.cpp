@@ -15,6 +15,18 @@
 
 namespace {
 
+// The EDC of a CD sector over the given bytes, a bit at a time.
+uint32_t SectorEdc(const std::string& bytes, size_t from, size_t length)
+{
+    uint32_t edc = 0;
+    for (size_t i = from; i < from + length; ++i) {
+        edc ^= static_cast<uint8_t>(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            edc = (edc >> 1) ^ ((edc & 1) ? 0xD8018001u : 0);
+    }
+    return edc;
+}
+
 class EngineTrackTest : public RecorderPairTest {
 protected:
     void SetUp() override
@@ -223,6 +235,22 @@ TEST_F(EngineTrackTest, TrackImagesKeepTheirSectorForms)
     std::string raw = ReadFileText(audio);
     raw.resize(2352 * 10, '\0');
     EXPECT_TRUE(SameBytes(raw, CdRead("audio", listed[2].lsn, 10)));
+    // The raw image keeps the EDC of each data sector: over sync, header and data in mode 1,
+    // from the subheader on in form 2; it follows the bytes it covers.
+    std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+    const struct {
+        uint32_t lsn, count;
+        size_t from, length;
+    } kCovered[] = {{0, 20, 0, 2064}, {listed[1].lsn, 12, 16, 2332}};
+    for (const auto& track : kCovered) {
+        ASSERT_GE(bin.size(), size_t(track.lsn + track.count) * 2352);
+        for (uint32_t n = 0; n < track.count; ++n) {
+            const size_t at = size_t(track.lsn + n) * 2352;
+            uint32_t stored;
+            memcpy(&stored, bin.data() + at + track.from + track.length, 4);
+            EXPECT_EQ(SectorEdc(bin, at + track.from, track.length), stored) << "sector " << track.lsn + n;
+        }
+    }
     EXPECT_EQ("JPXYZ0000001", Isrc(3));
     EXPECT_EQ(2u, Track(2).dwDataMode);
 }
