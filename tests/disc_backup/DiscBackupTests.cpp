@@ -565,8 +565,22 @@ TEST_F(DiscBackup, FailuresAtTheChangeOfDiscNameTheFileThatFailed)
 // follows it in the log saved for the user.
 TEST_F(DiscBackup, FailedRecordingEndsTheLogWithTheBurnAndTheBackupFailure)
 {
+    // Other programs of the test run save their logs in the same folder: this job's is the new one
+    // that tells of the failed recording.
     const CString logs = CombinePath(GetMyDocumentsFolderPath(), "Kelto Ferncastle Logs", 0);
-    RemoveDirectoryTree(logs);
+    const auto logNames = [&] {
+        std::set<std::string> names;
+        WIN32_FIND_DATAA entry;
+        HANDLE find = ::FindFirstFileA(CombinePath(logs, "Log *.txt", 0), &entry);
+        if (find != INVALID_HANDLE_VALUE) {
+            do
+                names.insert(entry.cFileName);
+            while (::FindNextFileA(find, &entry));
+            ::FindClose(find);
+        }
+        return names;
+    };
+    const std::set<std::string> before = logNames();
     TempFolder source("disc-burnfail-src");
     SmallTree(source.Path());
     ASSERT_TRUE(Medium(m_driveFolder, "insert CD-R"));
@@ -577,11 +591,16 @@ TEST_F(DiscBackup, FailedRecordingEndsTheLogWithTheBurnAndTheBackupFailure)
     ::WritePrivateProfileStringA("Faults", NULL, NULL, (m_driveFolder + "\\Medium.ini").c_str());
     EXPECT_EQ(1, run.jobResult) << Join(run.seen);
 
-    WIN32_FIND_DATAA entry;
-    HANDLE find = ::FindFirstFileA(CombinePath(logs, "Log *.txt", 0), &entry);
-    ASSERT_NE(INVALID_HANDLE_VALUE, find) << "no log was saved";
-    const std::string log = ReadAll(CombinePath(logs, entry.cFileName, 0));
-    ::FindClose(find);
+    std::string log;
+    for (const std::string& name : logNames()) {
+        const CString path = CombinePath(logs, name.c_str(), 0);
+        const std::string text = before.count(name) ? std::string() : ReadAll(path);
+        if (text.find("Recording the disc failed") != std::string::npos) {
+            log = text;
+            ::DeleteFileA(path);
+        }
+    }
+    ASSERT_FALSE(log.empty()) << "no log was saved";
     const size_t started = log.find("Recording the disc started");
     const size_t burnFailed = log.find("Recording the disc failed");
     const size_t backupFailed = log.find("The backup failed");
@@ -590,7 +609,6 @@ TEST_F(DiscBackup, FailedRecordingEndsTheLogWithTheBurnAndTheBackupFailure)
     ASSERT_NE(std::string::npos, backupFailed) << log;
     EXPECT_LT(started, burnFailed) << log;
     EXPECT_LT(burnFailed, backupFailed) << log;
-    RemoveDirectoryTree(logs);
 }
 
 TEST_F(DiscBackup, VolumeLabelOfThePreferencesIsFittedIntoTheDisc)

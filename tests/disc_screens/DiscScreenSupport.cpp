@@ -221,9 +221,13 @@ void Person::Loop()
         else if (chosen->command != 0)
             ::PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(chosen->command, BN_CLICKED), 0);
         else {
+            // The key goes to the box's focused control; until the box has taken the focus (a
+            // loaded machine), to the box itself, never to the window behind it.
             GUITHREADINFO info = {sizeof(info)};
-            HWND target = ::GetGUIThreadInfo(m_uiThread, &info) && info.hwndFocus != NULL ? info.hwndFocus
-                                                                                          : search.found;
+            HWND target = search.found;
+            if (::GetGUIThreadInfo(m_uiThread, &info) && info.hwndFocus != NULL &&
+                (info.hwndFocus == search.found || ::IsChild(search.found, info.hwndFocus)))
+                target = info.hwndFocus;
             ::PostMessageA(target, WM_KEYDOWN, chosen->key, 0);
             ::PostMessageA(target, WM_KEYUP, chosen->key, 0xC0000000);
         }

@@ -895,9 +895,28 @@ TEST_F(ScheduledDiscRun, UnattendedRunEndsByItselfAtAFullOrUnwritableDisc)
          "The destination is full.", "the next disc cannot be asked for"},
     };
     const CString logs = CombinePath(GetMyDocumentsFolderPath(), "Kelto Ferncastle Logs", 0);
+    // Other programs of the test run save their logs in the same folder: this job's is the one that
+    // gives its reason; one of an earlier run goes first.
+    const auto takeLog = [&](const char* why) {
+        std::string saved;
+        WIN32_FIND_DATAA entry;
+        HANDLE find = ::FindFirstFileA(CombinePath(logs, "Log *.txt", 0), &entry);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const CString path = CombinePath(logs, entry.cFileName, 0);
+                const std::string text = ReadFileText(path);
+                if (text.find(why) != std::string::npos) {
+                    saved = text;
+                    ::DeleteFileA(path);
+                }
+            } while (::FindNextFileA(find, &entry));
+            ::FindClose(find);
+        }
+        return saved;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RemoveDirectoryTree(logs);
+        takeLog(c.why);
         m_setId = 0;
         ASSERT_NO_FATAL_FAILURE(BackUpToDisc(m_setId, c.disc));
         ::Sleep(1100);
@@ -915,19 +934,8 @@ TEST_F(ScheduledDiscRun, UnattendedRunEndsByItselfAtAFullOrUnwritableDisc)
         EXPECT_EQ(1, Count(log, "could not complete the backup of \"Nightly Set\" (schedule \"")) << log;
         EXPECT_EQ(1, Count(log, c.reason)) << log;
 
-        // The job's log, saved for the user, says why. Other programs of the test run save
-        // their logs in the same folder: look for this job's.
-        std::string saved;
-        WIN32_FIND_DATAA entry;
-        HANDLE find = ::FindFirstFileA(CombinePath(logs, "Log *.txt", 0), &entry);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string text = ReadFileText(CombinePath(logs, entry.cFileName, 0));
-                if (text.find(c.why) != std::string::npos)
-                    saved = text;
-            } while (::FindNextFileA(find, &entry));
-            ::FindClose(find);
-        }
+        // The job's log, saved for the user, says why.
+        const std::string saved = takeLog(c.why);
         EXPECT_NE(std::string::npos, saved.find(c.why)) << saved;
         EXPECT_NE(std::string::npos, saved.find("The backup failed")) << saved;
 
@@ -943,5 +951,4 @@ TEST_F(ScheduledDiscRun, UnattendedRunEndsByItselfAtAFullOrUnwritableDisc)
         WriteText(CombinePath(m_source, "notes.txt", 0), "first notes");
         ASSERT_TRUE(m_disc.Medium(m_disc.m_driveFolder, "remove"));
     }
-    RemoveDirectoryTree(logs);
 }

@@ -19,13 +19,13 @@ if(FC_TESTS)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
 endif()
 
-# fc_add_test(NAME SOURCES src... LIBS lib... [GTEST_MAIN] [TIMEOUT seconds])
+# fc_add_test(NAME SOURCES src... LIBS lib... [GTEST_MAIN] [TIMEOUT seconds] [RESOURCE_LOCK name...])
 # Builds a GoogleTest program and registers it as one ctest entry run under Wine.
 function(fc_add_test name)
   if(NOT FC_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GTEST_MAIN" "TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "GTEST_MAIN" "TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestWatchdog.cpp)
   if(T_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE gtest_main gmock)
@@ -45,4 +45,9 @@ function(fc_add_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT ${T_TIMEOUT}
                        ENVIRONMENT "FC_WINE_CAPTURE=1;FC_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENVIRONMENT}")
+  # Programs that use one file or folder of the shared Wine user (the saved logs in the user's
+  # documents, the daemon's schedule log) name it here and do not run at the same time.
+  if(T_RESOURCE_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+  endif()
 endfunction()
