@@ -12,6 +12,7 @@
 #include "FileSetArrayClass.h"
 #include "ObjectSetArrayClass.h"
 #include "TaggedRecordEncoding.h"
+#include "WindowedFile.h"
 
 #include <vector>
 
@@ -87,12 +88,19 @@ BOOL ReadCatalogChunks(CFile& file, CBackupInfoClass* backupInfo, CFileSetArrayC
         int version = ReadSignatureAndHeader(file, header, headerEnd);
         if (version == 0)
             return FALSE;
+        // A windowed file answers the frames' position queries from memory as it is; any other
+        // file is read into memory whole first.
+        CWindowedFile* windowed = dynamic_cast<CWindowedFile*>(&file);
         std::vector<BYTE> rest;
-        ReadRestOfFile(file, headerEnd, rest);
+        if (windowed != NULL)
+            windowed->Seek((LONGLONG)headerEnd, CFile::begin);
+        else
+            ReadRestOfFile(file, headerEnd, rest);
         CMemFile memory(rest.empty() ? NULL : rest.data(), (UINT)rest.size(), 0);
         // Each record's frame gives the archive's unread bytes back to the file: a small
         // buffer keeps the refills that follow cheap.
-        CArchive ar(&memory, CArchive::load, kMemoryArchiveBufferSize);
+        CArchive ar(windowed != NULL ? static_cast<CFile*>(windowed) : &memory, CArchive::load,
+                    kMemoryArchiveBufferSize);
         if (version == 2)
         {
             E::ReadFieldsUntil(ar, RecordTag("SCST"), RecordTag("SCEN"), [&](const E::FieldHeader& field) {

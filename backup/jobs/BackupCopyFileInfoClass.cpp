@@ -115,14 +115,10 @@ void CBackupCopyFileInfoClass::AddObject(const CString& folder, const CString& n
         entry.more->Add(object);
         return;
     }
-    Entry entry;
     if (folder != m_lastFolder)
         m_lastFolder = folder;
-    entry.folder = m_lastFolder;
-    entry.name = name;
-    entry.first = object;
-    entry.more = NULL;
-    m_entries.push_back(entry);
+    // Made by copying, which shares the texts (an assignment into an empty text copies them).
+    m_entries.push_back(Entry{m_lastFolder, name, object, NULL});
     m_hashes.push_back(hash);
     if (m_entries.size() * 2 > m_slots.size())
     {

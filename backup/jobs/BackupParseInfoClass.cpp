@@ -4,8 +4,14 @@
 #include "FilePath.h"
 
 CBackupParseInfoClass::CBackupParseInfoClass(const char* name)
-    : name(name != NULL ? name : ""), seen(FALSE), isRoot(FALSE), file(NULL), ownsFile(FALSE), hasFileRecord(FALSE),
-      infoFailed(FALSE)
+    : name(name != NULL ? name : ""), file(NULL), seen(false), isRoot(false), ownsFile(false), hasFileRecord(false),
+      infoFailed(false), m_children(NULL)
+{
+}
+
+CBackupParseInfoClass::CBackupParseInfoClass(const CString& name)
+    : name(name), file(NULL), seen(false), isRoot(false), ownsFile(false), hasFileRecord(false), infoFailed(false),
+      m_children(NULL)
 {
 }
 
@@ -13,8 +19,9 @@ CBackupParseInfoClass::~CBackupParseInfoClass()
 {
     if (ownsFile)
         delete file;
-    for (INT_PTR i = 0; i < children.GetSize(); ++i)
-        delete static_cast<CBackupParseInfoClass*>(children[i]);
+    for (INT_PTR i = 0; i < GetChildCount(); ++i)
+        delete GetChild(i);
+    delete m_children;
 }
 
 CFileInfoClass* CBackupParseInfoClass::OwnRecord()
@@ -25,7 +32,7 @@ CFileInfoClass* CBackupParseInfoClass::OwnRecord()
         if (file != NULL)
             *own = *file;
         file = own;
-        ownsFile = TRUE;
+        ownsFile = true;
     }
     return file;
 }
@@ -35,12 +42,12 @@ void CBackupParseInfoClass::BorrowRecord(CFileInfoClass* record)
     if (ownsFile)
         delete file;
     file = record;
-    ownsFile = FALSE;
+    ownsFile = false;
 }
 
 CBackupParseInfoClass* CBackupParseInfoClass::FindChild(const CString& childName) const
 {
-    return index.Find(children, childName);
+    return m_children != NULL ? m_children->index.Find(m_children->nodes, childName) : NULL;
 }
 
 CBackupParseInfoClass* CBackupParseInfoClass::FindPath(const CString& path) const
@@ -65,9 +72,11 @@ CBackupParseInfoClass* CBackupParseInfoClass::GetOrAddChild(const CString& child
     CBackupParseInfoClass* child = FindChild(childName);
     if (child != NULL)
         return child;
+    if (m_children == NULL)
+        m_children = new Children;
     child = new CBackupParseInfoClass(childName);
-    children.Add(child);
-    index.Added(children, child);
+    m_children->nodes.Add(child);
+    m_children->index.Added(m_children->nodes, child);
     return child;
 }
 

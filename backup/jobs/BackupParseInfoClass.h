@@ -8,12 +8,21 @@ class CFileInfoClass;
 
 // A node of the name tree of an earlier backup: per path the last-write time seen there and, for
 // the current catalog version, the whole file record with its data pieces. Names compare without
-// regard to case.
+// regard to case. A tree holds a node per file of a backup: a node without children keeps no room
+// for them.
 class CBackupParseInfoClass
 {
+    struct Children
+    {
+        CPtrArray nodes;
+        NameChildIndex<CBackupParseInfoClass> index;
+    };
+
 public:
     explicit CBackupParseInfoClass(const char* name);
-    virtual ~CBackupParseInfoClass();
+    // Shares the text of the name.
+    explicit CBackupParseInfoClass(const CString& name);
+    ~CBackupParseInfoClass();
 
     CBackupParseInfoClass* FindChild(const CString& childName) const;
     CBackupParseInfoClass* FindPath(const CString& path) const;
@@ -24,18 +33,24 @@ public:
     // The record of a catalog that outlives the tree: no copy for each of many files.
     void BorrowRecord(CFileInfoClass* record);
 
+    INT_PTR GetChildCount() const { return m_children != NULL ? m_children->nodes.GetSize() : 0; }
+    CBackupParseInfoClass* GetChild(INT_PTR index) const
+    {
+        return static_cast<CBackupParseInfoClass*>(m_children->nodes[index]);
+    }
+
     CString name;
-    DateInfoClass date;
-    BOOL seen;
-    BOOL isRoot;
     CFileInfoClass* file;   // NULL until the node is given a record
-    BOOL ownsFile;
-    CPtrArray children;
-    BOOL hasFileRecord;
-    BOOL infoFailed;
-    NameChildIndex<CBackupParseInfoClass> index;
+    DateInfoClass date;
+    bool seen : 1;
+    bool isRoot : 1;
+    bool ownsFile : 1;
+    bool hasFileRecord : 1;
+    bool infoFailed : 1;
 
 private:
+    Children* m_children;   // NULL until the first child is added
+
     CBackupParseInfoClass(const CBackupParseInfoClass&);
     CBackupParseInfoClass& operator=(const CBackupParseInfoClass&);
 };

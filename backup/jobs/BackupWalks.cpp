@@ -284,7 +284,7 @@ void ParseBackup(CObjectInfoClass& object)
                                           FALSE);
         CBackupParseInfoClass* node = param->parseTree->GetOrAddPath(param->currentPath);
         node->date = object.directory->lastWriteTime;
-        node->seen = FALSE;
+        node->seen = false;
         node->isRoot = (object.flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0;
         node->infoFailed = (object.flags & CObjectInfoClass::OBJECT_INFO_FAILED) != 0;
         if (!node->infoFailed)
@@ -306,14 +306,14 @@ void ParseBackup(CObjectInfoClass& object)
         if (!node->seen)
         {
             node->date = object.file->lastWriteTime;
-            node->seen = TRUE;
+            node->seen = true;
             node->infoFailed = (object.flags & CObjectInfoClass::OBJECT_INFO_FAILED) != 0;
         }
         if (!node->hasFileRecord && param->catalogVersion == 2)
         {
             // The last catalog stays read while the tree is used.
             node->BorrowRecord(object.file);
-            node->hasFileRecord = TRUE;
+            node->hasFileRecord = true;
         }
     }
 }

@@ -1,7 +1,18 @@
 #include "RestoreCopyFileInfoClass.h"
+#include <algorithm>
+#include <string.h>
 #include "FileInfoClass.h"
+#include "ObjectInfoClass.h"
 
-CRestoreCopyFileInfoClass::CRestoreCopyFileInfoClass()
+namespace
+{
+// Ranks: files that go before the placed ones of their key are negative (latest first), placed
+// entries rank by their place, files that go after them and appended folders by kLater onwards.
+// Entries from the first one without a record on keep their order behind every file (tail).
+const int kLater = 1 << 30;
+}
+
+CRestoreCopyFileInfoClass::CRestoreCopyFileInfoClass() : m_sequence(0), m_pending(0)
 {
 }
 
@@ -24,13 +35,29 @@ BOOL CRestoreCopyFileInfoClass::SpansBackups(const CFileInfoClass* record)
     return record->dataBlocks.GetAt(0)->backupNumber != record->dataBlocks.GetAt(last)->backupNumber;
 }
 
-void CRestoreCopyFileInfoClass::InsertAt(int index, const CString& path, CObjectInfoClass* object,
-                                         CFileInfoClass* record, void* node)
+CString CRestoreCopyFileInfoClass::GetPath(int index) const
 {
-    m_paths.InsertAt(index, path);
-    m_objects.InsertAt(index, object);
-    m_records.InsertAt(index, record);
-    m_nodes.InsertAt(index, node);
+    Settle();
+    const Entry& entry = m_entries[index];
+    return m_folders[entry.folder] + entry.name;
+}
+
+void CRestoreCopyFileInfoClass::Append(const CString& path, CObjectInfoClass* object, CFileInfoClass* record,
+                                       void* node, int rank, bool tail)
+{
+    int split = path.GetLength();
+    const char* text = path;
+    while (split > 0 && text[split - 1] != '\\' && text[split - 1] != '/')
+        --split;
+    if (m_folders.empty() || split != m_folders.back().GetLength()
+        || memcmp(text, static_cast<const char*>(m_folders.back()), split) != 0)
+        m_folders.push_back(path.Left(split));
+    const CString* own = object != NULL && object->file != NULL ? &object->file->name : NULL;
+    const BOOL sameName = own != NULL && own->GetLength() == path.GetLength() - split
+                          && memcmp(static_cast<const char*>(*own), text + split, own->GetLength()) == 0;
+    // Made by copying, which shares the name (an assignment into an empty text copies it).
+    m_entries.push_back(Entry{sameName ? *own : path.Mid(split), object, record, node,
+                              static_cast<unsigned>(m_folders.size() - 1), tail ? 1u : 0u, rank});
 }
 
 int CRestoreCopyFileInfoClass::InsertFile(const CString& path, CObjectInfoClass* object, CFileInfoClass* record,
@@ -38,92 +65,74 @@ int CRestoreCopyFileInfoClass::InsertFile(const CString& path, CObjectInfoClass*
 {
     if (record != NULL)
     {
-        Group& group = m_pending[GetSortKey(record)];
-        (SpansBackups(record) ? group.after : group.before).push_back(Entry{path, object, record, parseNode});
+        const int sequence = m_sequence++;
+        Append(path, object, record, parseNode, SpansBackups(record) ? kLater + sequence : -1 - sequence, false);
+        ++m_pending;
         return -1;
     }
     // An entry without a record reads as a folder: it is placed at once.
     Settle();
+    ++m_sequence;
     const int key = GetSortKey(record);
-    const BOOL spans = SpansBackups(record);
     int position = 0;
     while (position < GetCount())
     {
         if (IsFolderEntry(position))
             break;
-        const int other = GetSortKey(GetRecord(position));
-        if (key < other || (key == other && !spans))
+        if (key <= GetSortKey(GetRecord(position)))
             break;
         ++position;
     }
-    InsertAt(position, path, object, record, parseNode);
+    Append(path, object, record, parseNode, 0, true);
+    std::rotate(m_entries.begin() + position, m_entries.end() - 1, m_entries.end());
+    RankByPlace();
     return position;
 }
 
-// The placed files are in key order before the first folder entry. A file goes before the placed
-// files of its key, or after them when it spans backups: each key's files become the gathered
-// ones before them (latest first), its placed ones, then the gathered ones after them.
+void CRestoreCopyFileInfoClass::RankByPlace()
+{
+    int place = 0;
+    bool tail = false;
+    for (Entry& entry : m_entries)
+    {
+        tail = tail || entry.record == NULL;
+        entry.rank = place++;
+        entry.tail = tail ? 1u : 0u;
+    }
+}
+
+// The placed files are in key order before the first entry without a record. A gathered file
+// goes before the placed files of its key (latest first), or after them when it spans backups:
+// one sort by kind, key and rank, moving the entries in place.
 void CRestoreCopyFileInfoClass::PlacePending()
 {
-    std::map<int, Group> pending;
-    pending.swap(m_pending);
-    int fileCount = 0;
-    while (fileCount < m_paths.GetSize() && m_records[fileCount] != NULL)
-        ++fileCount;
-    std::vector<Entry> placed;
-    placed.reserve(static_cast<size_t>(m_paths.GetSize()));
-    int next = 0;
-    const auto takePlacedUpTo = [&](int key, bool inclusive) {
-        while (next < fileCount)
+    m_pending = 0;
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) -> bool {
+        if (a.tail != b.tail)
+            return b.tail != 0;
+        if (!a.tail)
         {
-            const int other = GetSortKey(static_cast<CFileInfoClass*>(m_records[next]));
-            if (inclusive ? other > key : other >= key)
-                break;
-            placed.push_back(Entry{m_paths[next], static_cast<CObjectInfoClass*>(m_objects[next]),
-                                   static_cast<CFileInfoClass*>(m_records[next]), m_nodes[next]});
-            ++next;
+            const int aKey = GetSortKey(a.record), bKey = GetSortKey(b.record);
+            if (aKey != bKey)
+                return aKey < bKey;
         }
-    };
-    for (auto& group : pending)
-    {
-        takePlacedUpTo(group.first, false);
-        for (auto entry = group.second.before.rbegin(); entry != group.second.before.rend(); ++entry)
-            placed.push_back(*entry);
-        takePlacedUpTo(group.first, true);
-        for (const Entry& entry : group.second.after)
-            placed.push_back(entry);
-    }
-    takePlacedUpTo(0x7FFFFFFF, true);
-    for (int i = fileCount; i < m_paths.GetSize(); ++i)
-        placed.push_back(Entry{m_paths[i], static_cast<CObjectInfoClass*>(m_objects[i]),
-                               static_cast<CFileInfoClass*>(m_records[i]), m_nodes[i]});
-    const int count = static_cast<int>(placed.size());
-    m_paths.SetSize(count);
-    m_objects.SetSize(count);
-    m_records.SetSize(count);
-    m_nodes.SetSize(count);
-    for (int i = 0; i < count; ++i)
-    {
-        m_paths[i] = placed[i].path;
-        m_objects[i] = placed[i].object;
-        m_records[i] = placed[i].record;
-        m_nodes[i] = placed[i].node;
-    }
+        return a.rank < b.rank;
+    });
+    RankByPlace();
 }
 
 // Folders follow every file, so gathered files keep their place before them.
 int CRestoreCopyFileInfoClass::AddFolder(const CString& path, CObjectInfoClass* object)
 {
-    const int index = static_cast<int>(m_paths.GetSize());
-    InsertAt(index, path, object, NULL, NULL);
+    const int index = static_cast<int>(m_entries.size()) - m_pending;
+    Append(path, object, NULL, NULL, kLater + m_sequence++, true);
     return index;
 }
 
 void CRestoreCopyFileInfoClass::RemoveAll()
 {
-    m_pending.clear();
-    m_paths.RemoveAll();
-    m_objects.RemoveAll();
-    m_records.RemoveAll();
-    m_nodes.RemoveAll();
+    m_entries.clear();
+    m_folders.clear();
+    m_sequence = 0;
+    m_pending = 0;
 }

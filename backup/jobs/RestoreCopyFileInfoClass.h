@@ -1,7 +1,7 @@
 #pragma once
 #include <afx.h>
 #include <afxcoll.h>
-#include <map>
+#include <deque>
 #include <vector>
 
 class CObjectInfoClass;
@@ -18,12 +18,13 @@ public:
     CRestoreCopyFileInfoClass();
     virtual ~CRestoreCopyFileInfoClass();
 
-    int GetCount() const { Settle(); return static_cast<int>(m_paths.GetSize()); }
-    CString GetPath(int index) const { Settle(); return m_paths.GetAt(index); }
-    CObjectInfoClass* GetObject(int index) const { Settle(); return static_cast<CObjectInfoClass*>(m_objects[index]); }
-    CFileInfoClass* GetRecord(int index) const { Settle(); return static_cast<CFileInfoClass*>(m_records[index]); }
-    void* GetParseNode(int index) const { Settle(); return m_nodes[index]; }
-    BOOL IsFolderEntry(int index) const { Settle(); return m_records[index] == NULL; }
+    int GetCount() const { Settle(); return static_cast<int>(m_entries.size()); }
+    // The path is joined from the shared folder text and the name at each call.
+    CString GetPath(int index) const;
+    CObjectInfoClass* GetObject(int index) const { Settle(); return m_entries[index].object; }
+    CFileInfoClass* GetRecord(int index) const { Settle(); return m_entries[index].record; }
+    void* GetParseNode(int index) const { Settle(); return m_entries[index].node; }
+    BOOL IsFolderEntry(int index) const { Settle(); return m_entries[index].record == NULL; }
 
     // Puts a file into its place by the sort key of its record (see the class comment). Files are
     // gathered by key and put in place at the next look at the list: inserting them one by one
@@ -39,35 +40,38 @@ public:
     static BOOL SpansBackups(const CFileInfoClass* record);
 
 private:
+    // A path is kept as the text of its folder (up to its last separator), shared by the entries
+    // of that folder, and its name, shared with the catalog's record when they are equal: a few
+    // dozen bytes for each of many small files.
     struct Entry
     {
-        CString path;
+        CString name;
         CObjectInfoClass* object;
         CFileInfoClass* record;
         void* node;
-    };
-    // Files of one sort key not yet in place: those that go before the key's placed files (latest
-    // first) and those that go after them (in order).
-    struct Group
-    {
-        std::vector<Entry> before;
-        std::vector<Entry> after;
+        unsigned folder : 31;   // index in m_folders
+        // From the first entry without a record on, entries keep their order behind every file.
+        unsigned tail : 1;
+        // The place among the entries of its kind and key: see PlacePending.
+        int rank;
     };
 
-    void InsertAt(int index, const CString& path, CObjectInfoClass* object, CFileInfoClass* record, void* node);
+    void Append(const CString& path, CObjectInfoClass* object, CFileInfoClass* record, void* node, int rank,
+                bool tail);
     // Puts the gathered files in place.
     void Settle() const
     {
-        if (!m_pending.empty())
+        if (m_pending > 0)
             const_cast<CRestoreCopyFileInfoClass*>(this)->PlacePending();
     }
     void PlacePending();
+    // Every entry's rank becomes its place, files with records before the rest.
+    void RankByPlace();
 
-    CStringArray m_paths;
-    CPtrArray m_objects;
-    CPtrArray m_records;
-    CPtrArray m_nodes;
-    std::map<int, Group> m_pending;
+    std::deque<Entry> m_entries;
+    std::vector<CString> m_folders;   // the folder texts, each shared by the entries of a folder
+    int m_sequence;         // entries added so far
+    int m_pending;          // files gathered but not yet in place
 
     CRestoreCopyFileInfoClass(const CRestoreCopyFileInfoClass&);
     CRestoreCopyFileInfoClass& operator=(const CRestoreCopyFileInfoClass&);

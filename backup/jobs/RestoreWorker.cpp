@@ -94,7 +94,8 @@ private:
     void Precheck();
     BOOL RefuseTarget(const CString& target);
     BOOL ReadCatalog(const DateInfoClass& date, CatalogRecords& records);
-    void AddCatalogToTree(CObjectInfoClass& object, CString& currentPath, BOOL takesData);
+    void AddCatalogToTree(CObjectInfoClass& object, CString& currentPath, BOOL takesData,
+                          CBackupParseInfoClass* folderNode = NULL);
     BOOL IsComplete(const CBackupParseInfoClass& node, BOOL acceptNotBackedUp) const;
     void WriteEndLine(int result);
     void ReportLostEntries(const CFileSetInfoClass& fileSet, INT_PTR objectCount);
@@ -270,9 +271,19 @@ BOOL RestoreWorker::ReadCatalog(const DateInfoClass& date, CatalogRecords& recor
     return ReadCatalogChunks(file, records.info.get(), records.fileSets.get(), records.objectSets.get());
 }
 
+namespace
+{
+// A name that is one path component as it is.
+BOOL IsPlainName(const CString& name)
+{
+    return !name.IsEmpty() && strpbrk(name, "\\/:") == NULL;
+}
+}
+
 // The catalog's files and folders into the name tree, keyed by full path; the first catalog that
 // lists a file gives it its record, when the catalog is of the layout whose records carry data.
-void RestoreWorker::AddCatalogToTree(CObjectInfoClass& object, CString& currentPath, BOOL takesData)
+void RestoreWorker::AddCatalogToTree(CObjectInfoClass& object, CString& currentPath, BOOL takesData,
+                                     CBackupParseInfoClass* folderNode)
 {
     // A look at the queue can cost a round trip to another process: one per poll interval.
     const DWORD now = ::GetTickCount();
@@ -287,10 +298,13 @@ void RestoreWorker::AddCatalogToTree(CObjectInfoClass& object, CString& currentP
     {
         if (object.file == NULL)
             return;
-        CBackupParseInfoClass* node = m_tree->GetOrAddPath(CombinePath(currentPath, object.file->name, 0));
-        node->seen = TRUE;
+        // The folder's node takes a plain name as it is: the node shares the catalog's text.
+        CBackupParseInfoClass* node = folderNode != NULL && IsPlainName(object.file->name)
+                                          ? folderNode->GetOrAddChild(object.file->name)
+                                          : m_tree->GetOrAddPath(CombinePath(currentPath, object.file->name, 0));
+        node->seen = true;
         if ((object.flags & CObjectInfoClass::OBJECT_INFO_FAILED) != 0)
-            node->infoFailed = TRUE;
+            node->infoFailed = true;
         else if (!node->hasFileRecord && takesData)
         {
             // The chosen catalog's records stay read as long as the tree: they are not copied.
@@ -298,7 +312,7 @@ void RestoreWorker::AddCatalogToTree(CObjectInfoClass& object, CString& currentP
                 node->BorrowRecord(object.file);
             else
                 *node->OwnRecord() = *object.file;
-            node->hasFileRecord = TRUE;
+            node->hasFileRecord = true;
         }
         return;
     }
@@ -307,9 +321,9 @@ void RestoreWorker::AddCatalogToTree(CObjectInfoClass& object, CString& currentP
     const CString kept = currentPath;
     if ((object.flags & CObjectInfoClass::OBJECT_IS_ROOT) == 0)
         AppendPath(currentPath, object.directory->name, 0);
-    m_tree->GetOrAddPath(currentPath);
+    CBackupParseInfoClass* node = m_tree->GetOrAddPath(currentPath);
     for (int i = 0; i < object.directory->children.GetCount(); ++i)
-        AddCatalogToTree(*object.directory->children.GetAt(i), currentPath, takesData);
+        AddCatalogToTree(*object.directory->children.GetAt(i), currentPath, takesData, node);
     currentPath = kept;
 }
 
@@ -319,9 +333,9 @@ BOOL RestoreWorker::IsComplete(const CBackupParseInfoClass& node, BOOL acceptNot
     // was not backed up counts only with the allowance.
     if (node.seen)
         return node.hasFileRecord || (acceptNotBackedUp && node.infoFailed);
-    for (INT_PTR i = 0; i < node.children.GetSize(); ++i)
+    for (INT_PTR i = 0; i < node.GetChildCount(); ++i)
     {
-        if (!IsComplete(*static_cast<const CBackupParseInfoClass*>(node.children[i]), acceptNotBackedUp))
+        if (!IsComplete(*node.GetChild(i), acceptNotBackedUp))
             return FALSE;
     }
     return TRUE;
