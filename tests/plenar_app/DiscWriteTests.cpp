@@ -622,8 +622,15 @@ TEST_F(DiscCopyProgramTest, SkinnedWindowWithPictureButtonsWhoseCloseBoxEndsTheP
     // The copy button's face: 0x47 grey, 0x66 with the mouse resting over it.
     CPoint face(421 + 3, 298 + 3);
     ::ClientToScreen(hDialog, &face);
+    // The screen is shared with other programs of the test run: the dialog stays on top while its
+    // pixels are read, and the first read waits for it to be painted there.
+    ::SetWindowPos(hDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     HDC hScreen = ::GetDC(NULL);
     COLORREF before = ::GetPixel(hScreen, face.x, face.y);
+    for (int i = 0; i < 100 && before != RGB(0x47, 0x47, 0x47); ++i) {
+        ::Sleep(50);
+        before = ::GetPixel(hScreen, face.x, face.y);
+    }
     ::SetForegroundWindow(hDialog);
     ::SetCursorPos(face.x + 8, face.y + 8);
     ::Sleep(100);
