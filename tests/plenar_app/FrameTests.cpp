@@ -1166,10 +1166,19 @@ TEST_F(StartPictureTest, ShowsItsPictureThenClosesAfterThreeSecondsWithTheFrameI
     ::GetWindowRect(hPicture, &rcPicture);
     EXPECT_EQ(CSize(480, 240), rcPicture.Size()) << "the window takes the picture's size";
     // Drawn from the picture: its dark top edge and the light disc on the left.
-    ::Sleep(700);
+    // Read from the screen other programs of the test run share: the picture is put on top and
+    // read until it shows there (at most two seconds).
+    ::SetWindowPos(hPicture, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     HDC hScreen = ::GetDC(NULL);
-    COLORREF edge = ::GetPixel(hScreen, rcPicture.left + 200, rcPicture.top + 1) & 0xFFFFFF;
-    COLORREF disc = ::GetPixel(hScreen, rcPicture.left + 96, rcPicture.top + 50) & 0xFFFFFF;
+    COLORREF edge = 0, disc = 0;
+    for (int i = 0; i < 40; ++i) {
+        ::Sleep(50);
+        edge = ::GetPixel(hScreen, rcPicture.left + 200, rcPicture.top + 1) & 0xFFFFFF;
+        disc = ::GetPixel(hScreen, rcPicture.left + 96, rcPicture.top + 50) & 0xFFFFFF;
+        if (GetRValue(edge) + GetGValue(edge) + GetBValue(edge) < 150 &&
+            GetRValue(disc) + GetGValue(disc) + GetBValue(disc) > 500)
+            break;
+    }
     ::ReleaseDC(NULL, hScreen);
     EXPECT_LT(GetRValue(edge) + GetGValue(edge) + GetBValue(edge), 150) << std::hex << edge;
     EXPECT_GT(GetRValue(disc) + GetGValue(disc) + GetBValue(disc), 500) << std::hex << disc;
