@@ -171,6 +171,8 @@ CString CommonThreadClass::GetExtString(int, const char* key)
 {
     ThreadMessageBaseClass* answer = NULL;
     CString text;
+    if (m_stop)
+        return text;   // the wait would end at once; an answer posted first must not win by chance
     if (Exchange(kStatusGetString, new GetExtStringParamClass(key), kStatusGetStringResult, &answer))
     {
         if (GetExtStringResultParamClass* result = dynamic_cast<GetExtStringResultParamClass*>(answer))

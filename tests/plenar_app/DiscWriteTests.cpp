@@ -622,30 +622,34 @@ TEST_F(DiscCopyProgramTest, SkinnedWindowWithPictureButtonsWhoseCloseBoxEndsTheP
     // The copy button's face: 0x47 grey, 0x66 with the mouse resting over it.
     CPoint face(421 + 3, 298 + 3);
     ::ClientToScreen(hDialog, &face);
-    // The screen is shared with other programs of the test run: the dialog stays on top while its
-    // pixels are read, and the first read waits for it to be painted there.
-    ::SetWindowPos(hDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The screen and the mouse pointer are shared with other programs of the test run, which may
+    // cover the dialog or move the pointer: each read waits for its colour, and the whole hover is
+    // tried again (at most three times) until the three colours are seen in turn.
     HDC hScreen = ::GetDC(NULL);
-    COLORREF before = ::GetPixel(hScreen, face.x, face.y);
-    for (int i = 0; i < 100 && before != RGB(0x47, 0x47, 0x47); ++i) {
-        ::Sleep(50);
-        before = ::GetPixel(hScreen, face.x, face.y);
-    }
-    ::SetForegroundWindow(hDialog);
-    ::SetCursorPos(face.x + 8, face.y + 8);
-    ::Sleep(100);
-    ::SetCursorPos(face.x + 10, face.y + 9);
-    COLORREF hovered = before;
-    for (int i = 0; i < 40 && hovered == before; ++i) {
-        ::Sleep(50);
-        hovered = ::GetPixel(hScreen, face.x, face.y);
-    }
-    SaveScreenshot(hDialog, _T("disc-copy-hover"));
-    ::SetCursorPos(face.x - 200, face.y - 200);
-    COLORREF after = hovered;
-    for (int i = 0; i < 40 && after == hovered; ++i) {
-        ::Sleep(50);
-        after = ::GetPixel(hScreen, face.x, face.y);
+    auto waitFor = [&](COLORREF wanted, int nTries) {
+        COLORREF seen = ::GetPixel(hScreen, face.x, face.y);
+        for (int i = 0; i < nTries && seen != wanted; ++i) {
+            ::Sleep(50);
+            seen = ::GetPixel(hScreen, face.x, face.y);
+        }
+        return seen;
+    };
+    COLORREF before = 0, hovered = 0, after = 0;
+    for (int nAttempt = 0; nAttempt < 3; ++nAttempt) {
+        ::SetWindowPos(hDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::SetCursorPos(face.x - 200, face.y - 200);
+        before = waitFor(RGB(0x47, 0x47, 0x47), 100);
+        ::SetForegroundWindow(hDialog);
+        ::SetCursorPos(face.x + 8, face.y + 8);
+        ::Sleep(100);
+        ::SetCursorPos(face.x + 10, face.y + 9);
+        hovered = waitFor(RGB(0x66, 0x66, 0x66), 40);
+        if (nAttempt == 0)
+            SaveScreenshot(hDialog, _T("disc-copy-hover"));
+        ::SetCursorPos(face.x - 200, face.y - 200);
+        after = waitFor(RGB(0x47, 0x47, 0x47), 40);
+        if (before == RGB(0x47, 0x47, 0x47) && hovered == RGB(0x66, 0x66, 0x66) && after == before)
+            break;
     }
     ::ReleaseDC(NULL, hScreen);
     EXPECT_EQ(RGB(0x47, 0x47, 0x47), before);
