@@ -94,7 +94,11 @@ void DialogDriver::OnTick()
         if (++m_idleTicks > kGraceTicks)
         {
             // A dialog the script left open: close it so the test ends and fails.
+            // Another program of the test run may hold the shared desktop's focus: then this
+            // thread has no active window, and the dialog on top of the job's is closed.
             HWND top = ::GetActiveWindow();
+            if (top == NULL)
+                top = FindOpenDialog();
             if (top != NULL)
                 ::PostMessage(top, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             m_idleTicks = 0;
@@ -116,6 +120,35 @@ BOOL CALLBACK AnyDialogProc(HWND window, LPARAM argument)
     }
     return TRUE;
 }
+}
+
+namespace
+{
+// A visible, enabled dialog of this thread that is not a job's status dialog (which has
+// progress bars); the status dialog itself when it is the only one.
+BOOL CALLBACK OpenDialogProc(HWND window, LPARAM argument)
+{
+    char className[64] = "";
+    ::GetClassNameA(window, className, sizeof(className));
+    if (lstrcmpA(className, "#32770") != 0 || !::IsWindowVisible(window) || !::IsWindowEnabled(window))
+        return TRUE;
+    HWND& found = *reinterpret_cast<HWND*>(argument);
+    if (found == NULL)
+        found = window;
+    if (::FindWindowExA(window, NULL, "msctls_progress32", NULL) == NULL)
+    {
+        found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+}
+
+HWND FindOpenDialog()
+{
+    HWND found = NULL;
+    ::EnumThreadWindows(::GetCurrentThreadId(), OpenDialogProc, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 bool AnyDialogShown()

@@ -33,6 +33,8 @@ private:
 };
 
 bool AnyDialogShown();
+// The visible, enabled dialog of this thread a person would answer (NULL when none).
+HWND FindOpenDialog();
 // The texts of the boxes seen, for failure messages.
 CString Joined(const std::vector<CString>& texts);
 // The visible dialog of this thread with the given caption (NULL when none).
