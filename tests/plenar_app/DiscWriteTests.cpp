@@ -862,7 +862,11 @@ TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
         TCHAR szOffered[200] = {0};
         ::SendMessage(hEdit, WM_GETTEXT, 200, (LPARAM)szOffered);
         ::SetWindowText(hEdit, pszText);
-        ::PostMessage(hTree, TVM_ENDEDITLABELNOW, FALSE, 0);
+        // Sent, not posted: a later edit's sent message would otherwise overtake it on a busy
+        // machine and cancel this edit. A refused text keeps the program in its message, so
+        // the wait is bounded.
+        DWORD_PTR dwResult = 0;
+        ::SendMessageTimeout(hTree, TVM_ENDEDITLABELNOW, FALSE, 0, SMTO_NORMAL, 3000, &dwResult);
         ::Sleep(300);
         return szOffered;
     };
