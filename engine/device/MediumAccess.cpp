@@ -426,6 +426,7 @@ int OVAPI OvdFinishSessionCdText(int handle, uint32_t start, uint32_t length, in
     RecorderSlot* slot = FindOpenRecorder(handle);
     if (!slot)
         return 0;
+    MediumStateLock stateLock;
     const std::string& folder = slot->spec.mediumFolder;
     MediumState medium = MediumState::Read(folder);
     if (!medium.HasUsableMedium())
@@ -502,6 +503,7 @@ int OVAPI OvdBlankMedium(int handle, int full)
     RecorderSlot* slot = FindOpenRecorder(handle);
     if (!slot)
         return 0;
+    MediumStateLock stateLock;
     const std::string& folder = slot->spec.mediumFolder;
     MediumState medium = MediumState::Read(folder);
     if (!medium.HasUsableMedium() || !medium.rewritable || medium.writeProtected ||
@@ -529,6 +531,7 @@ int OVAPI OvdFormatRestrictedOverwrite(int handle)
     RecorderSlot* slot = FindOpenRecorder(handle);
     if (!slot)
         return 0;
+    MediumStateLock stateLock;
     const std::string& folder = slot->spec.mediumFolder;
     MediumState medium = MediumState::Read(folder);
     const int kDvdRw = MediumKindFromName("DVD-RW");
@@ -559,6 +562,7 @@ int OVAPI OvdMediumCommand(const char* mediumFolder, const char* command)
     size_t first = rest.find_first_not_of(' ');
     rest = first == std::string::npos ? std::string() : rest.substr(first);
     DeviceLock lock;
+    MediumStateLock stateLock;
     MediumState medium = MediumState::Read(folder);
     if (lstrcmpiA(verb.c_str(), "open") == 0) {
         if (medium.locked)
@@ -618,10 +622,7 @@ int OVAPI OvdMediumCommand(const char* mediumFolder, const char* command)
         std::string value = Word(rest, &p);
         if (name.empty())
             return 0;
-        CreateDirectoryA(folder.c_str(), nullptr);
-        return WritePrivateProfileStringA("Faults", name.c_str(),
-                                          value.empty() ? nullptr : value.c_str(),
-                                          (folder + "\\Medium.ini").c_str());
+        return MediumState::WriteFault(folder, name, value);
     }
     return 0;
     DEVICE_CATCH(0)

@@ -109,33 +109,72 @@ private:
     // one pair of enclosing quotes; the first of repeated keys counts.
     const std::map<std::string, std::string>& Section(const char* section)
     {
+        Load();
+        static const std::map<std::string, std::string> kNone;
         auto found = m_sections.find(Lower(section));
-        if (found != m_sections.end())
-            return found->second;
-        std::map<std::string, std::string>& keys = m_sections[Lower(section)];
-        std::vector<char> buffer(16 * 1024);
-        DWORD length = 0;
-        for (;;) {
-            length = GetPrivateProfileSectionA(section, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                               m_path.c_str());
-            if (length + 2 < buffer.size() || buffer.size() >= 16 * 1024 * 1024)
-                break;
-            buffer.resize(buffer.size() * 4);
-        }
-        for (const char* line = buffer.data(); line < buffer.data() + length && *line; line += strlen(line) + 1) {
-            const char* equals = strchr(line, '=');
-            if (!equals)
-                continue;
-            std::string value = Trim(equals + 1);
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                value = value.substr(1, value.size() - 2);
-            keys.emplace(Lower(Trim(std::string(line, equals))), value);
-        }
-        return keys;
+        return found == m_sections.end() ? kNone : found->second;
     }
 
+public:
+    // The "key=value" lines of a section, as they stand in the file.
+    std::vector<std::string> Lines(const char* section)
+    {
+        Load();
+        auto found = m_lines.find(Lower(section));
+        return found == m_lines.end() ? std::vector<std::string>() : found->second;
+    }
+
+private:
+    // The file is read whole, past the profile functions: their cache knows a file by its time
+    // stamp, and another process's change made within the same tick would go unseen.
+    void Load()
+    {
+        if (m_loaded)
+            return;
+        m_loaded = true;
+        std::string text;
+        HANDLE file = CreateFileA(m_path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return;
+        char buffer[16 * 1024];
+        DWORD got = 0;
+        while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0)
+            text.append(buffer, got);
+        CloseHandle(file);
+        std::string current;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string line = Trim(text.substr(start, end - start));
+            start = end + 1;
+            if (!line.empty() && line.back() == '\r')
+                line = Trim(line.substr(0, line.size() - 1));
+            if (line.empty() || line[0] == ';')
+                continue;
+            if (line[0] == '[') {
+                size_t close = line.find(']');
+                current = Lower(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+                continue;
+            }
+            size_t equals = line.find('=');
+            if (equals == std::string::npos)
+                continue;
+            std::string value = Trim(line.substr(equals + 1));
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
+            m_sections[current].emplace(Lower(Trim(line.substr(0, equals))), value);
+            m_lines[current].push_back(line);
+        }
+    }
+
+    bool m_loaded = false;
     std::string m_path;
     std::map<std::string, std::map<std::string, std::string>> m_sections;
+    std::map<std::string, std::vector<std::string>> m_lines;
 };
 
 void CopyText(char* target, size_t size, const std::string& text)
@@ -336,6 +375,21 @@ std::string MediumState::CueSheetPath(const std::string& folder)
     return folder + "\\Disc.cue";
 }
 
+MediumStateLock::MediumStateLock() : m_mutex(CreateMutexA(nullptr, FALSE, "Local\\VirtualMediumState"))
+{
+    // An owner that ended without releasing it leaves the mutex abandoned, which still grants it.
+    if (m_mutex)
+        WaitForSingleObject(m_mutex, INFINITE);
+}
+
+MediumStateLock::~MediumStateLock()
+{
+    if (m_mutex) {
+        ReleaseMutex(m_mutex);
+        CloseHandle(m_mutex);
+    }
+}
+
 std::vector<MediumTrack> MediumSession::Tracks() const
 {
     if (!tracks.empty())
@@ -518,11 +572,15 @@ BOOL MediumState::Write(const std::string& folder) const
 {
     if (folder.empty())
         return FALSE;
+    MediumStateLock lock;
+    // Keep the fault switches; everything else is written anew.
+    return WriteWithFaults(folder, ProfileSections(StateFilePath(folder)).Lines("Faults"));
+}
+
+BOOL MediumState::WriteWithFaults(const std::string& folder, const std::vector<std::string>& faults) const
+{
     CreateDirectoryA(folder.c_str(), nullptr);
     std::string path = StateFilePath(folder);
-    // Keep the fault switches; everything else is written anew.
-    char faults[4096];
-    DWORD n = GetPrivateProfileSectionA("Faults", faults, sizeof(faults), path.c_str());
     std::string text = "[Medium]\r\n";
     char line[256];
     static const char* const kStates[] = {"Blank", "Open", "Appendable", "Closed"};
@@ -577,10 +635,10 @@ BOOL MediumState::Write(const std::string& folder) const
             }
         }
     }
-    if (n > 0) {
+    if (!faults.empty()) {
         text += "[Faults]\r\n";
-        for (const char* p = faults; *p; p += strlen(p) + 1)
-            text += std::string(p) + "\r\n";
+        for (const std::string& line : faults)
+            text += line + "\r\n";
     }
     // Write beside and replace, so a reader never sees half a file.
     std::string temp = path + ".new";
@@ -592,40 +650,66 @@ BOOL MediumState::Write(const std::string& folder) const
     BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
               written == text.size();
     CloseHandle(file);
-    if (!ok || !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(temp.c_str());
-        return FALSE;
+    // A reader that opened the file without sharing its deletion holds the replace off briefly.
+    for (int attempt = 0; ok; ++attempt) {
+        if (MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+            return TRUE;
+        DWORD error = GetLastError();
+        if (attempt >= 100 || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED))
+            break;
+        Sleep(10);
     }
-    return TRUE;
+    DeleteFileA(temp.c_str());
+    return FALSE;
 }
 
 BOOL MediumState::WriteTray(const std::string& folder, bool open)
 {
     if (folder.empty())
         return FALSE;
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return WritePrivateProfileStringA("Medium", "Tray", open ? "Open" : "Closed",
-                                      StateFilePath(folder).c_str());
+    MediumStateLock lock;
+    MediumState state = Read(folder);
+    state.trayOpen = open;
+    return state.Write(folder);
 }
 
 BOOL MediumState::WriteLock(const std::string& folder, bool locked)
 {
     if (folder.empty())
         return FALSE;
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return WritePrivateProfileStringA("Medium", "Locked", locked ? "1" : "0",
-                                      StateFilePath(folder).c_str());
+    MediumStateLock lock;
+    MediumState state = Read(folder);
+    state.locked = locked;
+    return state.Write(folder);
+}
+
+BOOL MediumState::WriteFault(const std::string& folder, const std::string& name, const std::string& value)
+{
+    if (folder.empty() || name.empty())
+        return FALSE;
+    MediumStateLock lock;
+    std::vector<std::string> faults;
+    const std::string key = name + "=";
+    for (const std::string& line : ProfileSections(StateFilePath(folder)).Lines("Faults")) {
+        std::string lineKey = Trim(line.substr(0, line.find('=')));
+        if (lstrcmpiA(lineKey.c_str(), name.c_str()) != 0)
+            faults.push_back(line);
+    }
+    if (!value.empty())
+        faults.push_back(key + value);
+    return Read(folder).WriteWithFaults(folder, faults);
 }
 
 int MediumState::Fault(const std::string& folder, const char* name, int defaultValue)
 {
     if (folder.empty())
         return defaultValue;
-    return ReadInt(StateFilePath(folder), "Faults", name, defaultValue);
+    return ProfileSections(StateFilePath(folder)).Int("Faults", name, defaultValue);
 }
 
 BOOL MediumState::Load(const std::string& folder, int kind)
 {
+    MediumStateLock lock;
     MediumState state = Read(folder);
     state.loaded = kind >= 0;
     state.kind = kind;

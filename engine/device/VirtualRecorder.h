@@ -114,6 +114,20 @@ struct MediumSession {
     std::vector<MediumTrack> Tracks() const;
 };
 
+// Holds every process's changes of a medium's state off: a change reads the state, alters it
+// and writes it back, and another process's change in between would be lost. Recursive on one
+// thread; taken after the process's DeviceLock, never before it.
+class MediumStateLock {
+public:
+    MediumStateLock();
+    ~MediumStateLock();
+    MediumStateLock(const MediumStateLock&) = delete;
+    MediumStateLock& operator=(const MediumStateLock&) = delete;
+
+private:
+    HANDLE m_mutex;
+};
+
 // Tray and medium of one recorder, as kept in "Medium.ini" in its medium folder.
 struct MediumState {
     enum Recorded { kBlank, kOpen, kAppendable, kClosed };
@@ -149,6 +163,8 @@ struct MediumState {
     // Stores the tray state; creates the folder when needed. FALSE when it cannot be written.
     static BOOL WriteTray(const std::string& folder, bool open);
     static BOOL WriteLock(const std::string& folder, bool locked);
+    // Sets a fault switch of [Faults]; an empty value removes it.
+    static BOOL WriteFault(const std::string& folder, const std::string& name, const std::string& value);
     // A fault switch of [Faults].
     static int Fault(const std::string& folder, const char* name, int defaultValue);
     static std::string ImagePath(const std::string& folder);
@@ -158,6 +174,9 @@ struct MediumState {
     BOOL WriteCueSheet(const std::string& folder) const;
     // Empties the tray; with a kind, loads a blank medium of that kind (default capacity).
     static BOOL Load(const std::string& folder, int kind);
+
+private:
+    BOOL WriteWithFaults(const std::string& folder, const std::vector<std::string>& faults) const;
 };
 
 // Profile of a medium kind (CD-R 9 ... DVD-R DL 21).

@@ -140,10 +140,9 @@ protected:
         return text;
     }
 
-    // Exit code of vmedia with the arguments, -1 when it cannot be started.
-    int RunTool(const std::string& arguments)
+    // Starts a command line; the process handle, NULL when it cannot be started.
+    static HANDLE StartProcess(const std::string& command)
     {
-        std::string command = "\"" + StageFolder() + "\\vmedia.exe\" " + arguments;
         STARTUPINFOA si;
         memset(&si, 0, sizeof(si));
         si.cb = sizeof(si);
@@ -151,12 +150,21 @@ protected:
         std::vector<char> line(command.begin(), command.end());
         line.push_back(0);
         if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-            return -1;
-        WaitForSingleObject(pi.hProcess, 30000);
-        DWORD code = 0;
-        GetExitCodeProcess(pi.hProcess, &code);
+            return nullptr;
         CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
+        return pi.hProcess;
+    }
+
+    // Exit code of vmedia with the arguments, -1 when it cannot be started.
+    int RunTool(const std::string& arguments)
+    {
+        HANDLE process = StartProcess("\"" + StageFolder() + "\\vmedia.exe\" " + arguments);
+        if (!process)
+            return -1;
+        WaitForSingleObject(process, 30000);
+        DWORD code = 0;
+        GetExitCodeProcess(process, &code);
+        CloseHandle(process);
         return static_cast<int>(code);
     }
 
@@ -993,6 +1001,47 @@ TEST_F(EngineDiscTest, MediumCommandsPlayThePersonAtTheDrive)
     EXPECT_EQ(2, RunTool("\"" + m_cdFolder + "\""));
     EXPECT_FALSE(Medium(m_cdFolder, "insert BLU-RAY"));
     EXPECT_FALSE(Medium(m_cdFolder, "juggle"));
+}
+
+// Another process (the person at the recorder, a second program) changes the same medium's
+// state while this one opens and closes the tray: no change is lost, and each keeps the rest.
+TEST_F(EngineDiscTest, MediumChangesOfSeveralProcessesAreNotLost)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    TreeNode root;
+    root.AddFile("one.txt", MakeSourceFile(m_sources, "one.txt", 10, 3), 10);
+    ASSERT_TRUE(RecordSession(m_cd, root, SessionRequest()));
+    const int kRounds = 20;
+    char loop[64];
+    sprintf(loop, "cmd /c for /L %%i in (1,1,%d) do ", kRounds);
+    const std::string tool = "\"" + StageFolder() + "\\vmedia.exe\" \"" + m_cdFolder + "\" fault ";
+    HANDLE first = StartProcess(loop + tool + "First %i");
+    HANDLE second = StartProcess(loop + tool + "Second %i");
+    ASSERT_TRUE(first && second);
+    HANDLE both[2] = {first, second};
+    for (int i = 0; WaitForMultipleObjects(2, both, TRUE, 0) == WAIT_TIMEOUT && i < 3000; ++i) {
+        EXPECT_NE(0, OV(CdrLoadEject)(m_cd, i % 2));
+        EXPECT_NE(0, OV(CdrPreventAllow)(m_cd, 0, 0));
+    }
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(2, both, TRUE, 60000));
+    CloseHandle(first);
+    CloseHandle(second);
+    EXPECT_NE(0, OV(CdrLoadEject)(m_cd, 1));
+
+    const std::string state = ReadFileText(m_cdFolder + "\\Medium.ini");
+    char expected[32];
+    sprintf(expected, "First=%d", kRounds);
+    EXPECT_NE(std::string::npos, state.find(expected)) << state;
+    sprintf(expected, "Second=%d", kRounds);
+    EXPECT_NE(std::string::npos, state.find(expected)) << state;
+    EXPECT_EQ(uint32_t(OV_DISC_APPENDABLE), DiscInfo(m_cd).dwDiscState) << state;
+    EXPECT_EQ(1u, RootOf(m_cd, 0, true).size());
+
+    // A switch taken out leaves the others.
+    ASSERT_TRUE(Medium(m_cdFolder, "fault First"));
+    const std::string after = ReadFileText(m_cdFolder + "\\Medium.ini");
+    EXPECT_EQ(std::string::npos, after.find("First=")) << after;
+    EXPECT_NE(std::string::npos, after.find(expected)) << after;
 }
 
 TEST_F(EngineDiscTest, MediaAnswerProfilesStructureAndCapabilities)

@@ -1573,7 +1573,10 @@ TEST_F(TestWriteBatteryTest, WriteDroppedAfterThePassedTestLeavesTheDiscBlankAnd
         return;
     EXPECT_NE(std::string::npos, Medium().find("State=Blank")) << Medium();
     EXPECT_NE(std::string::npos, Medium().find("Tray=Closed")) << "ejected after a test";
-    EXPECT_TRUE(::IsWindowEnabled(m_hMain));
+    // A closing dialog hides itself before it gives its owner back.
+    for (int i = 0; i < 100 && !::IsWindowEnabled(m_hMain); ++i)
+        ::Sleep(50);
+    EXPECT_TRUE(::IsWindowEnabled(m_hMain)) << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
 
     // Going on despite the warning writes the same layout after its test.
     TestAndAnswerBattery(kPromptFirst);

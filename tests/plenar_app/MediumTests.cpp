@@ -150,13 +150,13 @@ protected:
         return szText;
     }
     int TreeCount() { return (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0); }
-    // Waits until the capacity text is the one given; the text last seen.
-    CString WaitForCapacity(const CString& strExpected)
+    // Waits until the capacity text is the one given (or holds it, with bPart); the text last seen.
+    CString WaitForCapacity(const CString& strExpected, BOOL bPart = FALSE)
     {
         CString strText;
         for (int i = 0; i < 100; ++i) {
             strText = CapacityText();
-            if (strText == strExpected)
+            if (bPart ? strText.Find(strExpected) != -1 : strText == strExpected)
                 break;
             ::Sleep(100);
         }
@@ -885,7 +885,7 @@ TEST_F(MediumTest, AudioCdTracksAsTrackImagesAreWrittenBackUnchanged)
     ::Sleep(1500);
     ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
     ASSERT_TRUE(m_program.Medium(1, _T("close")));
-    EXPECT_NE(-1, WaitForCapacity(_T("/ 702MB [")).Find(_T("/ 702MB [")));
+    EXPECT_NE(-1, WaitForCapacity(_T("/ 702MB ["), TRUE).Find(_T("/ 702MB [")));
     ::Sleep(1000);
     ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
     HWND hWrite = WaitForDialog(m_hProcess, "write the disc now");
