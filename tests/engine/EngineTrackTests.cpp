@@ -266,6 +266,45 @@ TEST_F(EngineTrackTest, OlderFolderWithASectorImageStillReads)
     EXPECT_NE(std::string::npos, IsoInfo(48).find("NOTES.TXT"));
 }
 
+// 2048-byte sector writes onto a CD become raw mode 1 sectors; a damaged sector keeps its sync
+// and header and reads back with its bytes inverted.
+TEST_F(EngineTrackTest, DataSectorWritesOntoACdBecomeRawSectors)
+{
+    typedef int(OVAPI * WriteFn)(int, uint32_t, const void*, uint32_t);
+    typedef int(OVAPI * FinishFn)(int, uint32_t, uint32_t, int, int, int);
+    WriteFn write = reinterpret_cast<WriteFn>(
+        reinterpret_cast<void*>(GetProcAddress(EngineFolder::Get().Device(), "OvdWriteSectors")));
+    FinishFn finish = reinterpret_cast<FinishFn>(
+        reinterpret_cast<void*>(GetProcAddress(EngineFolder::Get().Device(), "OvdFinishSession")));
+    ASSERT_TRUE(write && finish);
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    ASSERT_TRUE(Medium(m_cdFolder, "fault DamageSector 2"));
+    std::string data;
+    for (int i = 0; i < 4 * 2048; ++i)
+        data += char(i * 7 + i / 2048 + 1);
+    ASSERT_EQ(1, write(m_cd, 0, data.data(), 4));
+    ASSERT_EQ(1, finish(m_cd, 0, 4, 1, 0, 0));
+
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((m_cdFolder + "\\Disc.img").c_str()));
+    const std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+    ASSERT_EQ(4u * 2352, bin.size());
+    std::string read(4 * 2048, '\0');
+    ASSERT_EQ(1, OV(CdrRead)(m_cd, &read[0], 0, 4, 0, 2048));
+    std::string damaged = data;
+    for (size_t i = 2 * 2048; i < 3 * 2048; ++i)
+        damaged[i] = char(~damaged[i]);
+    EXPECT_TRUE(SameBytes(damaged, read));
+    EXPECT_TRUE(SameBytes(damaged, CdUserData(bin)));
+    for (uint32_t n = 0; n < 4; ++n) {
+        const size_t at = size_t(n) * 2352;
+        EXPECT_EQ(std::string("\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\0", 12), bin.substr(at, 12)) << n;
+        EXPECT_EQ(char(1), bin[at + 15]) << n;
+        uint32_t stored;
+        memcpy(&stored, bin.data() + at + 2064, 4);
+        EXPECT_EQ(n != 2, SectorEdc(bin, at, 2064) == stored) << n;
+    }
+}
+
 TEST_F(EngineTrackTest, CdExtraPutsTheDataTrackIntoTheSecondSession)
 {
     ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
