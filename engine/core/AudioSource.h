@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "RawSector.h"
+
 // Results of AudioSource::Analyse.
 enum {
     kAudioOk = 0,
@@ -57,11 +59,3 @@ private:
     std::vector<int16_t> m_all;          // whole file as stereo 16-bit (resampled path)
     bool m_loaded = false;
 };
-
-// Raw 2352-byte CD sector of the given form (OVD_FORM_*) at the sector address: audio is
-// copied; data sectors get sync, header, the subheader of mode 2 and the EDC (the ECC bytes
-// stay zero: the readers of the raw image do not check them). Data holds 2048 bytes (mode 1,
-// mode 2 form 1), 2324 bytes (mode 2 form 2) or 2352 bytes (audio).
-void MakeRawSector(int form, uint32_t sector, const uint8_t* data, uint8_t* raw);
-// User bytes per sector of a form.
-uint32_t FormUserBytes(int form);

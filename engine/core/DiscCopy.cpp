@@ -1,6 +1,6 @@
-// Disc copy: a CD read whole into the image cache of the work folder (every sector raw and the
-// data sectors, with its sessions, tracks, catalog number, ISRCs and CD-TEXT), or a DVD (its
-// data sectors and sessions), then written from the cache onto the blank disc of the same kind
+// Disc copy: a CD read whole into the image cache of the work folder (every sector raw, with its
+// sessions, tracks, catalog number, ISRCs and CD-TEXT), or a DVD (its data sectors and
+// sessions), then written from the cache onto the blank disc of the same kind
 // in the recorder, sector for sector at the same addresses.
 // From the same recorder the tray opens between reading and writing and the user is asked for
 // the blank disc. A source that cannot be read or a disc without the room is refused before
@@ -35,7 +35,7 @@ std::string CacheFolder()
     return folder;
 }
 
-// The two cache files: every sector raw, and the 2048-byte data sectors.
+// The two cache files: every sector of a CD raw, and the 2048-byte sectors of a DVD.
 struct ImageCache {
     std::string rawPath, dataPath;
     HANDLE raw = INVALID_HANDLE_VALUE;
@@ -92,8 +92,6 @@ struct ImageCache {
     }
 };
 
-bool HasUserData(int form) { return form == OVD_FORM_MODE1 || form == OVD_FORM_MODE2_FORM1; }
-
 uint32_t PerMille(uint64_t done, uint64_t total)
 {
     return total ? static_cast<uint32_t>(std::min<uint64_t>(1000, done * 1000 / total)) : 1000;
@@ -149,8 +147,9 @@ bool ReadIntoCache(int source, const CopyDisc& disc, ImageCache& cache)
 {
     std::vector<uint8_t> raw(size_t(kChunk) * OVD_RAW_SECTOR), data(size_t(kChunk) * kSectorSize);
     Progress progress("Reading the source disc", SectorCount(disc));
-    return ForEachChunk(disc, [&](const CopyTrack& track, uint32_t sector, uint32_t count) {
-        const bool user = HasUserData(track.form);
+    return ForEachChunk(disc, [&](const CopyTrack&, uint32_t sector, uint32_t count) {
+        // A CD's raw sectors hold the user bytes of its data sectors too.
+        const bool user = disc.dvd;
         if ((!disc.dvd &&
              !CdrRead(source, raw.data(), static_cast<int>(sector), static_cast<int>(count), 0, OVD_RAW_SECTOR)) ||
             (user && !CdrRead(source, data.data(), static_cast<int>(sector), static_cast<int>(count), 0, kSectorSize))) {
@@ -216,8 +215,8 @@ bool WritePass(int recorder, const CopyDisc& disc, ImageCache& cache, bool test,
         }
         CopyDisc one;
         one.sessions.push_back(session);
-        bool ok = ForEachChunk(one, [&](const CopyTrack& track, uint32_t sector, uint32_t count) {
-            const bool user = HasUserData(track.form);
+        bool ok = ForEachChunk(one, [&](const CopyTrack&, uint32_t sector, uint32_t count) {
+            const bool user = disc.dvd;
             if (!cache.Get(sector, count, disc.dvd ? nullptr : raw.data(), user ? data.data() : nullptr)) {
                 Report("The image of the disc could not be read from the work folder.\n");
                 return false;

@@ -123,10 +123,8 @@ DWORD WINAPI SectorPipeline::WorkerMain(LPVOID context)
 
 bool SectorPipeline::Write(const Batch& batch, std::vector<uint8_t>& raw)
 {
-    if (batch.toImage && !OvdWriteSectors(m_handle, batch.sector, batch.user.data(), batch.count))
-        return false;
     if (!m_cd)
-        return true;
+        return !batch.toImage || OvdWriteSectors(m_handle, batch.sector, batch.user.data(), batch.count) != 0;
     if (!batch.convert)
         return OvdWriteRawSectors(m_handle, batch.sector, batch.user.data(), batch.count) != 0;
     const uint32_t unit = FormUserBytes(batch.form);

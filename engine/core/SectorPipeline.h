@@ -1,7 +1,7 @@
 // The writing side of a write pass: batches of sectors go to the recorder on worker threads
-// while the pass reads the next batch. A worker takes a whole batch: it writes the user bytes
-// of data sectors into the sector image and, on a CD, formats the batch as raw sectors piece by
-// piece into a buffer of its own and writes them into the raw image.
+// while the pass reads the next batch. A worker takes a whole batch: on a DVD it writes the
+// user bytes into the sector image; on a CD it formats the batch as raw sectors piece by piece
+// into a buffer of its own and writes them into the raw image, which holds every sector.
 #pragma once
 
 #include <windows.h>
@@ -18,14 +18,14 @@ public:
     struct Batch {
         uint32_t sector = 0;        // first sector
         uint32_t count = 0;         // sectors filled
-        bool toImage = false;       // the user bytes go into the sector image
+        bool toImage = false;       // the user bytes go into the sector image (a DVD's)
         bool convert = false;       // the worker formats the raw sectors from the user bytes;
                                     // else (audio) the user bytes are the raw sectors
         int form = 0;               // OVD_FORM_* of the sectors
         std::vector<uint8_t> user;  // kBatchSectors sectors of up to 2352 user bytes
     };
 
-    // cd: the recorder keeps a raw image beside the sector image.
+    // cd: the recorder keeps the raw image of a CD.
     SectorPipeline(int handle, bool cd);
     ~SectorPipeline();
     SectorPipeline(const SectorPipeline&) = delete;

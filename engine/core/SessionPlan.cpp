@@ -468,7 +468,8 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
             entry.pregap = track.pregap;
             entry.control = track.control;
             memcpy(entry.isrc, track.isrc, 13);
-            const bool toImage = track.form != OVD_FORM_AUDIO && track.form != OVD_FORM_MODE2_FORM2;
+            // A DVD keeps the user bytes; a CD keeps every sector once, raw.
+            const bool toImage = !plan.cd && track.form != OVD_FORM_AUDIO && track.form != OVD_FORM_MODE2_FORM2;
             // The pregap is silence or empty data sectors of the track's form.
             uint32_t count = 0;
             for (uint32_t index = 0; index < track.pregap + track.length; index += count) {

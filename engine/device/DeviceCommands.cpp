@@ -508,7 +508,7 @@ int OVAPI CdrRead(int handle, void* buffer, int sector, int count, int, int sect
         return !medium.IsDvd() && ReadRawImageSectors(slot->spec.mediumFolder,
                                                       static_cast<uint32_t>(sector),
                                                       static_cast<uint32_t>(count), buffer) ? 1 : 0;
-    return ReadImageSectors(slot->spec.mediumFolder, static_cast<uint32_t>(sector),
+    return ReadImageSectors(slot->spec.mediumFolder, !medium.IsDvd(), static_cast<uint32_t>(sector),
                             static_cast<uint32_t>(count), buffer) ? 1 : 0;
     DEVICE_CATCH(0)
 }

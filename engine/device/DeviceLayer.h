@@ -24,7 +24,8 @@ struct RecorderSlot {
     bool mediumCached = false;
     int damageSector = -1;
     // Handles of the image files kept open between OvdBeginSectorWrites and
-    // OvdEndSectorWrites, the sector image's and the raw image's: the ones no write holds.
+    // OvdEndSectorWrites, the sector image's (DVD) and the raw image's (CD): the ones no
+    // write holds.
     bool keepFilesOpen = false;
     std::vector<HANDLE> writeFiles[2];
 };
@@ -41,8 +42,9 @@ RecorderSlot* FindRecorderById(uint32_t recorderId);
 // The engine-wide USB speed limit switch (nonzero: no limit).
 int& NoUsbLimit();
 
-// Reads sectors of the medium image; FALSE when the image is shorter.
-BOOL ReadImageSectors(const std::string& folder, uint32_t sector, uint32_t count, void* buffer);
+// Reads 2048-byte sectors of the medium: a DVD's from its sector image, a CD's user bytes from
+// its raw image (zeros for sectors without them). Sectors never written read as zeros.
+BOOL ReadImageSectors(const std::string& folder, bool cd, uint32_t sector, uint32_t count, void* buffer);
 // Reads raw 2352-byte sectors of a CD's raw image (zeros where nothing was recorded).
 BOOL ReadRawImageSectors(const std::string& folder, uint32_t sector, uint32_t count, void* buffer);
 // A track of the medium by number (from 1): its session index and the track.

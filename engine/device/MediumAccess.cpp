@@ -2,6 +2,7 @@
 // fault switches, and the medium commands a person at the drive would carry out.
 #include "DeviceLayer.h"
 #include "CdTextMedium.h"
+#include "RawSector.h"
 
 #include "OvDevice.h"
 
@@ -12,21 +13,66 @@ namespace {
 
 const uint32_t kSectorSize = 2048;
 const int kProfileRestrictedOverwrite = 19;
+// Raw sectors formatted and read at a time.
+const uint32_t kRawPiece = 64;
 
-HANDLE OpenImage(const std::string& folder, bool write)
+// A reader shares the image with the open files of a recording.
+HANDLE OpenForReading(const std::string& path)
 {
-    std::string path = MediumState::ImagePath(folder);
-    // A reader shares the image with the open files of a recording.
-    return CreateFileA(path.c_str(), write ? (GENERIC_READ | GENERIC_WRITE) : GENERIC_READ,
-                       write ? FILE_SHARE_READ : (FILE_SHARE_READ | FILE_SHARE_WRITE), nullptr,
-                       write ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bool SeekSector(HANDLE file, uint32_t sector)
+// Reads bytes at an offset; what lies beyond the end of the file reads as zeros.
+bool ReadAt(HANDLE file, uint64_t offset, void* buffer, DWORD bytes)
 {
-    LARGE_INTEGER offset;
-    offset.QuadPart = static_cast<LONGLONG>(sector) * kSectorSize;
-    return SetFilePointerEx(file, offset, nullptr, FILE_BEGIN) != 0;
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    DWORD read = 0;
+    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) || !ReadFile(file, buffer, bytes, &read, nullptr))
+        return false;
+    if (read < bytes)
+        memset(static_cast<uint8_t*>(buffer) + read, 0, bytes - read);
+    return true;
+}
+
+// The user bytes of CD sectors, taken from their raw sectors. A medium folder written before
+// the raw image held every sector may keep data sectors only in a sector image beside it:
+// a sector that is no data sector in the raw image is taken from there when it exists.
+BOOL ReadCdUserSectors(const std::string& folder, uint32_t sector, uint32_t count, uint8_t* buffer)
+{
+    HANDLE file = OpenForReading(MediumState::RawImagePath(folder));
+    HANDLE older = INVALID_HANDLE_VALUE;
+    bool olderTried = false;
+    std::vector<uint8_t> raw(size_t(kRawPiece) * OVD_RAW_SECTOR, 0);
+    bool ok = true;
+    for (uint32_t done = 0; ok && done < count; done += kRawPiece) {
+        const uint32_t n = count - done < kRawPiece ? count - done : kRawPiece;
+        if (file != INVALID_HANDLE_VALUE)
+            ok = ReadAt(file, uint64_t(sector + done) * OVD_RAW_SECTOR, raw.data(), n * OVD_RAW_SECTOR);
+        for (uint32_t i = 0; ok && i < n; ++i) {
+            const uint8_t* from = raw.data() + size_t(i) * OVD_RAW_SECTOR;
+            uint8_t* to = buffer + size_t(done + i) * kSectorSize;
+            const uint32_t offset = RawUserDataOffset(from);
+            if (offset) {
+                memcpy(to, from + offset, kSectorSize);
+                continue;
+            }
+            if (!olderTried) {
+                older = OpenForReading(MediumState::ImagePath(folder));
+                olderTried = true;
+            }
+            if (older != INVALID_HANDLE_VALUE)
+                ok = ReadAt(older, uint64_t(sector + done + i) * kSectorSize, to, kSectorSize);
+            else
+                memset(to, 0, kSectorSize);
+        }
+    }
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (older != INVALID_HANDLE_VALUE)
+        CloseHandle(older);
+    return ok ? TRUE : FALSE;
 }
 
 // shared: one of several handles that the writes of a recording keep open.
@@ -38,7 +84,8 @@ HANDLE OpenForWriting(const std::string& path, bool shared = false)
 }
 
 // Writes whole sectors of the given size into an open file at sector * size. A damaged sector
-// (the DamageSector switch) inside the range is recorded with its bytes inverted. The caller
+// (the DamageSector switch) inside the range is recorded with its bytes inverted; a raw data
+// sector keeps its sync and header, so that it still reads as a sector of its mode. The caller
 // holds the handle alone: the write moves its file position.
 BOOL WriteSectorsAt(HANDLE file, uint32_t sectorSize, uint32_t sector, uint32_t count, const void* data,
                     int damage)
@@ -51,7 +98,8 @@ BOOL WriteSectorsAt(HANDLE file, uint32_t sectorSize, uint32_t sector, uint32_t 
         static_cast<uint32_t>(damage) < sector + count) {
         damaged.assign(source, source + bytes);
         uint8_t* bad = damaged.data() + size_t(static_cast<uint32_t>(damage) - sector) * sectorSize;
-        for (uint32_t i = 0; i < sectorSize; ++i)
+        const uint32_t from = sectorSize == OVD_RAW_SECTOR ? RawPayloadOffset(bad) : 0;
+        for (uint32_t i = from; i < sectorSize; ++i)
             bad[i] = static_cast<uint8_t>(~bad[i]);
         source = damaged.data();
     }
@@ -88,11 +136,11 @@ BOOL WriteImageSectors(const std::string& folder, uint32_t sector, uint32_t coun
 }
 
 
-// Copies sectors within the image (descriptor copies of overwritable media).
+// Copies sectors within the image (descriptor copies of overwritable media, which are DVDs).
 BOOL CopyImageSectors(const std::string& folder, uint32_t from, uint32_t to, uint32_t count)
 {
     std::vector<uint8_t> buffer(static_cast<size_t>(count) * kSectorSize);
-    return ReadImageSectors(folder, from, count, buffer.data()) &&
+    return ReadImageSectors(folder, false, from, count, buffer.data()) &&
            WriteImageSectors(folder, to, count, buffer.data());
 }
 
@@ -100,7 +148,7 @@ BOOL CopyImageSectors(const std::string& folder, uint32_t from, uint32_t to, uin
 bool HasUdfAnchorAt256(const std::string& folder)
 {
     uint8_t sector[kSectorSize];
-    if (!ReadImageSectors(folder, 256, 1, sector))
+    if (!ReadImageSectors(folder, false, 256, 1, sector))
         return false;
     uint8_t sum = 0;
     for (int i = 0; i < 16; ++i) {
@@ -135,7 +183,8 @@ BOOL SwapMedia(const std::string& folder, const std::string& other)
 {
     MediumState a = MediumState::Read(folder);
     MediumState b = MediumState::Read(other);
-    // The sector image, the raw image and the cue sheet go with the medium.
+    // The sector image, the raw image and the cue sheet go with the medium (a CD written by an
+    // older build may have both images).
     std::string (*const kFiles[])(const std::string&) = {MediumState::ImagePath,
                                                          MediumState::RawImagePath,
                                                          MediumState::CueSheetPath, CdTextPacksPath};
@@ -165,9 +214,10 @@ BOOL SwapMedia(const std::string& folder, const std::string& other)
 // The file and damaged sector of a sector write, checked against the medium under the lock;
 // between OvdBeginSectorWrites and OvdEndSectorWrites a kept handle of the file, which the
 // write holds alone until it gives it back (else no handle). The write itself runs without
-// the lock, so writers on several threads write the sector and raw images side by side.
+// the lock, so writers on several threads write side by side. A CD keeps every sector in the
+// raw image (*toRaw), a DVD its sectors in the sector image.
 bool PrepareWrite(int handle, uint32_t sector, uint32_t count, bool raw, std::string* path, int* damage,
-                  HANDLE* open)
+                  HANDLE* open, bool* toRaw)
 {
     DeviceLock lock;
     RecorderSlot* slot = FindOpenRecorder(handle);
@@ -177,12 +227,13 @@ bool PrepareWrite(int handle, uint32_t sector, uint32_t count, bool raw, std::st
     if (!medium.HasUsableMedium() || (raw && medium.IsDvd()) ||
         static_cast<uint64_t>(sector) + count > medium.capacity)
         return false;
-    *path = raw ? MediumState::RawImagePath(slot->spec.mediumFolder)
-                : MediumState::ImagePath(slot->spec.mediumFolder);
+    *toRaw = !medium.IsDvd();
+    *path = *toRaw ? MediumState::RawImagePath(slot->spec.mediumFolder)
+                   : MediumState::ImagePath(slot->spec.mediumFolder);
     *damage = slot->damageSector;
     *open = INVALID_HANDLE_VALUE;
     if (slot->keepFilesOpen) {
-        std::vector<HANDLE>& files = slot->writeFiles[raw ? 1 : 0];
+        std::vector<HANDLE>& files = slot->writeFiles[*toRaw ? 1 : 0];
         if (files.empty()) {
             *open = OpenForWriting(*path, true);
             if (*open == INVALID_HANDLE_VALUE)
@@ -207,6 +258,22 @@ BOOL GiveBack(int handle, bool raw, HANDLE file)
     return CloseHandle(file);
 }
 
+// Data sectors of 2048 bytes written as raw mode 1 sectors, a piece at a time.
+BOOL WriteAsRawSectors(HANDLE file, uint32_t sector, uint32_t count, const void* data, int damage)
+{
+    std::vector<uint8_t> raw(size_t(kRawPiece) * OVD_RAW_SECTOR);
+    const uint8_t* user = static_cast<const uint8_t*>(data);
+    for (uint32_t done = 0; done < count; done += kRawPiece) {
+        const uint32_t n = count - done < kRawPiece ? count - done : kRawPiece;
+        for (uint32_t i = 0; i < n; ++i)
+            MakeRawSector(OVD_FORM_MODE1, sector + done + i, user + size_t(done + i) * kSectorSize,
+                          raw.data() + size_t(i) * OVD_RAW_SECTOR);
+        if (!WriteSectorsAt(file, OVD_RAW_SECTOR, sector + done, n, raw.data(), damage))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL WriteMediumSectors(int handle, uint32_t sector, const void* data, uint32_t count, bool raw)
 {
     if (!data || count == 0)
@@ -214,40 +281,46 @@ BOOL WriteMediumSectors(int handle, uint32_t sector, const void* data, uint32_t 
     std::string path;
     int damage = -1;
     HANDLE open = INVALID_HANDLE_VALUE;
-    if (!PrepareWrite(handle, sector, count, raw, &path, &damage, &open))
+    bool toRaw = false;
+    if (!PrepareWrite(handle, sector, count, raw, &path, &damage, &open, &toRaw))
         return FALSE;
-    const uint32_t size = raw ? OVD_RAW_SECTOR : kSectorSize;
-    if (open == INVALID_HANDLE_VALUE)
-        return WriteSectorsTo(path, size, sector, count, data, damage);
+    auto write = [&](HANDLE file) {
+        if (toRaw && !raw)
+            return WriteAsRawSectors(file, sector, count, data, damage);
+        return WriteSectorsAt(file, raw ? OVD_RAW_SECTOR : kSectorSize, sector, count, data, damage);
+    };
+    if (open == INVALID_HANDLE_VALUE) {
+        HANDLE file = OpenForWriting(path);
+        if (file == INVALID_HANDLE_VALUE)
+            return FALSE;
+        BOOL ok = write(file);
+        return CloseHandle(file) && ok;
+    }
     // The handle goes back even when the write throws.
     BOOL ok = FALSE;
     try {
-        ok = WriteSectorsAt(open, size, sector, count, data, damage);
+        ok = write(open);
     } catch (...) {
         ok = FALSE;
     }
-    return GiveBack(handle, raw, open) && ok;
+    return GiveBack(handle, toRaw, open) && ok;
 }
 
 } // namespace
 
-BOOL ReadImageSectors(const std::string& folder, uint32_t sector, uint32_t count, void* buffer)
+BOOL ReadImageSectors(const std::string& folder, bool cd, uint32_t sector, uint32_t count, void* buffer)
 {
-    HANDLE file = OpenImage(folder, false);
+    if (cd)
+        return ReadCdUserSectors(folder, sector, count, static_cast<uint8_t*>(buffer));
+    HANDLE file = OpenForReading(MediumState::ImagePath(folder));
     if (file == INVALID_HANDLE_VALUE) {
         // Sectors never written read as zeros within the recorded area.
         memset(buffer, 0, static_cast<size_t>(count) * kSectorSize);
         return TRUE;
     }
-    DWORD bytes = count * kSectorSize;
-    DWORD read = 0;
-    BOOL ok = SeekSector(file, sector) && ReadFile(file, buffer, bytes, &read, nullptr);
+    bool ok = ReadAt(file, uint64_t(sector) * kSectorSize, buffer, count * kSectorSize);
     CloseHandle(file);
-    if (!ok)
-        return FALSE;
-    if (read < bytes)
-        memset(static_cast<uint8_t*>(buffer) + read, 0, bytes - read);
-    return TRUE;
+    return ok ? TRUE : FALSE;
 }
 
 // Track number (from 1) to its session index and track; false when there is none.
@@ -268,23 +341,15 @@ bool FindTrack(const MediumState& medium, uint32_t number, size_t* sessionIndex,
 
 BOOL ReadRawImageSectors(const std::string& folder, uint32_t sector, uint32_t count, void* buffer)
 {
-    HANDLE file = CreateFileA(MediumState::RawImagePath(folder).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenForReading(MediumState::RawImagePath(folder));
     DWORD bytes = count * OVD_RAW_SECTOR;
     if (file == INVALID_HANDLE_VALUE) {
         memset(buffer, 0, bytes);
         return TRUE;
     }
-    LARGE_INTEGER offset;
-    offset.QuadPart = static_cast<LONGLONG>(sector) * OVD_RAW_SECTOR;
-    DWORD read = 0;
-    BOOL ok = SetFilePointerEx(file, offset, nullptr, FILE_BEGIN) &&
-              ReadFile(file, buffer, bytes, &read, nullptr);
+    bool ok = ReadAt(file, uint64_t(sector) * OVD_RAW_SECTOR, buffer, bytes);
     CloseHandle(file);
-    if (ok && read < bytes)
-        memset(static_cast<uint8_t*>(buffer) + read, 0, bytes - read);
-    return ok;
+    return ok ? TRUE : FALSE;
 }
 
 const MediumState& CachedMedium(RecorderSlot& slot)
@@ -476,7 +541,7 @@ int OVAPI OvdFinishSessionCdText(int handle, uint32_t start, uint32_t length, in
             CopyImageSectors(folder, start + 16, 16, 3);
             // The anchor's tag names the sector it lies in.
             uint8_t anchor[kSectorSize];
-            if (ReadImageSectors(folder, start + 256, 1, anchor)) {
+            if (ReadImageSectors(folder, false, start + 256, 1, anchor)) {
                 anchor[12] = 0;
                 anchor[13] = 1;
                 anchor[14] = anchor[15] = 0;

@@ -11,6 +11,7 @@
 #include "DeviceLayer.h"
 #include "OvDevice.h"
 #include "OvTools.h"
+#include "RawSector.h"
 
 namespace {
 
@@ -109,8 +110,17 @@ BOOL RecordSessionFromFile(const std::string& folder, const std::string& argumen
     const uint32_t length = static_cast<uint32_t>(bytes.size() / sectorSize);
     if (static_cast<uint64_t>(start) + length > medium.capacity)
         return FALSE;
-    std::string target = audio ? MediumState::RawImagePath(folder) : MediumState::ImagePath(folder);
-    if (!WriteAt(target, static_cast<uint64_t>(start) * sectorSize, bytes))
+    // A CD keeps every sector raw: data becomes mode 1 sectors.
+    if (!audio && !medium.IsDvd()) {
+        std::vector<char> raw(static_cast<size_t>(length) * OVD_RAW_SECTOR);
+        for (uint32_t i = 0; i < length; ++i)
+            MakeRawSector(OVD_FORM_MODE1, start + i, reinterpret_cast<const uint8_t*>(bytes.data()) + size_t(i) * 2048,
+                          reinterpret_cast<uint8_t*>(raw.data()) + size_t(i) * OVD_RAW_SECTOR);
+        bytes.swap(raw);
+    }
+    const bool toRaw = !medium.IsDvd();
+    std::string target = toRaw ? MediumState::RawImagePath(folder) : MediumState::ImagePath(folder);
+    if (!WriteAt(target, static_cast<uint64_t>(start) * (toRaw ? OVD_RAW_SECTOR : 2048), bytes))
         return FALSE;
     MediumSession session;
     session.start = start;

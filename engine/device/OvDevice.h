@@ -29,6 +29,7 @@ enum { OVD_DESCRIPTORS_NONE = 0, OVD_DESCRIPTORS_ISO = 1, OVD_DESCRIPTORS_UDF = 
 int OVAPI OvdGetFault(int handle, const char* name, int defaultValue);
 // Where the next session starts and how many sectors it may take; OVD_MEDIUM_*.
 int OVAPI OvdGetWritableArea(int handle, uint32_t* start, uint32_t* freeSectors, int* overwritable);
+// Writes 2048-byte sectors: a DVD keeps them as they are, a CD as raw mode 1 sectors.
 int OVAPI OvdWriteSectors(int handle, uint32_t sector, const void* data, uint32_t count);
 // Records a written session in the medium state (complete 0: the writing broke off).
 int OVAPI OvdFinishSession(int handle, uint32_t start, uint32_t length, int complete,

@@ -35,9 +35,12 @@
 // "Battery.ini" beside it counts the battery queries of a recorder with a battery
 // ([Battery] Queries).
 // A write in restricted overwrite mode formats a blank DVD-RW first (Profile=19).
-// The written sectors are kept in "Disc.img" beside it, sector n at byte n * 2048. A CD also
-// keeps every sector raw (2352 bytes: audio samples, or sync, header and data) in "Disc.bin",
-// and after each session "Disc.cue" describes its tracks for outside readers. Sessions
+// A DVD keeps its written sectors in "Disc.img" beside it, sector n at byte n * 2048. A CD
+// keeps every sector once, raw (2352 bytes: audio samples, or sync, header and data), in
+// "Disc.bin", sector n at byte n * 2352; its 2048-byte reads take the user bytes of mode 1
+// and mode 2 form 1 sectors from there. After each session "Disc.cue" describes the tracks
+// of a CD for outside readers. A CD folder of an older build may still hold a "Disc.img":
+// sectors that are no data sectors in "Disc.bin" are read from it. Sessions
 // start on 16-sector boundaries and use absolute sector numbers: ISO 9660 volume descriptors
 // at start + 16, a UDF anchor at start + 256. Overwritable media report one growing track;
 // their newest volume descriptors are copied to sector 16 (and a UDF anchor to 256 over an

@@ -16,6 +16,7 @@
 #include "StatusDialog.h"
 #include "DriveClass.h"
 #include "DiscBackupSupport.h"
+#include "CdUserImage.h"
 #include "DiscImageFile.h"
 #include "DiscProgram.h"
 #include "DocumentFilePathConverter.h"
@@ -508,7 +509,7 @@ TEST_F(DiscBackup, AnUnreadableDiscAtTheChangeFailsTheJob)
     ::WritePrivateProfileStringA("Medium", "Sessions", "1", ini.c_str());
     ::WritePrivateProfileStringA("Session1", "Start", "0", ini.c_str());
     ::WritePrivateProfileStringA("Session1", "Length", "400", ini.c_str());
-    WriteFileText(spare + "\\Disc.img", std::string(400 * 2048, 'x'));
+    WriteFileText(spare + "\\Disc.bin", CdWithUserData(std::string(), std::string(400 * 2048, 'x')));
     CMarlowenDocData document;
     MakeDiscDocument(document, {source.Path()}, kPassThroughCompression, kPassThroughEncryption, NULL);
     const BackupRun run = Run(document, {

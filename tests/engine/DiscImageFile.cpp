@@ -1,6 +1,7 @@
 #include "DiscImageFile.h"
 
 #include "EngineFixture.h"
+#include "CdUserImage.h"
 
 namespace {
 
@@ -22,12 +23,20 @@ unsigned char TagChecksum(const unsigned char* tag)
 
 std::string Image(const std::string& mediumFolder)
 {
+    // A CD keeps its sectors raw.
+    const std::string raw = mediumFolder + "\\Disc.bin";
+    if (GetFileAttributesA(raw.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return CdUserData(ReadFileText(raw));
     return ReadFileText(mediumFolder + "\\Disc.img");
 }
 
 void SetImage(const std::string& mediumFolder, const std::string& image)
 {
-    WriteFileText(mediumFolder + "\\Disc.img", image);
+    const std::string raw = mediumFolder + "\\Disc.bin";
+    if (GetFileAttributesA(raw.c_str()) != INVALID_FILE_ATTRIBUTES)
+        WriteFileText(raw, CdWithUserData(ReadFileText(raw), image));
+    else
+        WriteFileText(mediumFolder + "\\Disc.img", image);
 }
 
 std::vector<size_t> FindTags(const std::string& image, uint16_t id)

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// The bytes of the medium folder's disc image; writes them back.
+// The 2048-byte sectors of the medium folder's disc (a CD's user data, taken from its raw
+// image); writes them back.
 std::string Image(const std::string& mediumFolder);
 void SetImage(const std::string& mediumFolder, const std::string& image);
 

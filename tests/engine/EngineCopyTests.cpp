@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "CdUserImage.h"
 #include "DiscProgram.h"
 #include "DiscTools.h"
 #include "OvRecording.h"
@@ -122,7 +123,10 @@ protected:
     void ExpectSameMedium(const std::string& source, const std::string& copy)
     {
         EXPECT_TRUE(SameBytes(ReadFileText(source + "\\Disc.bin"), ReadFileText(copy + "\\Disc.bin")));
-        EXPECT_TRUE(SameBytes(ReadFileText(source + "\\Disc.img"), ReadFileText(copy + "\\Disc.img")));
+        // A CD keeps every sector once, raw.
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((copy + "\\Disc.img").c_str()));
+        EXPECT_TRUE(SameBytes(CdUserData(ReadFileText(source + "\\Disc.bin")),
+                              CdUserData(ReadFileText(copy + "\\Disc.bin"))));
         EXPECT_EQ(ReadFileText(source + "\\Disc.cue"), ReadFileText(copy + "\\Disc.cue"));
         std::string original = CdInfo(source), copied = CdInfo(copy);
         EXPECT_FALSE(ParseTrackList(original).empty()) << original;
@@ -197,8 +201,8 @@ TEST_F(EngineCopyTest, MultiSessionDataDiscKeepsItsSessionsAndFiles)
     ASSERT_NE(0, OV(CdrGetTrackInfo)(m_dvd, &track));
     char start[16];
     sprintf(start, "%u", track.dwStartSector - 150);
-    std::string listing = RunHost(std::string("/usr/bin/isoinfo -l -J -T ") + start + " -i " +
-                                      UnixPath(m_dvdFolder + "\\Disc.img"),
+    CdUserImage copied(m_dvdFolder);
+    std::string listing = RunHost(std::string("/usr/bin/isoinfo -l -J -T ") + start + " -i " + UnixPath(copied.Path()),
                                   m_sources + "\\isoinfo.txt");
     EXPECT_NE(std::string::npos, listing.find("two.bin")) << listing;
     EXPECT_NE(std::string::npos, listing.find("30000")) << listing;

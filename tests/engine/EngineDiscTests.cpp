@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "CdUserImage.h"
 #include "DiscProgram.h"
 #include "OvSettings.h"
 #include "OvTools.h"
@@ -93,7 +94,8 @@ protected:
         if (file == INVALID_HANDLE_VALUE)
             return std::string();
         char unixImage[MAX_PATH * 2] = {};
-        std::string image = folder + "\\Disc.img";
+        CdUserImage userImage(folder);
+        const std::string& image = userImage.Path();
         typedef char*(CDECL * ToUnix)(LPCWSTR);
         ToUnix toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
             GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));

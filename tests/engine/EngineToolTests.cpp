@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "CdUserImage.h"
 #include "EngineFixture.h"
 #include "OvTools.h"
 
@@ -296,7 +297,9 @@ TEST_F(EngineToolTest, RecordedSessionsFromFilesAndTheSpeedsOfAClosedDisc)
     EXPECT_EQ(2u, track.dwSessionNumber);
     EXPECT_EQ(32u + 150u, track.dwStartSector) << "the second session starts on a 16-sector boundary";
     EXPECT_EQ(11u, track.dwTrackSize);
-    const std::string image = ReadFileText(one + "\\Disc.img");
+    // The CD keeps the data sectors raw, as mode 1 sectors.
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((one + "\\Disc.img").c_str()));
+    const std::string image = CdUserData(ReadFileText(one + "\\Disc.bin"));
     ASSERT_GE(image.size(), 20u * 2048);
     EXPECT_EQ('D', image[19 * 2048]);
     EXPECT_NE(std::string::npos, ReadFileText(one + "\\Disc.cue").find("AUDIO"));

@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "CdUserImage.h"
 #include "DiscProgram.h"
 #include "DiscTools.h"
 #include "OvCdText.h"
@@ -41,10 +42,11 @@ protected:
         RecorderPairTest::TearDown();
     }
 
-    std::string CdInfo()
+    // analyze: cd-info also analyses the data track's file system.
+    std::string CdInfo(bool analyze = false)
     {
-        return RunHost("/usr/bin/cd-info --no-header --no-device-info --no-cddb --no-analyze --cue-file " +
-                           UnixPath(m_cdFolder + "\\Disc.cue"),
+        return RunHost(std::string("/usr/bin/cd-info --no-header --no-device-info --no-cddb ") +
+                           (analyze ? "" : "--no-analyze ") + "--cue-file " + UnixPath(m_cdFolder + "\\Disc.cue"),
                        m_sources + "\\cd-info.txt");
     }
 
@@ -65,7 +67,8 @@ protected:
     {
         char command[32];
         sprintf(command, " -l -J -T %u -i ", sessionStart);
-        return RunHost("/usr/bin/isoinfo" + std::string(command) + UnixPath(m_cdFolder + "\\Disc.img"),
+        CdUserImage image(m_cdFolder);
+        return RunHost("/usr/bin/isoinfo" + std::string(command) + UnixPath(image.Path()),
                        m_sources + "\\isoinfo.txt");
     }
 
@@ -172,6 +175,134 @@ TEST_F(EngineTrackTest, MixedModeDiscListsItsTracksAndReadsBackTheSamples)
     std::string listing = IsoInfo(0);
     EXPECT_NE(std::string::npos, listing.find("README.TXT")) << listing;
     EXPECT_NE(std::string::npos, listing.find("NOTES.TXT")) << listing;
+}
+
+// A CD keeps every sector once, raw: the medium folder holds no sector image beside the raw
+// image, and its bytes are the data sectors at 2352 bytes each plus the audio.
+TEST_F(EngineTrackTest, MixedLayoutIsKeptOnceAsRawSectors)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    const uint64_t kDataBytes = 600000;
+    const uint32_t kFrames = 588 * 300;  // 300 audio sectors
+    std::string wave = m_sources + "\\mixed.wav";
+    std::string pcm = MakeWave(wave, 1, 2, 44100, 16, kFrames);
+    TreeNode root;
+    root.AddFile("BIG.DAT", MakeSourceFile(m_sources, "big.dat", kDataBytes, 9), kDataBytes);
+    root.AddFolder("DOCS").AddFile("NOTES.TXT", MakeSourceFile(m_sources, "notes.txt", 70000, 4), 70000);
+    SessionRequest request;
+    request.tracks = {TrackRequest{4, "", 0, 0, 0, "", false}, TrackRequest{8, wave, 0, 150, 0, "", false}};
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((m_cdFolder + "\\Disc.img").c_str()));
+    _tagCdrTrackInfo data = Track(1), audio = Track(2);
+    const uint64_t used = audio.dwStartSector - 150 + audio.dwTrackSize;
+    uint64_t folderBytes = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((m_cdFolder + "\\*").c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, find);
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            folderBytes += (uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    const std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+    EXPECT_EQ(used * 2352, bin.size());
+    // The files' sectors and a few of the file system's, raw; the pause and the samples; the
+    // cue sheet and the medium state.
+    const uint64_t dataSectors = (kDataBytes + 2047) / 2048 + (70000 + 2047) / 2048;
+    EXPECT_LE(data.dwTrackSize, dataSectors + 40);
+    EXPECT_EQ(300u, audio.dwTrackSize);
+    EXPECT_LE(folderBytes, (dataSectors + 40) * 2352 + (150 + 300) * 2352 + 8192);
+
+    // The engine's 2048-byte reads are the user bytes of the raw sectors.
+    const std::string user = CdUserData(bin);
+    std::string read(size_t(data.dwTrackSize) * 2048, '\0');
+    ASSERT_EQ(1, OV(CdrRead)(m_cd, &read[0], 0, int(data.dwTrackSize), 0, 2048));
+    EXPECT_TRUE(SameBytes(user.substr(0, read.size()), read));
+    EXPECT_NE(std::string::npos, read.find(ReadFileText(m_sources + "\\notes.txt")));
+
+    std::string listing = IsoInfo(0);
+    EXPECT_NE(std::string::npos, listing.find("BIG.DAT")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("NOTES.TXT")) << listing;
+    std::string info = CdInfo(true);
+    std::vector<CueTrack> listed = ParseTrackList(info);
+    ASSERT_EQ(2u, listed.size()) << info;
+    EXPECT_EQ("data", listed[0].type);
+    EXPECT_EQ("audio", listed[1].type);
+    EXPECT_NE(std::string::npos, info.find("ISO 9660")) << info;
+    EXPECT_TRUE(SameBytes(PadToSector(pcm), CdRead("audio", listed[1].lsn, audio.dwTrackSize)));
+}
+
+// A CD folder of an older build keeps the user bytes of some data sectors only in its sector
+// image beside the raw image; they still read, and a session written now reads from the raw
+// image.
+TEST_F(EngineTrackTest, OlderFolderWithASectorImageStillReads)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    WriteFileText(m_cdFolder + "\\Medium.ini",
+                  "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Appendable\r\nCapacity=20000\r\n"
+                  "Sessions=2\r\n[Session1]\r\nStart=0\r\nLength=20\r\nComplete=1\r\n"
+                  "[Session2]\r\nStart=32\r\nLength=10\r\nComplete=1\r\nTracks=1\r\nTrack1=0 32 10 0 0 -\r\n");
+    std::string older;
+    for (int i = 0; i < 20 * 2048; ++i)
+        older += char(i * 13 + i / 2048);
+    WriteFileText(m_cdFolder + "\\Disc.img", older);
+    WriteFileText(m_cdFolder + "\\Disc.bin", std::string(32 * 2352, '\0') + std::string(10 * 2352, 'A'));
+
+    std::string read(20 * 2048, '\0');
+    ASSERT_EQ(1, OV(CdrRead)(m_cd, &read[0], 0, 20, 0, 2048));
+    EXPECT_TRUE(SameBytes(older, read));
+    std::string samples(10 * 2352, '\0');
+    ASSERT_EQ(1, OV(CdrRead)(m_cd, &samples[0], 32, 10, 0, 2352));
+    EXPECT_EQ(std::string(10 * 2352, 'A'), samples);
+
+    TreeNode root = DataTree();
+    ASSERT_TRUE(RecordSession(m_cd, root, SessionRequest()));
+    std::string descriptor(2048, '\0');
+    ASSERT_EQ(1, OV(CdrRead)(m_cd, &descriptor[0], 48 + 16, 1, 0, 2048));
+    EXPECT_EQ("CD001", descriptor.substr(1, 5));
+    ASSERT_EQ(1, OV(CdrRead)(m_cd, &read[0], 0, 20, 0, 2048));
+    EXPECT_TRUE(SameBytes(older, read)) << "the older session reads as before";
+    EXPECT_NE(std::string::npos, IsoInfo(48).find("NOTES.TXT"));
+}
+
+// 2048-byte sector writes onto a CD become raw mode 1 sectors; a damaged sector keeps its sync
+// and header and reads back with its bytes inverted.
+TEST_F(EngineTrackTest, DataSectorWritesOntoACdBecomeRawSectors)
+{
+    typedef int(OVAPI * WriteFn)(int, uint32_t, const void*, uint32_t);
+    typedef int(OVAPI * FinishFn)(int, uint32_t, uint32_t, int, int, int);
+    WriteFn write = reinterpret_cast<WriteFn>(
+        reinterpret_cast<void*>(GetProcAddress(EngineFolder::Get().Device(), "OvdWriteSectors")));
+    FinishFn finish = reinterpret_cast<FinishFn>(
+        reinterpret_cast<void*>(GetProcAddress(EngineFolder::Get().Device(), "OvdFinishSession")));
+    ASSERT_TRUE(write && finish);
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    ASSERT_TRUE(Medium(m_cdFolder, "fault DamageSector 2"));
+    std::string data;
+    for (int i = 0; i < 4 * 2048; ++i)
+        data += char(i * 7 + i / 2048 + 1);
+    ASSERT_EQ(1, write(m_cd, 0, data.data(), 4));
+    ASSERT_EQ(1, finish(m_cd, 0, 4, 1, 0, 0));
+
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((m_cdFolder + "\\Disc.img").c_str()));
+    const std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+    ASSERT_EQ(4u * 2352, bin.size());
+    std::string read(4 * 2048, '\0');
+    ASSERT_EQ(1, OV(CdrRead)(m_cd, &read[0], 0, 4, 0, 2048));
+    std::string damaged = data;
+    for (size_t i = 2 * 2048; i < 3 * 2048; ++i)
+        damaged[i] = char(~damaged[i]);
+    EXPECT_TRUE(SameBytes(damaged, read));
+    EXPECT_TRUE(SameBytes(damaged, CdUserData(bin)));
+    for (uint32_t n = 0; n < 4; ++n) {
+        const size_t at = size_t(n) * 2352;
+        EXPECT_EQ(std::string("\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\0", 12), bin.substr(at, 12)) << n;
+        EXPECT_EQ(char(1), bin[at + 15]) << n;
+        uint32_t stored;
+        memcpy(&stored, bin.data() + at + 2064, 4);
+        EXPECT_EQ(n != 2, SectorEdc(bin, at, 2064) == stored) << n;
+    }
 }
 
 TEST_F(EngineTrackTest, CdExtraPutsTheDataTrackIntoTheSecondSession)

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "CdUserImage.h"
 #include "PlenarAppTestSupport.h"
 
 namespace
@@ -182,21 +183,23 @@ protected:
 
     std::string ElTorito()
     {
-        return RunHost("/usr/bin/xorriso -indev " + QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.img"))) +
+        CdUserImage image((LPCTSTR)m_folder.Path(_T("Medium1")));
+        return RunHost("/usr/bin/xorriso -indev " + QuotedUnixPath(image.Path().c_str()) +
                                 " -report_el_torito plain",
                             m_folder.Path(_T("xorriso.txt")));
     }
 
     std::string IsoInfoD()
     {
-        return RunHost("/usr/bin/isoinfo -d -i " + QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.img"))),
+        CdUserImage image((LPCTSTR)m_folder.Path(_T("Medium1")));
+        return RunHost("/usr/bin/isoinfo -d -i " + QuotedUnixPath(image.Path().c_str()),
                             m_folder.Path(_T("isoinfo.txt")));
     }
 
     // The boot image as the disc holds it, from the load address of the catalog.
     std::string ImageOnDisc(size_t nBytes)
     {
-        std::string disc = ReadBytes(m_folder.Path(_T("Medium1\\Disc.img")));
+        std::string disc = CdUserData(ReadBytes(m_folder.Path(_T("Medium1\\Disc.bin"))));
         if (disc.size() < 18 * 2048)
             return std::string();
         const unsigned char* pRecord = (const unsigned char*)disc.data() + 17 * 2048;
@@ -376,6 +379,7 @@ TEST_F(BootVideoDiscTest, FloppyImageOfTheWrongSizeIsRefusedBeforeWriting)
     ASSERT_TRUE(hAbandoned != NULL);
     PressButton(hAbandoned, IDOK);
     ASSERT_TRUE(WaitUntilGone(hAbandoned));
+    EXPECT_TRUE(ReadBytes(m_folder.Path(_T("Medium1\\Disc.bin"))).empty());
     EXPECT_TRUE(ReadBytes(m_folder.Path(_T("Medium1\\Disc.img"))).empty());
     std::string medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
     EXPECT_NE(std::string::npos, medium.find("State=Blank")) << medium;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CdUserImage.h"
 #include "PlenarAppTestSupport.h"
 
 namespace
@@ -123,6 +124,7 @@ protected:
         WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
                       _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=") + CString(pszKind) + _T("\r\nState=Blank\r\n"));
         ::DeleteFile(m_folder.Path(_T("Medium1\\Disc.img")));
+        ::DeleteFile(m_folder.Path(_T("Medium1\\Disc.bin")));
         WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
                       _T("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\n")
                       _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=") + CString(pszMedia) +
@@ -242,7 +244,8 @@ protected:
     {
         char szArgs[48];
         sprintf(szArgs, " -l -J -T %u -i ", nSession);
-        return RunHost("/usr/bin/isoinfo" + std::string(szArgs) + QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.img"))),
+        CdUserImage image((LPCTSTR)m_folder.Path(_T("Medium1")));
+        return RunHost("/usr/bin/isoinfo" + std::string(szArgs) + QuotedUnixPath(image.Path().c_str()),
                        m_folder.Path(_T("isoinfo.txt")));
     }
 
@@ -297,10 +300,10 @@ TEST_F(DiscWriteTest, MixedModeDiscHasItsDataTrackFirstAndTheAudioBehind)
     EXPECT_TRUE(SameBytes(m_first, CdRead("audio", tracks[1].nLsn, m_first.size(), 2352)));
     std::string listing = IsoInfo(0);
     EXPECT_NE(std::string::npos, listing.find("README.TXT")) << listing;
-    // tools/run-disc keeps the written disc (its cue sheet and images) in this folder.
+    // tools/run-disc keeps the written disc (its cue sheet and raw image) in this folder.
     TCHAR szKeep[MAX_PATH] = {0};
     if (::GetEnvironmentVariable(_T("FC_DISC_OUT"), szKeep, MAX_PATH) > 0) {
-        const TCHAR* files[] = {_T("Disc.cue"), _T("Disc.bin"), _T("Disc.img")};
+        const TCHAR* files[] = {_T("Disc.cue"), _T("Disc.bin")};
         for (const TCHAR* name : files)
             ::CopyFile(m_folder.Path(CString(_T("Medium1\\")) + name), CString(szKeep) + _T("\\") + name, FALSE);
     }
@@ -430,8 +433,8 @@ protected:
                 raw += (char)(sector * 7 + i * 13 + (i >> 8));
         for (int i = 0; i < 300 * 2048; ++i)
             data += (char)(i * 29 + i / 2048);
-        WriteBytes(m_folder.Path(_T("Medium2\\Disc.bin")), raw);
-        WriteBytes(m_folder.Path(_T("Medium2\\Disc.img")), data);
+        // The data track's sectors are mode 1 sectors around the data.
+        WriteBytes(m_folder.Path(_T("Medium2\\Disc.bin")), CdWithUserData(raw, data));
         WriteBytes(m_folder.Path(_T("Medium2\\Disc.cue")),
                    "REM Virtual recorder medium\r\nCATALOG 4006381333931\r\nPERFORMER \"The Copy Band\"\r\n"
                    "TITLE \"Copied Album\"\r\nFILE \"Disc.bin\" BINARY\r\nREM SESSION 01\r\n"
@@ -500,7 +503,9 @@ TEST_F(DiscCopyProgramTest, CopyFromTheSecondRecorderEqualsTheSourceInCdInfoAndB
     EXPECT_NE(std::string::npos, copy.find("Only Song")) << copy;
     EXPECT_NE(std::string::npos, copy.find("4006381333931")) << copy;
     EXPECT_TRUE(SameBytes(ReadBytes(m_folder.Path(_T("Medium2\\Disc.bin"))), ReadBytes(m_folder.Path(_T("Medium1\\Disc.bin")))));
-    EXPECT_TRUE(SameBytes(ReadBytes(m_folder.Path(_T("Medium2\\Disc.img"))), ReadBytes(m_folder.Path(_T("Medium1\\Disc.img")))));
+    EXPECT_TRUE(SameBytes(CdUserData(ReadBytes(m_folder.Path(_T("Medium2\\Disc.bin")))),
+                          CdUserData(ReadBytes(m_folder.Path(_T("Medium1\\Disc.bin"))))));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("Medium1\\Disc.img"))));
     std::string cue = ReadBytes(m_folder.Path(_T("Medium1\\Disc.cue")));
     EXPECT_NE(std::string::npos, cue.find("ISRC DEA123456789")) << cue;
 }
@@ -1389,8 +1394,11 @@ TEST_F(WriteOptionsTest, OptionsOfTheSheetsAreOnTheWrittenDisc)
     EXPECT_EQ(225, CueIndex(cue, 2, 1) - CueIndex(cue, 2, 0)) << cue;
     EXPECT_TRUE(SameBytes(m_first, CdRead("audio", tracks[1].nLsn, m_first.size(), 2352)));
 
-    std::string header = RunHost("/usr/bin/isoinfo -d -i " + QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.img"))),
-                                 m_folder.Path(_T("isoinfo-d.txt")));
+    std::string header;
+    {
+        CdUserImage image((LPCTSTR)m_folder.Path(_T("Medium1")));
+        header = RunHost("/usr/bin/isoinfo -d -i " + QuotedUnixPath(image.Path().c_str()), m_folder.Path(_T("isoinfo-d.txt")));
+    }
     EXPECT_NE(std::string::npos, header.find("Volume id: OPTIONS_DISC")) << header;
     std::string listing = IsoInfo(0);
     EXPECT_NE(std::string::npos, listing.find("DEEP.TXT")) << listing;
@@ -1683,7 +1691,8 @@ TEST_F(DvdWriteModeTest, WriteModeOfTheDvdDecidesHowTheDiscIsLeft)
         if (*c.pszProfile != 0) {
             EXPECT_NE(std::string::npos, medium.find(c.pszProfile)) << medium;
         }
-        const std::string image = QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.img")));
+        CdUserImage userImage((LPCTSTR)m_folder.Path(_T("Medium1")));
+        const std::string image = QuotedUnixPath(userImage.Path().c_str());
         std::string listing = RunHost("/usr/bin/isoinfo -l -i " + image, m_folder.Path(_T("isoinfo.txt")));
         EXPECT_NE(std::string::npos, listing.find("README.TXT")) << listing;
         std::string toc = RunHost("/usr/bin/xorriso -indev " + image + " -toc -find / -name README.TXT",

@@ -630,7 +630,8 @@ TEST_P(FrameWriteTest, WritesTheLayoutOntoTheVirtualDisc)
 
     CString strMedium = ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini")));
     EXPECT_NE(-1, strMedium.Find(_T("Sessions=1"))) << (LPCTSTR)strMedium;
-    CString strDisc = ReadFileBytes(m_program.Path(_T("Medium1\\Disc.img")));
+    // The CD keeps its sectors raw; the file's sector holds its bytes whole.
+    CString strDisc = ReadFileBytes(m_program.Path(_T("Medium1\\Disc.bin")));
     EXPECT_TRUE(Contains(strDisc, kFileText)) << "the file's data is not on the disc";
     EXPECT_TRUE(Contains(strDisc, "README.TXT")) << "the file's name is not on the disc";
     // The written layout is dropped and the window is usable again.
@@ -666,7 +667,7 @@ TEST_F(FrameTest, AnotherCopyWritesTheLayoutOntoANewBlankDisc)
     HWND hAsk = WaitForDialog(m_hProcess, "next copy");
     ASSERT_TRUE(hAsk != NULL) << "no question for the next disc";
     EXPECT_NE(-1, ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini"))).Find(_T("Tray=Open")));
-    ::DeleteFile(m_program.Path(_T("Medium1\\Disc.img")));
+    ::DeleteFile(m_program.Path(_T("Medium1\\Disc.bin")));
     WriteTextFile(m_program.Path(_T("Medium1\\Medium.ini")),
                   _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
     PressButton(hAsk, IDOK);
@@ -683,7 +684,7 @@ TEST_F(FrameTest, AnotherCopyWritesTheLayoutOntoANewBlankDisc)
     PressButton(hSecond, IDOK);
     CString strMedium = ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini")));
     EXPECT_NE(-1, strMedium.Find(_T("Sessions=1"))) << (LPCTSTR)strMedium;
-    EXPECT_TRUE(Contains(ReadFileBytes(m_program.Path(_T("Medium1\\Disc.img"))), kFileText));
+    EXPECT_TRUE(Contains(ReadFileBytes(m_program.Path(_T("Medium1\\Disc.bin"))), kFileText));
     EXPECT_TRUE(WaitForListCount(m_hList, 0)) << "the layout stays after the copies ended";
 }
 }

@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "CdUserImage.h"
 #include "PlenarAppTestSupport.h"
 
 #include "MainFrame.h"
@@ -575,7 +576,8 @@ TEST_F(MediumTest, ImportedLastSessionIsContinuedByTheNextWrite)
     CString strMedium = ReadText(m_program.Path(_T("Medium1\\Medium.ini")));
     ASSERT_NE(-1, strMedium.Find(_T("Sessions=3"))) << (LPCTSTR)strMedium;
     int nThird = (int)::GetPrivateProfileInt(_T("Session3"), _T("Start"), 0, m_program.Path(_T("Medium1\\Medium.ini")));
-    CString strListing = IsoListing(m_program.Path(_T("Medium1\\Disc.img")), nThird, m_program.Path(_T("isoinfo.txt")));
+    CdUserImage image((LPCTSTR)m_program.Path(_T("Medium1")));
+    CString strListing = IsoListing(image.Path().c_str(), nThird, m_program.Path(_T("isoinfo.txt")));
     EXPECT_NE(-1, strListing.Find(_T("FIRST.TXT"))) << (LPCTSTR)strListing;
     EXPECT_NE(-1, strListing.Find(_T("SECOND.TXT"))) << (LPCTSTR)strListing;
     EXPECT_NE(-1, strListing.Find(_T("THIRD.TXT"))) << (LPCTSTR)strListing;
