@@ -42,7 +42,9 @@ private:
     BOOL CheckSpace();
     // Copying.
     void CopyFiles();
-    BOOL CopyOneFile(BOOL showFile, const CString& path, CPtrArray* objects);
+    // Copies the file: from the data given when it was read ahead, else opened here.
+    BOOL CopyOneFile(BOOL showFile, const CString& path, CPtrArray* objects, BOOL readAhead,
+                     const unsigned char* data, DWORD size);
     void RecordPiece(CPtrArray* objects, CFileEx* volume, ULONGLONG start);
     void HandleFileError(const CString& path, CPtrArray* objects);
     // Copies the volume files into the backup folder; a failure sets the reason and shows the key

@@ -11,6 +11,7 @@
 #include "FileFindEx.h"
 #include "FileInfoClass.h"
 #include "FilePath.h"
+#include "FileReadAhead.h"
 #include "MarlowenDocData.h"
 #include "ObjectInfoClass.h"
 #include "StatusError.h"
@@ -106,6 +107,10 @@ void BackupWorker::CopyFiles()
         m_job.SetProgress1Range(0, count);
         m_job.SetProgress1Pos(0, TRUE);
         m_job.ShowProgress1(TRUE);
+        // Small files are opened and read ahead of the copy, on threads of their own.
+        CFileReadAhead readAhead;
+        readAhead.Start();
+        int nextRequest = 0;
         DWORD checkTime = ::GetTickCount() - kCheckIntervalMs;
         for (int i = 0; i < count; ++i)
         {
@@ -116,6 +121,29 @@ void BackupWorker::CopyFiles()
             }
             // The entries copied make room for the data pieces of the next ones.
             m_copyList->ReleaseBefore(i);
+            if (nextRequest < i)
+                nextRequest = i;
+            for (; readAhead.IsRunning() && nextRequest < count && readAhead.HasRoom(); ++nextRequest)
+            {
+                CString aheadPath;
+                CPtrArray* aheadObjects = NULL;
+                m_copyList->GetEntry(nextRequest, aheadPath, aheadObjects);
+                const CObjectInfoClass* object = static_cast<CObjectInfoClass*>(aheadObjects->GetAt(0));
+                if (!(object->flags & CObjectInfoClass::OBJECT_INFO_FAILED) && object->IsFile()
+                    && object->file != NULL && object->file->realSize <= CFileReadAhead::kMaxFileSize)
+                    readAhead.Request(aheadPath, nextRequest);
+            }
+            // A request left behind by an entry passed by is dropped.
+            int tag = 0;
+            while (readAhead.HasPending(tag) && tag < i)
+            {
+                const unsigned char* data = NULL;
+                DWORD size = 0, error = 0;
+                readAhead.Take(data, size, error);
+                readAhead.Release();
+            }
+            const BOOL requested = readAhead.HasPending(tag) && tag == i;
+
             CString path;
             CPtrArray* objects = NULL;
             m_copyList->GetEntry(i, path, objects);
@@ -132,7 +160,22 @@ void BackupWorker::CopyFiles()
             }
             try
             {
-                CopyOneFile(showFile, path, objects);
+                const unsigned char* data = NULL;
+                DWORD size = 0, error = 0;
+                const CFileReadAhead::Outcome outcome =
+                    requested ? readAhead.Take(data, size, error) : CFileReadAhead::kNotRead;
+                if (outcome == CFileReadAhead::kOpenFailed)
+                {
+                    readAhead.Release();
+                    ::SetLastError(error);
+                    HandleFileError(path, objects);
+                }
+                else
+                {
+                    CopyOneFile(showFile, path, objects, outcome == CFileReadAhead::kRead, data, size);
+                    if (requested)
+                        readAhead.Release();
+                }
             }
             catch (CommonThreadErrorClass&)
             {
@@ -159,15 +202,18 @@ void BackupWorker::CopyFiles()
     m_gatherParam.reset();
 }
 
-BOOL BackupWorker::CopyOneFile(BOOL showFile, const CString& path, CPtrArray* objects)
+BOOL BackupWorker::CopyOneFile(BOOL showFile, const CString& path, CPtrArray* objects, BOOL readAhead,
+                               const unsigned char* data, DWORD size)
 {
     CFileEx source;
-    if (!source.Open(path, CFile::modeRead | CFile::shareDenyNone))
+    if (!readAhead && !source.Open(path, CFile::modeRead | CFile::shareDenyNone))
     {
         HandleFileError(path, objects);
         return FALSE;
     }
-    const ULONGLONG length = source.GetLength64();
+    const ULONGLONG length = readAhead ? size : source.GetLength64();
+    // Data read ahead are taken whole at the first step.
+    const auto position = [&]() -> ULONGLONG { return readAhead ? length : source.GetPosition64(); };
     const BOOL showBar = showFile || length >= kLargeFile;
     if (showBar)
     {
@@ -181,7 +227,8 @@ BOOL BackupWorker::CopyOneFile(BOOL showFile, const CString& path, CPtrArray* ob
         int context = 0;
         ULONGLONG buffered = 0;
         if (!m_compression->Reset(&context) || !m_encryption->Reset(&context)
-            || !m_compression->SetInputFile(&source, 0, 0, FALSE)
+            || !(readAhead ? m_compression->SetInputMemory(data, static_cast<LONGLONG>(size), FALSE)
+                           : m_compression->SetInputFile(&source, 0, 0, FALSE))
             || !m_compression->SetOutputMemory(m_copyBuffer.m_buffer, kCopyBufferSize, &buffered)
             || !m_encryption->ClearInput() || !m_encryption->ClearOutput())
             throw InternalError();
@@ -200,9 +247,8 @@ BOOL BackupWorker::CopyOneFile(BOOL showFile, const CString& path, CPtrArray* ob
                 if (++steps % 8 == 0 && showBar && ::GetTickCount() - barTime >= BackupThreadClass::kStatusInterval)
                 {
                     barTime = ::GetTickCount();
-                    const int position = KiB(source.GetPosition64());
-                    m_job.SetProgress2Pos(position, position == m_job.GetProgress2Lower()
-                                                        || position == m_job.GetProgress2Upper());
+                    const int done = KiB(position());
+                    m_job.SetProgress2Pos(done, done == m_job.GetProgress2Lower() || done == m_job.GetProgress2Upper());
                 }
                 r1 = m_compression->ConvertData();
                 if (r1 == CConvertDataBaseClass::kFailed)
@@ -271,12 +317,13 @@ BOOL BackupWorker::CopyOneFile(BOOL showFile, const CString& path, CPtrArray* ob
             file->encryptionKind = m_document->header.encryptionKind;
             // The size of what was stored, which a restore checks: a file that grew or
             // shrank since it was listed was read to its end.
-            file->fileSize = source.GetPosition64();
+            file->fileSize = position();
         }
         LogFileLine(path);
         if (showBar)
             m_job.SetProgress2Pos(KiB(length), TRUE);
-        source.Close();
+        if (!readAhead)
+            source.Close();
         return TRUE;
     }
     catch (InternalError&)
