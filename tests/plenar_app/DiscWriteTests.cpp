@@ -852,28 +852,37 @@ TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
     // Edits the label with the mouse at the screen's left (the title) or right (the performer)
     // edge; returns the text the editor offered.
     auto editLabel = [&](bool bRight, LPCTSTR pszText) -> CString {
-        ::SetCursorPos(bRight ? ::GetSystemMetrics(SM_CXSCREEN) - 1 : 0, 0);
-        // The program refuses an edit while it still settles the disc and the layout after the
-        // last step: it is asked again until it takes it.
-        HWND hEdit = NULL;
-        for (int i = 0; i < 200 && hEdit == NULL; ++i) {
-            hEdit = (HWND)::SendMessage(hTree, TVM_EDITLABEL, 0, (LPARAM)hAudio);
+        // Another program of the run that takes the shared desktop's focus ends the edit before
+        // the text is in: then the edit is begun again.
+        for (int nAttempt = 0; nAttempt < 3; ++nAttempt) {
+            ::SetCursorPos(bRight ? ::GetSystemMetrics(SM_CXSCREEN) - 1 : 0, 0);
+            // The program refuses an edit while it still settles the disc and the layout after
+            // the last step: it is asked again until it takes it.
+            HWND hEdit = NULL;
+            for (int i = 0; i < 200 && hEdit == NULL; ++i) {
+                hEdit = (HWND)::SendMessage(hTree, TVM_EDITLABEL, 0, (LPARAM)hAudio);
+                if (hEdit == NULL)
+                    ::Sleep(50);
+            }
             if (hEdit == NULL)
-                ::Sleep(50);
+                return _T("<no editor>");
+            // The editor belongs to the program: its text is asked for, not read from the window.
+            TCHAR szOffered[200] = {0};
+            ::SendMessage(hEdit, WM_GETTEXT, 200, (LPARAM)szOffered);
+            ::SetWindowText(hEdit, pszText);
+            TCHAR szTaken[200] = {0};
+            ::SendMessage(hEdit, WM_GETTEXT, 200, (LPARAM)szTaken);
+            if (!::IsWindow(hEdit) || lstrcmp(szTaken, pszText) != 0)
+                continue;
+            // Sent, not posted: a later edit's sent message would otherwise overtake it on a busy
+            // machine and cancel this edit. A refused text keeps the program in its message, so
+            // the wait is bounded.
+            DWORD_PTR dwResult = 0;
+            ::SendMessageTimeout(hTree, TVM_ENDEDITLABELNOW, FALSE, 0, SMTO_NORMAL, 3000, &dwResult);
+            ::Sleep(300);
+            return szOffered;
         }
-        if (hEdit == NULL)
-            return _T("<no editor>");
-        // The editor belongs to the program: its text is asked for, not read from the window.
-        TCHAR szOffered[200] = {0};
-        ::SendMessage(hEdit, WM_GETTEXT, 200, (LPARAM)szOffered);
-        ::SetWindowText(hEdit, pszText);
-        // Sent, not posted: a later edit's sent message would otherwise overtake it on a busy
-        // machine and cancel this edit. A refused text keeps the program in its message, so
-        // the wait is bounded.
-        DWORD_PTR dwResult = 0;
-        ::SendMessageTimeout(hTree, TVM_ENDEDITLABELNOW, FALSE, 0, SMTO_NORMAL, 3000, &dwResult);
-        ::Sleep(300);
-        return szOffered;
+        return _T("<edit ended early>");
     };
     EXPECT_EQ(CString(), editLabel(false, _T("Northern Lights")));
     EXPECT_EQ(CString(), editLabel(true, _T("Aurora Quartet")));
