@@ -133,9 +133,16 @@ private:
             return;
         m_loaded = true;
         std::string text;
-        HANDLE file = CreateFileA(m_path.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // An outside reader that shares nothing may refuse the open briefly: a refused open is
+        // tried again, since reading nothing would show an empty tray.
+        HANDLE file = INVALID_HANDLE_VALUE;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            file = CreateFileA(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION)
+                break;
+            Sleep(10);
+        }
         if (file == INVALID_HANDLE_VALUE)
             return;
         char buffer[16 * 1024];

@@ -1,6 +1,7 @@
 #include "PlenarAppTestSupport.h"
 
 #include <shellapi.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 namespace
@@ -176,8 +177,18 @@ HANDLE StartProgram(const CString& strProgram, LPCTSTR pszArgs)
     memset(&si, 0, sizeof(si));
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi;
-    if (!::CreateProcess(NULL, strLine.GetBuffer(strLine.GetLength() + 1), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
-        return NULL;
+    // A program copied a moment ago may still be held by the copy's last handle: tried again
+    // for a while; a missing program fails at once.
+    for (int nAttempt = 0;; ++nAttempt) {
+        if (::CreateProcess(NULL, strLine.GetBuffer(strLine.GetLength() + 1), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+            break;
+        const DWORD dwError = ::GetLastError();
+        if (nAttempt >= 20 || dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND) {
+            printf("cannot start %s: error %lu\n", (LPCTSTR)strProgram, dwError);
+            return NULL;
+        }
+        ::Sleep(100);
+    }
     ::CloseHandle(pi.hThread);
     return pi.hProcess;
 }
@@ -340,7 +351,16 @@ void PressButton(HWND hDialog, int nId)
 std::string ReadBytes(const CString& strPath)
 {
     std::string bytes;
-    HANDLE hFile = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    // A file another process is replacing at that moment may refuse the open briefly.
+    HANDLE hFile = INVALID_HANDLE_VALUE;
+    for (int nAttempt = 0; nAttempt < 20; ++nAttempt) {
+        hFile = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                             OPEN_EXISTING, 0, NULL);
+        const DWORD dwError = ::GetLastError();
+        if (hFile != INVALID_HANDLE_VALUE || dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND)
+            break;
+        ::Sleep(50);
+    }
     if (hFile == INVALID_HANDLE_VALUE)
         return bytes;
     DWORD dwSize = ::GetFileSize(hFile, NULL);
