@@ -96,6 +96,13 @@ public:
     {
         return Int(section, key, defaultValue ? 1 : 0) != 0;
     }
+    // The "key=value" lines of a section, as they stand in the file.
+    std::vector<std::string> Lines(const char* section)
+    {
+        Load();
+        auto found = m_lines.find(Lower(section));
+        return found == m_lines.end() ? std::vector<std::string>() : found->second;
+    }
 
 private:
     static std::string Lower(const std::string& text)
@@ -115,16 +122,6 @@ private:
         return found == m_sections.end() ? kNone : found->second;
     }
 
-public:
-    // The "key=value" lines of a section, as they stand in the file.
-    std::vector<std::string> Lines(const char* section)
-    {
-        Load();
-        auto found = m_lines.find(Lower(section));
-        return found == m_lines.end() ? std::vector<std::string>() : found->second;
-    }
-
-private:
     // The file is read whole, past the profile functions: their cache knows a file by its time
     // stamp, and another process's change made within the same tick would go unseen.
     void Load()
