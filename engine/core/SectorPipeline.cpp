@@ -7,17 +7,8 @@
 namespace {
 
 const uint32_t kUserBytes = OVD_RAW_SECTOR;   // the largest user size: audio
-const uint32_t kMaxWorkers = 4;
-// Raw sectors formatted and written at a time: they stay in the processor's cache until written.
-const uint32_t kPieceSectors = 64;
-
-uint32_t WorkerCount()
-{
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    const uint32_t others = info.dwNumberOfProcessors > 1 ? info.dwNumberOfProcessors - 1 : 1;
-    return others < 2 ? 2 : (others > kMaxWorkers ? kMaxWorkers : others);
-}
+// Raw sectors formatted and written at a time: large writes, still in the processor's cache.
+const uint32_t kPieceSectors = 256;
 
 } // namespace
 
@@ -39,7 +30,9 @@ SectorPipeline::~SectorPipeline()
 
 bool SectorPipeline::Start()
 {
-    const uint32_t workers = WorkerCount();
+    // Writes into the one image file take turns: one worker formats a batch while another
+    // writes; more only wait for the file.
+    const uint32_t workers = 2;
     // Enough batches that every worker has one while the pass fills the next ones.
     for (uint32_t i = 0; i < 2 * workers + 2; ++i) {
         std::unique_ptr<Batch> batch(new Batch);

@@ -13,7 +13,7 @@
 
 class SectorPipeline {
 public:
-    static const uint32_t kBatchSectors = 256;
+    static const uint32_t kBatchSectors = 1024;
 
     struct Batch {
         uint32_t sector = 0;        // first sector
