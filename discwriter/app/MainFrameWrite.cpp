@@ -566,7 +566,11 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
             pDoc->SetModifiedFlag(FALSE);
         PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
     }
-    PostMessage(WM_COMMAND, ID_LAYOUT_START, 0);
+    // A written disc returns to the start view (which offers to give the layout up). A pass that
+    // wrote nothing (failed, cancelled, or a test whose write was dropped) keeps the layout on
+    // screen without the question, ready to be written again.
+    if (nResult == 1 && !bTestPass)
+        PostMessage(WM_COMMAND, ID_LAYOUT_START, 0);
     return 0;
 }
 

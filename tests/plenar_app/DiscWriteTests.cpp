@@ -1594,6 +1594,9 @@ TEST_F(TestWriteBatteryTest, WriteDroppedAfterThePassedTestLeavesTheDiscBlankAnd
     for (int i = 0; i < 100 && !::IsWindowEnabled(m_hMain); ++i)
         ::Sleep(50);
     EXPECT_TRUE(::IsWindowEnabled(m_hMain)) << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
+    // Nothing was written: the layout stays on screen, no question to give it up.
+    HWND hDiscard = WaitForDialog(m_hProcess, "discard", 1500);
+    ASSERT_TRUE(hDiscard == NULL) << (LPCTSTR)DialogTexts(hDiscard);
 
     // Going on despite the warning writes the same layout after its test.
     TestAndAnswerBattery(kPromptFirst);
