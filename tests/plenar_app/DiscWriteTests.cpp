@@ -853,8 +853,9 @@ TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
     // edge; returns the text the editor offered.
     auto editLabel = [&](bool bRight, LPCTSTR pszText) -> CString {
         // Another program of the run that takes the shared desktop's focus ends the edit before
-        // the text is in: then the edit is begun again.
-        for (int nAttempt = 0; nAttempt < 3; ++nAttempt) {
+        // the text is in: then the program is brought to the front and the edit begun again.
+        for (int nAttempt = 0; nAttempt < 10; ++nAttempt) {
+            ::SetForegroundWindow(m_hMain);
             ::SetCursorPos(bRight ? ::GetSystemMetrics(SM_CXSCREEN) - 1 : 0, 0);
             // The program refuses an edit while it still settles the disc and the layout after
             // the last step: it is asked again until it takes it.
