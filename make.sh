@@ -45,9 +45,7 @@ case "${1:-}" in
     # The 32-bit build is compiled and linked only (it cannot run here): unoptimised, for speed.
     build i686 -DFC_TESTS=OFF -DCMAKE_BUILD_TYPE=None
     build x86_64
-    # GUI tests under Wine share one display, pointer, focus and user profile; until loaded runs
-    # come clean three times in a row, a failing test program gets one rerun.
-    ctest --test-dir build/x86_64 --output-on-failure -j "$jobs" --repeat until-pass:2
+    ctest --test-dir build/x86_64 --output-on-failure -j "$jobs"
     ;;
   *)
     echo "usage: ./make.sh run | test" >&2
