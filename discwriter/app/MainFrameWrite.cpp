@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 
 #include "../../resources/plenar/resource.h"
+#include "../look/R4KbtnVw.h"
 #include "DiscMgrBuilder.h"
 #include "MediumChecks.h"
 #include "OvRecording.h"
@@ -65,11 +66,21 @@ void CMainFrame::OnWrite()
     if (IsBusy())
         return;
     StopUpdateTimer();
+    if (m_pButtonPane != NULL)
+        m_pButtonPane->EnableMediumButtons(FALSE);
     int nResult = DoRecord();
     if (!app.IsMediumLoaded())
         StartUpdateTimer(0);
-    if (nResult != 0 && app.m_bBackupMode)
-        PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
+    // Nonzero: no pass started, so nothing else gives the pane its buttons back.
+    if (nResult != 0) {
+        if (app.m_bAddOnHandOver)
+            PostMessage(WM_COMMAND, ID_LAYOUT_START, 0);
+        else if (m_pButtonPane != NULL)
+            m_pButtonPane->EnableMediumButtons(TRUE);
+        if (app.m_bBackupMode)
+            PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
+    }
+    UpdateMediaButtons(!app.IsMediumLoaded() || app.m_state.m_bMediumWritable);
 }
 
 void CMainFrame::SaveEngineWriteSettings()
@@ -569,6 +580,8 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
     // A written disc returns to the start view (which offers to give the layout up). A pass that
     // wrote nothing (failed, cancelled, or a test whose write was dropped) keeps the layout on
     // screen without the question, ready to be written again.
+    if (m_pButtonPane != NULL)
+        m_pButtonPane->EnableMediumButtons(TRUE);
     if (nResult == 1 && !bTestPass)
         PostMessage(WM_COMMAND, ID_LAYOUT_START, 0);
     return 0;

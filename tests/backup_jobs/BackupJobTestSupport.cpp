@@ -25,6 +25,7 @@
 #include "ObjectSetArrayClass.h"
 #include "ObjectSetInfoClass.h"
 #include "StatusDialog.h"
+#include "StoredWindowText.h"
 #include "CommonThreadClass.h"
 
 namespace
@@ -65,10 +66,8 @@ TemporaryMemoryClass<char*> KeyOf(const char* password)
 
 BOOL CALLBACK CollectText(HWND window, LPARAM argument)
 {
-    char text[2048] = "";
-    ::GetWindowTextA(window, text, sizeof(text));
     std::string* all = reinterpret_cast<std::string*>(argument);
-    *all += text;
+    *all += StoredWindowText(window);
     *all += "\n";
     return TRUE;
 }

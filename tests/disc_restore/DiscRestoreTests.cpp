@@ -29,6 +29,7 @@
 #include "RestoreWorker.h"
 #include "SingletonClass.h"
 #include "StatusDialog.h"
+#include "StoredWindowText.h"
 #include "StringMapFile.h"
 #include "TemporaryFolders.h"
 #include "ThreadMessageClasses.h"
@@ -97,9 +98,7 @@ private:
     };
     static BOOL CALLBACK Collect(HWND child, LPARAM text)
     {
-        char buffer[1024] = "";
-        ::GetWindowTextA(child, buffer, sizeof(buffer));
-        reinterpret_cast<std::string*>(text)->append(buffer);
+        reinterpret_cast<std::string*>(text)->append(StoredWindowText(child));
         return TRUE;
     }
     static BOOL CALLBACK FindPrompt(HWND window, LPARAM param)

@@ -6,6 +6,7 @@
 #include "OvEngineClass.h"
 #include "PageHost.h"
 #include "StatusDialog.h"
+#include "StoredWindowText.h"
 #include "UIString.h"
 
 #include <algorithm>
@@ -67,11 +68,10 @@ std::string MapTextStart(const std::string& key)
 
 BOOL CALLBACK CollectText(HWND window, LPARAM argument)
 {
-    char text[1024] = "";
-    ::GetWindowTextA(window, text, sizeof(text));
+    const std::string text = StoredWindowText(window);
     std::string* all = reinterpret_cast<std::string*>(argument);
-    if (text[0] != 0)
-        *all += std::string(text) + "|";
+    if (!text.empty())
+        *all += text + "|";
     return TRUE;
 }
 }

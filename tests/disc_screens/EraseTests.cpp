@@ -8,6 +8,7 @@
 #include "DriveInfoClass.h"
 #include "MainErasePage.h"
 #include "StatusDialog.h"
+#include "StoredWindowText.h"
 #include "UIString.h"
 #include "resource.h"
 
@@ -126,9 +127,7 @@ void ReadStatus(DWORD thread, StatusSeen& seen)
         return;
     // The bar is hidden (and back at 0) once the erase ends; its range shows the engine's events came.
     seen.upperBarLimit = (int)::SendMessage(::GetDlgItem(status, CStatusDialog::kUpperBar), PBM_GETRANGE, FALSE, 0);
-    char text[256] = "";
-    ::GetWindowTextA(::GetDlgItem(status, CStatusDialog::kWhoLine), text, sizeof(text));
-    seen.who = text;
+    seen.who = StoredWindowText(::GetDlgItem(status, CStatusDialog::kWhoLine));
 }
 }
 

@@ -22,6 +22,8 @@ const UINT kCmdInsertDataFiles = 192;
 const UINT kCmdInsertWavFiles = 193;
 const UINT kCmdInsertTrackImage = 194;
 const UINT kCmdWrite = 188;
+const int kPaneWrite = 1023;
+const int kPaneAdd = 2297;
 const int kFileNameEdit = 1152;
 const int kFileNameCombo = 1148;
 const int kBusyItemName = 1194;
@@ -1598,6 +1600,13 @@ TEST_F(TestWriteBatteryTest, WriteDroppedAfterThePassedTestLeavesTheDiscBlankAnd
     // Nothing was written: the layout stays on screen, no question to give it up.
     HWND hDiscard = WaitForDialog(m_hProcess, "discard", 1500);
     ASSERT_TRUE(hDiscard == NULL) << (LPCTSTR)DialogTexts(hDiscard);
+    // The button pane gives its write and add buttons back.
+    const int kPaneButtons[] = {kPaneWrite, kPaneAdd};
+    for (int nId : kPaneButtons) {
+        HWND hButton = FindDescendantById(m_hMain, nId);
+        ASSERT_TRUE(hButton != NULL) << nId;
+        EXPECT_TRUE(::IsWindowEnabled(hButton)) << nId;
+    }
 
     // Going on despite the warning writes the same layout after its test.
     TestAndAnswerBattery(kPromptFirst);

@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "CopiedProgramStart.h"
+
 namespace
 {
 CTestPlenarApp g_app;
@@ -177,18 +179,8 @@ HANDLE StartProgram(const CString& strProgram, LPCTSTR pszArgs)
     memset(&si, 0, sizeof(si));
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi;
-    // A program copied a moment ago may still be held by the copy's last handle: tried again
-    // for a while; a missing program fails at once.
-    for (int nAttempt = 0;; ++nAttempt) {
-        if (::CreateProcess(NULL, strLine.GetBuffer(strLine.GetLength() + 1), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
-            break;
-        const DWORD dwError = ::GetLastError();
-        if (nAttempt >= 20 || dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND) {
-            printf("cannot start %s: error %lu\n", (LPCTSTR)strProgram, dwError);
-            return NULL;
-        }
-        ::Sleep(100);
-    }
+    if (!StartCopiedProgram(strLine.GetBuffer(strLine.GetLength() + 1), NULL, &si, &pi))
+        return NULL;
     ::CloseHandle(pi.hThread);
     return pi.hProcess;
 }

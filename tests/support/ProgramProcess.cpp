@@ -1,5 +1,6 @@
 #include "ProgramProcess.h"
 #include <string.h>
+#include "CopiedProgramStart.h"
 #include "FilePath.h"
 #include "MarlowenApp.h"
 
@@ -60,8 +61,8 @@ BOOL ProgramProcess::Start(const CString& program, const CString& arguments)
         command += " " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
-    return ::CreateProcessA(NULL, command.GetBuffer(0), NULL, NULL, FALSE, 0, NULL, GetParentFolder(program),
-                            &startup, &info);
+    // Tests start a copy of the program made a moment ago.
+    return StartCopiedProgram(command.GetBuffer(0), GetParentFolder(program), &startup, &info);
 }
 
 int ProgramProcess::WaitForExit(DWORD ms)

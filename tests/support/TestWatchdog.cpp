@@ -1,6 +1,7 @@
 // Linked into every test program: a test that runs longer than FC_TEST_LIMIT seconds (240 by
 // default) ends the program with its name and the windows on the screen, so that a hang shows
-// its cause in the test output instead of ending as a silent timeout of the whole program.
+// its cause in the test output instead of ending as a silent timeout of the whole program. The
+// texts are read without messages, so a hung window of this program cannot stop the watchdog.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <stdlib.h>
 
 #include <string>
+
+#include "StoredWindowText.h"
 
 namespace
 {
@@ -44,8 +47,8 @@ public:
 private:
     static BOOL CALLBACK AppendText(HWND child, LPARAM text)
     {
-        char buffer[256] = "";
-        if (::IsWindowVisible(child) && ::GetWindowTextA(child, buffer, sizeof(buffer)) > 0)
+        const std::string buffer = ::IsWindowVisible(child) ? StoredWindowText(child) : std::string();
+        if (!buffer.empty())
         {
             std::string& out = *reinterpret_cast<std::string*>(text);
             out += out.empty() ? "" : " | ";
@@ -60,13 +63,13 @@ private:
             return TRUE;
         DWORD process = 0;
         ::GetWindowThreadProcessId(window, &process);
-        char title[256] = "", windowClass[64] = "";
-        ::GetWindowTextA(window, title, sizeof(title));
+        char windowClass[64] = "";
+        const std::string title = StoredWindowText(window);
         ::GetClassNameA(window, windowClass, sizeof(windowClass));
         std::string texts;
         ::EnumChildWindows(window, AppendText, reinterpret_cast<LPARAM>(&texts));
         fprintf(stderr, "  window of process %lu%s, class \"%s\", title \"%s\": %s\n", process,
-                process == ::GetCurrentProcessId() ? " (this program)" : "", windowClass, title, texts.c_str());
+                process == ::GetCurrentProcessId() ? " (this program)" : "", windowClass, title.c_str(), texts.c_str());
         return TRUE;
     }
 

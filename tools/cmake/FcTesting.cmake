@@ -33,6 +33,7 @@ function(fc_add_test name)
     target_link_libraries(${name} PRIVATE gtest gmock)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   # Test code is compiled unoptimised: it builds in half the time and runs fast enough.
   target_compile_options(${name} PRIVATE -O0)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
