@@ -1607,6 +1607,7 @@ TEST_F(TestWriteBatteryTest, WriteDroppedAfterThePassedTestLeavesTheDiscBlankAnd
         ASSERT_TRUE(hButton != NULL) << nId;
         EXPECT_TRUE(::IsWindowEnabled(hButton)) << nId;
     }
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("write_dropped_layout_kept")));
 
     // Going on despite the warning writes the same layout after its test.
     TestAndAnswerBattery(kPromptFirst);
