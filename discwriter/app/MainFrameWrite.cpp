@@ -577,11 +577,11 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
             pDoc->SetModifiedFlag(FALSE);
         PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
     }
+    if (m_pButtonPane != NULL)
+        m_pButtonPane->EnableMediumButtons(TRUE);
     // A written disc returns to the start view (which offers to give the layout up). A pass that
     // wrote nothing (failed, cancelled, or a test whose write was dropped) keeps the layout on
     // screen without the question, ready to be written again.
-    if (m_pButtonPane != NULL)
-        m_pButtonPane->EnableMediumButtons(TRUE);
     if (nResult == 1 && !bTestPass)
         PostMessage(WM_COMMAND, ID_LAYOUT_START, 0);
     return 0;
