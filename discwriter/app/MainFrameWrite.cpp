@@ -79,8 +79,9 @@ void CMainFrame::OnWrite()
             m_pButtonPane->EnableMediumButtons(TRUE);
         if (app.m_bBackupMode)
             PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
+        // Only without a pass: a running pass owns the layout, and the end of the pass updates.
+        UpdateMediaButtons(!app.IsMediumLoaded() || app.m_state.m_bMediumWritable);
     }
-    UpdateMediaButtons(!app.IsMediumLoaded() || app.m_state.m_bMediumWritable);
 }
 
 void CMainFrame::SaveEngineWriteSettings()
