@@ -88,7 +88,8 @@ BEGIN_MESSAGE_MAP(CCdrTreeView, CTreeView)
 END_MESSAGE_MAP()
 
 CCdrTreeView::CCdrTreeView()
-    : m_hDropItem(NULL), m_hDragItem(NULL), m_hMenuItem(NULL), m_bAcceptDropFiles(1), m_bEditTitle(1)
+    : m_hDropItem(NULL), m_hDragItem(NULL), m_hMenuItem(NULL), m_bAcceptDropFiles(1), m_bEditTitle(1),
+      m_bEndingLabelEdit(FALSE)
 {
 }
 
@@ -902,6 +903,12 @@ void CCdrTreeView::RenameFolder(CTreeData* pNode, CString strText)
 void CCdrTreeView::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
+    // A message below takes the focus from the editor, and the tree ends the same edit again
+    // under it: that second end is dropped, so the user gets one message and the first end,
+    // which waits for it, is not left running on a window that may be gone by then.
+    if (m_bEndingLabelEdit)
+        return;
+    m_bEndingLabelEdit = TRUE;
     SetCapture();
     ReleaseCapture();
     CPlenarDoc* pDoc = GetDocument();
@@ -918,6 +925,7 @@ void CCdrTreeView::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
             RenameFolder(pNode, pInfo->item.pszText);
     }
     pDoc->State().m_bLabelEditing = FALSE;
+    m_bEndingLabelEdit = FALSE;
 }
 
 void CCdrTreeView::OnSize(UINT nType, int cx, int cy)

@@ -54,6 +54,8 @@ public:
     COleDropTarget m_dropTarget;
     int m_bEditTitle;
     CString m_strEditText;
+    // Set while the end of a label edit runs (it may show a message).
+    BOOL m_bEndingLabelEdit;
     CString m_strDiscTitle;
     CString m_strDiscPerformer;
 

@@ -895,6 +895,13 @@ TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
     ASSERT_TRUE(hMessage != NULL) << "no message for the long title";
     PressButton(hMessage, IDOK);
     ASSERT_TRUE(WaitUntilGone(hMessage));
+    // The message takes the focus from the editor; the edit still ends once, with one message.
+    HWND hAgain = WaitForDialog(m_hProcess, "longer than the 160 bytes", 1000);
+    EXPECT_TRUE(hAgain == NULL) << "the refusal was shown twice";
+    if (hAgain != NULL) {
+        PressButton(hAgain, IDOK);
+        WaitUntilGone(hAgain);
+    }
     EXPECT_EQ(CString(_T("Aurora Quartet")), editLabel(true, _T("Aurora Quartet")));
     ::Sleep(200);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("cdtext_tree_label")));
