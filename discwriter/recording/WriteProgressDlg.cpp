@@ -37,12 +37,14 @@ BEGIN_MESSAGE_MAP(CWriteProgressDlg, CDialog)
     ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
-CWriteProgressDlg::CWriteProgressDlg() : m_pOwner(NULL), m_bOwnerDisabled(FALSE), m_bBarShown(FALSE)
+CWriteProgressDlg::CWriteProgressDlg()
+    : m_pOwner(NULL), m_bOwnerDisabled(FALSE), m_bBarShown(FALSE), m_pAlive(std::make_shared<BOOL>(TRUE))
 {
 }
 
 CWriteProgressDlg::~CWriteProgressDlg()
 {
+    *m_pAlive = FALSE;
     if (GetSafeHwnd() != NULL)
         DestroyWindow();
 }
@@ -103,27 +105,36 @@ BOOL CWriteProgressDlg::OnInitDialog()
     return TRUE;
 }
 
-void CWriteProgressDlg::PumpMessages()
+BOOL CWriteProgressDlg::PumpMessages()
 {
+    // The end of the job is among the messages (the frame then deletes this dialog), and a
+    // pump may run inside another one's message.
+    const std::shared_ptr<BOOL> pAlive = m_pAlive;
     MSG msg;
-    while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+    while (*pAlive && ::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Left for the message loop that ends the program.
+            ::PostQuitMessage((int)msg.wParam);
+            break;
+        }
         if (m_hWnd != NULL && ::IsDialogMessage(m_hWnd, &msg))
             continue;
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
     }
+    return *pAlive;
 }
 
 BOOL CWriteProgressDlg::QueryContinue()
 {
-    PumpMessages();
+    if (!PumpMessages())
+        return FALSE;
     return m_state.TakeCancel();
 }
 
 void CWriteProgressDlg::SetPosition(int nPerMille)
 {
-    PumpMessages();
-    if (m_hWnd == NULL)
+    if (!PumpMessages() || m_hWnd == NULL)
         return;
     BOOL bMove = FALSE;
     int nShow = m_state.SetPosition(nPerMille, LibGetCurrentTime(), &bMove);

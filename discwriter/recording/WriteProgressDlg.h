@@ -9,6 +9,8 @@
 #include <afxwin.h>
 #include <afxcmn.h>
 
+#include <memory>
+
 #include "WriteProgressState.h"
 
 // Template and controls of the dialog.
@@ -46,7 +48,9 @@ public:
     void ShowBar(BOOL bShow);
     // The Cancel mark after the waiting messages were handled; clears it.
     BOOL QueryContinue();
-    void PumpMessages();
+    // Handles the waiting messages. One of them may end the write and delete this dialog:
+    // FALSE then, and the caller must not touch the object any more.
+    BOOL PumpMessages();
     const CWriteProgressState& State() const { return m_state; }
 
     CProgressCtrl m_bar;
@@ -82,4 +86,6 @@ private:
     CWriteProgressState m_state;
     CFont m_timeFont;
     CImageList m_gaugeImages;
+    // TRUE while the dialog exists; a running PumpMessages holds it beyond the dialog's end.
+    std::shared_ptr<BOOL> m_pAlive;
 };

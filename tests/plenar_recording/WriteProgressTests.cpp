@@ -2,6 +2,9 @@
 // Cancel, first on the state alone with a test clock, then on the dialog fed by messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string.h>
+
 #include "PlenarMessages.h"
 #include "WriteProgressDlg.h"
 #include "WriteProgressState.h"
@@ -206,6 +209,80 @@ TEST_F(WriteProgressDlgTest, OwnerIsEnabledAgainWhenTheObjectGoesWithItsWindow)
         EXPECT_FALSE(IsWindowEnabled(m_hOwner));
     }
     EXPECT_TRUE(IsWindowEnabled(m_hOwner));
+}
+
+// A progress dialog whose memory stays reserved after its deletion, filled with a mark, so
+// that a write into the deleted object shows.
+class CKeptProgressDlg : public CWriteProgressDlg
+{
+public:
+    static const unsigned char kMark = 0xDD;
+    static void* operator new(size_t nSize)
+    {
+        s_nSize = nSize;
+        s_pBlock = ::operator new(nSize);
+        return s_pBlock;
+    }
+    static void operator delete(void* p)
+    {
+        memset(p, kMark, s_nSize);
+    }
+    static bool StillMarked()
+    {
+        const unsigned char* p = static_cast<const unsigned char*>(s_pBlock);
+        return std::all_of(p, p + s_nSize, [](unsigned char c) { return c == kMark; });
+    }
+    static void Release()
+    {
+        ::operator delete(s_pBlock);
+        s_pBlock = NULL;
+    }
+    static void* s_pBlock;
+    static size_t s_nSize;
+};
+void* CKeptProgressDlg::s_pBlock = NULL;
+size_t CKeptProgressDlg::s_nSize = 0;
+
+// Stands for the main frame: its message ends the job and deletes the dialog.
+CKeptProgressDlg* g_pKeptDlg = NULL;
+const UINT kEndJob = WM_APP + 1;
+LRESULT CALLBACK JobEndProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
+{
+    if (nMessage == kEndJob) {
+        delete g_pKeptDlg;
+        g_pKeptDlg = NULL;
+        return 0;
+    }
+    return ::DefWindowProcA(hWnd, nMessage, wParam, lParam);
+}
+
+// The dialog lets waiting messages through while it shows the engine's progress; when one of
+// them ends the job, the frame deletes the dialog under it and nothing of it is touched after.
+TEST_F(WriteProgressDlgTest, JobEndedByAWaitingMessageDeletesTheDialogUnderItsPump)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = JobEndProc;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "JobEndWindow";
+    RegisterClassA(&wc);
+    HWND hFrame = CreateWindowA("JobEndWindow", "", 0, 0, 0, 10, 10, NULL, NULL, wc.hInstance, NULL);
+    ASSERT_TRUE(hFrame != NULL);
+    const UINT kMessages[] = {WM_PROGRESS_SETPOS, WM_PROGRESS_QUERYCONTINUE, WM_PROGRESS_SHOWBAR};
+    for (UINT nMessage : kMessages) {
+        g_pKeptDlg = new CKeptProgressDlg;
+        ASSERT_TRUE(g_pKeptDlg->Create(CWnd::FromHandle(m_hOwner)));
+        const HWND hDlg = g_pKeptDlg->m_hWnd;
+        ::PostMessageA(hFrame, kEndJob, 0, 0);
+        ::SendMessageA(hDlg, nMessage, 500, 0);
+        EXPECT_TRUE(g_pKeptDlg == NULL) << nMessage << ": the waiting message was not handled";
+        EXPECT_FALSE(::IsWindow(hDlg)) << nMessage;
+        EXPECT_TRUE(CKeptProgressDlg::StillMarked()) << nMessage << ": written after its deletion";
+        EXPECT_TRUE(IsWindowEnabled(m_hOwner)) << nMessage;
+        delete g_pKeptDlg;
+        g_pKeptDlg = NULL;
+        CKeptProgressDlg::Release();
+    }
+    DestroyWindow(hFrame);
 }
 
 } // namespace
