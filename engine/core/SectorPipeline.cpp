@@ -1,4 +1,4 @@
-// Worker threads of a write pass.
+// The worker thread of a write pass.
 #include "SectorPipeline.h"
 
 #include "AudioSource.h"
@@ -7,8 +7,6 @@
 namespace {
 
 const uint32_t kUserBytes = OVD_RAW_SECTOR;   // the largest user size: audio
-// Raw sectors formatted and written at a time: large writes, still in the processor's cache.
-const uint32_t kPieceSectors = 256;
 
 } // namespace
 
@@ -30,10 +28,9 @@ SectorPipeline::~SectorPipeline()
 
 bool SectorPipeline::Start()
 {
-    // Writes into the one image file take turns: one worker formats a batch while another
-    // writes; more only wait for the file.
-    const uint32_t workers = 2;
-    // Enough batches that every worker has one while the pass fills the next ones.
+    // Writes into the one image file take turns: a second writer only waits for the file.
+    const uint32_t workers = 1;
+    // Enough batches that the worker has one while the pass fills the next ones.
     for (uint32_t i = 0; i < 2 * workers + 2; ++i) {
         std::unique_ptr<Batch> batch(new Batch);
         batch->user.resize(size_t(kBatchSectors) * kUserBytes);
@@ -68,6 +65,13 @@ SectorPipeline::Batch* SectorPipeline::Acquire()
 void SectorPipeline::Submit(Batch* batch)
 {
     const bool work = batch->count && (batch->toImage || m_cd);
+    if (work && m_cd && batch->convert) {
+        const uint32_t unit = FormUserBytes(batch->form);
+        batch->raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
+        for (uint32_t i = 0; i < batch->count; ++i)
+            MakeRawSector(batch->form, batch->sector + i, batch->user.data() + size_t(i) * unit,
+                          batch->raw.data() + size_t(i) * OVD_RAW_SECTOR);
+    }
     if (!m_filesOpen && work) {
         m_filesOpen = OvdBeginSectorWrites(m_handle) != 0;
         m_firstSector = batch->sector;
@@ -114,27 +118,16 @@ DWORD WINAPI SectorPipeline::WorkerMain(LPVOID context)
     return 0;
 }
 
-bool SectorPipeline::Write(const Batch& batch, std::vector<uint8_t>& raw)
+bool SectorPipeline::Write(const Batch& batch)
 {
     if (!m_cd)
         return !batch.toImage || OvdWriteSectors(m_handle, batch.sector, batch.user.data(), batch.count) != 0;
-    if (!batch.convert)
-        return OvdWriteRawSectors(m_handle, batch.sector, batch.user.data(), batch.count) != 0;
-    const uint32_t unit = FormUserBytes(batch.form);
-    for (uint32_t done = 0; done < batch.count; done += kPieceSectors) {
-        const uint32_t count = batch.count - done < kPieceSectors ? batch.count - done : kPieceSectors;
-        for (uint32_t i = 0; i < count; ++i)
-            MakeRawSector(batch.form, batch.sector + done + i, batch.user.data() + size_t(done + i) * unit,
-                          raw.data() + size_t(i) * OVD_RAW_SECTOR);
-        if (!OvdWriteRawSectors(m_handle, batch.sector + done, raw.data(), count))
-            return false;
-    }
-    return true;
+    const std::vector<uint8_t>& raw = batch.convert ? batch.raw : batch.user;
+    return OvdWriteRawSectors(m_handle, batch.sector, raw.data(), batch.count) != 0;
 }
 
 void SectorPipeline::Run()
 {
-    std::vector<uint8_t> raw(size_t(kPieceSectors) * OVD_RAW_SECTOR);
     AcquireSRWLockExclusive(&m_lock);
     for (;;) {
         while (m_queue.empty() && !m_quit)
@@ -146,7 +139,7 @@ void SectorPipeline::Run()
         // After a failed write nothing more is written: the pass breaks off there.
         bool skip = m_failed;
         ReleaseSRWLockExclusive(&m_lock);
-        bool ok = skip || Write(*batch, raw);
+        bool ok = skip || Write(*batch);
         AcquireSRWLockExclusive(&m_lock);
         // A skipped batch counts as failed too: the pass ends before the lowest one.
         if ((skip || !ok) && (!m_failed || batch->sector < m_failedSector)) {

@@ -1,7 +1,8 @@
-// The writing side of a write pass: batches of sectors go to the recorder on worker threads
-// while the pass reads the next batch. A worker takes a whole batch: on a DVD it writes the
-// user bytes into the sector image; on a CD it formats the batch as raw sectors piece by piece
-// into a buffer of its own and writes them into the raw image, which holds every sector.
+// The writing side of a write pass: batches of sectors go to the recorder on a worker thread
+// while the pass reads the next batch. On a DVD the worker writes the user bytes into the
+// sector image; on a CD it writes raw sectors into the raw image, which holds every sector.
+// A CD's data sectors are formatted as raw sectors when the batch is handed over, on the
+// pass's thread, while the bytes just read are still in the processor's cache.
 #pragma once
 
 #include <windows.h>
@@ -13,16 +14,18 @@
 
 class SectorPipeline {
 public:
-    static const uint32_t kBatchSectors = 1024;
+    // Small enough that a batch read, formatted and written stays in the processor's cache.
+    static const uint32_t kBatchSectors = 256;
 
     struct Batch {
         uint32_t sector = 0;        // first sector
         uint32_t count = 0;         // sectors filled
         bool toImage = false;       // the user bytes go into the sector image (a DVD's)
-        bool convert = false;       // the worker formats the raw sectors from the user bytes;
+        bool convert = false;       // the raw sectors are formatted from the user bytes;
                                     // else (audio) the user bytes are the raw sectors
         int form = 0;               // OVD_FORM_* of the sectors
         std::vector<uint8_t> user;  // kBatchSectors sectors of up to 2352 user bytes
+        std::vector<uint8_t> raw;   // the formatted raw sectors (sized at the first use)
     };
 
     // cd: the recorder keeps the raw image of a CD.
@@ -35,7 +38,7 @@ public:
     bool Start();
     // An empty batch, once one is free.
     Batch* Acquire();
-    // Hands a batch to the workers; an empty one goes straight back.
+    // Hands a batch to the worker, its data sectors formatted; an empty one goes straight back.
     void Submit(Batch* batch);
     // Waits until every batch handed over is written and lets the recorder close its image
     // files. FALSE when a write failed; failedSector is then the first sector of the lowest
@@ -48,7 +51,7 @@ private:
     static DWORD WINAPI WorkerMain(LPVOID context);
     void Run();
     // Writes one batch; FALSE when a write failed.
-    bool Write(const Batch& batch, std::vector<uint8_t>& raw);
+    bool Write(const Batch& batch);
 
     int m_handle;
     bool m_cd;

@@ -386,7 +386,7 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
     std::vector<uint8_t> raw(size_t(kChunk) * OVD_RAW_SECTOR);
     std::vector<uint8_t> readBack(size_t(kChunk) * OVD_RAW_SECTOR);
     std::vector<OvdTrack> finished;
-    // A write pass reads and formats sectors into batches that writer threads record.
+    // A write pass reads sectors into batches that a writer thread records.
     std::unique_ptr<SectorPipeline> pipeline;
     SectorPipeline::Batch* batch = nullptr;
     if (kind == kWritePass) {
@@ -485,7 +485,7 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
                         batch = pipeline->Acquire();
                         batch->sector = sector;
                         batch->toImage = toImage;
-                        // The workers format the data sectors as raw sectors.
+                        // A CD's data sectors are formatted as raw sectors.
                         batch->convert = plan.cd && track.form != OVD_FORM_AUDIO;
                         batch->form = track.form;
                     }

@@ -109,8 +109,8 @@ BOOL WriteSectorsAt(HANDLE file, uint32_t sectorSize, uint32_t sector, uint32_t 
     offset.QuadPart = static_cast<LONGLONG>(uint64_t(sector) * sectorSize);
     if (!SetFilePointerEx(file, offset, nullptr, FILE_BEGIN))
         return FALSE;
-    // In pieces of 256 KiB, which the host's page cache takes faster than one large write.
-    const DWORD kPiece = 256 * 1024;
+    // In pieces of at most 1 MiB, which the host's page cache takes faster than larger writes.
+    const DWORD kPiece = 1024 * 1024;
     for (DWORD done = 0; done < bytes; done += written) {
         const DWORD piece = bytes - done < kPiece ? bytes - done : kPiece;
         if (!WriteFile(file, source + done, piece, &written, nullptr) || written != piece)
@@ -223,7 +223,9 @@ bool PrepareWrite(int handle, uint32_t sector, uint32_t count, bool raw, std::st
     RecorderSlot* slot = FindOpenRecorder(handle);
     if (!slot)
         return false;
-    const MediumState& medium = CachedMedium(*slot);
+    // A drive that is recording keeps its medium: while the writes keep their files open, the
+    // medium checked when they began holds, and no write looks at the state file again.
+    const MediumState& medium = slot->keepFilesOpen && slot->mediumCached ? slot->medium : CachedMedium(*slot);
     if (!medium.HasUsableMedium() || (raw && medium.IsDvd()) ||
         static_cast<uint64_t>(sector) + count > medium.capacity)
         return false;
@@ -428,6 +430,7 @@ int OVAPI OvdBeginSectorWrites(int handle)
     RecorderSlot* slot = FindOpenRecorder(handle);
     if (!slot)
         return 0;
+    CachedMedium(*slot);
     slot->keepFilesOpen = true;
     return 1;
     DEVICE_CATCH(0)

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Writing a mixed-mode layout (data files and WAV files, 600 MB by default) onto a virtual CD
 # recorder, next to copying the same files with cp, in turns, with the page cache warm for both.
 # Each round prints both times and the disc writer's speed as a share of cp's; the last line
@@ -12,10 +12,19 @@ rounds=${3:-3}
 case $build in /*) ;; *) build=$root/$build ;; esac
 bench=$build/bench/disc_bench.exe
 [ -f "$bench" ] || cmake --build "$build" --target disc_bench
-run="$root/tools/wine-run --prefix=$build/wineprefix"
 
+# A prefix of the bench's own whose server and helper processes stay up for all rounds, started
+# before the first one: the rounds time the disc writer, not Wine starting beside it.
+. "$root/tools/wine-env.sh"
+wine_env "$build/bench-wineprefix"
+wine_prefix_ensure
+own_xvfb=""
+[ -n "${DISPLAY:-}" ] || session_display || xvfb_start own_xvfb
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'wineserver -k 2>/dev/null; [ -z "$own_xvfb" ] || kill "$own_xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+wineserver -p
+wine cmd /c exit >/dev/null 2>&1 || true
+run=wine
 win() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 
 # Half data files, half audio: 10 MB files of each.
