@@ -382,9 +382,12 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
     uint64_t done = 0;
     *differences = 0;
     *firstDifference = 0xFFFFFFFFu;
-    std::vector<uint8_t> user(size_t(kChunk) * OVD_RAW_SECTOR);
-    std::vector<uint8_t> raw(size_t(kChunk) * OVD_RAW_SECTOR);
-    std::vector<uint8_t> readBack(size_t(kChunk) * OVD_RAW_SECTOR);
+    // A write pass reads into the pipeline's batches; the others read here, and a verify pass
+    // formats and reads back too.
+    const size_t chunkBytes = size_t(kChunk) * OVD_RAW_SECTOR;
+    std::vector<uint8_t> user(kind == kWritePass ? 0 : chunkBytes);
+    std::vector<uint8_t> raw(kind == kVerifyPass ? chunkBytes : 0);
+    std::vector<uint8_t> readBack(kind == kVerifyPass ? chunkBytes : 0);
     std::vector<OvdTrack> finished;
     // A write pass reads sectors into batches that a writer thread records.
     std::unique_ptr<SectorPipeline> pipeline;
