@@ -34,7 +34,7 @@ public:
     SectorPipeline(const SectorPipeline&) = delete;
     SectorPipeline& operator=(const SectorPipeline&) = delete;
 
-    // Starts the worker threads; FALSE when they cannot be started.
+    // Starts the worker thread; FALSE when it cannot be started.
     bool Start();
     // An empty batch, once one is free.
     Batch* Acquire();
@@ -44,7 +44,7 @@ public:
     // files. FALSE when a write failed; failedSector is then the first sector of the lowest
     // batch that was not written.
     bool Drain(uint32_t* failedSector);
-    // A write failed (the workers skip every later batch).
+    // A write failed (the worker skips every later batch).
     bool Failed();
 
 private:
@@ -56,8 +56,8 @@ private:
     int m_handle;
     bool m_cd;
     SRWLOCK m_lock = SRWLOCK_INIT;
-    CONDITION_VARIABLE m_queued = CONDITION_VARIABLE_INIT;  // a batch waits for a worker, or quit
-    CONDITION_VARIABLE m_done = CONDITION_VARIABLE_INIT;    // a worker finished a batch
+    CONDITION_VARIABLE m_queued = CONDITION_VARIABLE_INIT;  // a batch waits for the worker, or quit
+    CONDITION_VARIABLE m_done = CONDITION_VARIABLE_INIT;    // the worker finished a batch
     std::vector<HANDLE> m_threads;
     std::deque<Batch*> m_queue;
     std::vector<std::unique_ptr<Batch>> m_batches;
