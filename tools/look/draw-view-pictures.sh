@@ -1,8 +1,9 @@
 #!/bin/sh
-# Draws the pictures of the layout views and the write progress (24-bit BMP) into
+# Draws the pictures of the layout views and the write progress (24-bit BMP and icons) into
 # resources/plenar: the tree's node pictures (bitmap 171), the Play and Stop buttons of the
-# file information sheet (bitmaps 477 and 476) and the image gauge of the write progress
-# (bitmap 555). Run again after changing a drawing; needs ImageMagick.
+# file information sheet (bitmaps 477 and 476), the image gauge of the write progress
+# (bitmap 555) and the views' icons (176, 540, 183, 180, 437). Run again after changing a
+# drawing; needs ImageMagick.
 set -e
 out="$(cd "$(dirname "$0")/../.." && pwd)/resources/plenar"
 tmp=$(mktemp -d)
@@ -100,3 +101,26 @@ for n in $(seq 0 15); do
     set -- "$@" "$tmp/g$n.png"
 done
 convert "$@" +append -type TrueColor "BMP3:$out/WriteProgressGauge.bmp"
+
+# Icons of the layout views (32 x 32 and 16 x 16 in one file): 176 and 540 a folder closed and
+# open (where the shell gives none), 183 an audio track, 180 a track image, 437 a video track.
+icon() { # file, 32-pixel drawing, 16-pixel drawing
+    eval convert -size 32x32 xc:none +antialias "$2" "$tmp/i32.png"
+    eval convert -size 16x16 xc:none +antialias "$3" "$tmp/i16.png"
+    convert "$tmp/i32.png" "$tmp/i16.png" "$out/$1"
+}
+icon FolderClosed.ico \
+    "-fill '#e8c050' -stroke '#806020' -draw 'rectangle 2,7 13,11' -draw 'rectangle 2,11 29,27'" \
+    "-fill '#e8c050' -stroke '#806020' -draw 'rectangle 1,3 6,5' -draw 'rectangle 1,5 14,13'"
+icon FolderOpen.ico \
+    "-fill '#e8c050' -stroke '#806020' -draw 'rectangle 2,7 13,11' -draw 'rectangle 2,11 27,27' -fill '#fff0c0' -draw 'polygon 6,16 31,16 27,27 2,27'" \
+    "-fill '#e8c050' -stroke '#806020' -draw 'rectangle 1,3 6,5' -draw 'rectangle 1,5 13,13' -fill '#fff0c0' -draw 'polygon 3,8 15,8 13,13 1,13'"
+icon AudioTrack.ico \
+    "-fill '#d8d8d8' -stroke '#404040' -draw 'circle 15,16 15,2' -fill '#40a060' -draw 'circle 15,16 15,8' -fill '#ffffff' -draw 'circle 15,16 15,13' -stroke '#101010' -strokewidth 2 -draw 'line 25,12 25,27 line 25,12 29,15' -fill '#101010' -draw 'circle 22,27 22,24'" \
+    "-fill '#d8d8d8' -stroke '#404040' -draw 'circle 7,8 7,1' -fill '#40a060' -draw 'circle 7,8 7,4' -stroke '#101010' -draw 'line 13,6 13,13 line 13,6 15,8' -fill '#101010' -draw 'rectangle 10,12 12,14'"
+icon TrackImage.ico \
+    "-fill '#f0f0f0' -stroke '#404040' -draw 'rectangle 10,2 29,25' -draw 'rectangle 6,6 25,29' -fill '#d8d8d8' -draw 'circle 15,17 15,8' -fill '#ffffff' -draw 'circle 15,17 15,14'" \
+    "-fill '#f0f0f0' -stroke '#404040' -draw 'rectangle 5,1 14,12' -draw 'rectangle 3,3 12,14' -fill '#d8d8d8' -draw 'circle 7,9 7,4'"
+icon VideoTrack.ico \
+    "-fill '#202020' -stroke '#202020' -draw 'rectangle 3,6 28,25' -fill '#e0e0e0' -stroke none -draw 'rectangle 5,8 7,10 rectangle 11,8 13,10 rectangle 17,8 19,10 rectangle 23,8 25,10 rectangle 5,21 7,23 rectangle 11,21 13,23 rectangle 17,21 19,23 rectangle 23,21 25,23' -fill '#9050b0' -draw 'rectangle 6,12 25,19'" \
+    "-fill '#202020' -stroke '#202020' -draw 'rectangle 1,3 14,12' -fill '#e0e0e0' -stroke none -draw 'point 3,4 point 6,4 point 9,4 point 12,4 point 3,11 point 6,11 point 9,11 point 12,11' -fill '#9050b0' -draw 'rectangle 3,6 12,9'"
