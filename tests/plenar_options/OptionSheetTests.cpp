@@ -407,4 +407,36 @@ TEST(OptionsSheetTest, TrackImageKindSetsTheDataTrackBoxAndTrackAtOnceHidesTheSe
     EXPECT_EQ(0, data.imageFlags[1]);
 }
 
+
+// The sheet made with only its parent window shows every page as a tab, keeps the Help button,
+// and takes the work folder from the general page.
+TEST(OptionsSheetTest, SheetOfAllPagesShowsFiveTabsWithHelp)
+{
+    CFakeOptionsHost host;
+    COptionsData data;
+    data.strHighSpeedRoot = "C:\\old";
+    COptionSt sheet(NULL);
+    sheet.Attach(&data, &host);
+    sheet.Fill(data);
+    DialogDriver driver;
+    int nTabs = -1;
+    bool bHelp = false;
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(107));
+        ASSERT_TRUE(hSheet != NULL);
+        HWND hTabs = (HWND)::SendMessageA(hSheet, PSM_GETTABCONTROL, 0, 0);
+        nTabs = (int)::SendMessageA(hTabs, TCM_GETITEMCOUNT, 0, 0);
+        HWND hHelp = ::GetDlgItem(hSheet, IDHELP);
+        bHelp = hHelp != NULL && ::IsWindowVisible(hHelp);
+        Screenshot(hSheet, "options_all_pages");
+        SetItemText(CurrentPage(hSheet), IDC_GENERAL_WORK_FOLDER, "E:\\work");
+        ::PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    });
+    ASSERT_EQ(IDOK, (int)sheet.DoModal());
+    sheet.Store(data);
+    EXPECT_EQ(5, nTabs);
+    EXPECT_TRUE(bHelp);
+    EXPECT_EQ(CString("E:\\work"), data.strHighSpeedRoot);
+}
+
 } // namespace
