@@ -29,6 +29,9 @@ bool EngineStarted();
 int RaiseProgress(uint32_t code, uint32_t value, const char* text);
 // Keeps the progress texts and whether the progress is shown, for the Progress queries.
 void NoteProgress(uint32_t code, const char* text);
+// Between the blocks of an image file being written: the bar follows the sectors written
+// (shown at the first block); false when the user stopped the job.
+bool ReportImageProgress(uint32_t first, uint32_t count, uint32_t total);
 int RaiseQuery(int kind, uint32_t code1, uint32_t code2, int value);
 // Reports a failed drive command (sense key, ASC, ASCQ) to the error-report callback and the
 // report.

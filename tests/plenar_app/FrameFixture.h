@@ -1,0 +1,230 @@
+// The disc writer started as a program with one virtual CD recorder holding a blank CD-R, its
+// main window found, and the helpers of the tests that drive it from outside by messages.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "PlenarAppTestSupport.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+const TCHAR kUserKey[] = _T("Software\\Orven\\Kelto Glimmerton Lite\\RODorozu");
+const UINT kCmdInsertDataFiles = 192;
+const UINT kCmdWrite = 188;
+const UINT kCmdNewFolder = 32815;
+const UINT kCmdEject = 32796;
+const UINT kCmdDataView = 33340;
+const UINT kCmdStartView = 33342;
+const int kFileNameEdit = 1152;
+const int kFileNameCombo = 1148;
+const int kFolderTree = 1099;
+const int kPromptFirst = 1021;
+const int kPromptSecond = 1362;
+const int kPromptTray = 2514;
+const UINT kCmdDeviceList = 33324;
+const UINT kCmdDiscInformation = 32814;
+const UINT kCmdDriveCapabilities = 33322;
+const UINT kCmdSelectRecorder = 32791;
+const UINT kCmdErase = 32830;
+const UINT kMsgEngineReport = 1030;
+const int kWriteDoneAnother = 1171;
+const UINT kCmdOptionsWrite = 33325;
+const UINT kCmdOptionsGeneral = 33326;
+const UINT kCmdOptionsTracks = 33327;
+const UINT kCmdVolumeInformation = 32775;
+const UINT kCmdFileSystem = 32774;
+const int kNamingIsoLevel1 = 1065;
+const int kFolderPath = 1098;
+const int kNewProjectData = 1073;
+const UINT kCmdMakeImage = 32769;
+const UINT kCmdAbout = 57664;
+const int kAboutLibraries = 2350;
+const char kFileText[] = "Frame test payload 7f3a9c: the layout's only file.";
+
+// The staged program with its library and the engine, one virtual CD recorder holding a
+// blank CD-R, and a source file to put on the disc.
+class FrameProgram
+{
+public:
+    FrameProgram() : m_folder(_T("frame"))
+    {
+        m_bReady = CopyStagedProgram(m_folder);
+        ::CreateDirectory(m_folder.Path(_T("Medium1")), NULL);
+        WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
+                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
+        WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
+                      _T("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\n")
+                      _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW\r\nMediumFolder=Medium1\r\n"));
+        ::CreateDirectory(m_folder.Path(_T("src")), NULL);
+        WriteTextFile(SourceFile(), kFileText);
+    }
+    CString Program() const { return m_folder.Path(_T("PlenarLite.exe")); }
+    CString SourceFile() const { return m_folder.Path(_T("src\\README.TXT")); }
+    CString Path(LPCTSTR pszName) const { return m_folder.Path(pszName); }
+    BOOL m_bReady = TRUE;
+
+private:
+    CTestFolder m_folder;
+};
+
+inline CString ReadFileBytes(const CString& strPath)
+{
+    CString strBytes;
+    HANDLE hFile = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return strBytes;
+    DWORD dwSize = ::GetFileSize(hFile, NULL);
+    DWORD dwRead = 0;
+    if (dwSize != INVALID_FILE_SIZE && dwSize > 0) {
+        ::ReadFile(hFile, strBytes.GetBuffer((int)dwSize), dwSize, &dwRead, NULL);
+        strBytes.ReleaseBuffer((int)dwRead);
+    }
+    ::CloseHandle(hFile);
+    return strBytes;
+}
+
+// Whether the text occurs in a block that may hold NUL bytes.
+inline bool Contains(const CString& strBlock, const char* pszText)
+{
+    size_t cch = strlen(pszText);
+    const char* p = strBlock;
+    for (int i = 0; i + (int)cch <= strBlock.GetLength(); ++i) {
+        if (memcmp(p + i, pszText, cch) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Answers the open or save dialog with a full path (the busy dialog of a name pass may show
+// for a moment before it).
+inline bool AnswerFileDialog(HANDLE hProcess, const CString& strPath)
+{
+    // The file name is an edit in the old-style dialog and a combo box in the new one.
+    HWND hDialog = NULL;
+    for (int i = 0; i < 100 && hDialog == NULL; ++i) {
+        hDialog = WaitForDialogWith(hProcess, kFileNameCombo, 100);
+        if (hDialog == NULL)
+            hDialog = WaitForDialogWith(hProcess, kFileNameEdit, 100);
+    }
+    if (hDialog == NULL)
+        return false;
+    ::SetDlgItemText(hDialog, kFileNameEdit, strPath);
+    ::SetDlgItemText(hDialog, kFileNameCombo, strPath);
+    PressButton(hDialog, IDOK);
+    for (int i = 0; i < 200 && ::IsWindow(hDialog); ++i)
+        ::Sleep(50);
+    return !::IsWindow(hDialog);
+}
+
+inline int ListCount(HWND hList)
+{
+    return (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
+}
+
+inline bool WaitForListCount(HWND hList, int nCount)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (ListCount(hList) == nCount)
+            return true;
+        ::Sleep(50);
+    }
+    return false;
+}
+
+inline CString WindowTitle(HWND hWnd)
+{
+    TCHAR szText[256] = {0};
+    ::GetWindowText(hWnd, szText, 256);
+    return szText;
+}
+
+class FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+        BeforeStart();
+        ASSERT_TRUE(m_program.m_bReady);
+        m_hProcess = StartProgram(m_program.Program(), NULL);
+        ASSERT_TRUE(m_hProcess != NULL);
+        m_hMain = WaitForMainWindow(m_hProcess, 30000);
+        ASSERT_TRUE(m_hMain != NULL) << "no main window";
+        m_hTree = FindDescendant(m_hMain, _T("SysTreeView32"));
+        m_hList = FindDescendant(m_hMain, _T("SysListView32"));
+        ASSERT_TRUE(m_hTree != NULL && m_hList != NULL) << "the layout views are missing";
+        // The data disc task of the start view shows the tree beside the list.
+        if (!StartsInTheStartView()) {
+            ::PostMessage(m_hMain, WM_COMMAND, kCmdDataView, 0);
+            for (int i = 0; i < 100 && !::IsWindowVisible(m_hTree); ++i)
+                ::Sleep(50);
+        }
+    }
+    void TearDown() override
+    {
+        CloseProgram(m_hProcess, m_hMain);
+        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
+    }
+    // Profile values the program reads at its start.
+    virtual void BeforeStart() {}
+    virtual bool StartsInTheStartView() { return false; }
+    // Command 192 takes the source folder through the folder chooser.
+    void AddSourceFolder(LPCTSTR pszFolder = _T("src"), int nListCount = 1)
+    {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
+        HWND hChooser = WaitForDialog(m_hProcess, NULL);
+        ASSERT_TRUE(hChooser != NULL && ::GetDlgItem(hChooser, kFolderTree) != NULL) << "no folder chooser";
+        ::SetDlgItemText(hChooser, kFolderPath, m_program.Path(pszFolder));
+        PressButton(hChooser, IDOK);
+        ASSERT_TRUE(WaitForListCount(m_hList, nListCount)) << "the added folder is not in the list";
+    }
+
+    FrameProgram m_program;
+    HANDLE m_hProcess = NULL;
+    HWND m_hMain = NULL;
+    HWND m_hTree = NULL;
+    HWND m_hList = NULL;
+};
+
+// A 24-bit picture (rows top to bottom, B, G, R) as a JPEG file.
+inline std::string EncodeJpeg(const std::vector<BYTE>& pixels, int cx, int cy)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* pOut = NULL;
+    unsigned long nOut = 0;
+    jpeg_mem_dest(&info, &pOut, &nOut);
+    info.image_width = cx;
+    info.image_height = cy;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<BYTE> row((size_t)cx * 3);
+    while (info.next_scanline < info.image_height) {
+        const BYTE* pIn = &pixels[(size_t)info.next_scanline * cx * 3];
+        for (int x = 0; x < cx; ++x) {
+            row[x * 3] = pIn[x * 3 + 2];
+            row[x * 3 + 1] = pIn[x * 3 + 1];
+            row[x * 3 + 2] = pIn[x * 3];
+        }
+        JSAMPROW pRow = row.data();
+        jpeg_write_scanlines(&info, &pRow, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string s((const char*)pOut, nOut);
+    jpeg_destroy_compress(&info);
+    free(pOut);
+    return s;
+}
