@@ -251,7 +251,7 @@ std::string IdOf(const std::string& name, bool file, bool joliet, bool longNames
     if (joliet)
         return JolietText(name, 103);
     std::string id = longNames ? name.substr(0, 207) : Level1Text(name, file);
-    return file ? id + ";1" : id;
+    return file && g_special[4] == 0 ? id + ";1" : id;  // relaxed names (special 4) go without versions
 }
 
 void BuildTree(Tree& tree, bool longNames)

@@ -2,6 +2,7 @@
 #include "SectorPipeline.h"
 
 #include "AudioSource.h"
+#include "EngineInternal.h"
 #include "OvDevice.h"
 
 namespace {
@@ -30,8 +31,9 @@ bool SectorPipeline::Start()
 {
     // Writes into the one image file take turns: a second writer only waits for the file.
     const uint32_t workers = 1;
-    // Enough batches that the worker has one while the pass fills the next ones.
-    for (uint32_t i = 0; i < 2 * workers + 2; ++i) {
+    // As many batches as the write cache holds, and enough that the worker has one while the
+    // pass fills the next ones.
+    for (uint32_t i = 0; i < WriteCacheBatches(2 * workers + 2, kBatchSectors * kUserBytes); ++i) {
         std::unique_ptr<Batch> batch(new Batch);
         batch->user.resize(size_t(kBatchSectors) * kUserBytes);
         m_free.push_back(batch.get());

@@ -1,7 +1,8 @@
 // Command groups of the running disc writer reached the way a menu pick reaches them (the
 // command sent to the main window; the menu resource holds every one): thumbnails and view
 // modes, track order, erasing of DVD-RAM and restricted-overwrite DVD-RW discs, a disc image
-// cancelled from its progress, the newest recent project and a change of file system.
+// cancelled from its progress, the newest recent project, a change of file system and the
+// general options' cache size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ const int kProgressBar = 1113;
 const int kEraseQuick = 1264;
 const int kEraseFull = 1265;
 const int kIsoLevel1 = 0;
+const int kGeneralCacheSlider = 2240;
 
 // Whether the program's menu resource (in its resource library) holds the command.
 bool MenuHolds(UINT nCommand)
@@ -446,6 +448,47 @@ TEST_F(FrameTest, RecentProjectAndFileSystemCommands)
     EXPECT_TRUE(WaitUntil([&] { return (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) == 3; }))
         << "the saved layout without the new folder (" << nTreeItems << " items before)";
     EXPECT_NE(-1, WindowTitle(m_hMain).Find(_T("saved"))) << (LPCTSTR)WindowTitle(m_hMain);
+}
+
+// The general page's cache slider starts at the saved cache size and the accepted size is the
+// one saved; MP3 decoding on the fly goes off with the details hidden.
+class FrameOptionsTest : public FrameTest
+{
+protected:
+    void BeforeStart() override
+    {
+        HKEY hKey = NULL;
+        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKey(HKEY_CURRENT_USER, kUserKey, &hKey));
+        const DWORD dwCache = 0x300000, dwMp3 = 1;
+        ::RegSetValueEx(hKey, _T("CacheSizeByte"), 0, REG_DWORD, (const BYTE*)&dwCache, sizeof(DWORD));
+        ::RegSetValueEx(hKey, _T("Mp3Onthefly"), 0, REG_DWORD, (const BYTE*)&dwMp3, sizeof(DWORD));
+        ::RegCloseKey(hKey);
+    }
+};
+
+TEST_F(FrameOptionsTest, GeneralPageTakesAndKeepsTheCacheSize)
+{
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdOptionsGeneral, 0);
+    HWND hSheet = WaitForDialog(m_hProcess, NULL, 10000);
+    ASSERT_TRUE(hSheet != NULL);
+    HWND hPage = (HWND)::SendMessage(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+    HWND hSlider = ::GetDlgItem(hPage, kGeneralCacheSlider);
+    ASSERT_TRUE(hSlider != NULL) << "not the general page";
+    EXPECT_EQ(6, (int)::SendMessage(hSlider, TBM_GETPOS, 0, 0)) << "3 MiB in steps of 512 KiB";
+    ::SendMessage(hSlider, TBM_SETPOS, TRUE, 10);
+    ::SendMessage(hPage, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 10), (LPARAM)hSlider);
+    PressButton(hSheet, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hSheet));
+    CloseProgram(m_hProcess, m_hMain);
+    HKEY hKey = NULL;
+    DWORD dwCache = 0, dwMp3 = 9, cb = sizeof(DWORD);
+    ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKey(HKEY_CURRENT_USER, kUserKey, &hKey));
+    ::RegQueryValueEx(hKey, _T("CacheSizeByte"), NULL, NULL, (BYTE*)&dwCache, &cb);
+    cb = sizeof(DWORD);
+    ::RegQueryValueEx(hKey, _T("Mp3Onthefly"), NULL, NULL, (BYTE*)&dwMp3, &cb);
+    ::RegCloseKey(hKey);
+    EXPECT_EQ(0x500000u, dwCache);
+    EXPECT_EQ(0u, dwMp3);
 }
 
 } // namespace

@@ -345,10 +345,12 @@ TEST(OptionsSheetTest, AudioPageNeedsACdTextFileAndTakesAnImageFileAsTypeFive)
     data.nCdTextOn = 1;
     data.nCdTextType = 0;
     DialogDriver driver;
-    BOOL bFileEnabled = FALSE, bLeftWithoutFile = TRUE;
+    BOOL bFileEnabled = FALSE, bLeftWithoutFile = TRUE, bMp3Enabled = TRUE, bCopyPermitEnabled = FALSE;
     driver.Step([&] {
         HWND hSheet = FindThreadDialog(LoadString(4609));
         HWND hPage = ActivateTab(hSheet, 1);
+        bMp3Enabled = IsEnabled(hPage, IDC_AUDIO_MP3_ON_THE_FLY);
+        bCopyPermitEnabled = IsEnabled(hPage, IDC_TRACK_COPY_PERMIT);
         ::SendDlgItemMessageA(hPage, IDC_AUDIO_CDTEXT_TYPE, CB_SETCURSEL, 4, 0);
         // Posted: the type change shows a message box.
         ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(IDC_AUDIO_CDTEXT_TYPE, CBN_SELCHANGE),
@@ -374,6 +376,9 @@ TEST(OptionsSheetTest, AudioPageNeedsACdTextFileAndTakesAnImageFileAsTypeFive)
     EXPECT_EQ(LoadString(375), driver.m_boxes[1]);
     EXPECT_TRUE(bFileEnabled);
     EXPECT_FALSE(bLeftWithoutFile);
+    // The details are shown, but the engine decodes no MP3 to do it on the fly.
+    EXPECT_TRUE(bCopyPermitEnabled);
+    EXPECT_FALSE(bMp3Enabled);
     EXPECT_EQ(5, data.nCdTextType);
     EXPECT_EQ(CString("C:\\texts\\disc.cdt"), data.strCdTextFile);
 }
