@@ -27,6 +27,7 @@
 #include "ObjectInfoClass.h"
 #include "RestoreCopyFileInfoClass.h"
 #include "RestorePathChecks.h"
+#include "RestoreTemporaryFiles.h"
 #include "RestoreThreadClass.h"
 #include "RestoredVolumeCache.h"
 #include "UILanguage.h"
@@ -96,7 +97,8 @@ public:
     RestoreListRunner(RestoreThreadClass* thread, int& serialNumber, BackupRestoreFunctionClass* backEnd,
                       CBackupHistoryInfoClass* history, CDocumentFilePathConverter* localConverter,
                       CDocumentFilePathConverter* mediumConverter, CString& basePath)
-        : m_thread(thread), m_serial(serialNumber), m_backEnd(backEnd), m_history(history),
+        : m_thread(thread), m_ownTemporary(CString()),
+          m_temporary(thread->temporaryFiles != NULL ? thread->temporaryFiles : &m_ownTemporary), m_serial(serialNumber), m_backEnd(backEnd), m_history(history),
           m_local(localConverter), m_medium(mediumConverter), m_basePath(basePath), m_lastPoll(::GetTickCount()),
           m_barTime(::GetTickCount() - kBarIntervalMs), m_textTime(::GetTickCount() - kBarIntervalMs),
           m_lastVolume(NULL), m_lastBackupNumber(0), m_lastVolumeNumber(0)
@@ -109,8 +111,8 @@ private:
     void RestoreEntry(CRestoreCopyFileInfoClass* list, int index);
     BOOL RestoreFolder(const CString& path, CObjectInfoClass* object);
     BOOL RestoreFile(const CString& path, CFileInfoClass* record, BOOL& noRetry);
-    BOOL CreateNewFile(const CString& path, TemporaryFileGuard& created);
-    void WriteNewFile(const CString& path, const CFileInfoClass* record, TemporaryFileGuard& created);
+    // The attributes of the file record, set on the file put in place.
+    void ApplyAttributes(const CString& path, const CFileInfoClass* record);
     void SetAttributeInfo(const CString& path, const CFileInfoClass* record);
     int AskOverwrite(const CString& path, const CFileInfoClass* record, const DateInfoClass& existing);
     BOOL AskInUse(const CString& path);
@@ -126,6 +128,8 @@ private:
     void ShowEntryTexts(BOOL forced);
 
     RestoreThreadClass* m_thread;
+    RestoreTemporaryFiles m_ownTemporary;
+    RestoreTemporaryFiles* m_temporary;
     int& m_serial;
     BackupRestoreFunctionClass* m_backEnd;
     CBackupHistoryInfoClass* m_history;
@@ -152,9 +156,8 @@ void RestoreListRunner::Run(const CString& workingFolder, CRestoreCopyFileInfoCl
     m_restoreFolder = CreateUniqueTempFolder(workingFolder, "RCT");
     if (m_restoreFolder.IsEmpty())
     {
-        m_thread->ShowMainAlert("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_CREATE_TEMPORARY_FOLDER", NULL,
-                                MB_OK | MB_ICONWARNING, 0, NULL);
-        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        const BOOL shown = m_thread->Report("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_CREATE_TEMPORARY_FOLDER", NULL);
+        THROW_JOB_ERROR(shown ? CommonThreadErrorClass::kCancelled : CommonThreadErrorClass::kFailed);
     }
     if (list == NULL || list->GetCount() == 0)
         return;
@@ -280,6 +283,9 @@ BOOL RestoreListRunner::RestoreFolder(const CString& path, CObjectInfoClass* obj
 
 int RestoreListRunner::AskOverwrite(const CString& path, const CFileInfoClass* record, const DateInfoClass& existing)
 {
+    // Nobody decides: the file that is there is kept.
+    if (m_thread->unattended)
+        return kRestoreSkip;
     CustomMessageBoxParamClass param;
     if (record->lastWriteTime < existing)
         param.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_NEW_FILE_FOUND_ASKING_CONTINUE";
@@ -314,6 +320,9 @@ int RestoreListRunner::AskOverwrite(const CString& path, const CFileInfoClass* r
 
 BOOL RestoreListRunner::AskInUse(const CString& path)
 {
+    // Nobody decides: a file another program holds is not replaced.
+    if (m_thread->unattended)
+        return FALSE;
     CustomMessageBoxParamClass param;
     param.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_OPEN_FILE_ASKING_CONTINUE";
     param.m_placeholders.SetAt("--DST FILE NAME--", path);
@@ -334,15 +343,6 @@ BOOL RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record,
     {
         if (record->dataBlocks.GetAt(k)->missingFields != 0)
             FailEntry(ERROR_INVALID_DATA);
-    }
-    // Most entries name files that are not there yet: each is written where it belongs.
-    {
-        TemporaryFileGuard created;
-        if (CreateNewFile(path, created))
-        {
-            WriteNewFile(path, record, created);
-            return TRUE;
-        }
     }
     BOOL isFolder = FALSE;
     const BOOL exists = PathExists(path, &isFolder);
@@ -380,36 +380,29 @@ BOOL RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record,
         }
     }
 
-    const CString parent = GetParentFolder(path);
-    if (!CreateDirectoryTree(parent))
-    {
-        BOOL parentIsFolder = FALSE;
-        if (!PathExists(parent, &parentIsFolder) || !parentIsFolder)
-            FailPlain();
-    }
-
-    // The data go into a temporary file beside the target; the target is replaced only when
-    // every byte has been decoded, so a failed or stopped entry leaves the old file as it was.
+    // The data go into a temporary file beside the target, which takes the target's name only
+    // when every byte is decoded and its times are set: a failed, stopped or interrupted entry
+    // never leaves a half-written file under the target's name, and an existing file stays as it
+    // was until then.
     TemporaryFileGuard temporary;
-    temporary.path = CreateUniqueTempFile(parent, "~RS");
+    temporary.path = m_temporary->Create(path, temporary.file);
     if (temporary.path.IsEmpty())
         FailPlain();
-    CFileException openError;
-    if (!temporary.file.Open(temporary.path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive,
-                             &openError))
-        FailEntry(static_cast<DWORD>(openError.m_lOsError));
     DecodeInto(record, temporary.file);
     // The decoded data must have the size the catalog gives, or they are not the file.
-    const ULONGLONG decoded = temporary.file.GetLength64();
-    temporary.file.Close();
-    if (decoded != record->fileSize)
+    if (temporary.file.GetLength64() != record->fileSize)
         FailEntry(ERROR_INVALID_DATA);
+    // The times go with the open file; the attributes by name, as a name may make a file hidden.
+    if (!SetOpenFileTimes(temporary.file.m_hFile, record->creationTime, record->lastWriteTime,
+                          record->lastAccessTime))
+        FailPlain();
+    temporary.file.Close();
 
     DWORD oldAttributes = 0;
     const BOOL hadOld = exists && GetPathAttributes(path, oldAttributes);
     if (hadOld && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
         SetPathAttributes(path, FILE_ATTRIBUTE_NORMAL);
-    if (!::MoveFileExA(temporary.path, path, MOVEFILE_REPLACE_EXISTING))
+    if (!::MoveFileExA(temporary.path, path, exists ? MOVEFILE_REPLACE_EXISTING : 0))
     {
         const DWORD error = ::GetLastError();
         if (hadOld)
@@ -417,8 +410,25 @@ BOOL RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record,
         FailEntry(error);
     }
     temporary.path.Empty();
-    SetAttributeInfo(path, record);
+    ApplyAttributes(path, record);
     return TRUE;
+}
+
+void RestoreListRunner::ApplyAttributes(const CString& path, const CFileInfoClass* record)
+{
+    DWORD current = 0;
+    if (!GetPathAttributes(path, current))
+        FailPlain();
+    if ((current & kCompressedBit) != 0)
+    {
+        SetAttributeInfo(path, record);
+        return;
+    }
+    DWORD wanted = record->attributes & ~kCompressedBit;
+    if (wanted == 0)
+        wanted = FILE_ATTRIBUTE_NORMAL;
+    if (wanted != current && !::SetFileAttributesA(path, wanted))
+        FailPlain();
 }
 
 void RestoreListRunner::SetAttributeInfo(const CString& path, const CFileInfoClass* record)
@@ -433,54 +443,6 @@ void RestoreListRunner::SetAttributeInfo(const CString& path, const CFileInfoCla
     info.lastAccessTime = record->lastAccessTime;
     info.lastWriteTime = record->lastWriteTime;
     if (!SetFileAttributeInfo(path, info, NULL))
-        FailPlain();
-}
-
-// A file that is not there is made at its place (with its folder when that is missing) and held
-// open by the guard, which deletes it again unless the entry ends well: a failed or stopped entry
-// leaves nothing behind, as when nothing was there. FALSE when something stands there already or
-// the name is not a plain file: the entry then goes through a temporary file.
-BOOL RestoreListRunner::CreateNewFile(const CString& path, TemporaryFileGuard& created)
-{
-    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_PATH_NOT_FOUND &&
-        CreateDirectoryTree(GetParentFolder(path)))
-        file = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return FALSE;
-    if (::GetFileType(file) != FILE_TYPE_DISK)
-    {
-        ::CloseHandle(file);
-        return FALSE;
-    }
-    created.file.m_hFile = file;
-    created.path = path;
-    return TRUE;
-}
-
-void RestoreListRunner::WriteNewFile(const CString& path, const CFileInfoClass* record, TemporaryFileGuard& created)
-{
-    DecodeInto(record, created.file);
-    // The decoded data must have the size the catalog gives, or they are not the file.
-    if (created.file.GetLength64() != record->fileSize)
-        FailEntry(ERROR_INVALID_DATA);
-    // The times go with the open file; the attributes by name, as a name may make a file hidden.
-    if (!SetOpenFileTimes(created.file.m_hFile, record->creationTime, record->lastWriteTime, record->lastAccessTime))
-        FailPlain();
-    created.file.Close();
-    created.path.Empty();
-    DWORD current = 0;
-    if (!GetPathAttributes(path, current))
-        FailPlain();
-    if ((current & kCompressedBit) != 0)
-    {
-        SetAttributeInfo(path, record);
-        return;
-    }
-    DWORD wanted = record->attributes & ~kCompressedBit;
-    if (wanted == 0)
-        wanted = FILE_ATTRIBUTE_NORMAL;
-    if (wanted != current && !::SetFileAttributesA(path, wanted))
         FailPlain();
 }
 
@@ -547,6 +509,12 @@ void RestoreListRunner::ChangeSource(int serialNumber)
         // looked into or read fails the restore.
         if (destination.kind != CDestinationClass::kOpticalDisc)
             THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+        // Nobody can put in another disc.
+        if (m_thread->unattended)
+        {
+            m_thread->WriteLogRaw(m_thread->GetExtString(0, "IDS_LOG_RESTORE_NEXT_DISC_UNATTENDED"));
+            THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+        }
         const int request = RequestBackupVolumeEx(*m_thread, TRUE, m_thread->document, m_backEnd, &destination,
                                                   m_thread->setId, serialNumber, m_thread->documentFileName);
         if (request == kVolumeCancelled)
@@ -572,8 +540,9 @@ void RestoreListRunner::ChangeSource(int serialNumber)
                                            m_thread->documentFileName, serialNumber);
     if (found.IsEmpty())
     {
-        m_thread->ShowMainAlertReplace("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_READ_DOCUMENT_FILE", "--FILE NAME--",
-                                       m_thread->documentFileName, MB_OK | MB_ICONWARNING, 0, NULL);
+        CMapStringToString placeholders;
+        placeholders.SetAt("--FILE NAME--", m_thread->documentFileName);
+        m_thread->Report("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_READ_DOCUMENT_FILE", &placeholders);
         THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
     }
     m_local->Clear();
