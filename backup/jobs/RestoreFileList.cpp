@@ -1,5 +1,6 @@
 #include "RestoreFileList.h"
 #include <limits.h>
+#include <vector>
 #include "BackupFileCollectionClass.h"
 #include "BackupHistoryInfoClass.h"
 #include "BackupInfoClass.h"
@@ -85,6 +86,21 @@ DWORD ReadBigEndian(const unsigned char* bytes)
            (static_cast<DWORD>(bytes[2]) << 8) | static_cast<DWORD>(bytes[3]);
 }
 
+// Renames an open file (opened with delete access): no second open of it by name.
+BOOL RenameOpenFile(HANDLE file, const CString& target, BOOL replace)
+{
+    const int characters = ::MultiByteToWideChar(CP_ACP, 0, target, -1, NULL, 0);
+    if (characters <= 0)
+        return FALSE;
+    std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + characters * sizeof(WCHAR));
+    FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    info->RootDirectory = NULL;
+    info->FileNameLength = static_cast<DWORD>((characters - 1) * sizeof(WCHAR));
+    ::MultiByteToWideChar(CP_ACP, 0, target, -1, info->FileName, characters);
+    return ::SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
+}
+
 int ClampTenths(ULONGLONG bytes)
 {
     const ULONGLONG tenths = bytes / 10;
@@ -111,6 +127,12 @@ private:
     void RestoreEntry(CRestoreCopyFileInfoClass* list, int index);
     BOOL RestoreFolder(const CString& path, CObjectInfoClass* object);
     BOOL RestoreFile(const CString& path, CFileInfoClass* record, BOOL& noRetry);
+    // What stands at a file's target: nothing, a file to replace, or a file to keep (the overwrite
+    // mode or the user's answer); a folder there fails the entry.
+    enum Existing { kNothingThere, kReplaceExisting, kKeepExisting };
+    int DecideExisting(const CString& path, const CFileInfoClass* record, BOOL& noRetry);
+    // Gives the whole temporary file, still open, the target's name; FALSE with the Win32 error.
+    BOOL PutInPlace(CFileEx& temporary, const CString& path, BOOL replace);
     // The attributes of the file record, set on the file put in place.
     void ApplyAttributes(const CString& path, const CFileInfoClass* record);
     void SetAttributeInfo(const CString& path, const CFileInfoClass* record);
@@ -168,6 +190,7 @@ void RestoreListRunner::Run(const CString& workingFolder, CRestoreCopyFileInfoCl
     m_thread->ShowProgress1(TRUE);
     for (int i = 0; i < list->GetCount(); ++i)
         RestoreEntry(list, i);
+    m_temporary->RemoveFolders();
 }
 
 void RestoreListRunner::WaitWhileHeld()
@@ -214,7 +237,11 @@ void RestoreListRunner::RestoreEntry(CRestoreCopyFileInfoClass* list, int index)
     try
     {
         if (list->IsFolderEntry(index))
+        {
+            // The folders come after the files: their temporary folders go before their times are set.
+            m_temporary->RemoveFolders();
             written = RestoreFolder(path, list->GetObject(index));
+        }
         else
             written = RestoreFile(path, list->GetRecord(index), noRetry);
     }
@@ -344,41 +371,12 @@ BOOL RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record,
         if (record->dataBlocks.GetAt(k)->missingFields != 0)
             FailEntry(ERROR_INVALID_DATA);
     }
-    BOOL isFolder = FALSE;
-    const BOOL exists = PathExists(path, &isFolder);
-    // A folder tree standing where the file belongs is never removed.
-    if (exists && isFolder)
-        FailEntry(ERROR_ALREADY_EXISTS);
-    if (exists)
-    {
-        DateInfoClass existing, creation, access;
-        if (!GetFileTimes(path, creation, existing, access))
-            FailPlain();
-        int decision = DecideRestoreOverwrite(m_thread->overwriteMode, record->lastWriteTime, existing);
-        if (decision == kRestoreAsk)
-            decision = AskOverwrite(path, record, existing);
-        if (decision == kRestoreSkip)
-            return FALSE;
-
-        // A file that another program holds: ask before the job tries to replace it.
-        HANDLE probe = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-        if (probe == INVALID_HANDLE_VALUE)
-        {
-            const DWORD error = ::GetLastError();
-            if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-            {
-                if (!AskInUse(path))
-                {
-                    noRetry = TRUE;
-                    FailEntry(error);
-                }
-            }
-        }
-        else
-        {
-            ::CloseHandle(probe);
-        }
-    }
+    // In a folder this restore made, nothing stands at a target but what the restore put there: the
+    // look is saved, as a name that is not there costs a search through its folder.
+    int existing = m_temporary->MadeFolder(GetParentFolder(path)) ? kNothingThere
+                                                                   : DecideExisting(path, record, noRetry);
+    if (existing == kKeepExisting)
+        return FALSE;
 
     // The data go into a temporary file beside the target, which takes the target's name only
     // when every byte is decoded and its times are set: a failed, stopped or interrupted entry
@@ -396,22 +394,75 @@ BOOL RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record,
     if (!SetOpenFileTimes(temporary.file.m_hFile, record->creationTime, record->lastWriteTime,
                           record->lastAccessTime))
         FailPlain();
-    temporary.file.Close();
 
-    DWORD oldAttributes = 0;
-    const BOOL hadOld = exists && GetPathAttributes(path, oldAttributes);
-    if (hadOld && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
-        SetPathAttributes(path, FILE_ATTRIBUTE_NORMAL);
-    if (!::MoveFileExA(temporary.path, path, exists ? MOVEFILE_REPLACE_EXISTING : 0))
+    if (!PutInPlace(temporary.file, path, existing == kReplaceExisting))
     {
         const DWORD error = ::GetLastError();
-        if (hadOld)
-            SetPathAttributes(path, oldAttributes);
-        FailEntry(error);
+        // A file of the name came since the look (one this restore wrote before, in another
+        // request): it is decided on as any other.
+        if (existing != kNothingThere || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS))
+            FailEntry(error);
+        existing = DecideExisting(path, record, noRetry);
+        if (existing == kKeepExisting)
+            return FALSE;
+        if (!PutInPlace(temporary.file, path, existing == kReplaceExisting))
+            FailPlain();
     }
     temporary.path.Empty();
+    temporary.file.Close();
     ApplyAttributes(path, record);
     return TRUE;
+}
+
+int RestoreListRunner::DecideExisting(const CString& path, const CFileInfoClass* record, BOOL& noRetry)
+{
+    BOOL isFolder = FALSE;
+    if (!PathExists(path, &isFolder))
+        return kNothingThere;
+    // A folder tree standing where the file belongs is never removed.
+    if (isFolder)
+        FailEntry(ERROR_ALREADY_EXISTS);
+    DateInfoClass existing, creation, access;
+    if (!GetFileTimes(path, creation, existing, access))
+        FailPlain();
+    int decision = DecideRestoreOverwrite(m_thread->overwriteMode, record->lastWriteTime, existing);
+    if (decision == kRestoreAsk)
+        decision = AskOverwrite(path, record, existing);
+    if (decision == kRestoreSkip)
+        return kKeepExisting;
+
+    // A file that another program holds: ask before the job tries to replace it.
+    HANDLE probe = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (probe == INVALID_HANDLE_VALUE)
+    {
+        const DWORD error = ::GetLastError();
+        if ((error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) && !AskInUse(path))
+        {
+            noRetry = TRUE;
+            FailEntry(error);
+        }
+    }
+    else
+    {
+        ::CloseHandle(probe);
+    }
+    return kReplaceExisting;
+}
+
+BOOL RestoreListRunner::PutInPlace(CFileEx& temporary, const CString& path, BOOL replace)
+{
+    DWORD oldAttributes = 0;
+    const BOOL hadOld = replace && GetPathAttributes(path, oldAttributes);
+    // A read-only, hidden or system file is not replaced by a rename: its attributes go first.
+    if (hadOld && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
+        SetPathAttributes(path, FILE_ATTRIBUTE_NORMAL);
+    if (RenameOpenFile(temporary.m_hFile, path, replace))
+        return TRUE;
+    const DWORD error = ::GetLastError();
+    if (hadOld)
+        SetPathAttributes(path, oldAttributes);
+    ::SetLastError(error);
+    return FALSE;
 }
 
 void RestoreListRunner::ApplyAttributes(const CString& path, const CFileInfoClass* record)

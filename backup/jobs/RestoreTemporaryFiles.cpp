@@ -9,21 +9,29 @@
 
 namespace
 {
-const char kNamePrefix[] = "~FR";
-const char kNameExtension[] = ".TMP";
-
-CString MakeName(const CString& tag, DWORD number)
-{
-    CString name;
-    name.Format("%s%s_%lX%s", kNamePrefix, static_cast<const char*>(tag), number, kNameExtension);
-    return name;
-}
+const char kFolderPrefix[] = "~FR";
+const char kFolderExtension[] = ".TMP";
 
 std::string Key(const CString& folder)
 {
     CString upper = folder;
     upper.MakeUpper();
     return std::string(upper);
+}
+
+// The files below a folder, for the log.
+void ListFiles(const CString& folder, CStringArray& files)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE find = ::FindFirstFileA(CombinePath(folder, "*", 0), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            files.Add(CombinePath(folder, entry.cFileName, 0));
+    } while (::FindNextFileA(find, &entry));
+    ::FindClose(find);
 }
 }
 
@@ -36,6 +44,7 @@ RestoreTemporaryFiles::RestoreTemporaryFiles(const CString& journalPath)
 
 RestoreTemporaryFiles::~RestoreTemporaryFiles()
 {
+    RemoveFolders();
     if (m_journal == NULL)
         return;
     try
@@ -52,11 +61,9 @@ RestoreTemporaryFiles::~RestoreTemporaryFiles()
     RewriteJournal(others);
 }
 
-BOOL RestoreTemporaryFiles::IsTemporaryName(const CString& name, const CString& tag)
+CString RestoreTemporaryFiles::MakeFolderName(const CString& tag)
 {
-    const CString start = CString(kNamePrefix) + tag + "_";
-    return name.GetLength() > start.GetLength() + 4 && name.Left(start.GetLength()).CompareNoCase(start) == 0
-           && name.Right(4).CompareNoCase(kNameExtension) == 0;
+    return CString(kFolderPrefix) + tag + kFolderExtension;
 }
 
 void RestoreTemporaryFiles::ReadJournal(CStringArray& lines, const CString& withoutTag)
@@ -128,31 +135,21 @@ void RestoreTemporaryFiles::RemoveLeftovers(CStringArray& removed, CStringArray&
     for (INT_PTR i = 0; i < lines.GetSize(); ++i)
     {
         const int tab = lines[i].Find('\t');
-        const CString tag = lines[i].Left(tab);
-        const CString folder = lines[i].Mid(tab + 1);
-        BOOL keepLine = FALSE;
-        WIN32_FIND_DATAA entry;
-        HANDLE find = ::FindFirstFileA(CombinePath(folder, CString(kNamePrefix) + tag + "_*" + kNameExtension, 0), &entry);
-        if (find == INVALID_HANDLE_VALUE)
+        const CString folder = CombinePath(lines[i].Mid(tab + 1), MakeFolderName(lines[i].Left(tab)), 0);
+        BOOL isFolder = FALSE;
+        if (!PathExists(folder, &isFolder) || !isFolder)
             continue;
-        do
+        CStringArray files;
+        ListFiles(folder, files);
+        if (RemoveDirectoryTree(folder))
         {
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !IsTemporaryName(entry.cFileName, tag))
-                continue;
-            const CString path = CombinePath(folder, entry.cFileName, 0);
-            if (ForceDeleteFile(path))
-            {
-                removed.Add(path);
-            }
-            else
-            {
-                kept.Add(path);
-                keepLine = TRUE;
-            }
-        } while (::FindNextFileA(find, &entry));
-        ::FindClose(find);
-        if (keepLine)
+            removed.Append(files);
+        }
+        else
+        {
+            kept.Append(files);
             left.Add(lines[i]);
+        }
     }
     RewriteJournal(left);
 }
@@ -172,7 +169,7 @@ void RestoreTemporaryFiles::RecordFolder(const CString& folder)
             journal->SeekToEnd();
             m_journal = journal.release();
         }
-        // Written through at once: an interruption right after the file is made finds it listed.
+        // Written through at once: an interruption right after the folder is made finds it listed.
         const CString line = m_tag + "\t" + folder + "\r\n";
         m_journal->Write(static_cast<const char*>(line), static_cast<UINT>(line.GetLength()));
     }
@@ -185,13 +182,27 @@ void RestoreTemporaryFiles::RecordFolder(const CString& folder)
 CString RestoreTemporaryFiles::Create(const CString& target, CFileEx& file)
 {
     const CString folder = GetParentFolder(target);
-    RecordFolder(folder);
+    const CString temporaryFolder = CombinePath(folder, MakeFolderName(m_tag), 0);
+    if (m_temporaryFolders.count(std::string(temporaryFolder)) == 0)
+    {
+        RecordFolder(folder);
+        BOOL made = ::CreateDirectoryA(temporaryFolder, NULL);
+        if (!made && ::GetLastError() == ERROR_PATH_NOT_FOUND && CreateDirectoryTree(folder))
+        {
+            m_madeFolders.insert(Key(folder));
+            made = ::CreateDirectoryA(temporaryFolder, NULL);
+        }
+        if (!made && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            return CString();
+        m_temporaryFolders.insert(std::string(temporaryFolder));
+    }
     for (int attempt = 0; attempt < 1000; ++attempt)
     {
-        const CString path = CombinePath(folder, MakeName(m_tag, ++m_counter), 0);
-        HANDLE handle = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
-        if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_PATH_NOT_FOUND && CreateDirectoryTree(folder))
-            handle = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        CString name;
+        name.Format("%lX%s", ++m_counter, kFolderExtension);
+        const CString path = CombinePath(temporaryFolder, name, 0);
+        // Delete access: the file is renamed into place while it is still open.
+        HANDLE handle = ::CreateFileA(path, GENERIC_WRITE | DELETE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
         if (handle != INVALID_HANDLE_VALUE)
         {
             file.m_hFile = handle;
@@ -202,4 +213,16 @@ CString RestoreTemporaryFiles::Create(const CString& target, CFileEx& file)
             break;
     }
     return CString();
+}
+
+void RestoreTemporaryFiles::RemoveFolders()
+{
+    for (const std::string& folder : m_temporaryFolders)
+        RemoveDirectoryTree(folder.c_str());
+    m_temporaryFolders.clear();
+}
+
+BOOL RestoreTemporaryFiles::MadeFolder(const CString& folder) const
+{
+    return m_madeFolders.count(Key(folder)) != 0;
 }

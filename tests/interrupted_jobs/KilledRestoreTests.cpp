@@ -18,18 +18,23 @@ CString Work()
     return g_work;
 }
 
-const char kDecoyTemporaryName[] = "~FR0BADCAFE_1.TMP";
+// A folder of the user's that only looks like a restore's temporary folder.
+const char kDecoyFolder[] = "~FR0BADCAFE.TMP";
 
-// The temporary files of restores in the folder (names of the form ~FR<tag>_<n>.TMP), but for the
-// user's file that only looks like one.
-std::vector<std::string> RestoreTemporaryNames(const CString& folder)
+// The files in restores' temporary folders (~FR<tag>.TMP) of the folder, but for the user's one.
+std::vector<CString> RestoreTemporaryFiles(const CString& folder)
 {
-    std::vector<std::string> names;
-    for (const std::string& name : ListNames(folder, "~FR*"))
-        if (name.size() > 14 && name.compare(name.size() - 4, 4, ".TMP") == 0 && name[11] == '_' &&
-            name != kDecoyTemporaryName)
-            names.push_back(name);
-    return names;
+    std::vector<CString> files;
+    for (const std::string& name : ListNames(folder, "~FR*.TMP"))
+    {
+        const CString inner = CombinePath(folder, name.c_str(), 0);
+        BOOL isFolder = FALSE;
+        if (name == kDecoyFolder || !PathExists(inner, &isFolder) || !isFolder)
+            continue;
+        for (const std::string& file : ListNames(inner))
+            files.push_back(CombinePath(inner, file.c_str(), 0));
+    }
+    return files;
 }
 }
 
@@ -54,7 +59,7 @@ TEST(KilledRestore, LeavesNoHalfWrittenFileAndTheNextRestoreRemovesOnlyItsTempor
     // The user's own file of the big file's name, which the restore replaces, and files whose names
     // look like temporary files but are the user's.
     WriteText(CombinePath(restored, "big.bin", 0), "the user's own big.bin");
-    const char* decoys[] = {kDecoyTemporaryName, "~RS1A2B.tmp", "~FRNOTMINE.TMP"};
+    const char* decoys[] = {"~FR0BADCAFE.TMP\\1.TMP", "~RS1A2B.tmp", "~FRNOTMINE.TMP"};
     for (const char* decoy : decoys)
         WriteText(CombinePath(restored, decoy, 0), decoy);
 
@@ -62,7 +67,7 @@ TEST(KilledRestore, LeavesNoHalfWrittenFileAndTheNextRestoreRemovesOnlyItsTempor
     arguments.Format("--child-restore \"%s\" \"%s\" \"%s\" %s",
                      static_cast<const char*>(destination.Path(kDocumentName)), static_cast<const char*>(g_work),
                      static_cast<const char*>(target.Path()), kSetPassword);
-    std::vector<std::string> temporary;
+    std::vector<CString> temporary;
     {
         ChildJob child;
         ASSERT_TRUE(child.Start(arguments));
@@ -70,18 +75,17 @@ TEST(KilledRestore, LeavesNoHalfWrittenFileAndTheNextRestoreRemovesOnlyItsTempor
         BOOL midway = FALSE;
         for (int i = 0; i < 120000 / 2 && !midway && child.WaitForExit(0) == -1; ++i)
         {
-            temporary = RestoreTemporaryNames(restored);
-            midway = temporary.size() == 1 &&
-                     GetFileSizeByPath(CombinePath(restored, temporary[0].c_str(), 0)) > 4 * 1024 * 1024;
+            temporary = RestoreTemporaryFiles(restored);
+            midway = temporary.size() == 1 && GetFileSizeByPath(temporary[0]) > 4 * 1024 * 1024;
             if (!midway)
                 ::Sleep(2);
         }
         ASSERT_TRUE(midway) << "the restore was not caught while it wrote the big file";
         child.Kill();
     }
-    temporary = RestoreTemporaryNames(restored);
+    temporary = RestoreTemporaryFiles(restored);
     ASSERT_EQ(1u, temporary.size());
-    const CString left = CombinePath(restored, temporary[0].c_str(), 0);
+    const CString left = temporary[0];
 
     // Under the user's names only whole files: restored ones, and the user's own one untouched.
     const std::map<std::string, std::string> sourceFiles = ReadTree(source.Path());
@@ -102,7 +106,8 @@ TEST(KilledRestore, LeavesNoHalfWrittenFileAndTheNextRestoreRemovesOnlyItsTempor
     EXPECT_TRUE(run.seen.empty()) << Join(run.seen);
     EXPECT_NE(std::string::npos, run.log.find("Removed " + std::string(left))) << run.log;
     EXPECT_FALSE(PathExists(left, NULL));
-    EXPECT_TRUE(RestoreTemporaryNames(restored).empty());
+    EXPECT_FALSE(PathExists(GetParentFolder(left), NULL));
+    EXPECT_TRUE(RestoreTemporaryFiles(restored).empty());
     for (const char* decoy : decoys)
         EXPECT_EQ(decoy, ReadAll(CombinePath(restored, decoy, 0))) << decoy;
     std::map<std::string, std::string> after = ReadTree(restored);
