@@ -18,6 +18,8 @@
 namespace
 {
 const int kStampLength = 14;
+// History entries of this layout have a catalog of their own.
+const DWORD kCatalogLayout = 2;
 const char kCatalogExtension[] = ".fcb";
 
 BOOL IsStamp(const CString& text)
@@ -111,11 +113,20 @@ BOOL UnfinishedBackupCleaner::ReadCommittedState(int setId)
     }
     m_historyEntries = history.GetCount();
     m_committedEntries = CountCommittedHistoryEntries(history, info.date);
+    // The committed backups must be there as their history names them; a set that lost one is left
+    // as it is.
+    CDocumentFilePathConverter paths(m_documentName);
     for (int i = 0; i < m_committedEntries; ++i)
     {
         const CBackupHistoryInfoClass* entry = history.GetAt(i);
-        if (entry->backupInfo != NULL)
-            m_committedStamps.push_back(FormatDateInfoAsTimestamp(entry->backupInfo->date, TRUE));
+        if (entry->backupInfo == NULL)
+            continue;
+        const CString stamp = FormatDateInfoAsTimestamp(entry->backupInfo->date, TRUE);
+        m_committedStamps.push_back(stamp);
+        CString catalog;
+        paths.GetDocumentCopyPath(catalog, stamp);
+        if (entry->recordVersion == kCatalogLayout && !m_backEnd.Exists(catalog, NULL))
+            return FALSE;
     }
     return TRUE;
 }

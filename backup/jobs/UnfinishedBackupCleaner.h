@@ -7,8 +7,8 @@ class BackupRestoreFunctionClass;
 // What interrupted backups of a set left in its destination, found through the destination back-end
 // and removed when asked: backup folders and catalogs that no committed history entry names and
 // that are newer than the set's committed document, history entries later than that document, and
-// files under pending names. The committed backups are never touched: everything found is newer
-// than the newest of them.
+// files under pending names. The committed backups are never touched: they are checked to be there
+// first, and everything found is newer than the newest of them.
 class UnfinishedBackupCleaner
 {
 public:
@@ -26,7 +26,8 @@ public:
                             const CString& workingFolder);
 
     // Looks for the leftovers of the set and, with remove, removes them. FALSE when the destination
-    // holds no readable committed document of the set: nothing is then judged or removed.
+    // holds no readable committed document and history of the set, or a committed backup's catalog
+    // is missing: nothing is then judged or removed.
     // Called on the worker thread.
     BOOL Run(int setId, BOOL remove);
 

@@ -164,11 +164,18 @@ TEST(UnfinishedBackupCleaner, RemovesWhatAnInterruptedBackupLeftAndNothingElse)
         EXPECT_EQ(1u, after.erase(keeper)) << keeper;
     EXPECT_TRUE(after == committed);
 
-    // Another set's document: nothing is judged.
+    // Another set's document, or a set that lost a committed backup's catalog: nothing is judged.
     HDDFunctionClass backEnd;
     backEnd.SetBasePath(destination.Path());
     UnfinishedBackupCleaner other(backEnd, kDocumentName, work.Path());
     EXPECT_FALSE(other.Run(document.header.setId + 1, TRUE));
+    const std::vector<std::string> catalogs = ListCatalogs(data);
+    ASSERT_EQ(1u, catalogs.size());
+    ASSERT_TRUE(::MoveFileA(CombinePath(data, catalogs[0].c_str(), 0), CombinePath(data, "moved away", 0)));
+    WriteText(CombinePath(data, "stays.partial", 0), "pending");
+    UnfinishedBackupCleaner damaged(backEnd, kDocumentName, work.Path());
+    EXPECT_FALSE(damaged.Run(document.header.setId, TRUE));
+    EXPECT_TRUE(PathExists(CombinePath(data, "stays.partial", 0), NULL));
 }
 
 TEST(UnfinishedBackupCleaner, WhatCannotBeRemovedIsNamedWithItsCause)
