@@ -25,33 +25,12 @@ TemporaryMemoryClass<char*> KeyOfPassword(const char* password)
     return DeriveConvertKey(password, static_cast<int>(strlen(password)), 0, FALSE);
 }
 
-void Collect(const CString& root, const CString& relative, const char* without,
-             std::map<std::string, std::string>& files)
-{
-    WIN32_FIND_DATAA data;
-    HANDLE find = ::FindFirstFileA(CombinePath(CombinePath(root, relative, 0), "*", 0), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do
-    {
-        const CString name = data.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        const CString child = relative.IsEmpty() ? name : CombinePath(relative, name, 0);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            Collect(root, child, without, files);
-        else if (without == NULL || name.Find(without) < 0)
-            files[child.GetString()] = ReadAll(CombinePath(root, child, 0));
-    } while (::FindNextFileA(find, &data));
-    ::FindClose(find);
-}
+// The working directory of the jobs.
+CString g_workingDirectory;
 
-// The working directory of a child's jobs.
-CString g_childWorkingDirectory;
-
-CString ChildWorkingDirectory()
+CString WorkingDirectory()
 {
-    return g_childWorkingDirectory;
+    return g_workingDirectory;
 }
 
 // Stops a backup at one point of its writes to the destination and waits there to be killed.
@@ -122,13 +101,18 @@ private:
     HANDLE m_event;
 };
 
+// A child's job works in the working directory it is given, on the set it opens.
+BOOL OpenChildSet(char** argv, CMarlowenDocData& document)
+{
+    UseWorkingDirectory(argv[3]);
+    return OpenSet(document, argv[2]);
+}
+
 // --child-backup DOCUMENT WORKDIR MODE POINT PASSWORD EVENT
 int RunChildBackup(char** argv)
 {
-    g_childWorkingDirectory = argv[3];
-    SetWorkingDirectoryProvider(ChildWorkingDirectory);
     CMarlowenDocData document;
-    if (!OpenSet(document, argv[2]))
+    if (!OpenChildSet(argv, document))
         return 3;
     HANDLE event = ::OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[7]);
     PausingHost host(argv[5], event);
@@ -141,10 +125,8 @@ int RunChildBackup(char** argv)
 // --child-restore DOCUMENT WORKDIR TARGET PASSWORD EVENT
 int RunChildRestore(char** argv)
 {
-    g_childWorkingDirectory = argv[3];
-    SetWorkingDirectoryProvider(ChildWorkingDirectory);
     CMarlowenDocData document;
-    if (!OpenSet(document, argv[2]))
+    if (!OpenChildSet(argv, document))
         return 3;
     HANDLE event = ::OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[6]);
     ::SetEvent(event);
@@ -152,6 +134,12 @@ int RunChildRestore(char** argv)
     const char* password = strcmp(argv[5], "-") == 0 ? NULL : argv[5];
     return RestoreNewest(document, host, argv[4], password).jobResult;
 }
+}
+
+void UseWorkingDirectory(const CString& folder)
+{
+    g_workingDirectory = folder;
+    SetWorkingDirectoryProvider(folder.IsEmpty() ? NULL : WorkingDirectory);
 }
 
 int UnattendedHost::GetProfileInt(const char* section, const char* key, int defaultValue)
@@ -229,13 +217,6 @@ std::string TakeSavedLog()
     ::FindClose(find);
     ForgetSavedLogs();
     return newest;
-}
-
-std::map<std::string, std::string> SnapshotWithout(const CString& root, const char* without)
-{
-    std::map<std::string, std::string> files;
-    Collect(root, CString(), without, files);
-    return files;
 }
 
 std::vector<std::string> ListNames(const CString& folder, const char* pattern)

@@ -27,6 +27,9 @@ public:
     int restoreMode = 0;   // always overwrite
 };
 
+// The folder the jobs of this process make their working folders in; empty: the preference.
+void UseWorkingDirectory(const CString& folder);
+
 // Opens the set's document file as the application does, with its history; FALSE when it cannot.
 BOOL OpenSet(CMarlowenDocData& document, const CString& documentPath);
 
@@ -46,8 +49,6 @@ RestoreRun RestoreNewest(CMarlowenDocData& document, BackupJobHost& host, const 
 void ForgetSavedLogs();
 std::string TakeSavedLog();
 
-// Every file below root as relative path -> bytes, without those whose name holds the text.
-std::map<std::string, std::string> SnapshotWithout(const CString& root, const char* without);
 // The entries of a folder (names), sorted.
 std::vector<std::string> ListNames(const CString& folder, const char* pattern = "*");
 

@@ -17,13 +17,6 @@
 
 namespace
 {
-CString g_work;
-
-CString Work()
-{
-    return g_work;
-}
-
 bool IsStampName(const std::string& name)
 {
     return name.size() == 14 && name.find_first_not_of("0123456789") == std::string::npos;
@@ -35,8 +28,7 @@ protected:
     void SetUp() override
     {
         m_work.reset(new TempFolder("ij-work"));
-        g_work = m_work->Path();
-        SetWorkingDirectoryProvider(Work);
+        UseWorkingDirectory(m_work->Path());
         m_source.reset(new TempFolder("ij-source"));
         m_destination.reset(new TempFolder("ij-destination"));
         WriteBytes(m_source->Path("big.bin"), 20 * 1024 * 1024 + 12345, 1, false);
@@ -54,7 +46,7 @@ protected:
     {
         m_source.reset();
         m_destination.reset();
-        SetWorkingDirectoryProvider(NULL);
+        UseWorkingDirectory(CString());
         m_work.reset();
     }
 
@@ -120,14 +112,14 @@ TEST_F(KilledBackup, AtEveryPointTheSetStaysReadableAndTheNextBackupCleansUp)
         ::Sleep(1100);
         WriteText(m_source->Path("notes.txt"), ("notes of round " + std::to_string(round)).c_str());
         WriteBytes(m_source->Path(("added" + std::to_string(round) + ".bin").c_str()), 300000, 100 + round, false);
-        const std::map<std::string, std::string> before = SnapshotWithout(m_destination->Path(), NULL);
+        const std::map<std::string, std::string> before = Snapshot(m_destination->Path());
         CMarlowenDocData earlier;
         ASSERT_TRUE(OpenSet(earlier, DocumentPath()));
         const int earlierBackups = earlier.history->GetCount();
 
         CString arguments;
         arguments.Format("--child-backup \"%s\" \"%s\" %d %s -", static_cast<const char*>(DocumentPath()),
-                         static_cast<const char*>(g_work), p.mode, p.point);
+                         static_cast<const char*>(m_work->Path()), p.mode, p.point);
         {
             ChildJob child;
             ASSERT_TRUE(child.Start(arguments));
@@ -135,7 +127,7 @@ TEST_F(KilledBackup, AtEveryPointTheSetStaysReadableAndTheNextBackupCleansUp)
                                                     << child.WaitForExit(0);
             child.Kill();
         }
-        const std::map<std::string, std::string> killed = SnapshotWithout(m_destination->Path(), NULL);
+        const std::map<std::string, std::string> killed = Snapshot(m_destination->Path());
         std::vector<std::string> leftByKill;
         for (const auto& file : killed)
             if (before.count(file.first) == 0)
@@ -162,7 +154,7 @@ TEST_F(KilledBackup, AtEveryPointTheSetStaysReadableAndTheNextBackupCleansUp)
         ASSERT_EQ(0, next.jobResult) << Join(next.seen) << " pending " << host.pending;
         EXPECT_TRUE(next.seen.empty()) << Join(next.seen);
 
-        const std::map<std::string, std::string> after = SnapshotWithout(m_destination->Path(), NULL);
+        const std::map<std::string, std::string> after = Snapshot(m_destination->Path());
         for (const auto& file : before)
         {
             if (IsSetFile(file.first))
@@ -260,7 +252,7 @@ TEST_F(KilledBackup, TheApplicationKilledWhileItWritesAVolume)
     WriteBytes(m_source->Path("big.bin"), 20 * 1024 * 1024 + 999, 9, false);
     CMarlowenDocData set;
     ASSERT_TRUE(OpenSet(set, documentPath));
-    const std::map<std::string, std::string> before = SnapshotWithout(m_destination->Path(), NULL);
+    const std::map<std::string, std::string> before = Snapshot(m_destination->Path());
     {
         CString mappingName;
         mappingName.Format("interrupted job hand-over %lu", ::GetCurrentProcessId());
@@ -309,7 +301,7 @@ TEST_F(KilledBackup, TheApplicationKilledWhileItWritesAVolume)
         ::RegDeleteValueA(settings, "PreferenceWorkingDirectory");
     ::RegCloseKey(settings);
 
-    const std::map<std::string, std::string> killed = SnapshotWithout(m_destination->Path(), NULL);
+    const std::map<std::string, std::string> killed = Snapshot(m_destination->Path());
     std::vector<std::string> leftFolders;
     for (const std::string& name : ListNames(m_destination->Path("App Set Data")))
         if (IsStampName(name) && before.count("App Set Data\\" + name + "\\Log " + name + ".txt") == 0)
@@ -325,7 +317,7 @@ TEST_F(KilledBackup, TheApplicationKilledWhileItWritesAVolume)
     ASSERT_EQ(0, next.jobResult) << Join(next.seen);
     for (const std::string& name : leftFolders)
         EXPECT_FALSE(PathExists(m_destination->Path(("App Set Data\\" + name).c_str()), NULL)) << name;
-    const std::map<std::string, std::string> after = SnapshotWithout(m_destination->Path(), NULL);
+    const std::map<std::string, std::string> after = Snapshot(m_destination->Path());
     for (const auto& file : before)
     {
         if (file.first == "App Set.kfb" || file.first == "App Set Data\\App Set.fcr")

@@ -11,13 +11,6 @@
 
 namespace
 {
-CString g_work;
-
-CString Work()
-{
-    return g_work;
-}
-
 // A folder of the user's that only looks like a restore's temporary folder.
 const char kDecoyFolder[] = "~FR0BADCAFE.TMP";
 
@@ -42,8 +35,7 @@ TEST(KilledRestore, LeavesNoHalfWrittenFileAndTheNextRestoreRemovesOnlyItsTempor
 {
     TempFolder work("ij-restore-work"), source("ij-restore-source"), destination("ij-restore-destination"),
         target("ij-restore-target");
-    g_work = work.Path();
-    SetWorkingDirectoryProvider(Work);
+    UseWorkingDirectory(work.Path());
     // Encrypted and large: decoding the big file takes long enough to be caught midway.
     WriteBytes(source.Path("big.bin"), 48 * 1024 * 1024, 3, false);
     WriteText(source.Path("a.txt"), "first file");
@@ -65,7 +57,7 @@ TEST(KilledRestore, LeavesNoHalfWrittenFileAndTheNextRestoreRemovesOnlyItsTempor
 
     CString arguments;
     arguments.Format("--child-restore \"%s\" \"%s\" \"%s\" %s",
-                     static_cast<const char*>(destination.Path(kDocumentName)), static_cast<const char*>(g_work),
+                     static_cast<const char*>(destination.Path(kDocumentName)), static_cast<const char*>(work.Path()),
                      static_cast<const char*>(target.Path()), kSetPassword);
     std::vector<CString> temporary;
     {
@@ -116,5 +108,5 @@ TEST(KilledRestore, LeavesNoHalfWrittenFileAndTheNextRestoreRemovesOnlyItsTempor
     EXPECT_TRUE(after == sourceFiles);
     // The journal of temporary files goes with the restores that needed it.
     EXPECT_TRUE(ListNames(work.Path(), "* Restore Files.txt").empty());
-    SetWorkingDirectoryProvider(NULL);
+    UseWorkingDirectory(CString());
 }

@@ -15,13 +15,6 @@ namespace
 {
 const char kFullDestination[] = "Reason: The destination is full.";
 
-CString g_work;
-
-CString Work()
-{
-    return g_work;
-}
-
 class SmallDisk : public testing::Test
 {
 protected:
@@ -32,8 +25,7 @@ protected:
             GTEST_SKIP() << "no small file system (run by the small-disk ctest entry)";
         m_disk = disk;
         m_work.reset(new TempFolder("ij-small-work"));
-        g_work = m_work->Path();
-        SetWorkingDirectoryProvider(Work);
+        UseWorkingDirectory(m_work->Path());
         m_source.reset(new TempFolder("ij-small-source"));
         WriteBytes(m_source->Path("one.bin"), 1024 * 1024, 5, false);
         WriteText(m_source->Path("notes.txt"), "notes");
@@ -41,7 +33,7 @@ protected:
 
     void TearDown() override
     {
-        SetWorkingDirectoryProvider(NULL);
+        UseWorkingDirectory(CString());
         if (!m_disk.IsEmpty())
             DeleteDirectoryContents(m_disk);
     }
@@ -61,7 +53,7 @@ TEST_F(SmallDisk, BackupIntoAFillingDestination)
         UnattendedHost host;
         ASSERT_EQ(0, RunBackup(document, host, {}).jobResult);
     }
-    const std::map<std::string, std::string> before = SnapshotWithout(destination, NULL);
+    const std::map<std::string, std::string> before = Snapshot(destination);
     ::Sleep(1100);
     WriteBytes(m_source->Path("large.bin"), 30 * 1024 * 1024, 6, false);
 
@@ -74,7 +66,7 @@ TEST_F(SmallDisk, BackupIntoAFillingDestination)
     const std::string log = TakeSavedLog();
     EXPECT_NE(std::string::npos, log.find("The backup failed")) << log;
     EXPECT_NE(std::string::npos, log.find(kFullDestination)) << log;
-    EXPECT_TRUE(SnapshotWithout(destination, NULL) == before) << "the failed backup left something";
+    EXPECT_TRUE(Snapshot(destination) == before) << "the failed backup left something";
 }
 
 TEST_F(SmallDisk, RestoreIntoAFillingFolder)

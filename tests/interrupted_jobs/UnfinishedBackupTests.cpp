@@ -87,28 +87,25 @@ TEST(CommittedHistory, EntriesLaterThanTheDocumentAreNotPartOfTheSet)
 
 namespace
 {
-CString g_work;
-
-CString Work()
+// A set of one small file backed up once into the destination, with the working folder given.
+void BackUpOnce(CMarlowenDocData& document, const TempFolder& work, const TempFolder& source,
+                const TempFolder& destination)
 {
-    return g_work;
+    UseWorkingDirectory(work.Path());
+    WriteText(source.Path("a.txt"), "a");
+    MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+    UnattendedHost host;
+    ASSERT_EQ(0, RunBackup(document, host, {}).jobResult);
 }
 }
 
 TEST(UnfinishedBackupCleaner, RemovesWhatAnInterruptedBackupLeftAndNothingElse)
 {
     TempFolder work("ij-clean-work"), source("ij-clean-source"), destination("ij-clean-destination");
-    g_work = work.Path();
-    SetWorkingDirectoryProvider(Work);
-    WriteText(source.Path("a.txt"), "a");
     CMarlowenDocData document;
-    MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
-    {
-        UnattendedHost host;
-        ASSERT_EQ(0, RunBackup(document, host, {}).jobResult);
-    }
-    SetWorkingDirectoryProvider(NULL);
-    const std::map<std::string, std::string> committed = SnapshotWithout(destination.Path(), NULL);
+    ASSERT_NO_FATAL_FAILURE(BackUpOnce(document, work, source, destination));
+    UseWorkingDirectory(CString());
+    const std::map<std::string, std::string> committed = Snapshot(destination.Path());
     const CString data = destination.Path(kDataFolderName);
     const char kNewer[] = "29991231235959";
 
@@ -159,7 +156,7 @@ TEST(UnfinishedBackupCleaner, RemovesWhatAnInterruptedBackupLeftAndNothingElse)
         EXPECT_TRUE(found == leftovers) << Join(found);
     }
     // The committed backup and the history as it was, byte for byte; the user's files kept.
-    std::map<std::string, std::string> after = SnapshotWithout(destination.Path(), NULL);
+    std::map<std::string, std::string> after = Snapshot(destination.Path());
     for (const char* keeper : keepers)
         EXPECT_EQ(1u, after.erase(keeper)) << keeper;
     EXPECT_TRUE(after == committed);
@@ -181,15 +178,8 @@ TEST(UnfinishedBackupCleaner, RemovesWhatAnInterruptedBackupLeftAndNothingElse)
 TEST(UnfinishedBackupCleaner, WhatCannotBeRemovedIsNamedWithItsCause)
 {
     TempFolder work("ij-kept-work"), source("ij-kept-source"), destination("ij-kept-destination");
-    g_work = work.Path();
-    SetWorkingDirectoryProvider(Work);
-    WriteText(source.Path("a.txt"), "a");
     CMarlowenDocData document;
-    MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
-    {
-        UnattendedHost host;
-        ASSERT_EQ(0, RunBackup(document, host, {}).jobResult);
-    }
+    ASSERT_NO_FATAL_FAILURE(BackUpOnce(document, work, source, destination));
     const CString held = destination.Path("Test Set Data\\29991231235959\\BUP00001.DAT");
     WriteText(held, "volume");
     HANDLE holder = ::CreateFileA(held, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
@@ -200,7 +190,7 @@ TEST(UnfinishedBackupCleaner, WhatCannotBeRemovedIsNamedWithItsCause)
     UnattendedHost host;
     const BackupRun run = RunBackup(document, host, {});
     ::CloseHandle(holder);
-    SetWorkingDirectoryProvider(NULL);
+    UseWorkingDirectory(CString());
     EXPECT_EQ(0, run.jobResult) << Join(run.seen);
     std::string log;
     for (const std::string& name : ListNames(destination.Path(kDataFolderName), "2*"))
