@@ -113,8 +113,8 @@ BOOL UnfinishedBackupCleaner::ReadCommittedState(int setId)
     }
     m_historyEntries = history.GetCount();
     m_committedEntries = CountCommittedHistoryEntries(history, info.date);
-    // The committed backups must be there as their history names them; a set that lost one is left
-    // as it is.
+    // The committed backups on this medium must be there as their history names them; a set that
+    // lost one is left as it is.
     CDocumentFilePathConverter paths(m_documentName);
     for (int i = 0; i < m_committedEntries; ++i)
     {
@@ -125,7 +125,8 @@ BOOL UnfinishedBackupCleaner::ReadCommittedState(int setId)
         m_committedStamps.push_back(stamp);
         CString catalog;
         paths.GetDocumentCopyPath(catalog, stamp);
-        if (entry->recordVersion == kCatalogLayout && !m_backEnd.Exists(catalog, NULL))
+        if (entry->recordVersion == kCatalogLayout && entry->backupNumber == header.backupNumber &&
+            !m_backEnd.Exists(catalog, NULL))
             return FALSE;
     }
     return TRUE;
