@@ -1,14 +1,34 @@
-// The worker thread of a write pass.
+// The worker threads of a write pass.
 #include "SectorPipeline.h"
+
+#include <algorithm>
 
 #include "AudioSource.h"
 #include "OvDevice.h"
+#include "SessionPlan.h"
 
 namespace {
 
 const uint32_t kUserBytes = OVD_RAW_SECTOR;   // the largest user size: audio
 
 } // namespace
+
+void SectorPipeline::FormatRaw(int form, uint32_t sector, uint32_t count, uint32_t mpegFirst, uint32_t mpegEnd,
+                               const uint8_t* user, uint8_t* raw)
+{
+    const uint32_t unit = FormUserBytes(form);
+    for (uint32_t i = 0; i < count; ++i, ++sector) {
+        const uint8_t* data = user + size_t(i) * unit;
+        uint8_t* to = raw + size_t(i) * OVD_RAW_SECTOR;
+        if (sector >= mpegFirst && sector < mpegEnd) {
+            uint8_t subHeader[4];
+            MpegSubHeader(data, sector + 1 == mpegEnd, subHeader);
+            MakeMode2Sector(sector, subHeader, data, to);
+        } else {
+            MakeRawSector(form, sector, data, to);
+        }
+    }
+}
 
 SectorPipeline::SectorPipeline(int handle, bool cd) : m_handle(handle), m_cd(cd) {}
 
@@ -28,9 +48,13 @@ SectorPipeline::~SectorPipeline()
 
 bool SectorPipeline::Start()
 {
-    // Writes into the one image file take turns: a second writer only waits for the file.
-    const uint32_t workers = 1;
-    // Enough batches that the worker has one while the pass fills the next ones.
+    // A CD's workers format its data sectors (their parity takes most of the time) side by side;
+    // their writes into the one image file take turns.
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const uint32_t processors = system.dwNumberOfProcessors;
+    const uint32_t workers = m_cd ? std::max<uint32_t>(1, std::min<uint32_t>(kMostWorkers, processors - 1)) : 1;
+    // Enough batches that each worker has one while the pass fills the next ones.
     for (uint32_t i = 0; i < 2 * workers + 2; ++i) {
         std::unique_ptr<Batch> batch(new Batch);
         batch->user.resize(size_t(kBatchSectors) * kUserBytes);
@@ -59,19 +83,13 @@ SectorPipeline::Batch* SectorPipeline::Acquire()
     batch->toImage = false;
     batch->convert = false;
     batch->form = 0;
+    batch->mpegFirst = batch->mpegEnd = 0;
     return batch;
 }
 
 void SectorPipeline::Submit(Batch* batch)
 {
     const bool work = batch->count && (batch->toImage || m_cd);
-    if (work && m_cd && batch->convert) {
-        const uint32_t unit = FormUserBytes(batch->form);
-        batch->raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
-        for (uint32_t i = 0; i < batch->count; ++i)
-            MakeRawSector(batch->form, batch->sector + i, batch->user.data() + size_t(i) * unit,
-                          batch->raw.data() + size_t(i) * OVD_RAW_SECTOR);
-    }
     if (!m_filesOpen && work) {
         m_filesOpen = OvdBeginSectorWrites(m_handle) != 0;
         m_firstSector = batch->sector;
@@ -118,10 +136,15 @@ DWORD WINAPI SectorPipeline::WorkerMain(LPVOID context)
     return 0;
 }
 
-bool SectorPipeline::Write(const Batch& batch)
+bool SectorPipeline::Write(Batch& batch)
 {
     if (!m_cd)
         return !batch.toImage || OvdWriteSectors(m_handle, batch.sector, batch.user.data(), batch.count) != 0;
+    if (batch.convert) {
+        batch.raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
+        FormatRaw(batch.form, batch.sector, batch.count, batch.mpegFirst, batch.mpegEnd, batch.user.data(),
+                  batch.raw.data());
+    }
     const std::vector<uint8_t>& raw = batch.convert ? batch.raw : batch.user;
     return OvdWriteRawSectors(m_handle, batch.sector, raw.data(), batch.count) != 0;
 }

@@ -30,7 +30,7 @@ struct TreeNode {
 };
 
 // A track element of a layout: kind 4 stands for the data track of the tree, 8 an audio
-// file, 9 a track image.
+// file, 9 a track image, 11 an MPEG file of a Video CD.
 struct TrackRequest {
     int kind = 8;
     std::string path;

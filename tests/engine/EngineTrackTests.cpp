@@ -623,6 +623,45 @@ TEST_F(EngineCdTextTest, JapaneseTextsOfTheSecondBlockReadBackUnderAJapaneseLoca
     EXPECT_NE(std::string::npos, cue.find("    TITLE \"" + trackTitle + "\"")) << cue;
 }
 
+// English texts go into the raw packs too: with the cue sheet's own keywords taken away, cd-info
+// still decodes every text from the packs, which name ISO 8859-1 and English.
+TEST_F(EngineCdTextTest, EnglishTextsAreDecodedFromThePacks)
+{
+    OV(DiscMgrSetbCdText)(1, 0, 0);
+    WriteAudioDisc({"Songs of the Coast", "The Harbour Band"}, {"Low Tide", "Ann O'Neill"},
+                   {"Caf\xE9 at Dawn", ""});
+    const std::string packs = ReadFileText(m_cdFolder + "\\Disc.cdt");
+    ASSERT_FALSE(packs.empty());
+    ASSERT_EQ(0u, packs.size() % 18);
+    // The size information: character code 0 (ISO 8859-1), tracks 1 to 2, language 0x09.
+    const size_t sizes = packs.size() - 3 * 18;
+    EXPECT_EQ('\x8F', packs[sizes]);
+    EXPECT_EQ(0, packs[sizes + 4]);
+    EXPECT_EQ(1, packs[sizes + 5]);
+    EXPECT_EQ(2, packs[sizes + 6]);
+    EXPECT_EQ(0x09, packs[sizes + 2 * 18 + 4 + 4]);
+    std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+    EXPECT_NE(std::string::npos, cue.find("CDTEXTFILE \"Disc.cdt\"")) << cue;
+    EXPECT_EQ(std::string::npos, cue.find("CODEPAGE")) << cue;
+    std::string bare;
+    for (size_t pos = 0; pos < cue.size();) {
+        size_t end = cue.find('\n', pos);
+        end = end == std::string::npos ? cue.size() : end + 1;
+        const std::string line = cue.substr(pos, end - pos);
+        if (line.find("TITLE") == std::string::npos && line.find("PERFORMER") == std::string::npos)
+            bare += line;
+        pos = end;
+    }
+    WriteFileText(m_cdFolder + "\\Disc.cue", bare);
+    std::string info = CdInfoWithText();
+    std::map<std::string, std::string> text = ParseCdText(info);
+    EXPECT_EQ("Songs of the Coast", text["0 TITLE"]) << info;
+    EXPECT_EQ("The Harbour Band", text["0 PERFORMER"]) << info;
+    EXPECT_EQ("Low Tide", text["1 TITLE"]) << info;
+    EXPECT_EQ("Ann O'Neill", text["1 PERFORMER"]) << info;
+    EXPECT_EQ("Caf\xC3\xA9 at Dawn", text["2 TITLE"]) << info;
+}
+
 std::string Repeat(const std::string& unit, int count)
 {
     std::string text;
