@@ -141,9 +141,7 @@ TEST_F(SectorStandardTest, MixedModeDiscHasRightSectorsTheGapAndNoShortTrack)
     EXPECT_TRUE(SameBytes(PadToSector(longPcm), wave.substr(44)));
     wave = ReadFileText(m_cdFolder + "\\part03.wav");
     ASSERT_GT(wave.size(), 44u) << cut;
-    std::string padded = shortPcm;
-    padded.resize(size_t(300) * kRaw, '\0');
-    EXPECT_TRUE(SameBytes(padded, wave.substr(44)));
+    EXPECT_TRUE(SameBytes(PadToTrack(shortPcm), wave.substr(44)));
 }
 
 // Data tracks of every form, a change of mode inside a session and a second session: the

@@ -138,9 +138,10 @@ TEST_F(EngineTrackTest, MixedModeDiscListsItsTracksAndReadsBackTheSamples)
     EXPECT_EQ(0xFFFFFFFFu, second.dwDataMode);
     EXPECT_EQ(150u, data.dwStartSector);
     EXPECT_EQ(data.dwStartSector + data.dwTrackSize + 150, first.dwStartSector);
-    EXPECT_EQ(113u, first.dwTrackSize);
+    // Both audio tracks are shorter than 4 seconds: they are filled up with silence.
+    EXPECT_EQ(300u, first.dwTrackSize);
     EXPECT_EQ(first.dwStartSector + first.dwTrackSize + 75, second.dwStartSector);
-    EXPECT_EQ(38u, second.dwTrackSize);
+    EXPECT_EQ(300u, second.dwTrackSize);
     EXPECT_EQ("USABC1234567", Isrc(2));
     EXPECT_EQ("", Isrc(3));
 
@@ -166,8 +167,8 @@ TEST_F(EngineTrackTest, MixedModeDiscListsItsTracksAndReadsBackTheSamples)
     EXPECT_EQ(cue.find("ISRC USABC1234567"), cue.find("ISRC", track2)) << cue;
     EXPECT_EQ(std::string::npos, cue.find("ISRC", cue.find("TRACK 03"))) << cue;
 
-    EXPECT_TRUE(SameBytes(PadToSector(stereo), CdRead("audio", listed[1].lsn, first.dwTrackSize)));
-    EXPECT_TRUE(SameBytes(PadToSector(monoCd), CdRead("audio", listed[2].lsn, second.dwTrackSize)));
+    EXPECT_TRUE(SameBytes(PadToTrack(stereo), CdRead("audio", listed[1].lsn, first.dwTrackSize)));
+    EXPECT_TRUE(SameBytes(PadToTrack(monoCd), CdRead("audio", listed[2].lsn, second.dwTrackSize)));
     std::string readme = ReadFileText(m_sources + "\\readme.txt");
     std::string sectors = CdRead("m1f1", 0, data.dwTrackSize);
     EXPECT_NE(std::string::npos, sectors.find(readme));
