@@ -1,7 +1,5 @@
-// The worker threads of a write pass.
+// The worker thread of a write pass.
 #include "SectorPipeline.h"
-
-#include <algorithm>
 
 #include "AudioSource.h"
 #include "OvDevice.h"
@@ -37,6 +35,7 @@ SectorPipeline::~SectorPipeline()
     AcquireSRWLockExclusive(&m_lock);
     m_quit = true;
     WakeAllConditionVariable(&m_queued);
+    WakeAllConditionVariable(&m_unformatted);
     ReleaseSRWLockExclusive(&m_lock);
     for (HANDLE thread : m_threads) {
         WaitForSingleObject(thread, INFINITE);
@@ -48,21 +47,20 @@ SectorPipeline::~SectorPipeline()
 
 bool SectorPipeline::Start()
 {
-    // A CD's workers format its data sectors (their parity takes most of the time) side by side;
-    // their writes into the one image file take turns.
+    // Writes into the one image file take turns: a second writer only waits for the file.
     SYSTEM_INFO system;
     GetSystemInfo(&system);
-    const uint32_t processors = system.dwNumberOfProcessors;
-    const uint32_t workers = m_cd ? std::max<uint32_t>(1, std::min<uint32_t>(kMostWorkers, processors - 1)) : 1;
-    // Enough batches that each worker has one while the pass fills the next ones.
-    for (uint32_t i = 0; i < 2 * workers + 2; ++i) {
+    const uint32_t spare = system.dwNumberOfProcessors > 2 ? system.dwNumberOfProcessors - 2 : 0;
+    m_formatters = m_cd ? (spare < kMostFormatters ? spare : kMostFormatters) : 0;
+    // Enough batches that each thread has one while the pass fills the next ones.
+    for (uint32_t i = 0; i < 2 * (m_formatters + 1) + 2; ++i) {
         std::unique_ptr<Batch> batch(new Batch);
         batch->user.resize(size_t(kBatchSectors) * kUserBytes);
         m_free.push_back(batch.get());
         m_batches.push_back(std::move(batch));
     }
-    for (uint32_t i = 0; i < workers; ++i) {
-        HANDLE thread = CreateThread(nullptr, 0, WorkerMain, this, 0, nullptr);
+    for (uint32_t i = 0; i <= m_formatters; ++i) {
+        HANDLE thread = CreateThread(nullptr, 0, i == 0 ? WorkerMain : FormatterMain, this, 0, nullptr);
         if (!thread)
             return false;
         m_threads.push_back(thread);
@@ -90,12 +88,22 @@ SectorPipeline::Batch* SectorPipeline::Acquire()
 void SectorPipeline::Submit(Batch* batch)
 {
     const bool work = batch->count && (batch->toImage || m_cd);
+    const bool format = work && m_cd && batch->convert;
+    if (format && !m_formatters) {
+        batch->raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
+        FormatRaw(batch->form, batch->sector, batch->count, batch->mpegFirst, batch->mpegEnd, batch->user.data(),
+                  batch->raw.data());
+    }
     if (!m_filesOpen && work) {
         m_filesOpen = OvdBeginSectorWrites(m_handle) != 0;
         m_firstSector = batch->sector;
     }
     AcquireSRWLockExclusive(&m_lock);
-    if (work) {
+    if (format && m_formatters) {
+        m_toFormat.push_back(batch);
+        ++m_busy;
+        WakeConditionVariable(&m_unformatted);
+    } else if (work) {
         m_queue.push_back(batch);
         ++m_busy;
         WakeConditionVariable(&m_queued);
@@ -136,15 +144,41 @@ DWORD WINAPI SectorPipeline::WorkerMain(LPVOID context)
     return 0;
 }
 
-bool SectorPipeline::Write(Batch& batch)
+DWORD WINAPI SectorPipeline::FormatterMain(LPVOID context)
+{
+    static_cast<SectorPipeline*>(context)->RunFormatter();
+    return 0;
+}
+
+void SectorPipeline::RunFormatter()
+{
+    AcquireSRWLockExclusive(&m_lock);
+    for (;;) {
+        while (m_toFormat.empty() && !m_quit)
+            SleepConditionVariableSRW(&m_unformatted, &m_lock, INFINITE, 0);
+        if (m_toFormat.empty())
+            break;
+        Batch* batch = m_toFormat.front();
+        m_toFormat.pop_front();
+        // After a failed write the worker skips the batch anyway.
+        const bool skip = m_failed;
+        ReleaseSRWLockExclusive(&m_lock);
+        if (!skip) {
+            batch->raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
+            FormatRaw(batch->form, batch->sector, batch->count, batch->mpegFirst, batch->mpegEnd,
+                      batch->user.data(), batch->raw.data());
+        }
+        AcquireSRWLockExclusive(&m_lock);
+        m_queue.push_back(batch);
+        WakeConditionVariable(&m_queued);
+    }
+    ReleaseSRWLockExclusive(&m_lock);
+}
+
+bool SectorPipeline::Write(const Batch& batch)
 {
     if (!m_cd)
         return !batch.toImage || OvdWriteSectors(m_handle, batch.sector, batch.user.data(), batch.count) != 0;
-    if (batch.convert) {
-        batch.raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
-        FormatRaw(batch.form, batch.sector, batch.count, batch.mpegFirst, batch.mpegEnd, batch.user.data(),
-                  batch.raw.data());
-    }
     const std::vector<uint8_t>& raw = batch.convert ? batch.raw : batch.user;
     return OvdWriteRawSectors(m_handle, batch.sector, raw.data(), batch.count) != 0;
 }

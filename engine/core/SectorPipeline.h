@@ -1,7 +1,9 @@
-// The writing side of a write pass: batches of sectors go to the recorder on worker threads
-// while the pass reads the next batch. On a DVD one worker writes the user bytes into the
-// sector image; on a CD several format the data sectors of their batches as raw sectors, side
-// by side, and write them into the raw image, which holds every sector.
+// The writing side of a write pass: batches of sectors go to the recorder on a worker thread
+// while the pass reads the next batch. On a DVD the worker writes the user bytes into the
+// sector image; on a CD it writes raw sectors into the raw image, which holds every sector.
+// A CD's data sectors are formatted as raw sectors (their parity takes most of the time) by
+// formatting threads side by side before the worker writes them; without a processor to spare
+// for them, on the pass's thread when the batch is handed over.
 #pragma once
 
 #include <windows.h>
@@ -15,8 +17,9 @@ class SectorPipeline {
 public:
     // Small enough that a batch read, formatted and written stays in the processor's cache.
     static const uint32_t kBatchSectors = 256;
-    // Workers of a CD's pass, at most one less than the processors.
-    static const uint32_t kMostWorkers = 3;
+    // Formatting threads of a CD's pass, when the processors leave room for them beside the
+    // pass and the worker.
+    static const uint32_t kMostFormatters = 2;
 
     struct Batch {
         uint32_t sector = 0;        // first sector
@@ -41,31 +44,36 @@ public:
     static void FormatRaw(int form, uint32_t sector, uint32_t count, uint32_t mpegFirst, uint32_t mpegEnd,
                           const uint8_t* user, uint8_t* raw);
 
-    // Starts the worker threads; FALSE when they cannot be started.
+    // Starts the worker thread; FALSE when it cannot be started.
     bool Start();
     // An empty batch, once one is free.
     Batch* Acquire();
-    // Hands a batch to the workers; an empty one goes straight back.
+    // Hands a batch to the worker, its data sectors formatted; an empty one goes straight back.
     void Submit(Batch* batch);
     // Waits until every batch handed over is written and lets the recorder close its image
     // files. FALSE when a write failed; failedSector is then the first sector of the lowest
     // batch that was not written.
     bool Drain(uint32_t* failedSector);
-    // A write failed (the workers skip every later batch).
+    // A write failed (the worker skips every later batch).
     bool Failed();
 
 private:
     static DWORD WINAPI WorkerMain(LPVOID context);
+    static DWORD WINAPI FormatterMain(LPVOID context);
     void Run();
-    // Formats (a CD's data sectors) and writes one batch; FALSE when the write failed.
-    bool Write(Batch& batch);
+    void RunFormatter();
+    // Writes one batch; FALSE when a write failed.
+    bool Write(const Batch& batch);
 
     int m_handle;
     bool m_cd;
     SRWLOCK m_lock = SRWLOCK_INIT;
-    CONDITION_VARIABLE m_queued = CONDITION_VARIABLE_INIT;  // a batch waits for a worker, or quit
-    CONDITION_VARIABLE m_done = CONDITION_VARIABLE_INIT;    // a worker finished a batch
+    CONDITION_VARIABLE m_queued = CONDITION_VARIABLE_INIT;  // a batch waits for the worker, or quit
+    CONDITION_VARIABLE m_done = CONDITION_VARIABLE_INIT;    // the worker finished a batch
+    CONDITION_VARIABLE m_unformatted = CONDITION_VARIABLE_INIT;  // a batch waits to be formatted
     std::vector<HANDLE> m_threads;
+    uint32_t m_formatters = 0;
+    std::deque<Batch*> m_toFormat;
     std::deque<Batch*> m_queue;
     std::vector<std::unique_ptr<Batch>> m_batches;
     std::vector<Batch*> m_free;

@@ -184,27 +184,14 @@ PackKind KindOfPack(const uint8_t* pack)
 
 void MpegSubHeader(const uint8_t* pack, bool last, uint8_t* subHeader)
 {
-    const uint8_t ends = last ? (kSubEndOfFile | kSubEndOfRecord) : 0;
-    switch (KindOfPack(pack)) {
-    case kVideoPack:
-        subHeader[0] = kMpegFile;
-        subHeader[1] = kMpegChannel;
-        subHeader[2] = kSubForm2 | kSubRealTime | kSubVideo | ends;
-        subHeader[3] = kVideoCoding;
-        break;
-    case kAudioPack:
-        subHeader[0] = kMpegFile;
-        subHeader[1] = kMpegChannel;
-        subHeader[2] = kSubForm2 | kSubRealTime | kSubAudio | ends;
-        subHeader[3] = kAudioCoding;
-        break;
-    default:
-        subHeader[0] = kMpegFile;
-        subHeader[1] = 0;
-        subHeader[2] = kSubForm2 | kSubRealTime | ends;
-        subHeader[3] = 0;
-        break;
-    }
+    // By PackKind: empty, video, audio.
+    static const uint8_t kSubHeaders[3][4] = {
+        {kMpegFile, 0, kSubForm2 | kSubRealTime, 0},
+        {kMpegFile, kMpegChannel, kSubForm2 | kSubRealTime | kSubVideo, kVideoCoding},
+        {kMpegFile, kMpegChannel, kSubForm2 | kSubRealTime | kSubAudio, kAudioCoding}};
+    memcpy(subHeader, kSubHeaders[KindOfPack(pack)], 4);
+    if (last)
+        subHeader[2] |= kSubEndOfFile | kSubEndOfRecord;
 }
 
 bool BuildVideoCdData(PlannedSession& session, std::string& error)

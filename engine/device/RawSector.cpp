@@ -237,22 +237,25 @@ PARITY_VECTORS inline __m128i Times(const NibbleProducts& f, __m128i x)
 PARITY_VECTORS inline __m128i LoadVector(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 PARITY_VECTORS inline void StoreVector(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-// Transposes 16 rows of 16 bytes into 16 columns.
+// One step of a 16 x 16 byte transposition: rows i and i + 8 interleaved.
+PARITY_VECTORS inline void Interleave(const __m128i* from, __m128i* to)
+{
+    for (int i = 0; i < 8; ++i) {
+        to[2 * i] = _mm_unpacklo_epi8(from[i], from[i + 8]);
+        to[2 * i + 1] = _mm_unpackhi_epi8(from[i], from[i + 8]);
+    }
+}
+
+// Transposes 16 rows of 16 bytes into 16 columns: four steps.
 PARITY_VECTORS inline void Transpose16(const uint8_t* const* rows, __m128i* columns)
 {
     __m128i a[16], b[16];
     for (int r = 0; r < 16; ++r)
         a[r] = LoadVector(rows[r]);
-    for (int round = 0; round < 4; ++round) {
-        for (int i = 0; i < 8; ++i) {
-            b[2 * i] = _mm_unpacklo_epi8(a[i], a[i + 8]);
-            b[2 * i + 1] = _mm_unpackhi_epi8(a[i], a[i + 8]);
-        }
-        for (int i = 0; i < 16; ++i)
-            a[i] = b[i];
-    }
-    for (int i = 0; i < 16; ++i)
-        columns[i] = a[i];
+    Interleave(a, b);
+    Interleave(b, a);
+    Interleave(a, b);
+    Interleave(b, columns);
 }
 
 // The words of the two planes side by side: 26 of each plane, from two vectors each.

@@ -471,3 +471,16 @@ void RecorderPairTest::TearDown()
     OV(OveEnd)();
     EngineFolder::Get().Clean();
 }
+
+void RecorderEventsTest::SetUp()
+{
+    RecorderPairTest::SetUp();
+    if (!HasFatalFailure())
+        m_events.Register();
+}
+
+void RecorderEventsTest::TearDown()
+{
+    EngineEvents::Unregister();
+    RecorderPairTest::TearDown();
+}

@@ -115,3 +115,12 @@ protected:
     _tagOVERECORDERINFO m_records[OV_MAX_RECORDERS];
     std::string m_cdFolder, m_dvdFolder, m_sources;
 };
+
+// The recorder pair with the engine's callbacks registered into m_events.
+class RecorderEventsTest : public RecorderPairTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    EngineEvents m_events;
+};

@@ -18,20 +18,8 @@ const uint32_t kRaw = 2352;
 
 std::string Quoted(const std::string& windowsPath) { return "'" + UnixPath(windowsPath) + "'"; }
 
-class SectorStandardTest : public RecorderPairTest {
+class SectorStandardTest : public RecorderEventsTest {
 protected:
-    void SetUp() override
-    {
-        RecorderPairTest::SetUp();
-        if (!HasFatalFailure())
-            m_events.Register();
-    }
-    void TearDown() override
-    {
-        EngineEvents::Unregister();
-        RecorderPairTest::TearDown();
-    }
-
     // The checker's report on the disc's cue sheet; ok: it found every data sector right.
     std::string CheckSectors(const std::string& cue, bool* ok)
     {
@@ -82,8 +70,6 @@ protected:
         root.AddFile(name, MakeSourceFile(m_sources, name, 30000, seed), 30000);
         return root;
     }
-
-    EngineEvents m_events;
 };
 
 // A mixed-mode disc as the program lays it out by default (audio tracks without a pause of

@@ -28,20 +28,8 @@ uint32_t SectorEdc(const std::string& bytes, size_t from, size_t length)
     return edc;
 }
 
-class EngineTrackTest : public RecorderPairTest {
+class EngineTrackTest : public RecorderEventsTest {
 protected:
-    void SetUp() override
-    {
-        RecorderPairTest::SetUp();
-        if (!HasFatalFailure())
-            m_events.Register();
-    }
-    void TearDown() override
-    {
-        EngineEvents::Unregister();
-        RecorderPairTest::TearDown();
-    }
-
     // analyze: cd-info also analyses the data track's file system.
     std::string CdInfo(bool analyze = false)
     {
@@ -96,8 +84,6 @@ protected:
         root.AddFolder("DOCS").AddFile("NOTES.TXT", MakeSourceFile(m_sources, "notes.txt", 70000, 4), 70000);
         return root;
     }
-
-    EngineEvents m_events;
 };
 
 TEST_F(EngineTrackTest, MixedModeDiscListsItsTracksAndReadsBackTheSamples)
