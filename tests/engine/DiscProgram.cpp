@@ -484,3 +484,12 @@ void RecorderEventsTest::TearDown()
     EngineEvents::Unregister();
     RecorderPairTest::TearDown();
 }
+
+_tagCdrTrackInfo RecorderEventsTest::Track(uint32_t number)
+{
+    _tagCdrTrackInfo info;
+    memset(&info, 0, sizeof(info));
+    info.dwTrackNumber = number;
+    EXPECT_EQ(1, OV(CdrGetTrackInfo)(m_cd, &info)) << "track " << number;
+    return info;
+}

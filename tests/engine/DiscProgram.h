@@ -121,6 +121,8 @@ class RecorderEventsTest : public RecorderPairTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // A track of the CD recorder's medium (the track after the last: the next one to write).
+    _tagCdrTrackInfo Track(uint32_t number);
 
     EngineEvents m_events;
 };

@@ -47,15 +47,6 @@ protected:
         return lsn;
     }
 
-    _tagCdrTrackInfo Track(uint32_t number)
-    {
-        _tagCdrTrackInfo info;
-        memset(&info, 0, sizeof(info));
-        info.dwTrackNumber = number;
-        EXPECT_EQ(1, OV(CdrGetTrackInfo)(m_cd, &info)) << "track " << number;
-        return info;
-    }
-
     bool Reported(const char* text) const
     {
         for (const std::string& line : m_events.reports)

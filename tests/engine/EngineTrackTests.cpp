@@ -60,15 +60,6 @@ protected:
                        m_sources + "\\isoinfo.txt");
     }
 
-    _tagCdrTrackInfo Track(uint32_t number)
-    {
-        _tagCdrTrackInfo info;
-        memset(&info, 0, sizeof(info));
-        info.dwTrackNumber = number;
-        EXPECT_EQ(1, OV(CdrGetTrackInfo)(m_cd, &info)) << "track " << number;
-        return info;
-    }
-
     std::string Isrc(int track)
     {
         uint8_t reply[28];
