@@ -55,12 +55,13 @@ save 652 -size 160x210 xc:"$dark" -fill '#9a9a9a' -stroke '#303030' -draw 'circl
     -fill '#c8c8c8' -draw 'circle 80,100 80,40' -fill '#7a7a7a' -draw 'circle 80,100 80,80' \
     -fill "$dark" -draw 'circle 80,100 80,92' -stroke "$amber" -fill none -draw 'arc 20,40 140,160 200,260'
 
-# Task pictures of the content pane.
+# Task pictures of the content pane; 150 heads every layout shown as tree and list (data,
+# mixed, Video CD, track images), 137 the audio disc.
 task() { # id, text
     save $1 -size 173x18 xc:"$dark" -fill "$amber" -font $bold -pointsize 12 -annotate +2+14 "$2"
 }
 task 647 'Choose a task'
-task 150 'Data disc'
+task 150 'Disc layout'
 task 137 'Audio disc'
 task 149 ''
 
