@@ -151,9 +151,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
         return FALSE;
     cs.lpszClass = kPlenarWindowClass;
     cs.cx = kFrameWidth;
-    // The menu bar stays below the caption bar: the window grows by its height so that the
-    // panes keep their sizes.
-    cs.cy = kFrameHeight + ::GetSystemMetrics(SM_CYMENU);
+    cs.cy = kFrameHeight;
     cs.dwExStyle |= WS_EX_DLGMODALFRAME;
     cs.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | FWS_ADDTOTITLE;
     return TRUE;
@@ -248,9 +246,13 @@ BOOL CMainFrame::IsBusy() const
 
 void CMainFrame::UpdateCloseCommand()
 {
+    // Close and the About item (16) of the system menu.
     CMenu* pSystem = m_hWnd != NULL ? GetSystemMenu(FALSE) : NULL;
-    if (pSystem != NULL)
-        pSystem->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | (m_bWriteActive || m_bPassRunning ? MF_GRAYED : MF_ENABLED));
+    const UINT nState = MF_BYCOMMAND | (m_bWriteActive || m_bPassRunning ? MF_GRAYED : MF_ENABLED);
+    if (pSystem != NULL) {
+        pSystem->EnableMenuItem(SC_CLOSE, nState);
+        pSystem->EnableMenuItem(16, nState);
+    }
 }
 
 int CMainFrame::ShowMessage(UINT nId, UINT nType, LPCTSTR pszExtra)
@@ -351,6 +353,10 @@ void CMainFrame::OnDestroy()
 
 void CMainFrame::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu)
 {
+    // The program's menus hang in the system menu: their popups are the program's own, only
+    // the system menu itself is not (whatever the flag says for a menu opened from the caption).
+    CMenu* pWindowMenu = GetSystemMenu(FALSE);
+    bSysMenu = pWindowMenu != NULL && pMenu->m_hMenu == pWindowMenu->m_hMenu;
     CFrameWnd::OnInitMenuPopup(pMenu, nIndex, bSysMenu);
     if (bSysMenu || !IsBusy())
         return;

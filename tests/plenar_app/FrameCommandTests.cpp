@@ -1,5 +1,6 @@
 // Command groups of the running disc writer reached the way a menu pick reaches them (the
-// command sent to the main window; the menu resource holds every one): thumbnails and view
+// system menu's command sent to the main window; the menu resource, which the system menu
+// holds, has every one): thumbnails and view
 // modes, track order, erasing of DVD-RAM and restricted-overwrite DVD-RW discs, a disc image
 // cancelled from its progress, the newest recent project, a change of file system and the
 // general options' cache size.
@@ -194,7 +195,7 @@ TEST_F(FramePictureTest, ThumbnailAndViewCommandsOfTheViewMenu)
     EXPECT_EQ(1u, std::set<int>(bmpIcons.begin(), bmpIcons.end()).size()) << "one type, one icon";
     const int nText = Images({_T("NOTES.TXT")})[0];
 
-    ::PostMessage(m_hMain, WM_COMMAND, kCmdThumbnailsMedium, 0);
+    ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdThumbnailsMedium, 0);
     std::vector<int> pictures;
     EXPECT_TRUE(WaitUntil([&] {
         std::vector<int> all = Images(bmps);
@@ -207,15 +208,15 @@ TEST_F(FramePictureTest, ThumbnailAndViewCommandsOfTheViewMenu)
     EXPECT_EQ(nText, Images({_T("NOTES.TXT")})[0]) << "the text file keeps its icon";
 
     const LONG lReport = ::GetWindowLong(m_hList, GWL_STYLE) & LVS_TYPEMASK;
-    ::PostMessage(m_hMain, WM_COMMAND, kCmdNextView, 0);
+    ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdNextView, 0);
     EXPECT_TRUE(WaitUntil([&] { return (::GetWindowLong(m_hList, GWL_STYLE) & LVS_TYPEMASK) != lReport; }));
     EXPECT_EQ(LVS_ICON, ::GetWindowLong(m_hList, GWL_STYLE) & LVS_TYPEMASK) << "from the details to large icons";
     ::Sleep(500);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_thumbnails_icons")));
 
-    ::PostMessage(m_hMain, WM_COMMAND, kCmdThumbnailsOff, 0);
+    ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdThumbnailsOff, 0);
     EXPECT_TRUE(WaitUntil([&] { return Images(bmps) == bmpIcons; })) << "the pictures show their type's icon again";
-    ::PostMessage(m_hMain, WM_COMMAND, kCmdSort, 0);
+    ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdSort, 0);
     CloseProgram(m_hProcess, m_hMain);
     HKEY hKey = NULL;
     DWORD dwThumbnail = 9, dwViewMode = 9, cb = sizeof(DWORD);
@@ -240,7 +241,7 @@ TEST_F(FrameTest, TrackOrderCommandsOfTheEditMenu)
         const DWORD dwRiff = (DWORD)wave.size() - 8;
         memcpy(&wave[4], &dwRiff, 4);
         WriteBytes(m_program.Path(pszName), wave);
-        ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertWave, 0);
+        ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdInsertWave, 0);
         ASSERT_TRUE(AnswerFileDialog(m_hProcess, m_program.Path(pszName))) << (LPCTSTR)pszName;
         HWND hQuestion = WaitForDialog(m_hProcess, NULL, 2000);
         if (hQuestion != NULL)
@@ -257,10 +258,10 @@ TEST_F(FrameTest, TrackOrderCommandsOfTheEditMenu)
     };
     EXPECT_EQ(CString(_T("one|two|three|")), titles());
     SelectRow(m_hProcess, m_hList, 1);
-    ::PostMessage(m_hMain, WM_COMMAND, kCmdMoveUp, 0);
+    ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdMoveUp, 0);
     EXPECT_TRUE(WaitUntil([&] { return titles() == _T("two|one|three|"); })) << (LPCTSTR)titles();
     SelectRow(m_hProcess, m_hList, 1);
-    ::PostMessage(m_hMain, WM_COMMAND, kCmdMoveDown, 0);
+    ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdMoveDown, 0);
     EXPECT_TRUE(WaitUntil([&] { return titles() == _T("two|three|one|"); })) << (LPCTSTR)titles();
 }
 
@@ -319,7 +320,7 @@ protected:
     // The erase command through its battery question; the erase dialog (NULL when none came).
     HWND StartErase()
     {
-        ::PostMessage(m_hMain, WM_COMMAND, kCmdErase, 0);
+        ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdErase, 0);
         HWND hBattery = WaitForDialog(m_hProcess, "battery");
         if (hBattery == NULL)
             return NULL;
@@ -353,7 +354,7 @@ TEST_F(FrameDvdEraseTest, DvdRamAndRestrictedOverwriteDvdRwAreErasedWhenBlank)
     ASSERT_TRUE(WaitForEject()) << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 10));
 
     Insert(_T("Kind=CD-RW\r\nState=Blank\r\nRewritable=1\r\n"));
-    ::PostMessage(m_hMain, WM_COMMAND, kCmdErase, 0);
+    ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdErase, 0);
     HWND hBattery = WaitForDialog(m_hProcess, "battery");
     ASSERT_TRUE(hBattery != NULL);
     PressButton(hBattery, kPromptFirst);
@@ -375,7 +376,7 @@ TEST_F(FrameDvdEraseTest, DvdRamAndRestrictedOverwriteDvdRwAreErasedWhenBlank)
 
     // Giving up at the battery question erases nothing.
     Insert(_T("Kind=CD-RW\r\nState=Appendable\r\nRewritable=1\r\nSessions=1\r\n[Session1]\r\nStart=0\r\nLength=100\r\n"));
-    ::PostMessage(m_hMain, WM_COMMAND, kCmdErase, 0);
+    ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdErase, 0);
     hBattery = WaitForDialog(m_hProcess, "battery");
     ASSERT_TRUE(hBattery != NULL);
     PressButton(hBattery, kPromptSecond);
@@ -399,7 +400,7 @@ TEST_F(FrameLargeLayoutTest, DiscImageShowsItsProgressAndCancelLeavesNoFile)
 {
     AddSourceFolder(_T("big"));
     const CString strImage = m_program.Path(_T("cancelled.iso"));
-    ::PostMessage(m_hMain, WM_COMMAND, kCmdMakeImage, 0);
+    ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdMakeImage, 0);
     ASSERT_TRUE(WaitForDialogWith(m_hProcess, kFileNameCombo) != NULL);
     ASSERT_TRUE(AnswerFileDialog(m_hProcess, strImage));
     HWND hProgress = WaitForDialogWith(m_hProcess, kProgressBar, 20000);
@@ -438,13 +439,13 @@ TEST_F(FrameTest, RecentProjectAndFileSystemCommands)
     EXPECT_EQ(strUpper, strConverted) << "ISO 9660 level 1 names";
 
     const CString strProject = m_program.Path(_T("saved.pfl"));
-    ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    ::PostMessage(m_hMain, WM_SYSCOMMAND, ID_FILE_SAVE_AS, 0);
     ASSERT_TRUE(AnswerFileDialog(m_hProcess, strProject));
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(strProject));
-    ::PostMessage(m_hMain, WM_COMMAND, kCmdNewFolder, 0);
+    ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdNewFolder, 0);
     const int nTreeItems = (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) > 3; }));
-    ::PostMessage(m_hMain, WM_COMMAND, kCmdRecentFirst, 0);
+    ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdRecentFirst, 0);
     EXPECT_TRUE(WaitUntil([&] { return (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) == 3; }))
         << "the saved layout without the new folder (" << nTreeItems << " items before)";
     EXPECT_NE(-1, WindowTitle(m_hMain).Find(_T("saved"))) << (LPCTSTR)WindowTitle(m_hMain);
@@ -468,7 +469,7 @@ protected:
 
 TEST_F(FrameOptionsTest, GeneralPageTakesAndKeepsTheCacheSize)
 {
-    ::PostMessage(m_hMain, WM_COMMAND, kCmdOptionsGeneral, 0);
+    ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdOptionsGeneral, 0);
     HWND hSheet = WaitForDialog(m_hProcess, NULL, 10000);
     ASSERT_TRUE(hSheet != NULL);
     HWND hPage = (HWND)::SendMessage(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
