@@ -60,20 +60,8 @@ TEST(AppServices, ProgramStartsWithItsArgumentsAndIsWaitedFor)
 class SmallStatusTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_hLibrary = ::LoadLibraryEx(StageFolder() + _T("\\ResOpal.dll"), NULL, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_TRUE(m_hLibrary != NULL);
-        m_hOldResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(m_hLibrary);
-    }
-    void TearDown() override
-    {
-        AfxSetResourceHandle(m_hOldResources);
-        ::FreeLibrary(m_hLibrary);
-    }
-    HINSTANCE m_hLibrary = NULL;
-    HINSTANCE m_hOldResources = NULL;
+    void SetUp() override { ASSERT_TRUE(m_resources.m_hLibrary != NULL); }
+    CResourceLibrary m_resources;
 };
 
 TEST_F(SmallStatusTest, ShowsItselfTakesNewTextsAndNotesCancelUntilItGoes)

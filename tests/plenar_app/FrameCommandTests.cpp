@@ -118,28 +118,18 @@ bool WaitUntil(const std::function<bool()>& condition, int nTries = 200)
     return condition();
 }
 
-std::string MakeBmp24(int cx, int cy, BYTE shade)
+// A 24-bit gradient picture of the shade.
+std::vector<BYTE> Gradient(int cx, int cy, BYTE shade)
 {
-    const int nStride = (cx * 3 + 3) / 4 * 4;
-    std::string file(54 + (size_t)nStride * cy, '\0');
-    BITMAPFILEHEADER* pFile = (BITMAPFILEHEADER*)&file[0];
-    BITMAPINFOHEADER* pInfo = (BITMAPINFOHEADER*)&file[14];
-    pFile->bfType = 0x4D42;
-    pFile->bfSize = (DWORD)file.size();
-    pFile->bfOffBits = 54;
-    pInfo->biSize = 40;
-    pInfo->biWidth = cx;
-    pInfo->biHeight = cy;
-    pInfo->biPlanes = 1;
-    pInfo->biBitCount = 24;
+    std::vector<BYTE> pixels((size_t)cx * cy * 3);
     for (int y = 0; y < cy; ++y)
         for (int x = 0; x < cx; ++x) {
-            BYTE* p = (BYTE*)&file[54 + (size_t)y * nStride + x * 3];
+            BYTE* p = &pixels[((size_t)y * cx + x) * 3];
             p[0] = (BYTE)(x * 255 / cx);
             p[1] = shade;
             p[2] = (BYTE)(y * 255 / cy);
         }
-    return file;
+    return pixels;
 }
 
 // A folder of three BMP and three JPEG pictures and a text file.
@@ -152,7 +142,7 @@ protected:
         for (int i = 0; i < 3; ++i) {
             CString strName;
             strName.Format(_T("pics\\P%d.BMP"), i);
-            WriteBytes(m_program.Path(strName), MakeBmp24(96, 64, (BYTE)(80 * i)));
+            WriteBytes(m_program.Path(strName), EncodeBmp(Gradient(96, 64, (BYTE)(80 * i)), 96, 64));
             std::vector<BYTE> pixels((size_t)96 * 64 * 3);
             for (size_t p = 0; p < pixels.size(); ++p)
                 pixels[p] = (BYTE)((p / 3 % 96) * 2 + 60 * i);
@@ -218,15 +208,8 @@ TEST_F(FramePictureTest, ThumbnailAndViewCommandsOfTheViewMenu)
     EXPECT_TRUE(WaitUntil([&] { return Images(bmps) == bmpIcons; })) << "the pictures show their type's icon again";
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdSort, 0);
     CloseProgram(m_hProcess, m_hMain);
-    HKEY hKey = NULL;
-    DWORD dwThumbnail = 9, dwViewMode = 9, cb = sizeof(DWORD);
-    ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKey(HKEY_CURRENT_USER, kUserKey, &hKey));
-    ::RegQueryValueEx(hKey, _T("Thumbnail"), NULL, NULL, (BYTE*)&dwThumbnail, &cb);
-    cb = sizeof(DWORD);
-    ::RegQueryValueEx(hKey, _T("WellViewMode"), NULL, NULL, (BYTE*)&dwViewMode, &cb);
-    ::RegCloseKey(hKey);
-    EXPECT_EQ(0u, dwThumbnail);
-    EXPECT_EQ(1u, dwViewMode) << "large icons";
+    EXPECT_EQ(0u, ProfileNumber(_T("Thumbnail")));
+    EXPECT_EQ(1u, ProfileNumber(_T("WellViewMode"))) << "large icons";
 }
 
 // Three audio tracks: Move Track Up and Move Track Down of the Edit menu reorder them.
@@ -458,12 +441,8 @@ class FrameOptionsTest : public FrameTest
 protected:
     void BeforeStart() override
     {
-        HKEY hKey = NULL;
-        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKey(HKEY_CURRENT_USER, kUserKey, &hKey));
-        const DWORD dwCache = 0x300000, dwMp3 = 1;
-        ::RegSetValueEx(hKey, _T("CacheSizeByte"), 0, REG_DWORD, (const BYTE*)&dwCache, sizeof(DWORD));
-        ::RegSetValueEx(hKey, _T("Mp3Onthefly"), 0, REG_DWORD, (const BYTE*)&dwMp3, sizeof(DWORD));
-        ::RegCloseKey(hKey);
+        SetProfileNumber(_T("CacheSizeByte"), 0x300000);
+        SetProfileNumber(_T("Mp3Onthefly"), 1);
     }
 };
 
@@ -481,15 +460,8 @@ TEST_F(FrameOptionsTest, GeneralPageTakesAndKeepsTheCacheSize)
     PressButton(hSheet, IDOK);
     ASSERT_TRUE(WaitUntilGone(hSheet));
     CloseProgram(m_hProcess, m_hMain);
-    HKEY hKey = NULL;
-    DWORD dwCache = 0, dwMp3 = 9, cb = sizeof(DWORD);
-    ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKey(HKEY_CURRENT_USER, kUserKey, &hKey));
-    ::RegQueryValueEx(hKey, _T("CacheSizeByte"), NULL, NULL, (BYTE*)&dwCache, &cb);
-    cb = sizeof(DWORD);
-    ::RegQueryValueEx(hKey, _T("Mp3Onthefly"), NULL, NULL, (BYTE*)&dwMp3, &cb);
-    ::RegCloseKey(hKey);
-    EXPECT_EQ(0x500000u, dwCache);
-    EXPECT_EQ(0u, dwMp3);
+    EXPECT_EQ(0x500000u, ProfileNumber(_T("CacheSizeByte")));
+    EXPECT_EQ(0u, ProfileNumber(_T("Mp3Onthefly")));
 }
 
 } // namespace

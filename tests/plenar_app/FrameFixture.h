@@ -11,6 +11,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -194,6 +195,50 @@ protected:
     HWND m_hTree = NULL;
     HWND m_hList = NULL;
 };
+
+// A number of the program's profile; dwMissing where it has none.
+inline DWORD ProfileNumber(LPCTSTR pszName, DWORD dwMissing = 0xFFFFFFFF)
+{
+    HKEY hKey = NULL;
+    DWORD dwValue = dwMissing, cb = sizeof(DWORD);
+    if (::RegOpenKey(HKEY_CURRENT_USER, kUserKey, &hKey) != ERROR_SUCCESS)
+        return dwMissing;
+    if (::RegQueryValueEx(hKey, pszName, NULL, NULL, (BYTE*)&dwValue, &cb) != ERROR_SUCCESS)
+        dwValue = dwMissing;
+    ::RegCloseKey(hKey);
+    return dwValue;
+}
+
+// Puts a number into the program's profile (before it starts).
+inline void SetProfileNumber(LPCTSTR pszName, DWORD dwValue)
+{
+    HKEY hKey = NULL;
+    if (::RegCreateKey(HKEY_CURRENT_USER, kUserKey, &hKey) != ERROR_SUCCESS)
+        return;
+    ::RegSetValueEx(hKey, pszName, 0, REG_DWORD, (const BYTE*)&dwValue, sizeof(DWORD));
+    ::RegCloseKey(hKey);
+}
+
+// A 24-bit picture (rows top to bottom, B, G, R) as a BMP file.
+inline std::string EncodeBmp(const std::vector<BYTE>& pixels, int cx, int cy)
+{
+    const size_t nStride = ((size_t)cx * 3 + 3) / 4 * 4;
+    std::string file(54 + nStride * cy, '\0');
+    BITMAPFILEHEADER* pFile = (BITMAPFILEHEADER*)&file[0];
+    BITMAPINFOHEADER* pInfo = (BITMAPINFOHEADER*)&file[14];
+    pFile->bfType = 0x4D42;
+    pFile->bfSize = (DWORD)file.size();
+    pFile->bfOffBits = 54;
+    pInfo->biSize = 40;
+    pInfo->biWidth = cx;
+    pInfo->biHeight = cy;
+    pInfo->biPlanes = 1;
+    pInfo->biBitCount = 24;
+    // Bottom-up rows.
+    for (int y = 0; y < cy; ++y)
+        memcpy(&file[54 + (cy - 1 - y) * nStride], &pixels[(size_t)y * cx * 3], (size_t)cx * 3);
+    return file;
+}
 
 // A 24-bit picture (rows top to bottom, B, G, R) as a JPEG file.
 inline std::string EncodeJpeg(const std::vector<BYTE>& pixels, int cx, int cy)

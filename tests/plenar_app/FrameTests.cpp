@@ -898,20 +898,7 @@ protected:
                 if (i % 100 == 99)
                     file.resize(100);
             } else {
-                file.assign(54 + nStride * cy, '\0');
-                BITMAPFILEHEADER* pFile = (BITMAPFILEHEADER*)&file[0];
-                BITMAPINFOHEADER* pInfo = (BITMAPINFOHEADER*)&file[14];
-                pFile->bfType = 0x4D42;
-                pFile->bfSize = (DWORD)file.size();
-                pFile->bfOffBits = 54;
-                pInfo->biSize = 40;
-                pInfo->biWidth = cx;
-                pInfo->biHeight = cy;
-                pInfo->biPlanes = 1;
-                pInfo->biBitCount = 24;
-                // Bottom-up rows.
-                for (int y = 0; y < cy; ++y)
-                    memcpy(&file[54 + (cy - 1 - y) * nStride], &pixels[(size_t)y * nStride], nStride);
+                file = EncodeBmp(pixels, cx, cy);
                 if (i % 100 == 98)
                     file.resize(100);
             }
