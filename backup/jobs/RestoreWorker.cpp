@@ -99,6 +99,8 @@ private:
     BOOL IsComplete(const CBackupParseInfoClass& node, BOOL acceptNotBackedUp) const;
     void WriteEndLine(int result);
     void ReportLostEntries(const CFileSetInfoClass& fileSet, INT_PTR objectCount);
+    void ReportObjectsOutsideSets(const CFileSetInfoClass* fileSet, const CObjectSetInfoClass* objects);
+    CString LostEntryPath(const CString& source) const;
 
     RestoreThreadClass& m_thread;
     RestoreJobParam& m_param;
@@ -456,12 +458,15 @@ void RestoreWorker::Run()
     walk.thread = &m_thread;
     walk.backupTree = m_tree.get();
     walk.restoreList = &list;
-    for (int i = 0; i < m_chosen.fileSets->GetCount(); ++i)
+    for (int i = 0; i < m_chosen.fileSets->GetCount() || i < m_chosen.objectSets->GetCount(); ++i)
     {
-        CFileSetInfoClass* fileSet = m_chosen.fileSets->GetAt(i);
+        CFileSetInfoClass* fileSet = i < m_chosen.fileSets->GetCount() ? m_chosen.fileSets->GetAt(i) : NULL;
         CObjectSetInfoClass* objects = i < m_chosen.objectSets->GetCount() ? m_chosen.objectSets->GetAt(i) : NULL;
-        if (!fileSet->enabled)
+        if (fileSet == NULL || !fileSet->enabled)
+        {
+            ReportObjectsOutsideSets(fileSet, objects);
             continue;
+        }
         ReportLostEntries(*fileSet, objects != NULL ? objects->GetCount() : 0);
         for (INT_PTR j = 0; objects != NULL && j < fileSet->sourcePaths.GetSize() && j < objects->GetCount(); ++j)
         {
@@ -475,6 +480,13 @@ void RestoreWorker::Run()
                 continue;
             }
             const BOOL isRoot = (object->flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0;
+            // The backup marks exactly the folders of drive and share roots as roots.
+            const DWORD noRecord = CObjectInfoClass::OBJECT_EXCLUDED | CObjectInfoClass::OBJECT_INFO_FAILED;
+            if (!object->IsFile() && (object->flags & noRecord) == 0 && isRoot != IsRootPath(source))
+            {
+                m_thread.ReportEntryError(destination, ERROR_INVALID_DATA);
+                continue;
+            }
             walk.sourcePath = object->IsFile() || !isRoot ? GetParentFolder(source) : source;
             walk.destinationPath = object->IsFile() || !isRoot ? GetParentFolder(destination) : destination;
             RestoreFilesWalk(object, walk);
@@ -575,9 +587,33 @@ void RestoreWorker::Browse(CRestoreCopyFileInfoClass& list)
 void RestoreWorker::ReportLostEntries(const CFileSetInfoClass& fileSet, INT_PTR objectCount)
 {
     for (INT_PTR j = objectCount; j < fileSet.sourcePaths.GetSize(); ++j)
-        m_thread.ReportEntryError(fileSet.sourcePaths[j], ERROR_INVALID_DATA);
+        m_thread.ReportEntryError(LostEntryPath(fileSet.sourcePaths[j]), ERROR_INVALID_DATA);
     for (INT_PTR j = fileSet.sourcePaths.GetSize(); j < objectCount; ++j)
         m_thread.ReportEntryError(m_thread.destinationFolder, ERROR_INVALID_DATA);
+}
+
+// The backup stores a record only for the objects of sets in use: objects with records in a set
+// not in use, or in an object set without its file set, were lost to damage (the file set's tag
+// or its flag), each an error of the job.
+void RestoreWorker::ReportObjectsOutsideSets(const CFileSetInfoClass* fileSet, const CObjectSetInfoClass* objects)
+{
+    for (int j = 0; objects != NULL && j < objects->GetCount(); ++j)
+    {
+        const CObjectInfoClass* object = objects->GetAt(j);
+        if (object->IsExcluded() && !object->strayRecord)
+            continue;
+        const BOOL named = fileSet != NULL && j < fileSet->sourcePaths.GetSize();
+        m_thread.ReportEntryError(named ? LostEntryPath(fileSet->sourcePaths[j]) : m_thread.destinationFolder,
+                                  ERROR_INVALID_DATA);
+    }
+}
+
+// Where a lost entry of a source path would have been restored; the source path itself when it
+// may not be joined onto the chosen folder.
+CString RestoreWorker::LostEntryPath(const CString& source) const
+{
+    CString destination;
+    return MakeRestoreDestination(source, m_thread.destinationFolder, destination) ? destination : source;
 }
 
 void RestoreWorker::WriteEndLine(int result)
