@@ -280,6 +280,18 @@ BOOL IsPlainName(const CString& name)
 {
     return !name.IsEmpty() && strpbrk(name, "\\/:") == NULL;
 }
+
+// TRUE when the record of a walk's first object bears the name the backup gives it: the last
+// component of its source path, or a root's drive letter or server name. An object without its
+// record passes: the walk reports it.
+BOOL IsNamedAfter(const CObjectInfoClass& object, const CString& source)
+{
+    const BOOL isRoot = !object.IsFile() && (object.flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0;
+    const CString expected = isRoot ? GetPathRootName(source) : GetFileNameFromPath(source);
+    if (object.IsFile())
+        return object.file == NULL || object.file->name.CompareNoCase(expected) == 0;
+    return object.directory == NULL || object.directory->name.CompareNoCase(expected) == 0;
+}
 }
 
 // The catalog's files and folders into the name tree, keyed by full path; the first catalog that
@@ -481,8 +493,11 @@ void RestoreWorker::Run()
             }
             const BOOL isRoot = (object->flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0;
             // The backup marks exactly the folders of drive and share roots as roots.
+            // and names a walk's first object after its source path: another name is the record of
+            // another object that damage put in its place.
             const DWORD noRecord = CObjectInfoClass::OBJECT_EXCLUDED | CObjectInfoClass::OBJECT_INFO_FAILED;
-            if (!object->IsFile() && (object->flags & noRecord) == 0 && isRoot != IsRootPath(source))
+            if ((object->flags & noRecord) == 0 &&
+                ((!object->IsFile() && isRoot != IsRootPath(source)) || !IsNamedAfter(*object, source)))
             {
                 m_thread.ReportEntryError(destination, ERROR_INVALID_DATA);
                 continue;

@@ -266,6 +266,7 @@ TEST_F(RestoreChecks, CatalogThatLostFilesToDamageEndsWithAnError)
         {"the file set's in-use flag tag", WithTag("FSED", "FSEL"), "1 files"},
         {"the file set's source path tag", WithTag("FSPA", "FSPE"), "1 files"},
         {"the object set's tag", WithTag("OFIO", "OFIM"), "1 files"},
+        {"the top folder named otherwise than its source path", Changed("DIDN", "src", 2, {'d'}), "1 files"},
     };
     for (const Case& c : cases)
     {
