@@ -28,9 +28,12 @@ public:
     CFileInfoPg2();
     virtual ~CFileInfoPg2();
     CListData* m_pEntry;
-    // Audio bytes as the engine's element reports them (0 when none) and whether the entry is a
-    // track of the disc in the drive, which the recorder plays.
+    // Audio bytes as the engine's element reports them (0 when none), the format of the engine's
+    // element (when m_bWave) and whether the entry is a track of the disc in the drive, which the
+    // recorder plays.
     DWORD m_dwAudioBytes;
+    BOOL m_bWave;
+    CWaveFacts m_wave;
     BOOL m_bDiscTrack;
     int m_nRecorder;
     // The disc status of the application: with 3 nothing plays.
