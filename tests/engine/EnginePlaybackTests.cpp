@@ -187,14 +187,15 @@ TEST_F(EnginePlaybackTest, DiscKindsNextWritableTrackSetUpAndCopyrights)
         EXPECT_EQ(m.restricted, OV(CdrCheckDVDRWRo)(m_handle)) << m.kind;
     }
 
-    // An appendable CD continues behind its session; a closed one takes no further track.
+    // An appendable CD continues behind its session, its lead-out and the next lead-in; a closed
+    // one takes no further track.
     EngineFolder::Get().MediumFolder("one", "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Appendable\r\n"
                                             "Sessions=1\r\n[Session1]\r\nStart=0\r\nLength=1000\r\n");
     _tagCdrTrackInfo next;
     memset(&next, 0, sizeof(next));
     ASSERT_EQ(1, OV(OvRecGetNextTrackInfo)(m_handle, &next));
     EXPECT_NE(uint32_t(-8), next.dwSize);
-    EXPECT_EQ(1008u + 150u, next.dwStartSector);
+    EXPECT_EQ(1008u + 11400u + 150u, next.dwStartSector);
     EngineFolder::Get().MediumFolder("one", "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Closed\r\n"
                                             "Sessions=1\r\n[Session1]\r\nStart=0\r\nLength=1000\r\n");
     ASSERT_EQ(1, OV(OvRecGetNextTrackInfo)(m_handle, &next));
