@@ -201,8 +201,12 @@ TEST_F(FramePictureTest, ThumbnailAndViewCommandsOfTheViewMenu)
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdNextView, 0);
     EXPECT_TRUE(WaitUntil([&] { return (::GetWindowLong(m_hList, GWL_STYLE) & LVS_TYPEMASK) != lReport; }));
     EXPECT_EQ(LVS_ICON, ::GetWindowLong(m_hList, GWL_STYLE) & LVS_TYPEMASK) << "from the details to large icons";
-    ::Sleep(500);
+    // The picture shows the new view once it has painted (a painting sent, so done on return).
+    ::RedrawWindow(m_hMain, NULL, NULL, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_thumbnails_icons")));
+    ::SendMessage(m_hList, LVM_ENSUREVISIBLE, ::SendMessage(m_hList, LVM_GETITEMCOUNT, 0, 0) - 1, FALSE);
+    ::RedrawWindow(m_hMain, NULL, NULL, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_thumbnails_icons_end")));
 
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdThumbnailsOff, 0);
     EXPECT_TRUE(WaitUntil([&] { return Images(bmps) == bmpIcons; })) << "the pictures show their type's icon again";
