@@ -392,8 +392,12 @@ TEST_F(FrameLargeLayoutTest, DiscImageShowsItsProgressAndCancelLeavesNoFile)
     ASSERT_TRUE(AnswerFileDialog(m_hProcess, strImage));
     HWND hProgress = WaitForDialogWith(m_hProcess, kProgressBar, 20000);
     ASSERT_TRUE(hProgress != NULL) << "no progress while the image is written";
+    const HWND hCancel = ::GetDlgItem(hProgress, IDCANCEL);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(hCancel) && ::IsWindowEnabled(hCancel); }))
+        << "no Cancel to click";
+    ::RedrawWindow(hProgress, NULL, NULL, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hProgress, _T("plenarframe_image_progress")));
-    PressButton(hProgress, IDCANCEL);
+    ::PostMessage(hCancel, BM_CLICK, 0, 0);
     ASSERT_TRUE(WaitUntilGone(hProgress));
     EXPECT_EQ(NULL, WaitForDialog(m_hProcess, "disc image has been written", 2000));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(strImage));
