@@ -174,16 +174,29 @@ void UnfinishedBackupCleaner::AddPendingDocuments()
     }
 }
 
-BOOL UnfinishedBackupCleaner::ListDataFolder(std::vector<CString>& entries)
+BOOL UnfinishedBackupCleaner::ListDataFolder(std::vector<DataFolderEntry>& entries)
 {
     BOOL isFolder = FALSE;
     if (!m_backEnd.Exists(m_dataFolder, &isFolder) || !isFolder)
         return FALSE;
-    BackupRestoreFunctionClass::ChildIteratorHolder listing(&m_backEnd, m_backEnd.CreateIterator(m_dataFolder));
-    if (listing.iterator == NULL)
-        return FALSE;
-    for (CString entry; !listing.GetNext(entry).IsEmpty();)
-        entries.push_back(entry);
+    std::vector<CString> names;
+    {
+        BackupRestoreFunctionClass::ChildIteratorHolder listing(&m_backEnd, m_backEnd.CreateIterator(m_dataFolder));
+        if (listing.iterator == NULL)
+            return FALSE;
+        for (CString entry; !listing.GetNext(entry).IsEmpty();)
+            names.push_back(entry);
+    }
+    for (const CString& name : names)
+    {
+        DataFolderEntry entry = {name, FALSE};
+        if (!m_backEnd.Exists(name, &entry.isFolder))
+            continue;
+        if (IsPendingEntry(name))
+            Add(name, entry.isFolder ? kLeftoverFolder : kLeftoverFile);
+        else
+            entries.push_back(entry);
+    }
     return TRUE;
 }
 
@@ -197,19 +210,13 @@ void UnfinishedBackupCleaner::FindLeftovers()
     AddPendingDocuments();
     if (m_committedEntries < m_historyEntries)
         Add(m_historyPath, kLeftoverHistoryEntries);
-    std::vector<CString> entries;
+    std::vector<DataFolderEntry> entries;
     if (!ListDataFolder(entries))
         return;
-    for (const CString& entry : entries)
+    for (const DataFolderEntry& listed : entries)
     {
-        BOOL isFolder = FALSE;
-        if (!m_backEnd.Exists(entry, &isFolder))
-            continue;
-        if (IsPendingEntry(entry))
-        {
-            Add(entry, isFolder ? kLeftoverFolder : kLeftoverFile);
-            continue;
-        }
+        const CString& entry = listed.path;
+        const BOOL isFolder = listed.isFolder;
         // A backup's folder or catalog is unfinished when no committed entry names it and it is
         // newer than the committed document; older ones (of a settings-only run) stay.
         const CString stamp = StampOfName(GetFileNameFromPath(entry), isFolder);
@@ -224,23 +231,17 @@ void UnfinishedBackupCleaner::FindFirstRunLeftovers()
 {
     m_dataFolderUnfinished = FALSE;
     AddPendingDocuments();
-    std::vector<CString> entries;
+    const size_t inDataFolder = leftovers.size();
+    std::vector<DataFolderEntry> entries;
     if (!ListDataFolder(entries))
         return;
     CDocumentFilePathConverter paths(m_documentName);
     const CString readme = paths.GetReadmeFilePath();
-    const size_t inDataFolder = leftovers.size();
     BOOL onlyUnfinished = TRUE;
-    for (const CString& entry : entries)
+    for (const DataFolderEntry& listed : entries)
     {
-        BOOL isFolder = FALSE;
-        if (!m_backEnd.Exists(entry, &isFolder))
-            continue;
-        if (IsPendingEntry(entry))
-        {
-            Add(entry, isFolder ? kLeftoverFolder : kLeftoverFile);
-            continue;
-        }
+        const CString& entry = listed.path;
+        const BOOL isFolder = listed.isFolder;
         // Every run writes the README before its commit: it belongs to a backup only where one is.
         const CString name = GetFileNameFromPath(entry);
         if (!isFolder || !IsStamp(name))

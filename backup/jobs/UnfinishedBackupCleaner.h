@@ -48,7 +48,13 @@ private:
     void FindLeftovers();
     void FindFirstRunLeftovers();
     void AddPendingDocuments();
-    BOOL ListDataFolder(std::vector<CString>& entries);
+    struct DataFolderEntry
+    {
+        CString path;
+        BOOL isFolder;
+    };
+    // The entries of the data folder; those under pending names are added as leftovers instead.
+    BOOL ListDataFolder(std::vector<DataFolderEntry>& entries);
     BOOL IsPendingEntry(const CString& entry) const;
     void Remove(Leftover& leftover);
     BOOL RewriteHistory();
