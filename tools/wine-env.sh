@@ -10,6 +10,15 @@ wine_env() {
   SESSION_FILE="$WINEPREFIX.session"
 }
 
+# Debian's wine command prints a notice about the missing 32-bit Wine at every start unless all
+# of Wine's debug output is off; only 64-bit programs run here, so where the 32-bit loader is
+# missing the 64-bit one is started directly, as that command would.
+if [ ! -x /usr/lib/wine/wine ] && [ -x /usr/lib/wine/wine64 ]; then
+  export WINELOADER=/usr/lib/wine/wine64
+  wine() { "$WINELOADER" "$@"; }
+  export -f wine
+fi
+
 # Creates the prefix once (6 s), pinned to Windows 7; concurrent callers wait on a lock.
 # Wine draws caption buttons and dialogs with its own fonts (Marlett, Tahoma); Debian ships them
 # in fonts-wine under Wine's data folder, but Wine only reads the prefix's Fonts folder and the
