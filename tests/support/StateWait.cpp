@@ -1,5 +1,7 @@
 #include "StateWait.h"
 
+#include "StoredWindowText.h"
+
 #include <stdio.h>
 
 #include <algorithm>
@@ -7,23 +9,51 @@
 namespace
 {
 
-// Dispatches what has come for the calling thread. A quit request stays queued for the loop
+// A quit request taken out of the queue while waiting, put back at the end of the wait for the
+// loop that owns it.
+class QuitKeeper
+{
+public:
+    ~QuitKeeper()
+    {
+        if (m_seen)
+            ::PostQuitMessage(m_code);
+    }
+    void Take(const MSG& message)
+    {
+        m_seen = true;
+        m_code = static_cast<int>(message.wParam);
+    }
+
+private:
+    bool m_seen = false;
+    int m_code = 0;
+};
+
+// Dispatches what has come for the calling thread's windows and timers. A message for the
+// thread itself (a worker's protocol message) stays queued, with what follows it, for the loop
 // that owns it.
-void PumpPending()
+void PumpPending(QuitKeeper& quit)
 {
     MSG message;
-    while (::PeekMessageA(&message, NULL, 0, WM_QUIT - 1, PM_REMOVE) ||
-           ::PeekMessageA(&message, NULL, WM_QUIT + 1, 0xFFFFFFFF, PM_REMOVE)) {
+    while (::PeekMessageA(&message, NULL, 0, 0, PM_NOREMOVE)) {
+        if (message.message != WM_QUIT && message.hwnd == NULL && message.message != WM_TIMER)
+            return;
+        ::PeekMessageA(&message, NULL, 0, 0, PM_REMOVE);
+        if (message.message == WM_QUIT) {
+            quit.Take(message);
+            continue;
+        }
         ::TranslateMessage(&message);
         ::DispatchMessageA(&message);
     }
 }
 
 // Sleeps until a message comes or the time is over, then dispatches.
-void PumpWhileWaiting(DWORD ms)
+void PumpWhileWaiting(DWORD ms, QuitKeeper& quit)
 {
     ::MsgWaitForMultipleObjects(0, NULL, FALSE, ms, QS_ALLINPUT);
-    PumpPending();
+    PumpPending(quit);
 }
 
 std::string Seconds(DWORD ms)
@@ -47,17 +77,18 @@ BOOL CALLBACK FindUnpainted(HWND child, LPARAM found)
 testing::AssertionResult WaitUntil(const std::string& what, const std::function<bool()>& condition, DWORD timeoutMs,
                                    const std::function<std::string()>& seen)
 {
+    QuitKeeper quit;
     const ULONGLONG start = ::GetTickCount64();
     // Short looks first: most states come within milliseconds; later ones every 50 ms.
     DWORD interval = 2;
     for (;;) {
-        PumpPending();
+        // Looked at first: a state that already holds costs no message dispatch.
         if (condition())
             return testing::AssertionSuccess();
         const ULONGLONG waited = ::GetTickCount64() - start;
         if (waited >= timeoutMs)
             break;
-        PumpWhileWaiting(static_cast<DWORD>(std::min<ULONGLONG>(interval, timeoutMs - waited)));
+        PumpWhileWaiting(static_cast<DWORD>(std::min<ULONGLONG>(interval, timeoutMs - waited)), quit);
         interval = std::min<DWORD>(interval * 2, 50);
     }
     testing::AssertionResult failure = testing::AssertionFailure();
@@ -69,25 +100,26 @@ testing::AssertionResult WaitUntil(const std::string& what, const std::function<
 
 testing::AssertionResult HoldsFor(const std::string& what, const std::function<bool()>& condition, DWORD periodMs)
 {
+    QuitKeeper quit;
     const ULONGLONG start = ::GetTickCount64();
     for (;;) {
-        PumpPending();
         if (!condition())
             return testing::AssertionFailure()
                    << "after " << Seconds(static_cast<DWORD>(::GetTickCount64() - start)) << " no longer " << what;
         const ULONGLONG waited = ::GetTickCount64() - start;
         if (waited >= periodMs)
             return testing::AssertionSuccess();
-        PumpWhileWaiting(static_cast<DWORD>(std::min<ULONGLONG>(20, periodMs - waited)));
+        PumpWhileWaiting(static_cast<DWORD>(std::min<ULONGLONG>(20, periodMs - waited)), quit);
     }
 }
 
 void PumpMessagesFor(DWORD periodMs)
 {
+    QuitKeeper quit;
     const ULONGLONG start = ::GetTickCount64();
     for (ULONGLONG waited = 0; waited < periodMs; waited = ::GetTickCount64() - start)
-        PumpWhileWaiting(static_cast<DWORD>(periodMs - waited));
-    PumpPending();
+        PumpWhileWaiting(static_cast<DWORD>(periodMs - waited), quit);
+    PumpPending(quit);
 }
 
 std::string WindowText(HWND window)
@@ -112,16 +144,19 @@ testing::AssertionResult WaitForWindowText(HWND window, const std::string& text,
         timeoutMs, [&] { return ::IsWindow(window) ? "\"" + last + "\"" : std::string("the window is gone"); });
 }
 
+// The states below may be awaited on a helper thread while the window's thread waits for that
+// helper: what they report is read without a message to the window.
 testing::AssertionResult WaitForShown(HWND window, DWORD timeoutMs)
 {
-    return WaitUntil("a window to show", [&] { return ::IsWindowVisible(window) != FALSE; }, timeoutMs,
-                     [&] { return std::string(::IsWindow(window) ? "hidden" : "gone") + " \"" + WindowText(window) + "\""; });
+    return WaitUntil("a window to show", [&] { return ::IsWindowVisible(window) != FALSE; }, timeoutMs, [&] {
+        return std::string(::IsWindow(window) ? "hidden" : "gone") + " \"" + StoredWindowText(window) + "\"";
+    });
 }
 
 testing::AssertionResult WaitForGone(HWND window, DWORD timeoutMs)
 {
     return WaitUntil("a window to close", [&] { return !::IsWindowVisible(window); }, timeoutMs,
-                     [&] { return "still shown: \"" + WindowText(window) + "\""; });
+                     [&] { return "still shown: \"" + StoredWindowText(window) + "\""; });
 }
 
 testing::AssertionResult WaitForPainted(HWND window, DWORD timeoutMs)
@@ -138,7 +173,7 @@ testing::AssertionResult WaitForPainted(HWND window, DWORD timeoutMs)
         timeoutMs, [&] {
             char name[64] = "";
             ::GetClassNameA(unpainted, name, sizeof(name));
-            return ::IsWindowVisible(window) ? std::string("unpainted ") + name + " \"" + WindowText(unpainted) + "\""
+            return ::IsWindowVisible(window) ? std::string("unpainted ") + name + " \"" + StoredWindowText(unpainted) + "\""
                                              : std::string("not shown");
         });
 }

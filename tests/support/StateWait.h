@@ -1,7 +1,9 @@
 // Waits of the tests: each waits for the very state the test then checks (a window's text, a
-// window shown or gone, a file's content) and ends as soon as it holds. The calling thread's
-// messages are dispatched while it waits, so windows of the test's own thread go on working.
-// A failed wait names what it waited for, for how long, and what it saw last.
+// window shown or gone, a file's content) and ends as soon as it holds. A state that holds at
+// once returns at once; otherwise the messages of the calling thread's windows and timers are
+// dispatched while it waits, so windows of the test's own thread go on working (a message for
+// the thread itself stays queued for its own loop). A failed wait names what it waited for, for
+// how long, and what it saw last.
 #pragma once
 #include <windows.h>
 
