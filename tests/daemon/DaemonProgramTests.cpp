@@ -218,15 +218,6 @@ bool SchedulerMutexExists()
         ::CloseHandle(mutex);
     return mutex != NULL;
 }
-
-// Whether another program has the file open: an open that shares nothing is refused then.
-bool IsOpenElsewhere(const CString& path)
-{
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
-    if (file != INVALID_HANDLE_VALUE)
-        ::CloseHandle(file);
-    return file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION;
-}
 }
 
 // The hand-over starts the backup application with the block's name; each result code
@@ -430,11 +421,19 @@ TEST_F(DaemonProgram, ClearLogEmptiesTheLogAfterTheQuestion)
     ASSERT_NE((HANDLE)NULL, daemon.hProcess);
     HWND window = NULL;
     ASSERT_TRUE(WaitUntil("the daemon's window", [&] { return (window = FindDaemonWindow()) != NULL; }, 10000));
-    // The first tick opens the log, which the daemon keeps open.
-    EXPECT_TRUE(WaitUntil("the log opened by the daemon", [] { return IsOpenElsewhere(LogPath()); }, 10000));
-    ::PostMessageA(window, WM_COMMAND, 901, 0);
+    // The command asks only once the daemon's first tick has opened the log: it is given again
+    // until the question shows.
     HWND question = NULL;
-    EXPECT_TRUE(WaitUntil("the question", [&] { return (question = FindVisibleWindowOf(daemon.dwProcessId)) != NULL; }, 10000));
+    DWORD lastAsked = ::GetTickCount() - 1000;
+    EXPECT_TRUE(WaitUntil("the question", [&] {
+        if ((question = FindVisibleWindowOf(daemon.dwProcessId)) != NULL)
+            return true;
+        if (::GetTickCount() - lastAsked >= 200) {
+            ::PostMessageA(window, WM_COMMAND, 901, 0);
+            lastAsked = ::GetTickCount();
+        }
+        return false;
+    }, 10000));
     if (question != NULL) {
         // While the question is up a second one is not asked.
         ::PostMessageA(window, WM_COMMAND, 901, 0);

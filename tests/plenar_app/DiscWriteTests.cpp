@@ -874,7 +874,13 @@ TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
         // the text is in: then the program is brought to the front and the edit begun again.
         for (int nAttempt = 0; nAttempt < 10; ++nAttempt) {
             ::SetForegroundWindow(m_hMain);
-            ::SetCursorPos(bRight ? ::GetSystemMetrics(SM_CXSCREEN) - 1 : 0, 0);
+            // The program reads where the pointer is once the edit begins: it is there first.
+            const POINT edge = {bRight ? ::GetSystemMetrics(SM_CXSCREEN) - 1 : 0, 0};
+            ::SetCursorPos(edge.x, edge.y);
+            WaitUntil("the pointer at the screen's edge", [&] {
+                POINT now;
+                return ::GetCursorPos(&now) && now.x == edge.x && now.y == edge.y;
+            }, 5000);
             // The program refuses an edit while it still settles the disc and the layout after
             // the last step: it is asked again until it takes it.
             HWND hEdit = NULL;

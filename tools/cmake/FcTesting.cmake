@@ -66,6 +66,12 @@ function(fc_add_test name)
   add_test(NAME ${name} COMMAND ${command} --gtest_brief=1 WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT ${T_TIMEOUT}
                        ENVIRONMENT "FC_WINE_CAPTURE=1;FC_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENVIRONMENT}")
+  list(FIND fc_test_costs ${name} at)
+  if(at GREATER -1)
+    math(EXPR at "${at} + 1")
+    list(GET fc_test_costs ${at} cost)
+    set_tests_properties(${name} PROPERTIES COST ${cost})
+  endif()
   # Programs that use one file or folder of the shared Wine user (the saved logs in the user's
   # documents, the daemon's schedule log) name it here and do not run at the same time.
   if(T_RESOURCE_LOCK)
