@@ -62,7 +62,7 @@ TEST(Program, StartsHandsOverASecondStartAndEndsCleanly)
     HWND hMain = WaitForMainWindow(hFirst, 30000);
     ASSERT_TRUE(hMain != NULL) << "no main window";
     EXPECT_TRUE(WaitForWindowText(hMain, "Kelto Glimmerton Lite"));
-    EXPECT_TRUE(::GetMenu(hMain) != NULL);
+    EXPECT_TRUE(::GetMenu(hMain) == NULL) << "the program's menus live in the system menu";
     EXPECT_TRUE(FindDescendant(hMain, _T("SysTreeView32")) != NULL) << "no layout tree";
     CString strShot = SaveScreenshot(hMain, _T("plenarlite_main"));
     printf("screenshot: %s\n", (LPCTSTR)strShot);
@@ -86,9 +86,7 @@ TEST(Program, StartsHandsOverASecondStartAndEndsCleanly)
     EXPECT_STREQ("1", ReadUserValue(_T("RecDrive")));
     EXPECT_STREQ("MYDATA", ReadUserValue(_T("DefVolumID")));
     EXPECT_EQ(510, _ttoi(ReadUserValue(_T("MainWndR"))) - _ttoi(ReadUserValue(_T("MainWndL"))));
-    // 380 and the menu bar, which lies below the caption bar of the frame's own.
-    EXPECT_EQ(380 + ::GetSystemMetrics(SM_CYMENU),
-              _ttoi(ReadUserValue(_T("MainWndB"))) - _ttoi(ReadUserValue(_T("MainWndT"))));
+    EXPECT_EQ(380, _ttoi(ReadUserValue(_T("MainWndB"))) - _ttoi(ReadUserValue(_T("MainWndT"))));
     // The task menu pane of the start view: the whole width, 222 high.
     EXPECT_EQ(510 - 2 * ::GetSystemMetrics(SM_CXDLGFRAME), _ttoi(ReadUserValue(_T("FirstPaneWidth"))));
     EXPECT_EQ(222, _ttoi(ReadUserValue(_T("FirstPaneHeight"))));
