@@ -893,6 +893,14 @@ TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
             }, 10000);
             if (hEdit == NULL)
                 return _T("<no editor>");
+            // The pointer moved back by a late event of the last move: the program read the wrong
+            // place; the edit is cancelled and begun again.
+            POINT now;
+            if (!::GetCursorPos(&now) || now.x != edge.x || now.y != edge.y) {
+                DWORD_PTR dwCancelled = 0;
+                ::SendMessageTimeout(hTree, TVM_ENDEDITLABELNOW, TRUE, 0, SMTO_NORMAL, 3000, &dwCancelled);
+                continue;
+            }
             // The editor belongs to the program: its text is asked for, not read from the window.
             TCHAR szOffered[200] = {0};
             ::SendMessage(hEdit, WM_GETTEXT, 200, (LPARAM)szOffered);
