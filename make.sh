@@ -37,14 +37,17 @@ progress() {  # progress LOG START
   while :; do
     if IFS= read -r -t 30 line; then
       printf '%s\n' "$line" >>"$log"
-      if [[ $line =~ ^\[([0-9]+)/([0-9]+)\]\  ]]; then
+      # The build tool's own check of the configuration counts steps of its own: not shown.
+      if [[ $line =~ ^\[([0-9]+)/([0-9]+)\]\ (.*)$ ]] &&
+         [[ ${BASH_REMATCH[3]} != Re-checking\ globbed* && ${BASH_REMATCH[3]} != Re-running\ CMake* ]]; then
+        [ "${BASH_REMATCH[2]}" = "$total" ] || shown=-1
         step=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
       fi
     else
       # Timed out (a long step prints nothing) or the build ended.
       [ $? -gt 128 ] || break
     fi
-    [ "$total" -gt 0 ] || continue
+    [ "$step" -gt 0 ] || continue
     percent=$((step * 100 / total))
     if [ $((percent / 5)) -gt "$shown" ] || [ $((SECONDS - last)) -ge 30 ]; then
       shown=$((percent / 5)) last=$SECONDS
