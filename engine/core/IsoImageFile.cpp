@@ -85,13 +85,6 @@ void MakeRawSector(uint32_t sector, const uint8_t* data, uint8_t* raw)
     EccBlock(raw + 12, 52, 43, 86, 88, raw + 2248);
 }
 
-uint32_t Word(const uint8_t* record, size_t offset)
-{
-    uint32_t value;
-    memcpy(&value, record + offset, 4);
-    return value;
-}
-
 // Writes the session to a new file beside the target and moves it into place when complete.
 bool WriteImageFile(const SessionImage& image, bool raw, const std::string& path)
 {
@@ -150,7 +143,6 @@ int OVAPI IsoSetRawImage(int raw)
 // image was written.
 int OVAPI DiscMgrCreateIsoImage(int handle, OvDiscLayout layout, int, const char* path)
 {
-    (void)handle;
     if (!layout || !path || !*path || !IsLayoutHandle(layout))
         return 0;
     try {
@@ -164,20 +156,11 @@ int OVAPI DiscMgrCreateIsoImage(int handle, OvDiscLayout layout, int, const char
         uint8_t header[OV_ISO_HEADER_SIZE] = {};
         Iso9660GetElement(element, record);
         Iso9660GetHeader(element, header);
-        char label[33] = {};
-        memcpy(label, header + OV_ISO_HEADER_LABEL, 32);
+        _tagCdrDiscInfo disc = {};
+        const bool dvd = CdrGetDiscInfo(handle, &disc) != 0 && disc.bDvd != 0;
         SessionImage image;
         std::string error;
-        BOOL built;
-        if (Word(record, OV_ELEMENT_FILE_SYSTEM) == OV_FS_UDF102) {
-            built = BuildUdfSession(0, label, image, error);
-        } else {
-            IsoBuildSettings settings;
-            settings.joliet = IsoJolietEnabled();
-            settings.longNames = Word(header, OV_ISO_HEADER_NAMES) != 0;
-            settings.label = label;
-            built = BuildIsoSession(0, settings, image, error);
-        }
+        BOOL built = BuildDataSession(record, header, 0, dvd, image, error);
         if (!built) {
             Report(error + "\n");
             return 0;
