@@ -5,6 +5,7 @@
 // through short or long allocation descriptors or inside their file entry.
 #include "EngineInternal.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string.h>
@@ -86,15 +87,17 @@ struct UdfParser {
                 break;
             if (kind == 3)
                 return false;   // continued in another extent of descriptors
+            // Only what the stream still lacks is read.
+            const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(length, size - stream.size()));
             std::vector<uint8_t> data;
             uint32_t sector = 0;
             if (kind != 0) {
-                data.assign(length, 0);   // allocated or not, but not recorded: zeros
+                data.assign(wanted, 0);   // allocated or not, but not recorded: zeros
             } else if (!Sector(form == udf::kShortAd ? reference : Get16(ad + 8), Get32(ad + 4), &sector) ||
-                       !ReadDisc(handle, sector, SectorsOf(length), data)) {
+                       !ReadDisc(handle, sector, SectorsOf(wanted), data)) {
                 return false;
             }
-            stream.insert(stream.end(), data.begin(), data.begin() + length);
+            stream.insert(stream.end(), data.begin(), data.begin() + wanted);
         }
         if (stream.size() < size)
             return false;
