@@ -98,6 +98,10 @@ BOOL BuildDataSession(const uint8_t* elementRecord, const uint8_t* isoHeader, ui
 // Joliet extension switch (IsoSetExtention 8).
 bool IsoJolietEnabled();
 
+// A text of the system code page as UTF-16.
+std::wstring SystemTextToWide(const std::string& text);
+// Upper-case d-characters (A-Z, 0-9, _) of a text; every other character becomes one '_'.
+std::string DCharacters(const std::wstring& text);
 // An identifier of d-characters for a primary ISO 9660 tree: upper case, every other
 // character '_'; level 1 names 8.3 (folders 8), level 2 up to 30 for name and extension
 // together (folders 31). A file's identifier carries the dot also without an extension.

@@ -26,18 +26,6 @@ void PutText(uint8_t* p, size_t size, const std::string& text)
     memcpy(p, text.data(), std::min(size, text.size()));
 }
 
-std::wstring Wide(const std::string& name)
-{
-    std::wstring wide;
-    int n = MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, nullptr, 0);
-    if (n > 1) {
-        wide.resize(n);
-        MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, &wide[0], n);
-        wide.resize(n - 1);
-    }
-    return wide;
-}
-
 // UCS-2 big-endian bytes of a text.
 std::string Ucs2(const std::wstring& wide)
 {
@@ -53,7 +41,7 @@ std::string Ucs2(const std::wstring& wide)
 // extension.
 std::string JolietIdentifier(const std::string& name, bool file, std::set<std::string>& used)
 {
-    std::wstring wide = Wide(name);
+    std::wstring wide = SystemTextToWide(name);
     if (wide.size() > kJolietChars)
         wide.resize(kJolietChars);
     std::string id = Ucs2(wide);
@@ -84,19 +72,7 @@ std::string PrimaryIdentifier(const std::string& name, bool file, IsoPrimaryName
 }
 
 // The volume identifier of a primary descriptor of conforming names.
-std::string VolumeIdentifier(const std::string& label)
-{
-    std::string id;
-    for (wchar_t c : Wide(label)) {
-        if (c >= L'a' && c <= L'z')
-            c = wchar_t(c - L'a' + L'A');
-        bool dChar = (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
-        id += dChar ? char(c) : '_';
-        if (id.size() == 32)
-            break;
-    }
-    return id;
-}
+std::string VolumeIdentifier(const std::string& label) { return DCharacters(SystemTextToWide(label)).substr(0, 32); }
 
 void DateBytes(uint8_t* p, uint32_t utc)
 {
@@ -379,7 +355,7 @@ uint32_t IsoVolumeLayout::PutDescriptors(SessionImage& image, uint32_t start, ui
         d[6] = 1;
         if (t.joliet) {
             for (int i = 8; i < 72; i += 2) { d[i] = 0; d[i + 1] = ' '; }
-            std::wstring wide = Wide(label);
+            std::wstring wide = SystemTextToWide(label);
             std::string id = Ucs2(wide.substr(0, 16));
             memcpy(&d[40], id.data(), id.size());
             d[88] = '%'; d[89] = '/'; d[90] = 'E';

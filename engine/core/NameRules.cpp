@@ -87,7 +87,20 @@ IsoNameLimits LimitsOf(bool file, int level)
     return file ? IsoNameLimits{30, 29, 30} : IsoNameLimits{31, 0, 31};
 }
 
-// Upper-case d-characters of a text; every other character becomes one '_'.
+} // namespace
+
+std::wstring SystemTextToWide(const std::string& text)
+{
+    std::wstring wide;
+    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    if (n > 1) {
+        wide.resize(n);
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], n);
+        wide.resize(n - 1);
+    }
+    return wide;
+}
+
 std::string DCharacters(const std::wstring& text)
 {
     std::string out;
@@ -100,17 +113,9 @@ std::string DCharacters(const std::wstring& text)
     return out;
 }
 
-} // namespace
-
 std::string ConformingIsoName(const std::string& name, bool file, int level)
 {
-    std::wstring wide;
-    int n = MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, nullptr, 0);
-    if (n > 1) {
-        wide.resize(n);
-        MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, &wide[0], n);
-        wide.resize(n - 1);
-    }
+    const std::wstring wide = SystemTextToWide(name);
     const IsoNameLimits limits = LimitsOf(file, level);
     size_t dot = file ? wide.rfind(L'.') : std::wstring::npos;
     if (dot == 0)

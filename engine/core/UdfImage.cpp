@@ -74,13 +74,7 @@ void ResetTree()
 // Compressed identifier: 8-bit when every character fits, else 16-bit big-endian.
 std::string Dchars(const std::string& name)
 {
-    std::wstring wide;
-    int n = MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, nullptr, 0);
-    if (n > 1) {
-        wide.resize(n);
-        MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, &wide[0], n);
-        wide.resize(n - 1);
-    }
+    const std::wstring wide = SystemTextToWide(name);
     bool narrow = true;
     for (wchar_t c : wide) {
         if (c > 0xFF)

@@ -34,8 +34,9 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
-// The names isoinfo lists (without "." and ".."), with the folder each lies in.
-std::vector<std::string> ListedNames(const std::string& listing)
+// The names isoinfo lists, without "." and ".."; of folders only with kind 'd', of files only
+// with kind '-'.
+std::vector<std::string> ListedNames(const std::string& listing, char kind = 0)
 {
     std::vector<std::string> names;
     size_t pos = 0;
@@ -46,7 +47,7 @@ std::vector<std::string> ListedNames(const std::string& listing)
         std::string line = listing.substr(pos, end - pos);
         pos = end + 1;
         size_t at = line.find("]  ");
-        if (at == std::string::npos)
+        if (at == std::string::npos || (kind != 0 && line[0] != kind))
             continue;
         std::string name = line.substr(at + 3);
         while (!name.empty() && (name.back() == ' ' || name.back() == '\r'))
@@ -90,41 +91,21 @@ protected:
     // The quoted host path of a DVD's image.
     std::string HostImage(const std::string& mediumFolder) { return Quoted(mediumFolder + "\\Disc.img"); }
     static std::string Quoted(const std::string& path) { return "'" + UnixPath(path) + "'"; }
-    // The folders isoinfo lists as "d" lines, for the level check.
     static std::set<std::string> FolderNames(const std::string& listing)
     {
-        std::set<std::string> folders;
-        for (const std::string& line : ListedLines(listing, 'd'))
-            folders.insert(line);
-        return folders;
+        std::vector<std::string> folders = ListedNames(listing, 'd');
+        return std::set<std::string>(folders.begin(), folders.end());
     }
-    static std::vector<std::string> ListedLines(const std::string& listing, char kind)
+    // Puts an image made elsewhere on the DVD recorder's medium as its one session.
+    void PutOnDvd(const std::string& image, const char* kind = "DVD+R", const char* state = "Closed")
     {
-        std::vector<std::string> names;
-        size_t pos = 0;
-        while (pos < listing.size()) {
-            size_t end = listing.find('\n', pos);
-            if (end == std::string::npos)
-                end = listing.size();
-            std::string line = listing.substr(pos, end - pos);
-            pos = end + 1;
-            if (line.empty() || line[0] != kind)
-                continue;
-            std::vector<std::string> one = ListedNames(line);
-            names.insert(names.end(), one.begin(), one.end());
-        }
-        return names;
-    }
-    // Puts an image made elsewhere on the DVD recorder's medium as one closed session.
-    void PutOnDvd(const std::string& image)
-    {
-        char state[256];
-        sprintf(state,
-                "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=DVD+R\r\nState=Closed\r\nSessions=1\r\n"
+        char text[256];
+        sprintf(text,
+                "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=%s\r\nState=%s\r\nSessions=1\r\n"
                 "[Session1]\r\nStart=0\r\nLength=%u\r\nComplete=1\r\n",
-                unsigned(image.size() / 2048));
+                kind, state, unsigned(image.size() / 2048));
         WriteFileText(m_dvdFolder + "\\Disc.img", image);
-        WriteFileText(m_dvdFolder + "\\Medium.ini", state);
+        WriteFileText(m_dvdFolder + "\\Medium.ini", text);
     }
 };
 
@@ -230,7 +211,7 @@ TEST_F(EngineUdfTest, DvdSessionIsUdf102WithAnIsoPartThatOutsideReadersTake)
 
     // The ISO 9660 part: conforming names in the primary tree, long ones in Joliet, the same data.
     const std::string primary = Tool("/usr/bin/isoinfo -l -i " + HostImage(m_dvdFolder));
-    std::vector<std::string> files = ListedLines(primary, '-');
+    std::vector<std::string> files = ListedNames(primary, '-');
     std::set<std::string> folders = FolderNames(primary);
     EXPECT_EQ(5u, files.size()) << primary;
     EXPECT_EQ((std::set<std::string>{"SUB_FOLD", "INNER"}), folders) << primary;
@@ -270,7 +251,7 @@ TEST_F(EngineUdfTest, UdfWithoutJolietHasOnlyConformingIsoNamesBesideIt)
     const std::string header = Tool("/usr/bin/isoinfo -d -i " + HostImage(m_dvdFolder));
     EXPECT_NE(std::string::npos, header.find("NO Joliet present")) << header;
     const std::string primary = Tool("/usr/bin/isoinfo -l -i " + HostImage(m_dvdFolder));
-    std::vector<std::string> files = ListedLines(primary, '-');
+    std::vector<std::string> files = ListedNames(primary, '-');
     std::sort(files.begin(), files.end());
     EXPECT_EQ((std::vector<std::string>{"QUARTERL.PDF;1", "QUARTE_1.PDF;1"}), files) << primary;
     UdfVolumeFacts facts = CheckUdfVolume(ReadFileText(m_dvdFolder + "\\Disc.img"));
@@ -453,13 +434,7 @@ TEST_F(EngineUdfTest, RewritableDvdOfAnIsoSessionKeepsItsDataUnderANewSession)
     Tool("/usr/bin/genisoimage -quiet -J -o '" + UnixPath(made) + "' '" + UnixPath(tree) + "'");
     std::string image = ReadFileText(made);
     ASSERT_GT(image.size(), 257u * 2048);
-    char state[256];
-    sprintf(state,
-            "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=DVD-RAM\r\nState=Appendable\r\nSessions=1\r\n"
-            "[Session1]\r\nStart=0\r\nLength=%u\r\nComplete=1\r\n",
-            unsigned(image.size() / 2048));
-    WriteFileText(m_dvdFolder + "\\Disc.img", image);
-    WriteFileText(m_dvdFolder + "\\Medium.ini", state);
+    PutOnDvd(image, "DVD-RAM", "Appendable");
     const std::string sector256 = image.substr(256 * 2048, 2048);
 
     TreeNode root;

@@ -13,29 +13,7 @@ namespace {
 class UdfImportTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char szPath[MAX_PATH];
-        GetModuleFileNameA(GetModuleHandleA("OVENGINE.dll"), szPath, MAX_PATH);
-        m_engineFolder = szPath;
-        m_engineFolder.erase(m_engineFolder.rfind('\\') + 1);
-        m_mediumFolder = m_engineFolder + "media\\udf";
-        CreateDirectoryA((m_engineFolder + "media").c_str(), NULL);
-        CreateDirectoryA(m_mediumFolder.c_str(), NULL);
-    }
-    void TearDown() override
-    {
-        m_pDoc.reset();
-        if (m_nRecorder != OV_NO_RECORDER)
-            OveDeselectRecorder(m_nRecorder);
-        OveEnd();
-        DeleteFileA((m_engineFolder + "VirtualRecorders.ini").c_str());
-        DeleteFileA((m_mediumFolder + "\\Medium.ini").c_str());
-        DeleteFileA((m_mediumFolder + "\\Disc.img").c_str());
-        RemoveDirectoryA(m_mediumFolder.c_str());
-        RemoveDirectoryA((m_engineFolder + "media").c_str());
-        OveInit();
-    }
+    void TearDown() override { m_pDoc.reset(); }
 
     // Runs a host command that writes the image file named between its two parts; the image.
     std::vector<BYTE> MakeImage(const std::string& command, const std::string& image, const std::string& tail)
@@ -45,28 +23,14 @@ protected:
     }
 
     // Puts the image on a DVD+R as one closed session and opens a UDF data layout with the
-    // recorder; ignore: the setting "IgnoreWriteApp".
+    // recorder; nIgnore: the setting "IgnoreWriteApp".
     void Insert(const std::vector<BYTE>& image, int nIgnore)
     {
-        WriteBytes(m_mediumFolder + "\\Disc.img", image);
-        const std::string medium = "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=DVD+R\r\nState=Closed\r\nSessions=1\r\n"
-                                   "[Session1]\r\nStart=0\r\nLength=" + std::to_string(image.size() / 2048) +
-                                   "\r\nComplete=1\r\n";
-        const std::string config = "[Recorders]\r\nCount=1\r\n[Recorder1]\r\nId=17\r\nDriveNumber=4\r\nVendor=KELTO\r\n"
-                                   "Product=VIRTUAL RECORDER\r\nRevision=1.00\r\nDriveLetter=r\r\nMedia=DVD+R\r\n"
-                                   "MediumFolder=media\\udf\r\n";
-        WriteBytes(m_mediumFolder + "\\Medium.ini", std::vector<BYTE>(medium.begin(), medium.end()));
-        WriteBytes(m_engineFolder + "VirtualRecorders.ini", std::vector<BYTE>(config.begin(), config.end()));
         m_pDoc.reset();
-        if (m_nRecorder != OV_NO_RECORDER)
-            OveDeselectRecorder(m_nRecorder);
-        OveEnd();
-        ASSERT_EQ(0, OveInit());
-        int nCount = 0;
-        _tagOVERECORDERINFO records[OV_MAX_RECORDERS];
-        ASSERT_NE(0, OveSearchRecorder(&nCount, records, 0, 0));
-        ASSERT_EQ(1, nCount);
-        m_nRecorder = OveSelectRecorder(&records[0]);
+        WriteBytes(m_recorder.MediumFolder() + "\\Disc.img", image);
+        m_nRecorder = m_recorder.Start("Kind=DVD+R\r\nState=Closed\r\nSessions=1\r\n[Session1]\r\nStart=0\r\nLength=" +
+                                           std::to_string(image.size() / 2048) + "\r\nComplete=1\r\n",
+                                       "DVD+R");
         ASSERT_NE(OV_NO_RECORDER, m_nRecorder);
         m_state.m_nRecorder = m_nRecorder;
         m_state.m_bMediumLoaded = TRUE;
@@ -81,8 +45,7 @@ protected:
         ASSERT_TRUE(m_pDoc->OnNewDocument());
     }
 
-    std::string m_engineFolder;
-    std::string m_mediumFolder;
+    CTestRecorder m_recorder{"udf"};
     CTempTree m_work;
     int m_nRecorder = OV_NO_RECORDER;
     CLayoutAppState m_state;
