@@ -359,8 +359,9 @@ BOOL BuildUdfSession(uint32_t start, const std::string& label, bool joliet, Sess
         Put16(&pvd[62], 2);
         Put32(&pvd[64], 1);
         Put32(&pvd[68], 1);
+        // The set identifier begins with 16 hexadecimal digits that make it unique.
         char setId[32];
-        sprintf(setId, "%08X", now);
+        sprintf(setId, "%08X%08X", now, static_cast<unsigned>(GetTickCount()));
         PutDstring(&pvd[72], 128, std::string(setId) + label);
         PutCharspec(&pvd[200]);
         PutCharspec(&pvd[264]);

@@ -197,6 +197,9 @@ TEST_F(EngineUdfTest, DvdSessionIsUdf102WithAnIsoPartThatOutsideReadersTake)
     const std::string udfinfo = Tool("/usr/bin/udfinfo " + HostImage(m_dvdFolder));
     for (const char* line : {"label=Holiday 2024", "udfrev=1.02", "numfiles=5", "numdirs=3", "integrity=closed"})
         EXPECT_NE(std::string::npos, udfinfo.find(line)) << line << "\n" << udfinfo;
+    const size_t uuid = udfinfo.find("uuid=");
+    ASSERT_NE(std::string::npos, uuid) << udfinfo;
+    EXPECT_EQ(std::string::npos, udfinfo.substr(uuid + 5, 16).find_first_not_of("0123456789abcdef")) << udfinfo;
     const std::string listing = Tool("/usr/bin/7z l " + HostImage(m_dvdFolder));
     EXPECT_NE(std::string::npos, listing.find("Type = Udf")) << listing;
     for (const Source& s : sources) {
@@ -282,7 +285,7 @@ TEST_F(EngineUdfTest, JolietCdPrimaryTreeHoldsConformingNames)
         {".profile", "", false, "_PROFILE.;1"},
         {"Report 2021.txt", "", false, "REPORT_2.TXT;1"},
         {"Report 2022.txt", "", false, "REPORT_1.TXT;1"},
-        {"a name of exactly sixty-six characters, which no ISO level takes.txt", "", false, "A_NAME_O.TXT;1"},
+        {"a name of sixty-six characters, which no ISO 9660 level allows.txt", "", false, "A_NAME_O.TXT;1"},
         {"My Documents", "", true, "MY_DOCUM"},
         {"Photos of the summer", "PHOTOS~1", true, "PHOTOS_1"},
     };
@@ -306,6 +309,26 @@ TEST_F(EngineUdfTest, JolietCdPrimaryTreeHoldsConformingNames)
     EXPECT_EQ(std::size(cases), listed.size());
     for (const std::string& id : listed)
         EXPECT_TRUE(IsLevel1Identifier(id, folders.count(id) == 1)) << id;
+}
+
+// A UDF identifier holds at most 255 bytes: a name of 200 characters beyond Latin-1 (two bytes
+// each) refuses the session with the path, and nothing is written.
+TEST_F(EngineUdfTest, NameTooLongForUdfRefusesTheSession)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "needs code page 1252";
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+R"));
+    EngineEvents events;
+    events.Register();
+    TreeNode root;
+    root.AddFolder("Folder").AddFile(std::string(195, 'a') + "\x80.txt", MakeSourceFile(m_sources, "a.bin", 10, 1), 10);
+    EXPECT_FALSE(RecordSession(m_dvd, root, SessionRequest()));
+    EngineEvents::Unregister();
+    const std::string reports = Joined(events.reports);
+    EXPECT_NE(std::string::npos, reports.find("The name is too long for the UDF file system: Folder\\aaa")) << reports;
+    _tagCdrDiscInfo info = {};
+    ASSERT_NE(0, OV(CdrGetDiscInfo)(m_dvd, &info));
+    EXPECT_EQ(uint32_t(OV_DISC_BLANK), info.dwDiscState);
 }
 
 // ISO 9660 level 1 and level 2 names without Joliet: the names the layout gives stand in the
