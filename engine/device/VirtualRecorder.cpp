@@ -364,6 +364,20 @@ uint32_t MediumState::NextSessionStart() const
     return (UsedSectors() + 15) & ~15u;
 }
 
+uint32_t MediumState::SessionOverhead() const
+{
+    const uint32_t kAfterFirst = 11400, kAfterLater = 6900;
+    if (IsDvd() || sessions.empty())
+        return 0;
+    return kAfterFirst + kAfterLater * static_cast<uint32_t>(sessions.size() - 1);
+}
+
+uint32_t MediumState::RoomLeft(uint32_t capacity) const
+{
+    const uint64_t taken = uint64_t(NextSessionStart()) + SessionOverhead();
+    return capacity > taken ? static_cast<uint32_t>(capacity - taken) : 0;
+}
+
 std::string MediumState::ImagePath(const std::string& folder)
 {
     return folder + "\\Disc.img";
@@ -426,11 +440,11 @@ BOOL MediumState::WriteCueSheet(const std::string& folder) const
     std::string text = "REM Virtual recorder medium\r\n";
     if (!mcn.empty())
         text += "CATALOG " + mcn + "\r\n";
-    // Double-byte CD-TEXT is in code page 932; its raw packs, which name their character code,
-    // come last so that outside readers take them over the keywords.
+    // The raw CD-TEXT packs, which name their character code (ISO 8859-1, or code page 932 for
+    // double-byte texts), come last so that outside readers take them over the keywords.
     std::string packsPath = CdTextPacksPath(folder);
-    const bool packed = CdTextPresent(*this) && cdTextCharCode == 0x80;
-    if (packed)
+    const bool packed = CdTextPresent(*this);
+    if (packed && cdTextCharCode == 0x80)
         text += "REM CDTEXT CODEPAGE 932\r\n";
     text += CdTextCueLines(discText, "");
     text += "FILE \"Disc.bin\" BINARY\r\n";

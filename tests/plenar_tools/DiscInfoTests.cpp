@@ -129,7 +129,8 @@ TEST(DiscInfoTest, AppendableCdrwTrackIsReadOnceAndTheReportHoldsIt)
     ASSERT_EQ(6u, fields.size());
     EXPECT_EQ(LoadToolText(IDS_DISC_INFO_STATUS_APPENDABLE), fields[1]);
     EXPECT_EQ(LoadToolText(IDS_DISC_INFO_REWRITABLE) + "(CD-RW)", fields[2]);
-    EXPECT_EQ(Kb((kCdCapacity - (1008 + 150)) * 2), fields[3]);
+    // The room left lies behind the recorded session's lead-out and the next lead-in and pregap.
+    EXPECT_EQ(Kb((kCdCapacity - (1008 + 11400 + 150)) * 2), fields[3]);
     EXPECT_EQ(CString("x 4 - x 10"), fields[4]);
     for (const CString& text : before)
         EXPECT_EQ(CString(""), text);
