@@ -5,6 +5,7 @@
 #include "BackupInfoClass.h"
 #include "CConvertDataInstanceEntryClass.h"
 #include "CatalogHeaderClass.h"
+#include "CommittedHistory.h"
 #include "DocumentFilePathConverter.h"
 #include "DocumentFileReaders.h"
 #include "DocumentHost.h"
@@ -201,6 +202,9 @@ BOOL CMarlowenDocData::CompleteOpen(const char* path)
             CDocumentHost::Get().SetPendingJobResult(kJobResultStartFailed);
             return FALSE;
         }
+        // A backup interrupted between putting its history and its document in place left an
+        // entry the document does not know: the set is as the document says.
+        DropUncommittedHistoryEntries(*history, backupInfo->date);
     }
     ApplyDefaultDestinationKind(backupInfo->destination);
     destination->kind = backupInfo->destination.kind;

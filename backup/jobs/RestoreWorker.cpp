@@ -25,6 +25,7 @@
 #include "FileSetArrayClass.h"
 #include "FileSetInfoClass.h"
 #include "FileSystem.h"
+#include "JobResultReason.h"
 #include "MarlowenDocData.h"
 #include "ObjectInfoClass.h"
 #include "ObjectSetArrayClass.h"
@@ -33,6 +34,7 @@
 #include "RestoreCopyFileInfoClass.h"
 #include "RestoreFileList.h"
 #include "RestoreListWalk.h"
+#include "RestoreTemporaryFiles.h"
 #include "RestoreThreadClass.h"
 #include "StatusDialog.h"
 #include "SystemTimeText.h"
@@ -77,7 +79,9 @@ public:
     ~RestoreWorker();
 
     void Run();
-    void End(int result);
+    // ranToEnd: the job went through its list (a failed one then ended incomplete), else it was
+    // stopped.
+    void End(int result, BOOL ranToEnd);
     // Some entries were not restored: the job ends, but not as a success.
     BOOL IsIncomplete() const { return m_thread.errorCount > 0; }
 
@@ -97,12 +101,16 @@ private:
     void AddCatalogToTree(CObjectInfoClass& object, CString& currentPath, BOOL takesData,
                           CBackupParseInfoClass* folderNode = NULL);
     BOOL IsComplete(const CBackupParseInfoClass& node, BOOL acceptNotBackedUp) const;
-    void WriteEndLine(int result);
+    void WriteEndLine(int result, BOOL incomplete);
+    // Removes the temporary files interrupted restores left beside their targets, and logs them;
+    // this job's own are recorded in the same journal from here on.
+    void RemoveTemporaryFilesLeft();
     void ReportLostEntries(const CFileSetInfoClass& fileSet, INT_PTR objectCount);
 
     RestoreThreadClass& m_thread;
     RestoreJobParam& m_param;
     std::unique_ptr<CreateWorkingDirectoryClass> m_working;
+    std::unique_ptr<RestoreTemporaryFiles> m_temporary;
     CString m_workingFolder;
     CString m_logPath;
     CBackupHistoryInfoClass m_entry;
@@ -121,6 +129,8 @@ private:
 
 RestoreWorker::~RestoreWorker()
 {
+    m_thread.temporaryFiles = NULL;
+    m_temporary.reset();
     m_backEnd.reset();
     if (m_thread.logFile.m_hFile != CFile::hFileNull)
         m_thread.logFile.Abort();
@@ -129,8 +139,11 @@ RestoreWorker::~RestoreWorker()
 
 void RestoreWorker::Stop(const char* key, const char* placeholder, const CString& value)
 {
-    m_thread.ShowMainAlertReplace(key, placeholder, value, MB_OK | MB_ICONWARNING, 0, NULL);
-    THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+    CMapStringToString placeholders;
+    placeholders.SetAt(placeholder, value);
+    // A message the user saw ends the job as cancelled; one only logged, as failed.
+    const BOOL shown = m_thread.Report(key, &placeholders);
+    THROW_JOB_ERROR(shown ? CommonThreadErrorClass::kCancelled : CommonThreadErrorClass::kFailed);
 }
 
 void RestoreWorker::CheckPassword()
@@ -140,9 +153,9 @@ void RestoreWorker::CheckPassword()
         return;
     if (!KeyFitsPasswordCheck(m_param.keyMaterial, header))
     {
-        m_thread.ShowMainAlert("IDS_MESSAGEBOX_CONVERT_DLL_RESTORE_ILLEGAL_PASSWORD_ERROR", NULL,
-                               MB_OK | MB_ICONWARNING, 0, NULL);
-        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        m_thread.NoteReason(kPendingWrongPassword);
+        const BOOL shown = m_thread.Report("IDS_MESSAGEBOX_CONVERT_DLL_RESTORE_ILLEGAL_PASSWORD_ERROR", NULL);
+        THROW_JOB_ERROR(shown ? CommonThreadErrorClass::kCancelled : CommonThreadErrorClass::kFailed);
     }
 }
 
@@ -254,7 +267,7 @@ BOOL RestoreWorker::RefuseTarget(const CString& target)
     }
     if (key == NULL)
         return FALSE;
-    m_thread.ShowMainAlert(key, &values, MB_OK | MB_ICONWARNING, 0, NULL);
+    m_thread.Report(key, &values);
     return TRUE;
 }
 
@@ -345,7 +358,8 @@ BOOL RestoreWorker::IsComplete(const CBackupParseInfoClass& node, BOOL acceptNot
 // what was found is restored.
 void RestoreWorker::AskToContinueIncomplete()
 {
-    if (IsComplete(*m_tree, TRUE))
+    // Unattended, what was found is restored; each file without data counts as an error.
+    if (IsComplete(*m_tree, TRUE) || m_thread.unattended)
         return;
     const int answer = m_thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_FIND_PREVIOUS_BACKUP_FILE_ASKING_CONTINUE",
                                               NULL, MB_OKCANCEL | MB_ICONWARNING, 0, NULL);
@@ -356,15 +370,15 @@ void RestoreWorker::AskToContinueIncomplete()
 void RestoreWorker::Run()
 {
     m_param.jobResult = -1;
+    m_thread.unattended = m_param.host != NULL && !m_param.host->ShowsMessages();
     if (m_thread.HasDialog() && m_thread.GetRecord()->dialog != NULL)
         m_thread.GetRecord()->dialog->m_cancelQuestionKey = "IDS_MESSAGEBOX_ASK_CANCEL_RESTORE_JOB";
     m_working.reset(new CreateWorkingDirectoryClass);
     m_workingFolder = m_working->GetPath();
     if (m_workingFolder.IsEmpty())
     {
-        m_thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_CREATE_TEMPORARY_FOLDER", NULL,
-                               MB_OK | MB_ICONWARNING, 0, NULL);
-        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        const BOOL shown = m_thread.Report("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_CREATE_TEMPORARY_FOLDER", NULL);
+        THROW_JOB_ERROR(shown ? CommonThreadErrorClass::kCancelled : CommonThreadErrorClass::kFailed);
     }
     CBackupHistoryArrayClass* history = m_param.document->history;
     if (history == NULL || m_param.historyIndex < 0 || m_param.historyIndex >= history->GetCount())
@@ -391,6 +405,7 @@ void RestoreWorker::Run()
     line.Replace("--TIME--", time);
     line.Replace("--TIME ZONE--", GetCurrentTimeZoneText());
     m_thread.WriteLogRaw(line + "\r\n");
+    RemoveTemporaryFilesLeft();
 
     m_thread.ignoreErrors = m_param.host != NULL && m_param.host->GetProfileInt("Settings", "PreferenceErrorPolicy", 0) == 1;
     m_thread.overwriteMode =
@@ -570,6 +585,21 @@ void RestoreWorker::Browse(CRestoreCopyFileInfoClass& list)
     }
 }
 
+void RestoreWorker::RemoveTemporaryFilesLeft()
+{
+    // The journal lies beside the working folders, which the application empties at its start.
+    const CString journal = CombinePath(GetParentFolder(m_workingFolder),
+                                        GetFileBaseName(GetModulePath()) + " Restore Files.txt", 0);
+    m_temporary.reset(new RestoreTemporaryFiles(journal));
+    CStringArray removed, kept;
+    m_temporary->RemoveLeftovers(removed, kept);
+    for (INT_PTR i = 0; i < removed.GetSize(); ++i)
+        m_thread.WriteLog(m_thread.GetExtString(0, "IDS_LOG_RESTORE_REMOVED_UNFINISHED"), removed[i]);
+    for (INT_PTR i = 0; i < kept.GetSize(); ++i)
+        m_thread.WriteLog(m_thread.GetExtString(0, "IDS_LOG_RESTORE_KEPT_UNFINISHED"), kept[i]);
+    m_thread.temporaryFiles = m_temporary.get();
+}
+
 // Source paths of a set without their catalog objects, and objects without their source paths,
 // were lost to damage: each is an error of the job.
 void RestoreWorker::ReportLostEntries(const CFileSetInfoClass& fileSet, INT_PTR objectCount)
@@ -580,7 +610,7 @@ void RestoreWorker::ReportLostEntries(const CFileSetInfoClass& fileSet, INT_PTR 
         m_thread.ReportEntryError(m_thread.destinationFolder, ERROR_INVALID_DATA);
 }
 
-void RestoreWorker::WriteEndLine(int result)
+void RestoreWorker::WriteEndLine(int result, BOOL incomplete)
 {
     static const char* const keys[] = {"IDS_LOG_END_RESTORE", "IDS_LOG_RESTORE_FAILED", "IDS_LOG_RESTORE_CANCELED"};
     if (m_thread.logFile.m_hFile == CFile::hFileNull || result < 0 || result > 2)
@@ -588,7 +618,7 @@ void RestoreWorker::WriteEndLine(int result)
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     const DateInfoClass end = MakeDateInfoFromSystemTime(now);
-    CString line = m_thread.GetExtString(0, result == 1 && IsIncomplete() ? "IDS_LOG_RESTORE_INCOMPLETE" : keys[result]);
+    CString line = m_thread.GetExtString(0, result == 1 && incomplete ? "IDS_LOG_RESTORE_INCOMPLETE" : keys[result]);
     CString date, time;
     FormatDateInfoAsLongDate(date, end, FALSE);
     FormatDateInfoAsTime(time, end, FALSE);
@@ -599,6 +629,12 @@ void RestoreWorker::WriteEndLine(int result)
     {
         m_thread.WriteLogRaw("\r\n");
         m_thread.WriteLogRaw(line + "\r\n");
+        if (result != 0 && m_thread.reason != 0)
+        {
+            CString reason = m_thread.GetExtString(0, "IDS_LOG_JOB_FAILURE_REASON");
+            reason.Replace("--REASON--", m_thread.GetExtString(0, GetResultReasonKey(m_thread.reason)));
+            m_thread.WriteLogRaw(reason);
+        }
         m_thread.logFile.Close();
     }
     catch (CException* e)
@@ -608,13 +644,14 @@ void RestoreWorker::WriteEndLine(int result)
     }
 }
 
-void RestoreWorker::End(int result)
+void RestoreWorker::End(int result, BOOL ranToEnd)
 {
     m_param.jobResult = result;
     const BOOL stop = m_thread.GetStop();
     m_thread.SetStop(FALSE);
-    WriteEndLine(result);
-    if (result == 1 && IsIncomplete() && (m_param.host == NULL || m_param.host->ShowsMessages()))
+    const BOOL incomplete = ranToEnd && IsIncomplete();
+    WriteEndLine(result, incomplete);
+    if (result == 1 && incomplete && (m_param.host == NULL || m_param.host->ShowsMessages()))
     {
         CustomMessageBoxParamClass box;
         box.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_INCOMPLETE";
@@ -689,12 +726,16 @@ UINT RestoreThreadProc(LPVOID argument)
         if (error.code == CommonThreadErrorClass::kCancelled)
             result = 2;
         else if (error.code == CommonThreadErrorClass::kNoMemory)
-            thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_ALLOCATE_MEMORY", NULL, MB_OK | MB_ICONWARNING, 0, NULL);
+        {
+            thread.NoteReason(kPendingNoMemory);
+            thread.Report("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_ALLOCATE_MEMORY", NULL);
+        }
     }
     catch (CMemoryException* e)
     {
         e->Delete();
-        thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_ALLOCATE_MEMORY", NULL, MB_OK | MB_ICONWARNING, 0, NULL);
+        thread.NoteReason(kPendingNoMemory);
+        thread.Report("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_ALLOCATE_MEMORY", NULL);
     }
     catch (CException* e)
     {
@@ -711,7 +752,7 @@ UINT RestoreThreadProc(LPVOID argument)
         thread.SetStatusMessage("IDS_RESTORE_MESSAGE_CANCELING", NULL, TRUE);
         thread.SetStop(stop);
     }
-    worker.End(result);
+    worker.End(result, ranToEnd);
     // Copies of the typed password's key material go with the job.
     param->keyMaterial.ZeroFill();
     return 0;

@@ -20,6 +20,11 @@ const uint32_t kMediumCapacity[kMediumKindCount] = {
 const bool kMediumRewritable[kMediumKindCount] = {
     false, true, false, true, true, false, true, false, false};
 
+// Write speeds of a medium the recorder writes when its section names none, as a drive of
+// its kind reports them.
+const char* const kDefaultSpeeds[kMediumKindCount] = {
+    "4,8,16,24,32,40,48", "4,10,16,24", "2,4,8,16", "2,4,6", "2.4,4,8", "2.4,4,8,16", "2,3,5", "2.4,4,8", "2,4,8"};
+
 const int kMaxRecorders = OV_MAX_RECORDERS;
 const int kMaxTenths = 1270;
 
@@ -310,7 +315,8 @@ BOOL VirtualRecorderConfig::Load(const std::string& path)
         int maxWrite = 0;
         for (int kind = 0; kind < kMediumKindCount; ++kind) {
             std::string key = std::string(kMediumNames[kind]) + " Speeds";
-            spec.speeds[kind] = ParseSpeeds(ReadString(path, section, key.c_str()));
+            const bool writes = (rec.dwWriteMediumMask & (1u << kind)) != 0;
+            spec.speeds[kind] = ParseSpeeds(ReadString(path, section, key.c_str(), writes ? kDefaultSpeeds[kind] : ""));
             if (!spec.speeds[kind].empty() && spec.speeds[kind].back() > maxWrite)
                 maxWrite = spec.speeds[kind].back();
         }
