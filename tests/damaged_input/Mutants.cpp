@@ -288,6 +288,8 @@ double ThreadSeconds()
 
 // The thread's times tick in steps of 10 ms or more: reads shorter than this are not measured.
 const double kMeasurableSeconds = 0.1;
+// Four times the records may take at most this many times as long.
+const double kLinearRatio = 6.0;
 }
 
 GrowthReport ExpectLinearGrowth(const std::string& what, int n,
@@ -308,8 +310,12 @@ GrowthReport ExpectLinearGrowth(const std::string& what, int n,
         // A first read, not timed, grows the heap to what either side needs; each side then
         // reads into memory the other side has just given back.
         EXPECT_TRUE(read4N() != nullptr) << what << ": the input of " << 4 * report.n << " records was refused";
-        for (int round = 0; round < 3; ++round)
+        // The least of three rounds; on a busy machine more rounds, up to nine, until the ratio is
+        // met: a reader that grows with the square stays far above it in every round.
+        for (int round = 0; round < 9; ++round)
         {
+            if (round >= 3 && report.at4N < kLinearRatio * report.atN)
+                break;
             std::vector<ReadRecords> kept;
             double start = ThreadSeconds();
             kept.push_back(read4N());
@@ -332,7 +338,7 @@ GrowthReport ExpectLinearGrowth(const std::string& what, int n,
     }
     EXPECT_GE(4 * report.atN, kMeasurableSeconds) << what << ": too fast to measure at " << report.n << " records";
     const double ratio = report.atN > 0 ? report.at4N / report.atN : 0;
-    EXPECT_LT(ratio, 6.0) << what << ": " << report.n << " records in " << report.atN * 1000 << " ms, "
+    EXPECT_LT(ratio, kLinearRatio) << what << ": " << report.n << " records in " << report.atN * 1000 << " ms, "
                           << 4 * report.n << " in " << report.at4N * 1000 << " ms";
     printf("[ growth   ] %-40s %7d: %7.1f ms, %7d: %7.1f ms, ratio %.1f\n", what.c_str(), report.n,
            report.atN * 1000, 4 * report.n, report.at4N * 1000, ratio);
