@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "OvSettings.h"
+
 namespace {
 
 const char kRecorderPair[] =
@@ -322,7 +324,11 @@ bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
     options.dwWriteSpeed = 65535;
     options.dwWriteMode = request.writeMode >= 0 ? request.writeMode : (request.discAtOnce ? 1 : 0);
     bool result = false;
-    if (OV(DiscMgrStandBy)(handle, &options, layout)) {
+    if (!request.imageFile.empty()) {
+        const int previous = OV(IsoSetRawImage)(request.rawImage ? 1 : 0);
+        result = OV(DiscMgrCreateIsoImage)(handle, layout, 0, request.imageFile.c_str()) != 0;
+        OV(IsoSetRawImage)(previous);
+    } else if (OV(DiscMgrStandBy)(handle, &options, layout)) {
         result = true;
         options.dwTestWrite = 2;
         if (request.passes & 2) {

@@ -58,6 +58,8 @@ struct SessionRequest {
     std::string mcn;                    // catalog number of the disc header
     bool mode2 = false;                 // the data track in mode 2 form 1
     std::vector<std::string> cdText;    // the disc's texts, as TrackRequest::cdText
+    std::string imageFile;              // set: the data track goes into this image file instead
+    bool rawImage = false;              // the image file in 2352-byte sectors
 };
 
 // Records the tree (the "Root" node) as a new session; the result of the passes.

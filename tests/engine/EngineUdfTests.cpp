@@ -473,4 +473,47 @@ TEST_F(EngineUdfTest, RewritableDvdOfAnIsoSessionKeepsItsDataUnderANewSession)
     }
 }
 
+// The disc image command writes the data track from sector 0: a DVD's as a UDF volume with its
+// ISO 9660 part, a CD's in 2048-byte sectors or, raw, as mode 1 sectors whose sync, header, EDC
+// and parity the sector checker takes, around the same user bytes.
+TEST_F(EngineUdfTest, ImageFilesHoldTheDataTrackInWholeSectors)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "needs code page 1252";
+    const std::string accented = "caf\xE9 r\xE9sum\xE9.txt";
+    const std::string a = MakeSourceFile(m_sources, "a.bin", 70000, 1);
+    TreeNode root;
+    root.AddFolder("Sub Folder").AddFile(accented, a, 70000);
+
+    ASSERT_TRUE(Medium(m_dvdFolder, "insert DVD+R"));
+    SessionRequest request;
+    request.label = "Image Test";
+    request.imageFile = m_sources + "\\dvd.iso";
+    ASSERT_TRUE(RecordSession(m_dvd, root, request));
+    UdfVolumeFacts facts = CheckUdfVolume(ReadFileText(request.imageFile));
+    EXPECT_TRUE(facts.faults.empty()) << Joined(facts.faults);
+    EXPECT_EQ("Image Test", facts.logicalVolume);
+    EXPECT_TRUE(facts.files["/Sub Folder/" + Utf8(accented)] == ReadFileText(a));
+
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    request.imageFile = m_sources + "\\cd.iso";
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+    const std::string cooked = ReadFileText(request.imageFile);
+    request.imageFile = m_sources + "\\cd.bin";
+    request.rawImage = true;
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+    const std::string raw = ReadFileText(request.imageFile);
+    ASSERT_GT(cooked.size(), 35u * 2048);
+    ASSERT_EQ(cooked.size() / 2048 * 2352, raw.size());
+    bool same = true;
+    for (size_t s = 0; s < cooked.size() / 2048; ++s)
+        same = same && raw.compare(s * 2352 + 16, 2048, cooked, s * 2048, 2048) == 0;
+    EXPECT_TRUE(same);
+    WriteFileText(m_sources + "\\cd.cue", "FILE \"cd.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+    const std::string report = Tool("python3 '" FC_SOURCE_DIR "/tools/check-cd-sectors' " +
+                                    Quoted(m_sources + "\\cd.cue") + "; echo \"exit $?\"");
+    EXPECT_NE(std::string::npos, report.find("exit 0")) << report;
+    EXPECT_NE(std::string::npos, report.find(std::to_string(cooked.size() / 2048) + " data sectors checked (mode 1 ")) << report;
+}
+
 } // namespace
