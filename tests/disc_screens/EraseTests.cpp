@@ -7,6 +7,7 @@
 #include "DriveClass.h"
 #include "DriveInfoClass.h"
 #include "MainErasePage.h"
+#include "StateWait.h"
 #include "StatusDialog.h"
 #include "StoredWindowText.h"
 #include "UIString.h"
@@ -116,7 +117,8 @@ void ShootStatusBesideBox(DWORD thread)
     ::GetWindowRect(status, &rect);
     if (box != NULL && box != status)
         ::SetWindowPos(box, NULL, rect.right + 10, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::Sleep(300);
+    // Drawn by the UI thread, which this helper thread does not hold up.
+    WaitForPainted(status, 5000);
     Shot(status, "EraseStatusDialog");
 }
 
@@ -153,7 +155,7 @@ TEST(ErasePage, ModeChoiceByButtonOrLabelWithItsExplanation)
     EXPECT_TRUE(host.Checked(IDC_ERASE_MINIMUM_BUTTON));
     EXPECT_FALSE(host.Checked(IDC_ERASE_FULL_BUTTON));
     EXPECT_STREQ("IDS_ERASE_INFORMATION_HIGH_SPEED", host.Text(IDC_ERASE_INFO_EDIT));
-    PumpUntil([] { return false; }, 300);
+    WaitForPainted(host.window.GetSafeHwnd(), 5000);
     Shot(host.window.GetSafeHwnd(), "ErasePage");
 }
 
@@ -235,7 +237,7 @@ TEST(EraseJob, EmptyTrayIsOpenedAgainUntilADiscArrivesAndABlankDiscIsErasedFully
                     [&] {
                         // Closing the empty tray: the box opens it again within about a second.
                         bench.Medium("cd", "close");
-                        ::Sleep(1800);
+                        WaitUntil("the tray opened again", [&] { return bench.MediumValue("cd", "Tray") == "Open"; }, 10000);
                         trayAfterClose = bench.MediumValue("cd", "Tray");
                         bench.Medium("cd", "insert CD-RW");
                         const std::string ini = bench.MediumFolder("cd") + "\\Medium.ini";
