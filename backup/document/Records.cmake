@@ -28,6 +28,7 @@ target_sources(document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ObjectSetArrayClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectSetInfoClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PendingFileName.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordFileSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordValueCodec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetAndClearThreadGlobalParam.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowedFile.cpp

@@ -106,6 +106,8 @@ private:
     // this job's own are recorded in the same journal from here on.
     void RemoveTemporaryFilesLeft();
     void ReportLostEntries(const CFileSetInfoClass& fileSet, INT_PTR objectCount);
+    void ReportObjectsOutsideSets(const CFileSetInfoClass* fileSet, const CObjectSetInfoClass* objects);
+    CString LostEntryPath(const CString& source) const;
 
     RestoreThreadClass& m_thread;
     RestoreJobParam& m_param;
@@ -291,6 +293,18 @@ BOOL IsPlainName(const CString& name)
 {
     return !name.IsEmpty() && strpbrk(name, "\\/:") == NULL;
 }
+
+// TRUE when the record of a walk's first object bears the name the backup gives it: the last
+// component of its source path, or a root's drive letter or server name. An object without its
+// record passes: the walk reports it.
+BOOL IsNamedAfter(const CObjectInfoClass& object, const CString& source)
+{
+    const BOOL isRoot = !object.IsFile() && (object.flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0;
+    const CString expected = isRoot ? GetPathRootName(source) : GetFileNameFromPath(source);
+    if (object.IsFile())
+        return object.file == NULL || object.file->name.CompareNoCase(expected) == 0;
+    return object.directory == NULL || object.directory->name.CompareNoCase(expected) == 0;
+}
 }
 
 // The catalog's files and folders into the name tree, keyed by full path; the first catalog that
@@ -471,12 +485,15 @@ void RestoreWorker::Run()
     walk.thread = &m_thread;
     walk.backupTree = m_tree.get();
     walk.restoreList = &list;
-    for (int i = 0; i < m_chosen.fileSets->GetCount(); ++i)
+    for (int i = 0; i < m_chosen.fileSets->GetCount() || i < m_chosen.objectSets->GetCount(); ++i)
     {
-        CFileSetInfoClass* fileSet = m_chosen.fileSets->GetAt(i);
+        CFileSetInfoClass* fileSet = i < m_chosen.fileSets->GetCount() ? m_chosen.fileSets->GetAt(i) : NULL;
         CObjectSetInfoClass* objects = i < m_chosen.objectSets->GetCount() ? m_chosen.objectSets->GetAt(i) : NULL;
-        if (!fileSet->enabled)
+        if (fileSet == NULL || !fileSet->enabled)
+        {
+            ReportObjectsOutsideSets(fileSet, objects);
             continue;
+        }
         ReportLostEntries(*fileSet, objects != NULL ? objects->GetCount() : 0);
         for (INT_PTR j = 0; objects != NULL && j < fileSet->sourcePaths.GetSize() && j < objects->GetCount(); ++j)
         {
@@ -490,6 +507,16 @@ void RestoreWorker::Run()
                 continue;
             }
             const BOOL isRoot = (object->flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0;
+            // The backup marks exactly the folders of drive and share roots as roots.
+            // and names a walk's first object after its source path: another name is the record of
+            // another object that damage put in its place.
+            const DWORD noRecord = CObjectInfoClass::OBJECT_EXCLUDED | CObjectInfoClass::OBJECT_INFO_FAILED;
+            if ((object->flags & noRecord) == 0 &&
+                ((!object->IsFile() && isRoot != IsRootPath(source)) || !IsNamedAfter(*object, source)))
+            {
+                m_thread.ReportEntryError(destination, ERROR_INVALID_DATA);
+                continue;
+            }
             walk.sourcePath = object->IsFile() || !isRoot ? GetParentFolder(source) : source;
             walk.destinationPath = object->IsFile() || !isRoot ? GetParentFolder(destination) : destination;
             RestoreFilesWalk(object, walk);
@@ -605,9 +632,33 @@ void RestoreWorker::RemoveTemporaryFilesLeft()
 void RestoreWorker::ReportLostEntries(const CFileSetInfoClass& fileSet, INT_PTR objectCount)
 {
     for (INT_PTR j = objectCount; j < fileSet.sourcePaths.GetSize(); ++j)
-        m_thread.ReportEntryError(fileSet.sourcePaths[j], ERROR_INVALID_DATA);
+        m_thread.ReportEntryError(LostEntryPath(fileSet.sourcePaths[j]), ERROR_INVALID_DATA);
     for (INT_PTR j = fileSet.sourcePaths.GetSize(); j < objectCount; ++j)
         m_thread.ReportEntryError(m_thread.destinationFolder, ERROR_INVALID_DATA);
+}
+
+// The backup stores a record only for the objects of sets in use: objects with records in a set
+// not in use, or in an object set without its file set, were lost to damage (the file set's tag
+// or its flag), each an error of the job.
+void RestoreWorker::ReportObjectsOutsideSets(const CFileSetInfoClass* fileSet, const CObjectSetInfoClass* objects)
+{
+    for (int j = 0; objects != NULL && j < objects->GetCount(); ++j)
+    {
+        const CObjectInfoClass* object = objects->GetAt(j);
+        if (object->IsExcluded() && !object->strayRecord)
+            continue;
+        const BOOL named = fileSet != NULL && j < fileSet->sourcePaths.GetSize();
+        m_thread.ReportEntryError(named ? LostEntryPath(fileSet->sourcePaths[j]) : m_thread.destinationFolder,
+                                  ERROR_INVALID_DATA);
+    }
+}
+
+// Where a lost entry of a source path would have been restored; the source path itself when it
+// may not be joined onto the chosen folder.
+CString RestoreWorker::LostEntryPath(const CString& source) const
+{
+    CString destination;
+    return MakeRestoreDestination(source, m_thread.destinationFolder, destination) ? destination : source;
 }
 
 void RestoreWorker::WriteEndLine(int result, BOOL incomplete)

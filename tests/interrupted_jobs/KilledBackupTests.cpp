@@ -172,12 +172,14 @@ TEST_F(KilledBackup, AtEveryPointTheSetStaysReadableAndTheNextBackupCleansUp)
         for (const auto& file : after)
             EXPECT_EQ(std::string::npos, file.first.find(".partial")) << file.first;
         const std::string log = NewestLog();
-        if (!p.committed)
+        if (!p.committed) {
             EXPECT_NE(std::string::npos, log.find("it was left by a backup that did not finish")) << log;
-        else
+        } else {
             EXPECT_EQ(std::string::npos, log.find("did not finish")) << log;
-        if (std::string(p.point) == "move:3")
+        }
+        if (std::string(p.point) == "move:3") {
             EXPECT_NE(std::string::npos, log.find("the entry of a backup that did not finish")) << log;
+        }
         ASSERT_NO_FATAL_FAILURE(ExpectNewestRestoresTheSource());
     }
 }

@@ -83,10 +83,11 @@ TEST(KilledRestore, LeavesNoHalfWrittenFileAndTheNextRestoreRemovesOnlyItsTempor
     const std::map<std::string, std::string> sourceFiles = ReadTree(source.Path());
     for (const auto& file : ReadTree(restored))
     {
-        if (file.first == "big.bin")
+        if (file.first == "big.bin") {
             EXPECT_EQ("the user's own big.bin", file.second);
-        else if (sourceFiles.count(file.first) != 0)
+        } else if (sourceFiles.count(file.first) != 0) {
             EXPECT_TRUE(file.second == sourceFiles.at(file.first)) << file.first << " is half written";
+        }
     }
 
     // The next restore removes the killed one's temporary file, says so, and restores everything.
