@@ -3,6 +3,7 @@
 #include "BackupJobTestSupport.h"
 #include "CConvertDataInstanceEntryClass.h"
 #include "BackupHistoryArrayClass.h"
+#include <algorithm>
 #include <set>
 #include "ExtensionInfoClass.h"
 #include "FilePath.h"
@@ -247,4 +248,57 @@ TEST_F(BackupJob, FiltersChangeWhatIsStored)
             stored.insert(file.first);
         EXPECT_EQ(c.stored, stored) << c.name;
     }
+}
+
+// Files that cannot be read are asked about in the copy list's order, one at a time, whatever the
+// threads find first: a large file ahead of them keeps its thread busy while the others fail at
+// once.
+TEST_F(BackupJob, QuestionsComeInTheCopyListsOrderWithManyThreads)
+{
+    TempFolder source("bj-src-order");
+    WriteBytes(source.Path("a\\0 large.bin"), 24 * 1024 * 1024, 5, false);
+    const char* const lockedNames[] = {"1 locked.txt", "2 locked.txt", "3 locked.txt", "4 locked.txt"};
+    const char* const folders[] = {"a\\", "a\\", "b\\", "c\\"};
+    std::vector<HANDLE> held;
+    for (int i = 0; i < 4; ++i)
+    {
+        const CString path = source.Path(CString(folders[i]) + lockedNames[i]);
+        WriteText(path, "held by another program");
+        held.push_back(::CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL));
+        ASSERT_NE(INVALID_HANDLE_VALUE, held.back());
+    }
+    WriteText(source.Path("b\\readable.txt"), "fine");
+    std::string firstLog;
+    for (int threads : {1, 8})
+    {
+        SCOPED_TRACE(threads);
+        TempFolder destination("bj-dest-order");
+        CMarlowenDocData document;
+        MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+        TestJobHost host;
+        host.threads = threads;
+        const BackupRun run = RunBackup(document, host, {{"FAILED_TO_COPY_FILE_ASKING_CONTINUE", IDOK, false},
+                                                         {"SUCCEEDED", 610, false}});
+        ASSERT_EQ(0, run.jobResult);
+        size_t questions = 0;
+        for (const std::string& text : run.seen)
+            questions += text.find("FAILED_TO_COPY_FILE_ASKING_CONTINUE") != std::string::npos;
+        EXPECT_EQ(4u, questions);
+        std::string log;
+        for (const auto& file : ReadTree(destination.Path()))
+            if (file.first.find("Log ") != std::string::npos)
+                log = file.second;
+        // Each question is asked by the worker right before the file's line is logged: the log
+        // gives the order of the questions among the files.
+        size_t ignored = 0;
+        for (size_t at = log.find("IGNORE_ERROR"); at != std::string::npos; at = log.find("IGNORE_ERROR", at + 1))
+            ++ignored;
+        EXPECT_EQ(4u, ignored) << log;
+        if (firstLog.empty())
+            firstLog = log;
+        else
+            EXPECT_EQ(firstLog, log);
+    }
+    for (HANDLE handle : held)
+        ::CloseHandle(handle);
 }
