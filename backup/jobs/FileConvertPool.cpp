@@ -443,6 +443,8 @@ void CFileConvertPool::ConvertThroughChain(Worker& worker, Slot& slot, CFileEx& 
     slot.result.stored = source.GetPosition64();
     slot.result.compressionInfo = compressionInfo;
     slot.result.encryptionInfo = encryptionInfo;
+    // Closed before the owner hears of the end: the file is free once it is written.
+    source.Close();
     End(slot, kFinished, 0);
 }
 
@@ -485,6 +487,7 @@ void CFileConvertPool::CopyStraight(Worker& worker, Slot& slot, CFileEx& source)
         ::InterlockedExchange(&slot.readKiB, KiB(done));
     }
     slot.result.stored = done;
+    source.Close();
     End(slot, kFinished, 0);
 }
 
