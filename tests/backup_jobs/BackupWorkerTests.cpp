@@ -252,7 +252,7 @@ TEST_F(BackupJob, FiltersChangeWhatIsStored)
 
 // Files that cannot be read are asked about in the copy list's order, one at a time, whatever the
 // threads find first: a large file ahead of them keeps its thread busy while the others fail at
-// once.
+// once. The log lists the files in the same order.
 TEST_F(BackupJob, QuestionsComeInTheCopyListsOrderWithManyThreads)
 {
     TempFolder source("bj-src-order");
@@ -268,7 +268,21 @@ TEST_F(BackupJob, QuestionsComeInTheCopyListsOrderWithManyThreads)
         ASSERT_NE(INVALID_HANDLE_VALUE, held.back());
     }
     WriteText(source.Path("b\\readable.txt"), "fine");
-    std::string firstLog;
+    // The large and the locked files in the order a text names them.
+    const auto namedOrder = [&](const std::string& text) {
+        std::vector<std::pair<size_t, std::string>> places;
+        if (text.find("0 large.bin") != std::string::npos)
+            places.push_back({text.find("0 large.bin"), "0 large.bin"});
+        for (const char* name : lockedNames)
+            if (text.find(name) != std::string::npos)
+                places.push_back({text.find(name), name});
+        std::sort(places.begin(), places.end());
+        std::string order;
+        for (const auto& place : places)
+            order += place.second + ";";
+        return order;
+    };
+    const std::string copyListOrder = "1 locked.txt;2 locked.txt;3 locked.txt;4 locked.txt;";
     for (int threads : {1, 8})
     {
         SCOPED_TRACE(threads);
@@ -277,27 +291,20 @@ TEST_F(BackupJob, QuestionsComeInTheCopyListsOrderWithManyThreads)
         MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
         TestJobHost host;
         host.threads = threads;
-        const BackupRun run = RunBackup(document, host, {{"FAILED_TO_COPY_FILE_ASKING_CONTINUE", IDOK, false},
-                                                         {"SUCCEEDED", 610, false}});
+        const BackupRun run = RunBackup(document, host, {{"could not be read", IDOK, false},
+                                                         {"completed successfully", 610, false}});
         ASSERT_EQ(0, run.jobResult);
-        size_t questions = 0;
+        std::string asked;
         for (const std::string& text : run.seen)
-            questions += text.find("FAILED_TO_COPY_FILE_ASKING_CONTINUE") != std::string::npos;
-        EXPECT_EQ(4u, questions);
+            if (text.find("could not be read") != std::string::npos)
+                asked += namedOrder(text);
+        EXPECT_EQ(copyListOrder, asked);
         std::string log;
         for (const auto& file : ReadTree(destination.Path()))
             if (file.first.find("Log ") != std::string::npos)
                 log = file.second;
-        // Each question is asked by the worker right before the file's line is logged: the log
-        // gives the order of the questions among the files.
-        size_t ignored = 0;
-        for (size_t at = log.find("IGNORE_ERROR"); at != std::string::npos; at = log.find("IGNORE_ERROR", at + 1))
-            ++ignored;
-        EXPECT_EQ(4u, ignored) << log;
-        if (firstLog.empty())
-            firstLog = log;
-        else
-            EXPECT_EQ(firstLog, log);
+        // The large file, ended last, is logged first.
+        EXPECT_EQ("0 large.bin;" + copyListOrder, namedOrder(log)) << log;
     }
     for (HANDLE handle : held)
         ::CloseHandle(handle);
