@@ -89,7 +89,7 @@ fi
 
 echo "side                          min     median  max"
 awk '{ n = substr($0, 1, 28); sub(/ +$/, "", n); t[n] = t[n] " " $(NF) }
-     END { for (n in t) print n "|" t[n] }' "$results" | sort | while IFS='|' read -r name times; do
+     END { for (n in t) print n "\t" t[n] }' "$results" | sort | while IFS=$'\t' read -r name times; do
     # shellcheck disable=SC2086
     printf '%s\n' $times | sort -n | awk -v n="$name" '{ v[NR] = $1 }
         END { printf "%-28s %7.2f %7.2f %7.2f\n", n, v[1], (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[NR] }'
