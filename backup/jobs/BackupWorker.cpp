@@ -88,7 +88,7 @@ int WriteBigEndian32(DWORD value, unsigned char* buffer)
 BackupWorker::BackupWorker(StatusThreadRecord* record, BackupJobParam* param)
     : m_param(param), m_host(param->host), m_document(param->document), m_job(record, param->host),
       m_backupMode(1), m_result(kJobFailed), m_workingFolderId(-1), m_compression(NULL), m_encryption(NULL), m_lastBackupIndex(-1),
-      m_lastCatalogVersion(0), m_fileCount(0), m_available(0), m_reason(kPendingNone), m_dataFolderCreated(FALSE),
+      m_lastCatalogVersion(0), m_volumesInPlace(FALSE), m_volumesMade(0), m_checkTime(0), m_fileCount(0), m_available(0), m_reason(kPendingNone), m_dataFolderCreated(FALSE),
       m_readmeWritten(FALSE), m_documentExisted(FALSE), m_catalogPlaced(FALSE), m_historyPlaced(FALSE),
       m_committed(FALSE), m_logClosed(FALSE),
       m_testWriteOnly(FALSE), m_backupNumberBefore(0)

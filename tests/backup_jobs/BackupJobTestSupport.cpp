@@ -318,6 +318,8 @@ int TestJobHost::GetProfileInt(const char*, const char* key, int defaultValue)
         return backupMode;
     if (strcmp(key, "PreferenceErrorPolicy") == 0)
         return errorPolicy;
+    if (strcmp(key, "PreferenceThreadCount") == 0)
+        return threads;
     return defaultValue;
 }
 
@@ -340,7 +342,7 @@ void TestBackEnd::PressCancelAndWait()
     ::SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
 }
 
-BOOL TestBackEnd::WriteFile(const CString& localSource, const CString& target)
+BOOL TestBackEnd::BeforeWrite(const CString& target)
 {
     m_host->operations.push_back("write " + std::string(target.GetString()));
     if (!m_host->cancelOnWriteContaining.empty() && strstr(target, m_host->cancelOnWriteContaining.c_str()))
@@ -355,7 +357,17 @@ BOOL TestBackEnd::WriteFile(const CString& localSource, const CString& target)
         ::SetLastError(m_host->failWriteError);
         return FALSE;
     }
-    return HDDFunctionClass::WriteFile(localSource, target);
+    return TRUE;
+}
+
+BOOL TestBackEnd::WriteFile(const CString& localSource, const CString& target)
+{
+    return BeforeWrite(target) && HDDFunctionClass::WriteFile(localSource, target);
+}
+
+BOOL TestBackEnd::OpenFileForWrite(const CString& path, CFile& file)
+{
+    return BeforeWrite(path) && HDDFunctionClass::OpenFileForWrite(path, file);
 }
 
 BOOL TestBackEnd::MoveFile(const CString& source, const CString& target)

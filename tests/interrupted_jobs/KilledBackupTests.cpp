@@ -101,6 +101,7 @@ TEST_F(KilledBackup, AtEveryPointTheSetStaysReadableAndTheNextBackupCleansUp)
     } points[] = {
         {"a volume being written", "write:BUP00002.DAT", 0, false},
         {"the catalog being written", "write:.fcb.partial", 1, false},
+        {"the volumes being put in place", "volume:2", 0, false},
         {"everything written, nothing in place", "move:1", 0, false},
         {"the catalog in place", "move:2", 1, false},
         {"the catalog and the history in place", "move:3", 0, false},
@@ -276,11 +277,11 @@ TEST_F(KilledBackup, TheApplicationKilledWhileItWritesAVolume)
 
         ProgramProcess application;
         ASSERT_TRUE(application.Start(program.Path("Kelto Ferncastle.exe"), "/fm \"" + mappingName + "\""));
-        // The first volume is being written in the working folder when the application is killed.
+        // The first volume is being written in the destination when the application is killed.
         BOOL writing = FALSE;
         for (int i = 0; i < 120000 / 5 && !writing && application.Running(); ++i)
         {
-            const CString volume = FindBelow(workingPath, {"Kelto Ferncastle TMP*", "IMG*", "BUP00001.DAT"});
+            const CString volume = FindBelow(m_destination->Path(), {"App Set Data", "2*", "BUP00001.DAT.partial"});
             writing = !volume.IsEmpty() && GetFileSizeByPath(volume) > 1024 * 1024 &&
                       GetFileSizeByPath(volume) < 16 * 1024 * 1024;
             if (!writing)
