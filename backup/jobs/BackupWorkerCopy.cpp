@@ -182,7 +182,8 @@ void BackupWorker::CopyFiles()
                 THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
             }
         }
-        m_volumesMade = m_collection->GetMadeCount();
+        // Only volumes written in place wait under pending names for the commit.
+        m_volumesMade = m_volumesInPlace ? m_collection->GetMadeCount() : 0;
         m_collection.reset();
         if (!m_volumesInPlace)
             CopyVolumesToDestination();
