@@ -677,6 +677,12 @@ void CMarlowenApp::OnFileNew()
     if (m_scheduledJob != 0 || !SaveModifiedDocuments())
         return;
     CWinApp::OnFileNew();
+    // The new backup set opens with the wizard of its first file set, as the page's New button does.
+    CFrameWnd* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    CView* view = frame != NULL ? frame->GetActiveView() : NULL;
+    CDocument* document = view != NULL ? view->GetDocument() : NULL;
+    if (document != NULL && document->GetPathName().IsEmpty())
+        view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAIN_NEW_SET, BN_CLICKED), 0);
 }
 
 void CMarlowenApp::OnFileOpen()
