@@ -86,7 +86,7 @@ BackupWorker::BackupWorker(StatusThreadRecord* record, BackupJobParam* param)
       m_backupMode(1), m_result(kJobFailed), m_workingFolderId(-1), m_compression(NULL), m_encryption(NULL), m_lastBackupIndex(-1),
       m_lastCatalogVersion(0), m_fileCount(0), m_available(0), m_dataFolderCreated(FALSE), m_readmeWritten(FALSE),
       m_catalogWritten(FALSE), m_committed(FALSE), m_logClosed(FALSE),
-      m_testWriteOnly(FALSE), m_backupNumberBefore(0)
+      m_testWriteOnly(FALSE), m_backupNumberBefore(0), m_filesToCopy(0), m_fileNumber(0)
 {
 }
 

@@ -14,6 +14,7 @@
 #include "FileReadAhead.h"
 #include "MarlowenDocData.h"
 #include "ObjectInfoClass.h"
+#include "SizeText.h"
 #include "StatusError.h"
 #include "UILanguage.h"
 #include "UIString.h"
@@ -32,6 +33,17 @@ int KiB(ULONGLONG bytes)
 {
     const ULONGLONG value = bytes / 1024;
     return value > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(value);
+}
+
+// Whether the copy list's entry is a file whose data the copy reads.
+BOOL CopiesData(const CBackupCopyFileInfoClass& list, int index)
+{
+    CString path;
+    CPtrArray* objects = NULL;
+    list.GetEntry(index, path, objects);
+    const CObjectInfoClass* first = objects != NULL && objects->GetSize() > 0
+                                        ? static_cast<CObjectInfoClass*>(objects->GetAt(0)) : NULL;
+    return first != NULL && first->IsFile() && !(first->flags & CObjectInfoClass::OBJECT_INFO_FAILED);
 }
 
 // A stage refused an end or its information.
@@ -107,6 +119,11 @@ void BackupWorker::CopyFiles()
         m_job.SetProgress1Range(0, count);
         m_job.SetProgress1Pos(0, TRUE);
         m_job.ShowProgress1(TRUE);
+        m_filesToCopy = 0;
+        m_fileNumber = 0;
+        for (int i = 0; i < count; ++i)
+            if (CopiesData(*m_copyList, i))
+                ++m_filesToCopy;
         // Small files are opened and read ahead of the copy, on threads of their own.
         CFileReadAhead readAhead;
         readAhead.Start();
@@ -150,13 +167,15 @@ void BackupWorker::CopyFiles()
             const CObjectInfoClass* first = static_cast<CObjectInfoClass*>(objects->GetAt(0));
             if ((first->flags & CObjectInfoClass::OBJECT_INFO_FAILED) || !first->IsFile())
                 continue;
-            // Small files share the status line and both bars: they follow at most every interval.
-            const BOOL showFile = m_job.StatusDue();
+            ++m_fileNumber;
+            // Small files share the status lines and both bars: they follow at most every interval.
+            // A large file is always named, as it stays on the screen while it is copied.
+            const BOOL large = first->file != NULL && first->file->realSize >= kLargeFile;
+            const BOOL showFile = m_job.StatusDue() || large;
             if (showFile)
             {
-                m_job.SetProgress1Pos(i, FALSE);
-                m_job.SetStatusTexts("IDS_BACKUP_MESSAGE_BACKING_UP_FILE", "IDS_BACKUP_MESSAGE_BACKING_UP_SRC_FILE",
-                                     NULL, path, NULL, FALSE);
+                m_job.SetProgress1Pos(i, large);
+                ShowCopyStatus(path, first->file != NULL ? first->file->realSize : 0, large);
             }
             try
             {
@@ -200,6 +219,30 @@ void BackupWorker::CopyFiles()
     }
     m_gatherParamSlot.reset();
     m_gatherParam.reset();
+}
+
+void BackupWorker::ShowCopyStatus(const CString& path, ULONGLONG size, BOOL force)
+{
+    CMapStringToString values;
+    CString number;
+    number.Format("%d", m_fileNumber);
+    values.SetAt("--FILE NUMBER--", number);
+    number.Format("%d", m_filesToCopy);
+    values.SetAt("--FILE COUNT--", number);
+    values.SetAt("--FILE NAME--", path);
+    values.SetAt("--DONE SIZE--", FormatSizeText(0));
+    values.SetAt("--FILE SIZE--", FormatSizeText(static_cast<__int64>(size)));
+    m_job.SetStatusLines("IDS_BACKUP_MESSAGE_BACKING_UP_FILE", "IDS_BACKUP_MESSAGE_BACKING_UP_SRC_FILE",
+                         "IDS_BACKUP_MESSAGE_BACKING_UP_FILE_NUMBER", "IDS_BACKUP_MESSAGE_BACKING_UP_FILE_PART", values,
+                         force);
+}
+
+void BackupWorker::ShowCopiedPart(ULONGLONG done, ULONGLONG size)
+{
+    CMapStringToString values;
+    values.SetAt("--DONE SIZE--", FormatSizeText(static_cast<__int64>(done)));
+    values.SetAt("--FILE SIZE--", FormatSizeText(static_cast<__int64>(size)));
+    m_job.SetStatusLines(NULL, NULL, NULL, "IDS_BACKUP_MESSAGE_BACKING_UP_FILE_PART", values, FALSE);
 }
 
 BOOL BackupWorker::CopyOneFile(BOOL showFile, const CString& path, CPtrArray* objects, BOOL readAhead,
@@ -249,6 +292,7 @@ BOOL BackupWorker::CopyOneFile(BOOL showFile, const CString& path, CPtrArray* ob
                     barTime = ::GetTickCount();
                     const int done = KiB(position());
                     m_job.SetProgress2Pos(done, done == m_job.GetProgress2Lower() || done == m_job.GetProgress2Upper());
+                    ShowCopiedPart(position(), length);
                 }
                 r1 = m_compression->ConvertData();
                 if (r1 == CConvertDataBaseClass::kFailed)
@@ -353,8 +397,7 @@ CFileEx* BackupWorker::ChangeMediumDuringCopy(const CString& path, ULONGLONG& ro
     if (volume == NULL || room == 0)
         throw InternalError();
 
-    m_job.SetStatusTexts("IDS_BACKUP_MESSAGE_BACKING_UP_FILE", "IDS_BACKUP_MESSAGE_BACKING_UP_SRC_FILE", NULL, path,
-                         NULL, TRUE);
+    ShowCopyStatus(path, GetFileSizeByPath(path), TRUE);
     m_job.SetProgress1Range(bar1Lower, bar1Upper);
     m_job.SetProgress1Pos(bar1Pos, TRUE);
     m_job.SetProgress2Range(bar2Lower, bar2Upper);
