@@ -81,14 +81,20 @@ static HWND GetSafeOwnerWindow()
 class MessageBoxCentring
 {
 public:
-    explicit MessageBoxCentring(HWND hWndOwner)
+    explicit MessageBoxCentring(HWND hWndOwner) : m_bInstalled(FALSE)
     {
-        if (hWndOwner == NULL)
+        // A box asked for while another waits for its window keeps the system's place.
+        if (hWndOwner == NULL || t_hHook != NULL)
             return;
-        t_hWndOwner = hWndOwner;
+        t_hWndOwner = ::GetAncestor(hWndOwner, GA_ROOT);
         t_hHook = ::SetWindowsHookExA(WH_CBT, OnCbt, NULL, ::GetCurrentThreadId());
+        m_bInstalled = t_hHook != NULL;
     }
-    ~MessageBoxCentring() { Unhook(); }
+    ~MessageBoxCentring()
+    {
+        if (m_bInstalled)
+            Unhook();
+    }
     MessageBoxCentring(const MessageBoxCentring&) = delete;
     MessageBoxCentring& operator=(const MessageBoxCentring&) = delete;
 
@@ -110,6 +116,7 @@ private:
         return ::CallNextHookEx(hHook, nCode, wParam, lParam);
     }
 
+    BOOL m_bInstalled;
     static thread_local HHOOK t_hHook;
     static thread_local HWND t_hWndOwner;
 };
@@ -134,9 +141,13 @@ int AFXAPI AfxDefaultMessageBox(LPCTSTR lpszPrompt, UINT nType)
             break;
         }
     }
-    const HWND hWndOwner = GetSafeOwnerWindow();
+    return AfxMessageBoxOnOwner(GetSafeOwnerWindow(), lpszPrompt, AfxGetAppName(), nType);
+}
+
+int AfxMessageBoxOnOwner(HWND hWndOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
+{
     MessageBoxCentring centring(hWndOwner);
-    return ::MessageBoxA(hWndOwner, lpszPrompt, AfxGetAppName(), nType);
+    return ::MessageBoxA(hWndOwner, lpszText, lpszCaption, nType);
 }
 
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)

@@ -1187,7 +1187,7 @@ int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
 {
     if (lpszCaption == NULL)
         lpszCaption = AfxGetAppName();
-    return ::MessageBoxA(GetSafeHwnd(), lpszText, lpszCaption, nType);
+    return AfxMessageBoxOnOwner(GetSafeHwnd(), lpszText, lpszCaption, nType);
 }
 
 namespace {
