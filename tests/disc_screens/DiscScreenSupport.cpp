@@ -251,8 +251,3 @@ bool PumpUntil(std::function<bool()> condition, DWORD milliseconds)
     }
     return true;
 }
-
-void Shot(HWND window, const char* name)
-{
-    Screenshot(window, name);
-}
