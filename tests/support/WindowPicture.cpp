@@ -7,7 +7,65 @@ namespace
 {
 // How long the drawing is given to reach the screen: a program's windows are drawn into
 // buffers of its own that reach the display while the program waits.
-const DWORD kSettleMs = 150;
+const DWORD kSettleMs = 300;
+// How long a picture waits for windows of other programs to leave the window's place.
+const DWORD kUncoverWaitMs = 2000;
+
+// The visible top-level windows of other programs.
+struct OtherWindows
+{
+    HWND pictured;
+    RECT rects[256];
+    int count;
+    DWORD process;   // the pictured window's: its own windows are the program's to place
+};
+
+BOOL CALLBACK CollectOther(HWND window, LPARAM argument)
+{
+    OtherWindows* others = reinterpret_cast<OtherWindows*>(argument);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (window == others->pictured || process == others->process || !::IsWindowVisible(window) ||
+        others->count >= 256)
+        return TRUE;
+    RECT rect;
+    if (::GetWindowRect(window, &rect) && !::IsRectEmpty(&rect))
+        others->rects[others->count++] = rect;
+    return TRUE;
+}
+
+BOOL IsFree(const OtherWindows& others, const RECT& rect)
+{
+    for (int i = 0; i < others.count; ++i) {
+        RECT both;
+        if (::IntersectRect(&both, &rect, &others.rects[i]))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+OtherWindows WindowsOfOtherPrograms(HWND window)
+{
+    OtherWindows others = {window, {}, 0, 0};
+    ::GetWindowThreadProcessId(window, &others.process);
+    ::EnumWindows(CollectOther, reinterpret_cast<LPARAM>(&others));
+    return others;
+}
+
+// Waits, at most a while, until no window of another program lies over the window: other programs
+// of a test run share the screen, and the system may draw a window that appears later over even a
+// window kept on top.
+void WaitUntilUncovered(HWND window)
+{
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        RECT rect;
+        ::GetWindowRect(window, &rect);
+        if (IsFree(WindowsOfOtherPrograms(window), rect) || ::GetTickCount() - start > kUncoverWaitMs)
+            return;
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 50, 0);
+    }
+}
 
 void LetDrawingSettle()
 {
@@ -55,8 +113,13 @@ BOOL SaveWindowPictureTo(HWND window, const char* path)
 {
     if (!::IsWindow(window))
         return FALSE;
+    // One picture at a time among the test programs of a run: each raises its window above all.
+    HANDLE turn = ::CreateMutexA(NULL, FALSE, "FcWindowPicture");
+    if (turn != NULL)
+        ::WaitForSingleObject(turn, 10000);
     const BOOL wasTopmost = (::GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    WaitUntilUncovered(window);
     if (!wasTopmost)
         ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, keep);
     ::RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -94,6 +157,10 @@ BOOL SaveWindowPictureTo(HWND window, const char* path)
     }
     if (!wasTopmost)
         ::SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
+    if (turn != NULL) {
+        ::ReleaseMutex(turn);
+        ::CloseHandle(turn);
+    }
     return saved;
 }
 

@@ -7,10 +7,11 @@
 BOOL PicturesWanted();
 // The folder FC_SHOT_DIR names joined with the file name.
 BOOL PicturePath(const char* name, char* path, int size);
-// Takes the window as it is on the screen once it has painted: it is first raised above every
-// other window (a window of another program on the shared display then hides nothing of it),
-// redrawn whole, and its drawing is left time to reach the screen. Saves it to the path given;
-// FALSE when the window has no area or the file cannot be written.
+// Takes the window as it is on the screen once it has painted: windows of other programs of the
+// test run that share the display are given a moment to leave its place, it is raised above every
+// other window, redrawn whole, and its drawing is left time to reach the screen. Pictures of the
+// programs of a run are taken one at a time. Saves it to the path given; FALSE when the window has
+// no area or the file cannot be written.
 BOOL SaveWindowPictureTo(HWND window, const char* path);
 // The same into FC_SHOT_DIR, when pictures are wanted.
 void SaveWindowPicture(HWND window, const char* name);
