@@ -3,6 +3,7 @@
 #include <afx.h>
 
 #include "DateInfoClass.h"
+#include "JobResultReason.h"
 
 class ScheduleArrayClass;
 class ScheduleInfoClass;
@@ -99,5 +100,3 @@ enum ScheduledJobResult
     kJobApplicationNotFound = 4,
     kJobApplicationLaunchError = 5,
 };
-// The reason key of a failure code; the unknown-error key for 1 and every unlisted code.
-const char* GetResultReasonKey(int code);

@@ -11,6 +11,7 @@ target_sources(foundation PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FilePath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileSystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IntArray.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JobResultReason.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReadStreamClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReadStringMapFileParams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReadUsingBufferClass.cpp

@@ -20,13 +20,13 @@ Result RunCatching(Result failed, Work work)
     return failed;
 }
 
-// work(archive) on an archive of the mode over the open file; when it answers TRUE the archive
-// and the file are closed. FALSE when work answers FALSE or anything throws.
+// work(archive) on an archive of the mode and buffer size over the open file; when it answers
+// TRUE the archive and the file are closed. FALSE when work answers FALSE or anything throws.
 template <class Work>
-BOOL RunOnArchive(CFile& file, UINT archiveMode, Work work)
+BOOL RunOnArchive(CFile& file, UINT archiveMode, UINT bufferSize, Work work)
 {
     return RunCatching(FALSE, [&]() -> BOOL {
-        CArchive ar(&file, archiveMode, kArchiveFileBufferSize);
+        CArchive ar(&file, archiveMode, bufferSize);
         if (!work(ar))
             return FALSE;
         ar.Close();
@@ -44,7 +44,8 @@ BOOL RunOnArchiveFile(const char* path, UINT openFlags, UINT archiveMode, Work w
         File file;
         if (!file.Open(path, openFlags))
             return FALSE;
-        return RunOnArchive(file, archiveMode, [&](CArchive& ar) -> BOOL { return work(file, ar); });
+        return RunOnArchive(file, archiveMode, kArchiveFileBufferSize,
+                            [&](CArchive& ar) -> BOOL { return work(file, ar); });
     });
 }
 

@@ -83,6 +83,12 @@ int CConvertDataBaseClass::WriteOutput(const void* buffer, int* count)
     if (m_nOutputMode == kEndFile) {
         try {
             static_cast<CFile*>(m_pOutput)->Write(buffer, (UINT)n);
+        } catch (CFileException* e) {
+            // The cause stays the thread's last error: a full disk is told apart from damage.
+            const DWORD error = e->m_lOsError != 0 ? (DWORD)e->m_lOsError : ERROR_WRITE_FAULT;
+            e->Delete();
+            ::SetLastError(error);
+            *count = 0;
         } catch (CException* e) {
             e->Delete();
             *count = 0;

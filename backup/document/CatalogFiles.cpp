@@ -11,52 +11,37 @@
 #include "FileSystem.h"
 #include "FileSetArrayClass.h"
 #include "ObjectSetArrayClass.h"
+#include "RecordFileSource.h"
 #include "TaggedRecordEncoding.h"
-#include "WindowedFile.h"
-
-#include <vector>
 
 using E = TaggedRecordEncoding;
 
 namespace
 {
-const UINT kMemoryArchiveBufferSize = 256;
-
-// The file from the position to its end, in memory: each record's frame asks its file where it
-// stands, which a memory file answers without a system call. Costs the file's own size.
-void ReadRestOfFile(CFile& file, ULONGLONG position, std::vector<BYTE>& bytes)
-{
-    const ULONGLONG length = file.GetLength();
-    if (position > length || length - position > 0x7FFFFFFFull)
-        E::ThrowDamaged();
-    bytes.resize((size_t)(length - position));
-    file.Seek((LONGLONG)position, CFile::begin);
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const UINT step = bytes.size() - done > 0x1000000 ? 0x1000000u : (UINT)(bytes.size() - done);
-        const UINT read = file.Read(bytes.data() + done, step);
-        if (read == 0)
-            E::ThrowDamaged();
-        done += read;
-    }
-}
-
-// Signature and header record from the start of the file; the header end is the
-// position behind the header record. Throws on damaged data.
-int ReadSignatureAndHeader(CFile& file, CatalogHeaderClass& header, ULONGLONG& headerEnd)
+// Signature and header record from the start of the file, then, for a version 2 file, the
+// chunks through readChunks; the header end is the position behind the header record. Reads
+// through a record source; throws on damaged data.
+template <class ReadChunks>
+int ReadCatalogFile(CFile& file, CatalogHeaderClass& header, ULONGLONG& headerEnd, ReadChunks readChunks)
 {
     file.Seek(0, CFile::begin);
-    CArchive ar(&file, CArchive::load, kArchiveFileBufferSize);
+    CRecordFileSource source(file);
+    CArchive ar(&source.GetFile(), CArchive::load, CRecordFileSource::kArchiveBufferSize);
     int version = ReadDocumentSignatureVersion(ar);
     if (version != 0)
     {
         header.Serialize(ar);
         ar.Flush();
-        headerEnd = file.GetPosition();
+        headerEnd = source.GetFile().GetPosition();
+        if (version == 2)
+            readChunks(ar);
     }
     ar.Close();
     return version;
+}
+
+void ReadNoChunks(CArchive&)
+{
 }
 }
 
@@ -64,7 +49,7 @@ int ReadCatalogHeader(CFile& file, CatalogHeaderClass& header)
 {
     return RunKeepingPosition(file, 0, [&]() {
         ULONGLONG end = 0;
-        return ReadSignatureAndHeader(file, header, end);
+        return ReadCatalogFile(file, header, end, ReadNoChunks);
     });
 }
 
@@ -73,7 +58,7 @@ int ReadCatalogHeaderEnd(CFile& file, DWORD& headerEnd)
     return RunKeepingPosition(file, 0, [&]() {
         CatalogHeaderClass header;
         ULONGLONG end = 0;
-        int version = ReadSignatureAndHeader(file, header, end);
+        int version = ReadCatalogFile(file, header, end, ReadNoChunks);
         headerEnd = (DWORD)end;
         return version;
     });
@@ -85,32 +70,13 @@ BOOL ReadCatalogChunks(CFile& file, CBackupInfoClass* backupInfo, CFileSetArrayC
     return RunKeepingPosition(file, FALSE, [&]() -> BOOL {
         CatalogHeaderClass header;
         ULONGLONG headerEnd = 0;
-        int version = ReadSignatureAndHeader(file, header, headerEnd);
-        if (version == 0)
-            return FALSE;
-        // A windowed file answers the frames' position queries from memory as it is; any other
-        // file is read into memory whole first.
-        CWindowedFile* windowed = dynamic_cast<CWindowedFile*>(&file);
-        std::vector<BYTE> rest;
-        if (windowed != NULL)
-            windowed->Seek((LONGLONG)headerEnd, CFile::begin);
-        else
-            ReadRestOfFile(file, headerEnd, rest);
-        CMemFile memory(rest.empty() ? NULL : rest.data(), (UINT)rest.size(), 0);
-        // Each record's frame gives the archive's unread bytes back to the file: a small
-        // buffer keeps the refills that follow cheap.
-        CArchive ar(windowed != NULL ? static_cast<CFile*>(windowed) : &memory, CArchive::load,
-                    kMemoryArchiveBufferSize);
-        if (version == 2)
-        {
+        return ReadCatalogFile(file, header, headerEnd, [&](CArchive& ar) {
             E::ReadFieldsUntil(ar, RecordTag("SCST"), RecordTag("SCEN"), [&](const E::FieldHeader& field) {
                 return E::ReadNestedIf(ar, field, RecordTag("SCBI"), backupInfo)
                     || E::ReadNestedIf(ar, field, RecordTag("SCFA"), fileSets)
                     || E::ReadNestedIf(ar, field, RecordTag("SCOA"), objectSets);
             });
-        }
-        ar.Close();
-        return TRUE;
+        }) != 0;
     });
 }
 

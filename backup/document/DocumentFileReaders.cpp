@@ -5,6 +5,7 @@
 #include "DocumentHeaderClass.h"
 #include "DocumentSignature.h"
 #include "FileSetArrayClass.h"
+#include "RecordFileSource.h"
 #include "TaggedRecordEncoding.h"
 
 #include <memory>
@@ -24,7 +25,8 @@ int ReadDocumentChunks(CFile& file, DocumentHeaderClass& header, CBackupInfoClas
 {
     return RunKeepingPosition(file, 0, [&]() {
         file.Seek(0, CFile::begin);
-        CArchive ar(&file, CArchive::load, kArchiveFileBufferSize);
+        CRecordFileSource source(file);
+        CArchive ar(&source.GetFile(), CArchive::load, CRecordFileSource::kArchiveBufferSize);
         int version = ReadDocumentSignatureVersion(ar);
         if (version != 0)
         {

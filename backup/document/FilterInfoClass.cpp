@@ -1,5 +1,6 @@
 #include "FilterInfoClass.h"
 
+#include "ArrayGrowth.h"
 #include "ExtensionInfoClass.h"
 #include "FilePath.h"
 #include "TaggedRecordEncoding.h"
@@ -65,6 +66,7 @@ CExtensionInfoClass* CFilterInfoClass::GetGroup(int index) const
 void CFilterInfoClass::AddGroup(CExtensionInfoClass* group)
 {
     std::unique_ptr<CExtensionInfoClass> held(group);
+    GrowByHalfBeforeAppend(extensionGroups);
     extensionGroups.Add(group);
     held.release();
 }

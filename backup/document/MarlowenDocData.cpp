@@ -5,6 +5,7 @@
 #include "BackupInfoClass.h"
 #include "CConvertDataInstanceEntryClass.h"
 #include "CatalogHeaderClass.h"
+#include "CommittedHistory.h"
 #include "DocumentFilePathConverter.h"
 #include "DocumentFileReaders.h"
 #include "DocumentHost.h"
@@ -13,6 +14,7 @@
 #include "FileSystem.h"
 #include "FileSetArrayClass.h"
 #include "ObjectSetArrayClass.h"
+#include "RecordFileSource.h"
 #include "TaggedRecordEncoding.h"
 #include "TemporaryFolders.h"
 #include "WindowedFile.h"
@@ -161,10 +163,15 @@ void CMarlowenDocData::SerializeDocument(CArchive& ar)
         return;
     }
 
-    char signature[64];
-    UINT read = ReadDocumentSignature(ar, signature);
-    version = CheckDocumentSignature(signature, read);
+    // The records are read through a source over the archive's file; the file is left behind
+    // what was read.
     ar.Flush();
+    CRecordFileSource source(*file);
+    CArchive in(&source.GetFile(), CArchive::load, CRecordFileSource::kArchiveBufferSize);
+    char signature[64];
+    UINT read = ReadDocumentSignature(in, signature);
+    version = CheckDocumentSignature(signature, read);
+    in.Flush();
     if (version == 0)
     {
         ReportDocumentProblem(kKeyIllegalDocument, GetFileNameFromPath(file->GetFilePath()));
@@ -182,11 +189,14 @@ void CMarlowenDocData::SerializeDocument(CArchive& ar)
     objectSets = newObjects.release();
 
     DocumentHeaderClass readHeader;
-    readHeader.Serialize(ar);
+    readHeader.Serialize(in);
     header = readHeader;
     // The name as the file system spells it.
     fileName = GetFileNameFromPath(GetExactPathName(file->GetFilePath()));
-    ReadDocumentChunkRecords(ar, backupInfo, fileSets);
+    ReadDocumentChunkRecords(in, backupInfo, fileSets);
+    in.Flush();
+    in.Close();
+    source.SyncFile();
 }
 
 BOOL CMarlowenDocData::CompleteOpen(const char* path)
@@ -201,6 +211,9 @@ BOOL CMarlowenDocData::CompleteOpen(const char* path)
             CDocumentHost::Get().SetPendingJobResult(kJobResultStartFailed);
             return FALSE;
         }
+        // A backup interrupted between putting its history and its document in place left an
+        // entry the document does not know: the set is as the document says.
+        DropUncommittedHistoryEntries(*history, backupInfo->date);
     }
     ApplyDefaultDestinationKind(backupInfo->destination);
     destination->kind = backupInfo->destination.kind;
@@ -239,13 +252,13 @@ BOOL CMarlowenDocData::WriteCatalogFile(const char* path)
 
 BOOL CMarlowenDocData::ReadHistoryFile(const char* path)
 {
-    CFile file;
+    CWindowedFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
     {
         ReportDocumentProblem(kKeyFailedToOpen, path);
         return FALSE;
     }
-    return RunOnArchive(file, CArchive::load, [&](CArchive& ar) -> BOOL {
+    return RunOnArchive(file, CArchive::load, CRecordFileSource::kArchiveBufferSize, [&](CArchive& ar) -> BOOL {
         char signature[64];
         UINT read = ReadDocumentSignature(ar, signature);
         ar.Flush();
@@ -290,7 +303,7 @@ BOOL CMarlowenDocData::UpdateHistoryFile(const char* path)
 {
     CatalogHeaderClass historyHeader;
     const UINT flags = CFile::modeRead | CFile::shareDenyWrite;
-    if (openedFromFile && !RunOnArchiveFile<CFile>(path, flags, CArchive::load, [&](CFile&, CArchive& ar) -> BOOL {
+    if (openedFromFile && !RunOnArchiveFile<CWindowedFile>(path, flags, CArchive::load, [&](CFile&, CArchive& ar) -> BOOL {
             char signature[64];
             UINT read = ReadDocumentSignature(ar, signature);
             ar.Flush();
@@ -341,10 +354,10 @@ BOOL CMarlowenDocData::UpdateHistoryFileIn(const char* path, const CString& work
 
         if (openedFromFile)
         {
-            CFile oldFile;
+            CWindowedFile oldFile;
             if (!oldFile.Open(oldPath, CFile::modeRead | CFile::shareDenyWrite))
                 AfxThrowFileException(CFileException::accessDenied);
-            CArchive oldAr(&oldFile, CArchive::load, kArchiveFileBufferSize);
+            CArchive oldAr(&oldFile, CArchive::load, CRecordFileSource::kArchiveBufferSize);
             char signature[64];
             if (ReadDocumentSignature(oldAr, signature) > 0)
             {

@@ -11,7 +11,7 @@ IMPLEMENT_SERIAL(CObjectInfoClass, CBaseObject, 0)
 using E = TaggedRecordEncoding;
 
 CObjectInfoClass::CObjectInfoClass()
-    : flags(0), file(NULL), directory(NULL)
+    : flags(0), file(NULL), directory(NULL), strayRecord(FALSE)
 {
 }
 
@@ -33,6 +33,7 @@ CObjectInfoClass& CObjectInfoClass::operator=(const CObjectInfoClass& other)
     if (this == &other)
         return *this;
     flags = other.flags;
+    strayRecord = other.strayRecord;
     DeleteRecord();
     if (other.IsExcluded())
         return *this;
@@ -77,6 +78,7 @@ void CObjectInfoClass::Serialize(CArchive& ar)
     ar.Flush();
     CFile* stream = ar.GetFile();
     ULONGLONG start = stream->GetPosition();
+    BOOL hasFile = FALSE, hasDirectory = FALSE;
     for (;;)
     {
         E::FieldHeader field = E::ReadFieldHeader(ar);
@@ -85,10 +87,20 @@ void CObjectInfoClass::Serialize(CArchive& ar)
         if (field.tag == RecordTag("OIFL"))
             E::ReadInteger(ar, field.size, flags);
         else
+        {
+            hasFile = hasFile || field.tag == RecordTag("OIFI");
+            hasDirectory = hasDirectory || field.tag == RecordTag("OIDI");
             E::SkipValue(ar, field.size);
+        }
     }
     ar.Flush();
     stream->Seek((LONGLONG)start, CFile::begin);
+    // The writer stores a record only for an object that is neither excluded nor failed, and
+    // only the one its bits name.
+    if (IsExcluded() || (flags & OBJECT_INFO_FAILED) != 0)
+        strayRecord = hasFile || hasDirectory;
+    else
+        strayRecord = IsFile() ? hasDirectory && !hasFile : hasFile && !hasDirectory;
 
     DeleteRecord();
     DWORD wanted = 0;

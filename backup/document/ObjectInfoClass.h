@@ -33,4 +33,8 @@ public:
     DWORD flags;
     CFileInfoClass* file;
     CDirectoryInfoClass* directory;
+    // Set by the reader when the bytes hold a record that the flag bits do not let it take (an
+    // excluded object, or one whose information failed, with a record; a file or folder record
+    // where the bits name the other kind): damage that lost the object. Not stored.
+    BOOL strayRecord;
 };

@@ -3,6 +3,7 @@
 #include <afx.h>
 #include <memory>
 
+#include "ArrayGrowth.h"
 #include "TaggedRecordEncoding.h"
 
 // The owned pointer array of a list record: it owns its elements and deletes them all
@@ -24,6 +25,7 @@ public:
     int Add(T* element)
     {
         std::unique_ptr<T> held(element);
+        GrowByHalfBeforeAppend(m_array);
         int index = (int)m_array.Add(element);
         held.release();
         return index;

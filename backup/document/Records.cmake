@@ -6,6 +6,7 @@ target_sources(document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BaseObject.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CatalogFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CatalogHeaderClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommittedHistory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataBlockInfoClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DestinationClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DirectoryInfoClass.cpp
@@ -26,6 +27,8 @@ target_sources(document PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ObjectInfoClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectSetArrayClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectSetInfoClass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PendingFileName.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordFileSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordValueCodec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetAndClearThreadGlobalParam.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowedFile.cpp

@@ -1,5 +1,6 @@
 #include "TaggedRecordEncoding.h"
 
+#include "ArrayGrowth.h"
 #include "IndexedFlagArrayClass.h"
 #include "RecordValueCodec.h"
 #include "DateInfoClass.h"
@@ -354,6 +355,7 @@ void TaggedRecordEncoding::ReadTextArray(CArchive& ar, DWORD size, CStringArray&
         CheckAvailable(ar, length);
         std::vector<char> bytes((size_t)length + 1, 0);
         ReadExact(ar, bytes.data(), length);
+        GrowByHalfBeforeAppend(texts);
         texts.Add(RecordValueCodec::Decode(bytes.data(), (UINT)strnlen(bytes.data(), length)));
     }
 }

@@ -34,6 +34,26 @@ BOOL CWindowedFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error
     return TRUE;
 }
 
+void CWindowedFile::AttachForReading(const CFile& file)
+{
+    Detach();
+    m_hFile = file.m_hFile;
+    m_bCloseOnDelete = FALSE;
+    m_strFileName = file.GetFilePath();
+    m_windowStart = 0;
+    m_windowBytes = 0;
+    m_dirtyFrom = m_dirtyTo = 0;
+    m_length = CFile::GetLength();
+    m_position = CFile::GetPosition();
+}
+
+void CWindowedFile::Detach()
+{
+    m_dirtyFrom = m_dirtyTo = 0;
+    m_windowBytes = 0;
+    m_hFile = hFileNull;
+}
+
 ULONGLONG CWindowedFile::GetPosition() const
 {
     return m_position;

@@ -14,6 +14,10 @@ public:
     ~CWindowedFile() override;
 
     BOOL Open(LPCTSTR fileName, UINT openFlags, CFileException* error = NULL) override;
+    // Reads another object's open file through the window, from that file's position on. The
+    // handle stays the other object's: Detach gives it back before either is closed.
+    void AttachForReading(const CFile& file);
+    void Detach();
     ULONGLONG GetPosition() const override;
     ULONGLONG Seek(LONGLONG offset, UINT from) override;
     void SetLength(ULONGLONG length) override;

@@ -13,4 +13,5 @@ target_sources(jobs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackupWorker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupWorkerCopy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupWorkerClose.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FileReadAhead.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/FileReadAhead.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UnfinishedBackupCleaner.cpp)

@@ -54,7 +54,8 @@ enum BackupJobResult { kJobRunning = -1, kJobSucceeded = 0, kJobFailed = 1, kJob
 enum PendingJobResult
 {
     kPendingNone = 0, kPendingFailed = 1, kPendingCancelled = 2, kPendingNoDisc = 6, kPendingWriteDocument = 10,
-    kPendingConverter = 12, kPendingDestinationOverlap = 16, kPendingWorkingFolderOverlap = 17,
+    kPendingJobFailed = 11, kPendingConverter = 12, kPendingWrongPassword = 15, kPendingDestinationOverlap = 16,
+    kPendingWorkingFolderOverlap = 17,
     kPendingNoMemory = 18, kPendingVolumeFull = 19, kPendingDeleteFile = 21, kPendingCreateFolder = 22,
     kPendingDeleteFolder = 23, kPendingBackUpFile = 24, kPendingFileInformation = 25
 };

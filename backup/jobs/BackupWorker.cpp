@@ -9,6 +9,7 @@
 #include "CConvertDataInstanceEntryClass.h"
 #include "CatalogFiles.h"
 #include "CatalogHeaderClass.h"
+#include "CommittedHistory.h"
 #include "ConvertChainFunctions.h"
 #include "CustomMessageBox.h"
 #include "CustomMessageBoxParamClass.h"
@@ -20,6 +21,7 @@
 #include "FileSetArrayClass.h"
 #include "FileSetInfoClass.h"
 #include "FileSystem.h"
+#include "JobResultReason.h"
 #include "MarlowenDocData.h"
 #include "ObjectInfoClass.h"
 #include "ObjectSetArrayClass.h"
@@ -33,6 +35,8 @@
 #include "SystemTimeText.h"
 #include "TemporaryFolders.h"
 #include "UIString.h"
+#include "UILanguage.h"
+#include "UnfinishedBackupCleaner.h"
 #include "WindowedFile.h"
 
 namespace
@@ -84,8 +88,9 @@ int WriteBigEndian32(DWORD value, unsigned char* buffer)
 BackupWorker::BackupWorker(StatusThreadRecord* record, BackupJobParam* param)
     : m_param(param), m_host(param->host), m_document(param->document), m_job(record, param->host),
       m_backupMode(1), m_result(kJobFailed), m_workingFolderId(-1), m_compression(NULL), m_encryption(NULL), m_lastBackupIndex(-1),
-      m_lastCatalogVersion(0), m_fileCount(0), m_available(0), m_dataFolderCreated(FALSE), m_readmeWritten(FALSE),
-      m_catalogWritten(FALSE), m_committed(FALSE), m_logClosed(FALSE),
+      m_lastCatalogVersion(0), m_fileCount(0), m_available(0), m_reason(kPendingNone), m_dataFolderCreated(FALSE),
+      m_readmeWritten(FALSE), m_documentExisted(FALSE), m_catalogPlaced(FALSE), m_historyPlaced(FALSE),
+      m_committed(FALSE), m_logClosed(FALSE),
       m_testWriteOnly(FALSE), m_backupNumberBefore(0), m_filesToCopy(0), m_fileNumber(0)
 {
 }
@@ -99,6 +104,8 @@ BackupWorker::~BackupWorker()
 
 void BackupWorker::SetPending(int reason)
 {
+    if (m_reason == kPendingNone)
+        m_reason = reason;
     if (m_host != NULL)
         m_host->SetPendingJobResult(reason);
 }
@@ -112,6 +119,8 @@ void BackupWorker::Fail(int reason, int code, const char* key, const char* place
 {
     if (reason != 0)
         SetPending(reason);
+    if (key != NULL)
+        LogMessage(key, placeholder, value);
     if (key != NULL && ShowsMessages())
     {
         if (placeholder != NULL)
@@ -130,15 +139,67 @@ void BackupWorker::FailUnattended(int reason, const CString& why)
     throw CommonThreadErrorClass(CommonThreadErrorClass::kFailed, NULL, __FILE__, __LINE__);
 }
 
+void BackupWorker::FailDestinationWrite(int reason, const char* key, const CString& path)
+{
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+        Fail(kPendingVolumeFull, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_VOLUME_FULL",
+             "--PATH--", GetPathRoot(m_backEnd->GetBasePath()));
+    Fail(reason, CommonThreadErrorClass::kFailed, key, "--FILE NAME--", path);
+}
+
+namespace
+{
+// A message text on one line.
+CString OneLine(CString text)
+{
+    text.Replace("\r\n", " ");
+    text.Replace('\n', ' ');
+    text.TrimRight();
+    return text;
+}
+}
+
+void BackupWorker::LogMessage(const char* key, const char* placeholder, const char* value)
+{
+    if (m_job.logFile.m_hFile == CFile::hFileNull && !m_logClosed)
+        return;
+    CString message = Text(key);
+    if (placeholder != NULL)
+        ReplacePlaceholder(message, placeholder, value != NULL ? value : "", TRUE);
+    // The closing closed the log before its last copies: the ending writes the message.
+    if (m_job.logFile.m_hFile == CFile::hFileNull)
+    {
+        m_lateMessage = OneLine(message) + "\r\n";
+        return;
+    }
+    try
+    {
+        m_job.WriteLog(OneLine(message) + "\r\n");
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+}
+
+CString BackupWorker::ReasonLine()
+{
+    int reason = m_reason != kPendingNone ? m_reason : m_host->GetPendingJobResult();
+    if (reason == kPendingNone)
+        reason = m_result == kJobCancelled ? kPendingCancelled : kPendingJobFailed;
+    CString line = Text("IDS_LOG_JOB_FAILURE_REASON");
+    ReplacePlaceholder(line, "--REASON--", Text(GetResultReasonKey(reason)), TRUE);
+    return line;
+}
+
 // The log line of a medium the disc back-end refused: the message the user would have seen, on
 // one line.
 CString BackupWorker::RefusedMediumLine(const char* messageKey)
 {
     CString message = Text(messageKey);
     ReplacePlaceholder(message, "--SUB MESSAGE--", "", TRUE);
-    message.Replace("\r\n", " ");
-    message.Replace('\n', ' ');
-    message.TrimRight();
+    message = OneLine(message);
     CString line = Text("IDS_LOG_BACKUP_DISC_REFUSED_UNATTENDED");
     ReplacePlaceholder(line, "--MESSAGE--", message, TRUE);
     return line;
@@ -294,7 +355,11 @@ void BackupWorker::Prepare()
     if (encryptionKind != kConvertKindNoEncryption)
     {
         if (!KeyFitsPasswordCheck(m_param->keyMaterial, m_document->header))
+        {
+            // No pending result: the start checks the password; the log still names the cause.
+            m_reason = kPendingWrongPassword;
             Fail(kPendingNone, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_CONVERT_DLL_FAILED_TO_INITIALIZE");
+        }
     }
     // 5: the converter chain.
     BuildConverterChain();
@@ -342,7 +407,8 @@ void BackupWorker::Prepare()
         Fail(kPendingCreateFolder, CommonThreadErrorClass::kFailed,
              "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_CREATE_TEMPORARY_FOLDER");
 
-    // 16 - 17: the last backup and the working document.
+    // 16 - 17: what interrupted backups left, the last backup and the working document.
+    RemoveUnfinishedBackups();
     FetchLastBackup();
     m_workingDocument = CreateUniqueTempFile(m_workingFolder, "DOC");
     if (m_workingDocument.IsEmpty())
@@ -544,6 +610,36 @@ void BackupWorker::OpenDestination()
     }
     m_backEnd->SetBasePath(m_baseText);
     Check();
+}
+
+void BackupWorker::RemoveUnfinishedBackups()
+{
+    const BOOL hardDisk = m_document->backupInfo->destination.kind == CDestinationClass::kHardDisk;
+    BOOL isFolder = FALSE;
+    m_documentExisted = m_backEnd->Exists(m_document->fileName, &isFolder) && !isFolder;
+    // A document that did not know the newest entries of its history was left so by a backup that
+    // was interrupted before its commit.
+    if (m_document->history != NULL)
+        DropUncommittedHistoryEntries(*m_document->history, m_backupDateBefore);
+    UnfinishedBackupCleaner cleaner(*m_backEnd, m_document->fileName, m_workingFolder);
+    // A disc cannot be changed: what is on it is only named in the log.
+    if (!cleaner.Run(m_document->header.setId, hardDisk))
+        return;
+    for (const UnfinishedBackupCleaner::Leftover& leftover : cleaner.leftovers)
+    {
+        const char* key = leftover.kind == UnfinishedBackupCleaner::kLeftoverHistoryEntries
+                              ? "IDS_LOG_BACKUP_REMOVED_UNFINISHED_ENTRY"
+                              : "IDS_LOG_BACKUP_REMOVED_UNFINISHED";
+        if (!hardDisk)
+            key = "IDS_LOG_BACKUP_KEPT_UNFINISHED_ON_DISC";
+        else if (!leftover.removed)
+            key = "IDS_LOG_BACKUP_KEPT_UNFINISHED";
+        CString line = Text(key);
+        ReplacePlaceholder(line, "--FILE NAME--",
+                           hardDisk ? CombinePath(m_backEnd->GetBasePath(), leftover.path, 0) : leftover.path, TRUE);
+        ReplacePlaceholder(line, "--ERROR INFO--", OneLine(GetSystemErrorText(leftover.error)), TRUE);
+        m_job.WriteLog(line);
+    }
 }
 
 void BackupWorker::FetchLastBackup()

@@ -36,6 +36,8 @@ private:
     void BuildConverterChain();
     void CheckOverlaps();
     void OpenDestination();
+    // Removes what interrupted backups of the set left in the destination, and logs it.
+    void RemoveUnfinishedBackups();
     void FetchLastBackup();
     void ReadLastCatalog();
     void GatherFiles();
@@ -76,8 +78,16 @@ private:
     // An unattended run has nobody to answer a question about its destination: the job fails
     // with the reason, and its log says why.
     [[noreturn]] void FailUnattended(int reason, const CString& why);
+    // A file that could not be written into the destination: a full destination fails as such, any
+    // other failure with the reason and the key naming the file.
+    [[noreturn]] void FailDestinationWrite(int reason, const char* key, const CString& path);
+    // The message of a failure, on one line of the log.
+    void LogMessage(const char* key, const char* placeholder, const char* value);
+    // The log line that names the first cause of a failed or cancelled job.
+    CString ReasonLine();
     CString RefusedMediumLine(const char* messageKey);
     void Check();
+    // The pending job result (kept while one is set) and the cause the log names.
     void SetPending(int reason);
     BOOL ShowsMessages();
     CString Text(const char* key);
@@ -123,16 +133,25 @@ private:
     TemporaryMemoryClass<unsigned char*> m_copyBuffer;
     int m_fileCount;
     __int64 m_available;
-    // What the closing put into the destination, for a roll-back before the commit point.
+    // The first cause of a failure, for the log; 0 while there is none.
+    int m_reason;
+    // What the closing put into the destination, for a roll-back before the commit point: files
+    // under pending names, then the catalog and the history in place; the document put in place
+    // is the commit point.
     BOOL m_dataFolderCreated;
     BOOL m_readmeWritten;
-    BOOL m_catalogWritten;
+    BOOL m_documentExisted;
     CString m_catalogPath;
-    CString m_historyTempPath;
-    CString m_documentTempPath;
+    CString m_catalogPendingPath;
+    CString m_historyPendingPath;
+    CString m_documentPendingPath;
+    BOOL m_catalogPlaced;
+    BOOL m_historyPlaced;
     BOOL m_committed;
     // The closing has closed the log file (before the final recording).
     BOOL m_logClosed;
+    // A failure's message after that, for the ending to log.
+    CString m_lateMessage;
     // A disc run that only test-wrote: the backup is not recorded as done.
     BOOL m_testWriteOnly;
     int m_backupNumberBefore;

@@ -9,6 +9,8 @@
 #include "FileSystem.h"
 #include "MarlowenDocData.h"
 #include "OVEngineFunctionClass.h"
+#include "PendingFileName.h"
+#include "UnfinishedBackupCleaner.h"
 #include "ObjectSetArrayClass.h"
 #include "UIString.h"
 
@@ -27,11 +29,6 @@ CString ResourceText(UINT id, const char* fallback)
     return length > 0 ? CString(buffer, length) : CString(fallback);
 }
 
-// Name of a new file beside the final one; renamed into place at the commit point.
-CString PendingName(const CString& path)
-{
-    return path + ".new";
-}
 }
 
 void BackupWorker::WriteReadme(int failureReason)
@@ -54,14 +51,14 @@ void BackupWorker::WriteReadme(int failureReason)
     file.Write(text.GetString(), text.GetLength());
     file.Close();
     if (!m_backEnd->WriteFile(workingReadme, readmePath))
-        Fail(failureReason, CommonThreadErrorClass::kFailed,
-             "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE", "--FILE NAME--", readmePath);
+        FailDestinationWrite(failureReason, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE", readmePath);
     m_readmeWritten = TRUE;
     LogFileLine(GetFileNameFromPath(readmePath));
 }
 
-// The catalog, history and document reach the destination; the history and the document first
-// under pending names, so a failure or cancel before the commit point leaves the earlier state.
+// The catalog, history and document reach the destination under pending names first; the commit
+// puts them in place, the document last, so that a failure, a cancel or an interruption before it
+// leaves the earlier state.
 void BackupWorker::Close()
 {
     m_job.SetProgress1Range(0, 1000);
@@ -101,30 +98,28 @@ void BackupWorker::Close()
         Fail(kPendingWriteDocument, CommonThreadErrorClass::kFailed,
              "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_WRITE_DOCUMENT_FILE", "--FILE NAME--", m_workingDocument);
 
+    const char* const copyFailed = "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE";
     if (!settingsOnly)
     {
         m_paths->GetDocumentCopyPath(m_catalogPath, m_stamp);
-        m_catalogWritten = TRUE;   // a partial copy is removed as well
-        if (!m_backEnd->WriteFile(m_workingCatalog, m_catalogPath))
-            Fail(kPendingWriteDocument, CommonThreadErrorClass::kFailed,
-                 "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE", "--FILE NAME--", m_catalogPath);
+        m_catalogPendingPath = MakePendingPath(m_catalogPath);
+        if (!m_backEnd->WriteFile(m_workingCatalog, m_catalogPendingPath))
+            FailDestinationWrite(kPendingWriteDocument, copyFailed, m_catalogPath);
         LogFileLine(GetFileNameFromPath(m_catalogPath));
     }
     CString historyPath;
     m_paths->GetHistoryFilePath(historyPath);
     if (!settingsOnly || !m_backEnd->Exists(historyPath, NULL))
     {
-        m_historyTempPath = PendingName(historyPath);
-        if (!m_backEnd->WriteFile(m_workingHistory, m_historyTempPath))
-            Fail(kPendingWriteDocument, CommonThreadErrorClass::kFailed,
-                 "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE", "--FILE NAME--", historyPath);
+        m_historyPendingPath = MakePendingPath(historyPath);
+        if (!m_backEnd->WriteFile(m_workingHistory, m_historyPendingPath))
+            FailDestinationWrite(kPendingWriteDocument, copyFailed, historyPath);
         LogFileLine(GetFileNameFromPath(historyPath));
     }
     const CString documentPath = m_document->fileName;
-    m_documentTempPath = PendingName(documentPath);
-    if (!m_backEnd->WriteFile(m_workingDocument, m_documentTempPath))
-        Fail(kPendingWriteDocument, CommonThreadErrorClass::kFailed,
-             "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE", "--FILE NAME--", documentPath);
+    m_documentPendingPath = MakePendingPath(documentPath);
+    if (!m_backEnd->WriteFile(m_workingDocument, m_documentPendingPath))
+        FailDestinationWrite(kPendingWriteDocument, copyFailed, documentPath);
     LogFileLine(documentPath);
 
     DateInfoClass now;
@@ -134,8 +129,7 @@ void BackupWorker::Close()
     m_logClosed = TRUE;
     const CString logTarget = CombinePath(m_backupFolder, GetFileNameFromPath(m_logPath), 0);
     if (!m_backEnd->WriteFile(m_logPath, logTarget))
-        Fail(kPendingBackUpFile, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_FILE",
-             "--FILE NAME--", logTarget);
+        FailDestinationWrite(kPendingBackUpFile, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_FILE", logTarget);
     // The last point at which a cancel is taken.
     Check();
     Commit();
@@ -162,21 +156,33 @@ void BackupWorker::Close()
     RemoveDirectoryTree(m_volumeFolder);
 }
 
-// Puts the pending history and document in place. From here on the backup stands: a failure that
-// follows is reported but removes nothing.
+// Puts the catalog, the history and then the document in place. The document is the commit
+// point: readers take the history entries up to the document's backup, so until it is in place
+// the set reads as before, and from then on the backup stands: a failure that follows is
+// reported but removes nothing.
 void BackupWorker::Commit()
 {
-    m_committed = TRUE;
+    const char* const copyFailed = "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE";
+    if (!m_catalogPendingPath.IsEmpty())
+    {
+        if (!m_backEnd->MoveFile(m_catalogPendingPath, m_catalogPath))
+            FailDestinationWrite(kPendingWriteDocument, copyFailed, m_catalogPath);
+        m_catalogPendingPath.Empty();
+        m_catalogPlaced = TRUE;
+    }
     CString historyPath;
     m_paths->GetHistoryFilePath(historyPath);
-    if (!m_historyTempPath.IsEmpty() && !m_backEnd->MoveFile(m_historyTempPath, historyPath))
-        Fail(kPendingWriteDocument, CommonThreadErrorClass::kFailed,
-             "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE", "--FILE NAME--", historyPath);
-    m_historyTempPath.Empty();
-    if (!m_backEnd->MoveFile(m_documentTempPath, m_document->fileName))
-        Fail(kPendingWriteDocument, CommonThreadErrorClass::kFailed,
-             "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE", "--FILE NAME--", m_document->fileName);
-    m_documentTempPath.Empty();
+    if (!m_historyPendingPath.IsEmpty())
+    {
+        if (!m_backEnd->MoveFile(m_historyPendingPath, historyPath))
+            FailDestinationWrite(kPendingWriteDocument, copyFailed, historyPath);
+        m_historyPendingPath.Empty();
+        m_historyPlaced = TRUE;
+    }
+    if (!m_backEnd->MoveFile(m_documentPendingPath, m_document->fileName))
+        FailDestinationWrite(kPendingWriteDocument, copyFailed, m_document->fileName);
+    m_documentPendingPath.Empty();
+    m_committed = TRUE;
 }
 
 // Removes what this backup added to a hard-disk destination before its commit point.
@@ -184,12 +190,25 @@ void BackupWorker::Rollback()
 {
     if (m_backEnd == NULL || m_committed)
         return;
-    if (!m_historyTempPath.IsEmpty())
-        m_backEnd->DeleteFile(m_historyTempPath);
-    if (!m_documentTempPath.IsEmpty())
-        m_backEnd->DeleteFile(m_documentTempPath);
-    if (m_catalogWritten && m_backEnd->Exists(m_catalogPath, NULL))
+    for (const CString& pending : {m_catalogPendingPath, m_historyPendingPath, m_documentPendingPath})
+    {
+        if (!pending.IsEmpty())
+            m_backEnd->DeleteFile(pending);
+    }
+    if (m_catalogPlaced)
         m_backEnd->DeleteFile(m_catalogPath);
+    if (m_historyPlaced)
+    {
+        // The history is put back as the committed document knows it; a set whose first backup
+        // this was has none.
+        CString historyPath;
+        m_paths->GetHistoryFilePath(historyPath);
+        if (m_documentExisted)
+            UnfinishedBackupCleaner(*m_backEnd, m_document->fileName, m_workingFolder)
+                .Run(m_document->header.setId, TRUE);
+        else
+            m_backEnd->DeleteFile(historyPath);
+    }
     if (m_readmeWritten && m_paths != NULL)
         m_backEnd->DeleteFile(CombinePath(m_paths->GetDataFolderPath(), ResourceText(kReadmeNameId, "README.TXT"), 0));
     if (!m_backupFolderFullPath.IsEmpty())
@@ -219,11 +238,13 @@ void BackupWorker::End()
         }
         if (m_result != kJobSucceeded && logOpen)
         {
+            m_job.WriteLog(m_lateMessage);
             DateInfoClass now;
             GetCurrentDateInfo(now);
             m_job.WriteLog("\r\n"
                            + DateLine(m_result == kJobCancelled ? "IDS_LOG_BACKUP_CANCELED" : "IDS_LOG_BACKUP_FAILED",
                                       now));
+            m_job.WriteLog(ReasonLine());
         }
         if (logOpen)
             m_job.logFile.Close();

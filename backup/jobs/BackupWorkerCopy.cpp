@@ -418,11 +418,6 @@ void BackupWorker::CopyVolumesToDestination(int failureReason, const char* failu
             continue;
         const CString target = CombinePath(m_backupFolder, finder.GetFileName(), 0);
         if (!m_backEnd->WriteFile(CombinePath(m_volumeFolder, finder.GetFileName(), 0), target))
-        {
-            SetPending(failureReason);
-            if (ShowsMessages())
-                m_job.ShowMainAlertReplace(failureKey, "--FILE NAME--", target, 0, static_cast<UINT>(-1), NULL);
-            throw StatusError::Failure;
-        }
+            FailDestinationWrite(failureReason, failureKey, target);
     }
 }

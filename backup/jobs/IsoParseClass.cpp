@@ -6,6 +6,7 @@
 #include "DiscSectorReader.h"
 #include "FilePath.h"
 #include "OvEngineClass.h"
+#include "RestorePathChecks.h"
 #include "StatusError.h"
 #include "UdfIsoNameClass.h"
 
@@ -118,10 +119,14 @@ BOOL IsoParseClass::ParseTree(DWORD tableSector, DWORD tableSize, BOOL bigEndian
     BOOL ok = FALSE;
     try {
         ok = ReadPathTable(tableSector, tableSize, bigEndian, "Root", entries, depthLimit);
-        for (INT_PTR i = 1; ok && i < entries.GetSize(); i++)
-            top->AddVirtualPath(entries.GetItem(i)->path, 0, 0, 0, 0);
+        for (INT_PTR i = 1; ok && i < entries.GetSize(); i++) {
+            if (!entries.GetItem(i)->refused)
+                top->AddVirtualPath(entries.GetItem(i)->path, 0, 0, 0, 0);
+        }
         for (INT_PTR i = 0; ok && i < entries.GetSize(); i++) {
             IsoPathTableInfo* entry = entries.GetItem(i);
+            if (entry->refused)
+                continue;
             DiscDirectoryClass* folder = top->FindNode(entry->path);
             if (folder == NULL || !ReadDirectory(*entry, bigEndian, folder))
                 ok = FALSE;
@@ -177,6 +182,7 @@ BOOL IsoParseClass::ReadPathTable(DWORD tableSector, DWORD tableSize, BOOL bigEn
             entry->index = int(entries.GetSize());
             entry->parentIndex = parentIndex;
             entry->extent = extent;
+            entry->refused = FALSE;
             if (first) {
                 if (!name.IsCurrentMark()) {
                     delete entry;
@@ -188,6 +194,9 @@ BOOL IsoParseClass::ReadPathTable(DWORD tableSector, DWORD tableSize, BOOL bigEn
                     delete entry;
                     throw StatusError::Failure;
                 }
+                // A name that is no plain item name (a control character, a separator, a device
+                // name) leaves the folder and everything below it out; the numbering stays.
+                entry->refused = entries.GetItem(parentIndex)->refused || !IsPlainItemName(text);
                 entry->path = entries.GetItem(parentIndex)->path;
                 AppendPath(entry->path, text, kTrailingAsIs);
                 if (depthLimit >= 0 && CountPathComponents(entry->path) > depthLimit) {
@@ -292,6 +301,8 @@ BOOL IsoParseClass::ReadDirectory(const IsoPathTableInfo& entry, BOOL bigEndian,
             }
             if (reader.GetLength() == 0 || text.IsEmpty())
                 throw StatusError::Failure;
+            if (!IsPlainItemName(text))
+                continue;
             DiscDirectoryClass* node =
                 folder->AddVirtualChild(text, isFolder ? 0 : 1, isFolder ? 0 : size, 0, extent);
             node->m_attributes = attributes;

@@ -14,6 +14,7 @@ public:
         int parentIndex;
         DWORD extent;
         CString path;
+        BOOL refused;   // its name, or a parent's, may not stand for an item: left out of the tree
     };
 
     IsoParseClass(DiscReadMedium* medium, DiscCallbackClass* callback);

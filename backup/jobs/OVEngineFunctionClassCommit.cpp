@@ -155,8 +155,16 @@ int OVAPI EngineQueryCallback(void* record)
         type = MB_OKCANCEL;
     else if (kind == 2)
         type = MB_YESNO;
-    if (!s_showMessages && kind == 0)
+    const BOOL question = kind == 1 || kind == 2;
+    if (!s_showMessages && !question)
         return TRUE;
+    // Nobody answers an unattended run: the question goes into the log and is declined, so that
+    // the job ends instead of waiting.
+    if (!s_showMessages)
+    {
+        OV_ENGINE(ReportPrint)(text + "\n");
+        return FALSE;
+    }
     const int answer = thread->ShowMainAlertReplace(kBurnDiscKey, "--MESSAGE--", text, type, static_cast<UINT>(-1), NULL);
     if (answer == IDOK)
         return TRUE;

@@ -1,5 +1,6 @@
 #include "RestoreFileList.h"
 #include <limits.h>
+#include <vector>
 #include "BackupFileCollectionClass.h"
 #include "BackupHistoryInfoClass.h"
 #include "BackupInfoClass.h"
@@ -27,6 +28,7 @@
 #include "ObjectInfoClass.h"
 #include "RestoreCopyFileInfoClass.h"
 #include "RestorePathChecks.h"
+#include "RestoreTemporaryFiles.h"
 #include "RestoreThreadClass.h"
 #include "RestoredVolumeCache.h"
 #include "UILanguage.h"
@@ -84,6 +86,21 @@ DWORD ReadBigEndian(const unsigned char* bytes)
            (static_cast<DWORD>(bytes[2]) << 8) | static_cast<DWORD>(bytes[3]);
 }
 
+// Renames an open file (opened with delete access): no second open of it by name.
+BOOL RenameOpenFile(HANDLE file, const CString& target, BOOL replace)
+{
+    const int characters = ::MultiByteToWideChar(CP_ACP, 0, target, -1, NULL, 0);
+    if (characters <= 0)
+        return FALSE;
+    std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + characters * sizeof(WCHAR));
+    FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    info->RootDirectory = NULL;
+    info->FileNameLength = static_cast<DWORD>((characters - 1) * sizeof(WCHAR));
+    ::MultiByteToWideChar(CP_ACP, 0, target, -1, info->FileName, characters);
+    return ::SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
+}
+
 int ClampTenths(ULONGLONG bytes)
 {
     const ULONGLONG tenths = bytes / 10;
@@ -96,7 +113,8 @@ public:
     RestoreListRunner(RestoreThreadClass* thread, int& serialNumber, BackupRestoreFunctionClass* backEnd,
                       CBackupHistoryInfoClass* history, CDocumentFilePathConverter* localConverter,
                       CDocumentFilePathConverter* mediumConverter, CString& basePath)
-        : m_thread(thread), m_serial(serialNumber), m_backEnd(backEnd), m_history(history),
+        : m_thread(thread), m_ownTemporary(CString()),
+          m_temporary(thread->temporaryFiles != NULL ? thread->temporaryFiles : &m_ownTemporary), m_serial(serialNumber), m_backEnd(backEnd), m_history(history),
           m_local(localConverter), m_medium(mediumConverter), m_basePath(basePath), m_lastPoll(::GetTickCount()),
           m_barTime(::GetTickCount() - kBarIntervalMs), m_textTime(::GetTickCount() - kBarIntervalMs),
           m_lastVolume(NULL), m_lastBackupNumber(0), m_lastVolumeNumber(0)
@@ -109,8 +127,14 @@ private:
     void RestoreEntry(CRestoreCopyFileInfoClass* list, int index);
     BOOL RestoreFolder(const CString& path, CObjectInfoClass* object);
     BOOL RestoreFile(const CString& path, CFileInfoClass* record, BOOL& noRetry);
-    BOOL CreateNewFile(const CString& path, TemporaryFileGuard& created);
-    void WriteNewFile(const CString& path, const CFileInfoClass* record, TemporaryFileGuard& created);
+    // What stands at a file's target: nothing, a file to replace, or a file to keep (the overwrite
+    // mode or the user's answer); a folder there fails the entry.
+    enum Existing { kNothingThere, kReplaceExisting, kKeepExisting };
+    int DecideExisting(const CString& path, const CFileInfoClass* record, BOOL& noRetry);
+    // Gives the whole temporary file, still open, the target's name; FALSE with the Win32 error.
+    BOOL PutInPlace(CFileEx& temporary, const CString& path, BOOL replace);
+    // The attributes of the file record, set on the file put in place.
+    void ApplyAttributes(const CString& path, const CFileInfoClass* record);
     void SetAttributeInfo(const CString& path, const CFileInfoClass* record);
     int AskOverwrite(const CString& path, const CFileInfoClass* record, const DateInfoClass& existing);
     BOOL AskInUse(const CString& path);
@@ -126,6 +150,8 @@ private:
     void ShowEntryTexts(BOOL forced);
 
     RestoreThreadClass* m_thread;
+    RestoreTemporaryFiles m_ownTemporary;
+    RestoreTemporaryFiles* m_temporary;
     int& m_serial;
     BackupRestoreFunctionClass* m_backEnd;
     CBackupHistoryInfoClass* m_history;
@@ -152,9 +178,8 @@ void RestoreListRunner::Run(const CString& workingFolder, CRestoreCopyFileInfoCl
     m_restoreFolder = CreateUniqueTempFolder(workingFolder, "RCT");
     if (m_restoreFolder.IsEmpty())
     {
-        m_thread->ShowMainAlert("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_CREATE_TEMPORARY_FOLDER", NULL,
-                                MB_OK | MB_ICONWARNING, 0, NULL);
-        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        const BOOL shown = m_thread->Report("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_CREATE_TEMPORARY_FOLDER", NULL);
+        THROW_JOB_ERROR(shown ? CommonThreadErrorClass::kCancelled : CommonThreadErrorClass::kFailed);
     }
     if (list == NULL || list->GetCount() == 0)
         return;
@@ -165,6 +190,7 @@ void RestoreListRunner::Run(const CString& workingFolder, CRestoreCopyFileInfoCl
     m_thread->ShowProgress1(TRUE);
     for (int i = 0; i < list->GetCount(); ++i)
         RestoreEntry(list, i);
+    m_temporary->RemoveFolders();
 }
 
 void RestoreListRunner::WaitWhileHeld()
@@ -211,7 +237,11 @@ void RestoreListRunner::RestoreEntry(CRestoreCopyFileInfoClass* list, int index)
     try
     {
         if (list->IsFolderEntry(index))
+        {
+            // The folders come after the files: their temporary folders go before their times are set.
+            m_temporary->RemoveFolders();
             written = RestoreFolder(path, list->GetObject(index));
+        }
         else
             written = RestoreFile(path, list->GetRecord(index), noRetry);
     }
@@ -280,6 +310,9 @@ BOOL RestoreListRunner::RestoreFolder(const CString& path, CObjectInfoClass* obj
 
 int RestoreListRunner::AskOverwrite(const CString& path, const CFileInfoClass* record, const DateInfoClass& existing)
 {
+    // Nobody decides: the file that is there is kept.
+    if (m_thread->unattended)
+        return kRestoreSkip;
     CustomMessageBoxParamClass param;
     if (record->lastWriteTime < existing)
         param.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_NEW_FILE_FOUND_ASKING_CONTINUE";
@@ -314,6 +347,9 @@ int RestoreListRunner::AskOverwrite(const CString& path, const CFileInfoClass* r
 
 BOOL RestoreListRunner::AskInUse(const CString& path)
 {
+    // Nobody decides: a file another program holds is not replaced.
+    if (m_thread->unattended)
+        return FALSE;
     CustomMessageBoxParamClass param;
     param.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_OPEN_FILE_ASKING_CONTINUE";
     param.m_placeholders.SetAt("--DST FILE NAME--", path);
@@ -335,90 +371,115 @@ BOOL RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record,
         if (record->dataBlocks.GetAt(k)->missingFields != 0)
             FailEntry(ERROR_INVALID_DATA);
     }
-    // Most entries name files that are not there yet: each is written where it belongs.
-    {
-        TemporaryFileGuard created;
-        if (CreateNewFile(path, created))
-        {
-            WriteNewFile(path, record, created);
-            return TRUE;
-        }
-    }
-    BOOL isFolder = FALSE;
-    const BOOL exists = PathExists(path, &isFolder);
-    // A folder tree standing where the file belongs is never removed.
-    if (exists && isFolder)
-        FailEntry(ERROR_ALREADY_EXISTS);
-    if (exists)
-    {
-        DateInfoClass existing, creation, access;
-        if (!GetFileTimes(path, creation, existing, access))
-            FailPlain();
-        int decision = DecideRestoreOverwrite(m_thread->overwriteMode, record->lastWriteTime, existing);
-        if (decision == kRestoreAsk)
-            decision = AskOverwrite(path, record, existing);
-        if (decision == kRestoreSkip)
-            return FALSE;
+    // In a folder this restore made, nothing stands at a target but what the restore put there: the
+    // look is saved, as a name that is not there costs a search through its folder.
+    int existing = m_temporary->MadeFolder(GetParentFolder(path)) ? kNothingThere
+                                                                   : DecideExisting(path, record, noRetry);
+    if (existing == kKeepExisting)
+        return FALSE;
 
-        // A file that another program holds: ask before the job tries to replace it.
-        HANDLE probe = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-        if (probe == INVALID_HANDLE_VALUE)
-        {
-            const DWORD error = ::GetLastError();
-            if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-            {
-                if (!AskInUse(path))
-                {
-                    noRetry = TRUE;
-                    FailEntry(error);
-                }
-            }
-        }
-        else
-        {
-            ::CloseHandle(probe);
-        }
-    }
-
-    const CString parent = GetParentFolder(path);
-    if (!CreateDirectoryTree(parent))
-    {
-        BOOL parentIsFolder = FALSE;
-        if (!PathExists(parent, &parentIsFolder) || !parentIsFolder)
-            FailPlain();
-    }
-
-    // The data go into a temporary file beside the target; the target is replaced only when
-    // every byte has been decoded, so a failed or stopped entry leaves the old file as it was.
+    // The data go into a temporary file beside the target, which takes the target's name only
+    // when every byte is decoded and its times are set: a failed, stopped or interrupted entry
+    // never leaves a half-written file under the target's name, and an existing file stays as it
+    // was until then.
     TemporaryFileGuard temporary;
-    temporary.path = CreateUniqueTempFile(parent, "~RS");
+    temporary.path = m_temporary->Create(path, temporary.file);
     if (temporary.path.IsEmpty())
         FailPlain();
-    CFileException openError;
-    if (!temporary.file.Open(temporary.path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive,
-                             &openError))
-        FailEntry(static_cast<DWORD>(openError.m_lOsError));
     DecodeInto(record, temporary.file);
     // The decoded data must have the size the catalog gives, or they are not the file.
-    const ULONGLONG decoded = temporary.file.GetLength64();
-    temporary.file.Close();
-    if (decoded != record->fileSize)
+    if (temporary.file.GetLength64() != record->fileSize)
         FailEntry(ERROR_INVALID_DATA);
+    // The times go with the open file; the attributes by name, as a name may make a file hidden.
+    if (!SetOpenFileTimes(temporary.file.m_hFile, record->creationTime, record->lastWriteTime,
+                          record->lastAccessTime))
+        FailPlain();
 
-    DWORD oldAttributes = 0;
-    const BOOL hadOld = exists && GetPathAttributes(path, oldAttributes);
-    if (hadOld && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
-        SetPathAttributes(path, FILE_ATTRIBUTE_NORMAL);
-    if (!::MoveFileExA(temporary.path, path, MOVEFILE_REPLACE_EXISTING))
+    if (!PutInPlace(temporary.file, path, existing == kReplaceExisting))
     {
         const DWORD error = ::GetLastError();
-        if (hadOld)
-            SetPathAttributes(path, oldAttributes);
-        FailEntry(error);
+        // A file of the name came since the look (one this restore wrote before, in another
+        // request): it is decided on as any other.
+        if (existing != kNothingThere || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS))
+            FailEntry(error);
+        existing = DecideExisting(path, record, noRetry);
+        if (existing == kKeepExisting)
+            return FALSE;
+        if (!PutInPlace(temporary.file, path, existing == kReplaceExisting))
+            FailPlain();
     }
     temporary.path.Empty();
-    SetAttributeInfo(path, record);
+    temporary.file.Close();
+    ApplyAttributes(path, record);
     return TRUE;
+}
+
+int RestoreListRunner::DecideExisting(const CString& path, const CFileInfoClass* record, BOOL& noRetry)
+{
+    BOOL isFolder = FALSE;
+    if (!PathExists(path, &isFolder))
+        return kNothingThere;
+    // A folder tree standing where the file belongs is never removed.
+    if (isFolder)
+        FailEntry(ERROR_ALREADY_EXISTS);
+    DateInfoClass existing, creation, access;
+    if (!GetFileTimes(path, creation, existing, access))
+        FailPlain();
+    int decision = DecideRestoreOverwrite(m_thread->overwriteMode, record->lastWriteTime, existing);
+    if (decision == kRestoreAsk)
+        decision = AskOverwrite(path, record, existing);
+    if (decision == kRestoreSkip)
+        return kKeepExisting;
+
+    // A file that another program holds: ask before the job tries to replace it.
+    HANDLE probe = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (probe == INVALID_HANDLE_VALUE)
+    {
+        const DWORD error = ::GetLastError();
+        if ((error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) && !AskInUse(path))
+        {
+            noRetry = TRUE;
+            FailEntry(error);
+        }
+    }
+    else
+    {
+        ::CloseHandle(probe);
+    }
+    return kReplaceExisting;
+}
+
+BOOL RestoreListRunner::PutInPlace(CFileEx& temporary, const CString& path, BOOL replace)
+{
+    DWORD oldAttributes = 0;
+    const BOOL hadOld = replace && GetPathAttributes(path, oldAttributes);
+    // A read-only, hidden or system file is not replaced by a rename: its attributes go first.
+    if (hadOld && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
+        SetPathAttributes(path, FILE_ATTRIBUTE_NORMAL);
+    if (RenameOpenFile(temporary.m_hFile, path, replace))
+        return TRUE;
+    const DWORD error = ::GetLastError();
+    if (hadOld)
+        SetPathAttributes(path, oldAttributes);
+    ::SetLastError(error);
+    return FALSE;
+}
+
+void RestoreListRunner::ApplyAttributes(const CString& path, const CFileInfoClass* record)
+{
+    DWORD current = 0;
+    if (!GetPathAttributes(path, current))
+        FailPlain();
+    if ((current & kCompressedBit) != 0)
+    {
+        SetAttributeInfo(path, record);
+        return;
+    }
+    DWORD wanted = record->attributes & ~kCompressedBit;
+    if (wanted == 0)
+        wanted = FILE_ATTRIBUTE_NORMAL;
+    if (wanted != current && !::SetFileAttributesA(path, wanted))
+        FailPlain();
 }
 
 void RestoreListRunner::SetAttributeInfo(const CString& path, const CFileInfoClass* record)
@@ -433,54 +494,6 @@ void RestoreListRunner::SetAttributeInfo(const CString& path, const CFileInfoCla
     info.lastAccessTime = record->lastAccessTime;
     info.lastWriteTime = record->lastWriteTime;
     if (!SetFileAttributeInfo(path, info, NULL))
-        FailPlain();
-}
-
-// A file that is not there is made at its place (with its folder when that is missing) and held
-// open by the guard, which deletes it again unless the entry ends well: a failed or stopped entry
-// leaves nothing behind, as when nothing was there. FALSE when something stands there already or
-// the name is not a plain file: the entry then goes through a temporary file.
-BOOL RestoreListRunner::CreateNewFile(const CString& path, TemporaryFileGuard& created)
-{
-    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_PATH_NOT_FOUND &&
-        CreateDirectoryTree(GetParentFolder(path)))
-        file = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return FALSE;
-    if (::GetFileType(file) != FILE_TYPE_DISK)
-    {
-        ::CloseHandle(file);
-        return FALSE;
-    }
-    created.file.m_hFile = file;
-    created.path = path;
-    return TRUE;
-}
-
-void RestoreListRunner::WriteNewFile(const CString& path, const CFileInfoClass* record, TemporaryFileGuard& created)
-{
-    DecodeInto(record, created.file);
-    // The decoded data must have the size the catalog gives, or they are not the file.
-    if (created.file.GetLength64() != record->fileSize)
-        FailEntry(ERROR_INVALID_DATA);
-    // The times go with the open file; the attributes by name, as a name may make a file hidden.
-    if (!SetOpenFileTimes(created.file.m_hFile, record->creationTime, record->lastWriteTime, record->lastAccessTime))
-        FailPlain();
-    created.file.Close();
-    created.path.Empty();
-    DWORD current = 0;
-    if (!GetPathAttributes(path, current))
-        FailPlain();
-    if ((current & kCompressedBit) != 0)
-    {
-        SetAttributeInfo(path, record);
-        return;
-    }
-    DWORD wanted = record->attributes & ~kCompressedBit;
-    if (wanted == 0)
-        wanted = FILE_ATTRIBUTE_NORMAL;
-    if (wanted != current && !::SetFileAttributesA(path, wanted))
         FailPlain();
 }
 
@@ -547,6 +560,12 @@ void RestoreListRunner::ChangeSource(int serialNumber)
         // looked into or read fails the restore.
         if (destination.kind != CDestinationClass::kOpticalDisc)
             THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+        // Nobody can put in another disc.
+        if (m_thread->unattended)
+        {
+            m_thread->WriteLogRaw(m_thread->GetExtString(0, "IDS_LOG_RESTORE_NEXT_DISC_UNATTENDED"));
+            THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+        }
         const int request = RequestBackupVolumeEx(*m_thread, TRUE, m_thread->document, m_backEnd, &destination,
                                                   m_thread->setId, serialNumber, m_thread->documentFileName);
         if (request == kVolumeCancelled)
@@ -572,8 +591,9 @@ void RestoreListRunner::ChangeSource(int serialNumber)
                                            m_thread->documentFileName, serialNumber);
     if (found.IsEmpty())
     {
-        m_thread->ShowMainAlertReplace("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_READ_DOCUMENT_FILE", "--FILE NAME--",
-                                       m_thread->documentFileName, MB_OK | MB_ICONWARNING, 0, NULL);
+        CMapStringToString placeholders;
+        placeholders.SetAt("--FILE NAME--", m_thread->documentFileName);
+        m_thread->Report("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_READ_DOCUMENT_FILE", &placeholders);
         THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
     }
     m_local->Clear();

@@ -109,6 +109,12 @@ void RestoreFilesWalk(CObjectInfoClass* object, RestoreWalkParam& param)
 {
     RestoreThreadClass* thread = param.thread;
     CheckHoldAndStop(thread);
+    // A record the flag bits do not name was lost to damage: the object is left out, as an error.
+    if (object->strayRecord)
+    {
+        thread->ReportEntryError(param.destinationPath + "\\" + ObjectName(object), ERROR_INVALID_DATA);
+        return;
+    }
     if ((object->flags & CObjectInfoClass::OBJECT_EXCLUDED) != 0)
         return;
     const BOOL isRoot = (object->flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0;
@@ -162,7 +168,17 @@ void RestoreFilesWalk(CObjectInfoClass* object, RestoreWalkParam& param)
     }
     const int count = object->directory->children.GetCount();
     for (int i = 0; i < count; ++i)
-        RestoreFilesWalk(object->directory->children.GetAt(i), param);
+    {
+        CObjectInfoClass* child = object->directory->children.GetAt(i);
+        // Only a walk's first object can be the root of a drive or share: the bit on a child is
+        // damage, and the child would take its parent's place.
+        if ((child->flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0 && !child->IsFile())
+        {
+            thread->ReportEntryError(param.destinationPath + "\\" + ObjectName(child), ERROR_INVALID_DATA);
+            continue;
+        }
+        RestoreFilesWalk(child, param);
+    }
     param.sourcePath = keptSource;
     param.destinationPath = keptDestination;
 }

@@ -28,6 +28,24 @@ BOOL IsDeviceName(const CString& name)
     return FALSE;
 }
 
+// TRUE when the name holds a control character or one of the characters.
+BOOL HoldsCharacterOf(const CString& name, const char* characters)
+{
+    const int length = name.GetLength();
+    for (int i = 0; i < length; ++i)
+    {
+        const unsigned char ch = static_cast<unsigned char>(name[i]);
+        if (::IsDBCSLeadByte(ch) && i + 1 < length)
+        {
+            ++i;   // the trail byte of a double-byte character is never a separator
+            continue;
+        }
+        if (ch < 32 || ch == 127 || strchr(characters, ch) != NULL)
+            return TRUE;
+    }
+    return FALSE;
+}
+
 // The full path of a path with no trailing separator; empty when it cannot be had.
 CString FullPath(const CString& path)
 {
@@ -43,26 +61,20 @@ CString FullPath(const CString& path)
 }
 }
 
+BOOL IsPlainItemName(const CString& name)
+{
+    if (name.IsEmpty() || name == "." || name == ".." || HoldsCharacterOf(name, "\\/"))
+        return FALSE;
+    return !IsDeviceName(name);
+}
+
 BOOL IsSafeRestoreName(const CString& name)
 {
     const int length = name.GetLength();
-    if (length == 0 || length >= MAX_PATH || name == "." || name == "..")
+    if (!IsPlainItemName(name) || length >= MAX_PATH || HoldsCharacterOf(name, ":*?\"<>|"))
         return FALSE;
     const char last = name[length - 1];
-    if (last == '.' || last == ' ')
-        return FALSE;
-    for (int i = 0; i < length; ++i)
-    {
-        const unsigned char ch = static_cast<unsigned char>(name[i]);
-        if (::IsDBCSLeadByte(ch) && i + 1 < length)
-        {
-            ++i;   // the trail byte of a double-byte character is never a separator
-            continue;
-        }
-        if (ch < 32 || strchr("\\/:*?\"<>|", ch) != NULL)
-            return FALSE;
-    }
-    return !IsDeviceName(name);
+    return last != '.' && last != ' ';
 }
 
 BOOL IsSafeStoredPath(const CString& storedPath)

@@ -1,12 +1,17 @@
 #include "RestoreThreadClass.h"
+#include "BackupJobHost.h"
 #include "CommonThreadErrorClass.h"
 #include "CustomMessageBox.h"
 #include "CustomMessageBoxParamClass.h"
 #include "UILanguage.h"
+#include "UIString.h"
 
 RestoreThreadClass::RestoreThreadClass(StatusThreadRecord* record)
     : CommonThreadClass(record),
       errorCount(0),
+      reason(0),
+      unattended(FALSE),
+      temporaryFiles(NULL),
       ignoreErrors(FALSE),
       overwriteMode(kRestoreAskIfNewer),
       keyMaterial(NULL),
@@ -49,10 +54,47 @@ void RestoreThreadClass::WriteLog(const CString& text, const CString& path)
     WriteLogRaw(line);
 }
 
+void RestoreThreadClass::NoteReason(int code)
+{
+    if (reason == 0)
+        reason = code;
+}
+
+BOOL RestoreThreadClass::Report(const char* key, const CMapStringToString* placeholders)
+{
+    if (!unattended)
+    {
+        ShowMainAlert(key, placeholders, MB_OK | MB_ICONWARNING, 0, NULL);
+        return TRUE;
+    }
+    CString text = GetExtString(0, key);
+    if (placeholders != NULL)
+        ReplacePlaceholders(text, *placeholders, TRUE);
+    text.Replace("\r\n", " ");
+    text.Replace('\n', ' ');
+    text.TrimRight();
+    WriteLogRaw(text + "\r\n");
+    return FALSE;
+}
+
 void RestoreThreadClass::ReportEntryError(const CString& path, DWORD error, BOOL noRetry)
 {
     ++errorCount;
-    if (!noRetry && !ignoreErrors)
+    CString cause = GetSystemErrorText(error);
+    cause.Replace("\r\n", " ");
+    cause.TrimRight();
+    CString ignored = ignoreErrorText;
+    ignored.Replace("--ERROR INFO--", cause);
+    const BOOL full = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+    if (full)
+        NoteReason(kPendingVolumeFull);
+    // A full destination takes every file that follows as well: nobody is there to make room.
+    if (full && unattended)
+    {
+        WriteLog(ignored, path);
+        THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+    }
+    if (!noRetry && !ignoreErrors && !unattended)
     {
         CustomMessageBoxParamClass param;
         param.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_COPY_FILE_ASKING_CONTINUE";
@@ -70,9 +112,11 @@ void RestoreThreadClass::ReportEntryError(const CString& path, DWORD error, BOOL
             ignoreErrors = TRUE;
         if (answer.m_button != CCustomMessageBox::kButton2)
         {
-            WriteLog(dontIgnoreErrorText, path);
+            CString declined = dontIgnoreErrorText;
+            declined.Replace("--ERROR INFO--", cause);
+            WriteLog(declined, path);
             THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
         }
     }
-    WriteLog(ignoreErrorText, path);
+    WriteLog(ignored, path);
 }

@@ -5,6 +5,7 @@
 #include "TemporaryMemoryClass.h"
 
 class CMarlowenDocData;
+class RestoreTemporaryFiles;
 
 // Overwrite modes of a restore (profile value "PreferenceRestoreMode").
 enum RestoreOverwriteMode
@@ -31,11 +32,24 @@ public:
     void WriteLogRaw(const char* text);
 
     // An entry that is not restored (failed, not in the backup, lost to damage, or a name that
-    // may not be written): it is counted and logged by name. Unless errors are ignored, or the
-    // user already declined the entry (noRetry), the user is asked whether to go on; Cancel
-    // ends the job as cancelled. A job with counted errors does not end as a success.
+    // may not be written): it is counted and logged by name and cause. Unless errors are ignored,
+    // the job is unattended, or the user already declined the entry (noRetry), the user is asked
+    // whether to go on; Cancel ends the job as cancelled. An unattended job ends as failed at a
+    // full destination. A job with counted errors does not end as a success.
     void ReportEntryError(const CString& path, DWORD error, BOOL noRetry = FALSE);
     int errorCount;
+
+    // A failure the user would have been told about: shown, or in an unattended job written into
+    // the log instead. TRUE when it was shown.
+    BOOL Report(const char* key, const CMapStringToString* placeholders);
+    // Keeps the first cause of the job's failure (a result code of the job results' reason texts).
+    void NoteReason(int code);
+    // The first cause of a failure; 0 while there is none.
+    int reason;
+    // Nobody answers: no question is asked; each has the answer that writes nothing doubtful.
+    BOOL unattended;
+    // The temporary files of the job; NULL: the entries make their own, without a journal.
+    RestoreTemporaryFiles* temporaryFiles;
 
     CString restoredText;        // IDS_LOG_RESTORING_FILE
     CString ignoreErrorText;     // IDS_LOG_RESTORING_FILE_IGNORE_ERROR

@@ -25,6 +25,7 @@
 #include "FileSetArrayClass.h"
 #include "FileSetInfoClass.h"
 #include "FileSystem.h"
+#include "JobResultReason.h"
 #include "MarlowenDocData.h"
 #include "ObjectInfoClass.h"
 #include "ObjectSetArrayClass.h"
@@ -33,6 +34,7 @@
 #include "RestoreCopyFileInfoClass.h"
 #include "RestoreFileList.h"
 #include "RestoreListWalk.h"
+#include "RestoreTemporaryFiles.h"
 #include "RestoreThreadClass.h"
 #include "StatusDialog.h"
 #include "SystemTimeText.h"
@@ -77,7 +79,9 @@ public:
     ~RestoreWorker();
 
     void Run();
-    void End(int result);
+    // ranToEnd: the job went through its list (a failed one then ended incomplete), else it was
+    // stopped.
+    void End(int result, BOOL ranToEnd);
     // Some entries were not restored: the job ends, but not as a success.
     BOOL IsIncomplete() const { return m_thread.errorCount > 0; }
 
@@ -97,12 +101,18 @@ private:
     void AddCatalogToTree(CObjectInfoClass& object, CString& currentPath, BOOL takesData,
                           CBackupParseInfoClass* folderNode = NULL);
     BOOL IsComplete(const CBackupParseInfoClass& node, BOOL acceptNotBackedUp) const;
-    void WriteEndLine(int result);
+    void WriteEndLine(int result, BOOL incomplete);
+    // Removes the temporary files interrupted restores left beside their targets, and logs them;
+    // this job's own are recorded in the same journal from here on.
+    void RemoveTemporaryFilesLeft();
     void ReportLostEntries(const CFileSetInfoClass& fileSet, INT_PTR objectCount);
+    void ReportObjectsOutsideSets(const CFileSetInfoClass* fileSet, const CObjectSetInfoClass* objects);
+    CString LostEntryPath(const CString& source) const;
 
     RestoreThreadClass& m_thread;
     RestoreJobParam& m_param;
     std::unique_ptr<CreateWorkingDirectoryClass> m_working;
+    std::unique_ptr<RestoreTemporaryFiles> m_temporary;
     CString m_workingFolder;
     CString m_logPath;
     CBackupHistoryInfoClass m_entry;
@@ -121,6 +131,8 @@ private:
 
 RestoreWorker::~RestoreWorker()
 {
+    m_thread.temporaryFiles = NULL;
+    m_temporary.reset();
     m_backEnd.reset();
     if (m_thread.logFile.m_hFile != CFile::hFileNull)
         m_thread.logFile.Abort();
@@ -129,8 +141,11 @@ RestoreWorker::~RestoreWorker()
 
 void RestoreWorker::Stop(const char* key, const char* placeholder, const CString& value)
 {
-    m_thread.ShowMainAlertReplace(key, placeholder, value, MB_OK | MB_ICONWARNING, 0, NULL);
-    THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+    CMapStringToString placeholders;
+    placeholders.SetAt(placeholder, value);
+    // A message the user saw ends the job as cancelled; one only logged, as failed.
+    const BOOL shown = m_thread.Report(key, &placeholders);
+    THROW_JOB_ERROR(shown ? CommonThreadErrorClass::kCancelled : CommonThreadErrorClass::kFailed);
 }
 
 void RestoreWorker::CheckPassword()
@@ -140,9 +155,9 @@ void RestoreWorker::CheckPassword()
         return;
     if (!KeyFitsPasswordCheck(m_param.keyMaterial, header))
     {
-        m_thread.ShowMainAlert("IDS_MESSAGEBOX_CONVERT_DLL_RESTORE_ILLEGAL_PASSWORD_ERROR", NULL,
-                               MB_OK | MB_ICONWARNING, 0, NULL);
-        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        m_thread.NoteReason(kPendingWrongPassword);
+        const BOOL shown = m_thread.Report("IDS_MESSAGEBOX_CONVERT_DLL_RESTORE_ILLEGAL_PASSWORD_ERROR", NULL);
+        THROW_JOB_ERROR(shown ? CommonThreadErrorClass::kCancelled : CommonThreadErrorClass::kFailed);
     }
 }
 
@@ -254,7 +269,7 @@ BOOL RestoreWorker::RefuseTarget(const CString& target)
     }
     if (key == NULL)
         return FALSE;
-    m_thread.ShowMainAlert(key, &values, MB_OK | MB_ICONWARNING, 0, NULL);
+    m_thread.Report(key, &values);
     return TRUE;
 }
 
@@ -277,6 +292,18 @@ namespace
 BOOL IsPlainName(const CString& name)
 {
     return !name.IsEmpty() && strpbrk(name, "\\/:") == NULL;
+}
+
+// TRUE when the record of a walk's first object bears the name the backup gives it: the last
+// component of its source path, or a root's drive letter or server name. An object without its
+// record passes: the walk reports it.
+BOOL IsNamedAfter(const CObjectInfoClass& object, const CString& source)
+{
+    const BOOL isRoot = !object.IsFile() && (object.flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0;
+    const CString expected = isRoot ? GetPathRootName(source) : GetFileNameFromPath(source);
+    if (object.IsFile())
+        return object.file == NULL || object.file->name.CompareNoCase(expected) == 0;
+    return object.directory == NULL || object.directory->name.CompareNoCase(expected) == 0;
 }
 }
 
@@ -345,7 +372,8 @@ BOOL RestoreWorker::IsComplete(const CBackupParseInfoClass& node, BOOL acceptNot
 // what was found is restored.
 void RestoreWorker::AskToContinueIncomplete()
 {
-    if (IsComplete(*m_tree, TRUE))
+    // Unattended, what was found is restored; each file without data counts as an error.
+    if (IsComplete(*m_tree, TRUE) || m_thread.unattended)
         return;
     const int answer = m_thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_FIND_PREVIOUS_BACKUP_FILE_ASKING_CONTINUE",
                                               NULL, MB_OKCANCEL | MB_ICONWARNING, 0, NULL);
@@ -356,15 +384,15 @@ void RestoreWorker::AskToContinueIncomplete()
 void RestoreWorker::Run()
 {
     m_param.jobResult = -1;
+    m_thread.unattended = m_param.host != NULL && !m_param.host->ShowsMessages();
     if (m_thread.HasDialog() && m_thread.GetRecord()->dialog != NULL)
         m_thread.GetRecord()->dialog->m_cancelQuestionKey = "IDS_MESSAGEBOX_ASK_CANCEL_RESTORE_JOB";
     m_working.reset(new CreateWorkingDirectoryClass);
     m_workingFolder = m_working->GetPath();
     if (m_workingFolder.IsEmpty())
     {
-        m_thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_CREATE_TEMPORARY_FOLDER", NULL,
-                               MB_OK | MB_ICONWARNING, 0, NULL);
-        THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
+        const BOOL shown = m_thread.Report("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_CREATE_TEMPORARY_FOLDER", NULL);
+        THROW_JOB_ERROR(shown ? CommonThreadErrorClass::kCancelled : CommonThreadErrorClass::kFailed);
     }
     CBackupHistoryArrayClass* history = m_param.document->history;
     if (history == NULL || m_param.historyIndex < 0 || m_param.historyIndex >= history->GetCount())
@@ -391,6 +419,7 @@ void RestoreWorker::Run()
     line.Replace("--TIME--", time);
     line.Replace("--TIME ZONE--", GetCurrentTimeZoneText());
     m_thread.WriteLogRaw(line + "\r\n");
+    RemoveTemporaryFilesLeft();
 
     m_thread.ignoreErrors = m_param.host != NULL && m_param.host->GetProfileInt("Settings", "PreferenceErrorPolicy", 0) == 1;
     m_thread.overwriteMode =
@@ -456,12 +485,15 @@ void RestoreWorker::Run()
     walk.thread = &m_thread;
     walk.backupTree = m_tree.get();
     walk.restoreList = &list;
-    for (int i = 0; i < m_chosen.fileSets->GetCount(); ++i)
+    for (int i = 0; i < m_chosen.fileSets->GetCount() || i < m_chosen.objectSets->GetCount(); ++i)
     {
-        CFileSetInfoClass* fileSet = m_chosen.fileSets->GetAt(i);
+        CFileSetInfoClass* fileSet = i < m_chosen.fileSets->GetCount() ? m_chosen.fileSets->GetAt(i) : NULL;
         CObjectSetInfoClass* objects = i < m_chosen.objectSets->GetCount() ? m_chosen.objectSets->GetAt(i) : NULL;
-        if (!fileSet->enabled)
+        if (fileSet == NULL || !fileSet->enabled)
+        {
+            ReportObjectsOutsideSets(fileSet, objects);
             continue;
+        }
         ReportLostEntries(*fileSet, objects != NULL ? objects->GetCount() : 0);
         for (INT_PTR j = 0; objects != NULL && j < fileSet->sourcePaths.GetSize() && j < objects->GetCount(); ++j)
         {
@@ -475,6 +507,16 @@ void RestoreWorker::Run()
                 continue;
             }
             const BOOL isRoot = (object->flags & CObjectInfoClass::OBJECT_IS_ROOT) != 0;
+            // The backup marks exactly the folders of drive and share roots as roots.
+            // and names a walk's first object after its source path: another name is the record of
+            // another object that damage put in its place.
+            const DWORD noRecord = CObjectInfoClass::OBJECT_EXCLUDED | CObjectInfoClass::OBJECT_INFO_FAILED;
+            if ((object->flags & noRecord) == 0 &&
+                ((!object->IsFile() && isRoot != IsRootPath(source)) || !IsNamedAfter(*object, source)))
+            {
+                m_thread.ReportEntryError(destination, ERROR_INVALID_DATA);
+                continue;
+            }
             walk.sourcePath = object->IsFile() || !isRoot ? GetParentFolder(source) : source;
             walk.destinationPath = object->IsFile() || !isRoot ? GetParentFolder(destination) : destination;
             RestoreFilesWalk(object, walk);
@@ -570,17 +612,56 @@ void RestoreWorker::Browse(CRestoreCopyFileInfoClass& list)
     }
 }
 
+void RestoreWorker::RemoveTemporaryFilesLeft()
+{
+    // The journal lies beside the working folders, which the application empties at its start.
+    const CString journal = CombinePath(GetParentFolder(m_workingFolder),
+                                        GetFileBaseName(GetModulePath()) + " Restore Files.txt", 0);
+    m_temporary.reset(new RestoreTemporaryFiles(journal));
+    CStringArray removed, kept;
+    m_temporary->RemoveLeftovers(removed, kept);
+    for (INT_PTR i = 0; i < removed.GetSize(); ++i)
+        m_thread.WriteLog(m_thread.GetExtString(0, "IDS_LOG_RESTORE_REMOVED_UNFINISHED"), removed[i]);
+    for (INT_PTR i = 0; i < kept.GetSize(); ++i)
+        m_thread.WriteLog(m_thread.GetExtString(0, "IDS_LOG_RESTORE_KEPT_UNFINISHED"), kept[i]);
+    m_thread.temporaryFiles = m_temporary.get();
+}
+
 // Source paths of a set without their catalog objects, and objects without their source paths,
 // were lost to damage: each is an error of the job.
 void RestoreWorker::ReportLostEntries(const CFileSetInfoClass& fileSet, INT_PTR objectCount)
 {
     for (INT_PTR j = objectCount; j < fileSet.sourcePaths.GetSize(); ++j)
-        m_thread.ReportEntryError(fileSet.sourcePaths[j], ERROR_INVALID_DATA);
+        m_thread.ReportEntryError(LostEntryPath(fileSet.sourcePaths[j]), ERROR_INVALID_DATA);
     for (INT_PTR j = fileSet.sourcePaths.GetSize(); j < objectCount; ++j)
         m_thread.ReportEntryError(m_thread.destinationFolder, ERROR_INVALID_DATA);
 }
 
-void RestoreWorker::WriteEndLine(int result)
+// The backup stores a record only for the objects of sets in use: objects with records in a set
+// not in use, or in an object set without its file set, were lost to damage (the file set's tag
+// or its flag), each an error of the job.
+void RestoreWorker::ReportObjectsOutsideSets(const CFileSetInfoClass* fileSet, const CObjectSetInfoClass* objects)
+{
+    for (int j = 0; objects != NULL && j < objects->GetCount(); ++j)
+    {
+        const CObjectInfoClass* object = objects->GetAt(j);
+        if (object->IsExcluded() && !object->strayRecord)
+            continue;
+        const BOOL named = fileSet != NULL && j < fileSet->sourcePaths.GetSize();
+        m_thread.ReportEntryError(named ? LostEntryPath(fileSet->sourcePaths[j]) : m_thread.destinationFolder,
+                                  ERROR_INVALID_DATA);
+    }
+}
+
+// Where a lost entry of a source path would have been restored; the source path itself when it
+// may not be joined onto the chosen folder.
+CString RestoreWorker::LostEntryPath(const CString& source) const
+{
+    CString destination;
+    return MakeRestoreDestination(source, m_thread.destinationFolder, destination) ? destination : source;
+}
+
+void RestoreWorker::WriteEndLine(int result, BOOL incomplete)
 {
     static const char* const keys[] = {"IDS_LOG_END_RESTORE", "IDS_LOG_RESTORE_FAILED", "IDS_LOG_RESTORE_CANCELED"};
     if (m_thread.logFile.m_hFile == CFile::hFileNull || result < 0 || result > 2)
@@ -588,7 +669,7 @@ void RestoreWorker::WriteEndLine(int result)
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     const DateInfoClass end = MakeDateInfoFromSystemTime(now);
-    CString line = m_thread.GetExtString(0, result == 1 && IsIncomplete() ? "IDS_LOG_RESTORE_INCOMPLETE" : keys[result]);
+    CString line = m_thread.GetExtString(0, result == 1 && incomplete ? "IDS_LOG_RESTORE_INCOMPLETE" : keys[result]);
     CString date, time;
     FormatDateInfoAsLongDate(date, end, FALSE);
     FormatDateInfoAsTime(time, end, FALSE);
@@ -599,6 +680,12 @@ void RestoreWorker::WriteEndLine(int result)
     {
         m_thread.WriteLogRaw("\r\n");
         m_thread.WriteLogRaw(line + "\r\n");
+        if (result != 0 && m_thread.reason != 0)
+        {
+            CString reason = m_thread.GetExtString(0, "IDS_LOG_JOB_FAILURE_REASON");
+            reason.Replace("--REASON--", m_thread.GetExtString(0, GetResultReasonKey(m_thread.reason)));
+            m_thread.WriteLogRaw(reason);
+        }
         m_thread.logFile.Close();
     }
     catch (CException* e)
@@ -608,13 +695,14 @@ void RestoreWorker::WriteEndLine(int result)
     }
 }
 
-void RestoreWorker::End(int result)
+void RestoreWorker::End(int result, BOOL ranToEnd)
 {
     m_param.jobResult = result;
     const BOOL stop = m_thread.GetStop();
     m_thread.SetStop(FALSE);
-    WriteEndLine(result);
-    if (result == 1 && IsIncomplete() && (m_param.host == NULL || m_param.host->ShowsMessages()))
+    const BOOL incomplete = ranToEnd && IsIncomplete();
+    WriteEndLine(result, incomplete);
+    if (result == 1 && incomplete && (m_param.host == NULL || m_param.host->ShowsMessages()))
     {
         CustomMessageBoxParamClass box;
         box.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_INCOMPLETE";
@@ -689,12 +777,16 @@ UINT RestoreThreadProc(LPVOID argument)
         if (error.code == CommonThreadErrorClass::kCancelled)
             result = 2;
         else if (error.code == CommonThreadErrorClass::kNoMemory)
-            thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_ALLOCATE_MEMORY", NULL, MB_OK | MB_ICONWARNING, 0, NULL);
+        {
+            thread.NoteReason(kPendingNoMemory);
+            thread.Report("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_ALLOCATE_MEMORY", NULL);
+        }
     }
     catch (CMemoryException* e)
     {
         e->Delete();
-        thread.ShowMainAlert("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_ALLOCATE_MEMORY", NULL, MB_OK | MB_ICONWARNING, 0, NULL);
+        thread.NoteReason(kPendingNoMemory);
+        thread.Report("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_ALLOCATE_MEMORY", NULL);
     }
     catch (CException* e)
     {
@@ -711,7 +803,7 @@ UINT RestoreThreadProc(LPVOID argument)
         thread.SetStatusMessage("IDS_RESTORE_MESSAGE_CANCELING", NULL, TRUE);
         thread.SetStop(stop);
     }
-    worker.End(result);
+    worker.End(result, ranToEnd);
     // Copies of the typed password's key material go with the job.
     param->keyMaterial.ZeroFill();
     return 0;

@@ -4,6 +4,7 @@
 #include "DiscDirectoryClass.h"
 #include "DiscReadMedium.h"
 #include "OvEngineClass.h"
+#include "RestorePathChecks.h"
 #include "UdfIsoNameClass.h"
 
 namespace {
@@ -157,9 +158,16 @@ int UdfParseClass::OnDescriptor(const unsigned char* d, const unsigned char* dir
         if (directoryEntry == NULL)
             return 0;
         DiscDirectoryClass* parent = NULL;
-        if (!m_fileEntries.Lookup(Get32(directoryEntry + 12), parent) || parent == NULL)
+        if (!m_fileEntries.Lookup(Get32(directoryEntry + 12), parent))
             return 0;
         CString name = ConvertName(d + kMinimumFileIdentifier + useLength, nameLength);
+        // A name that is no plain item name leaves the item out, and with a folder everything
+        // below it: its entry is known but has no node.
+        if (parent == NULL || !IsPlainItemName(name)) {
+            DiscDirectoryClass* none = NULL;
+            m_fileEntries.SetAt(Get32(d + 24), none);
+            return 1;
+        }
         BOOL isFolder = (d[18] & 0x02) != 0;
         DiscDirectoryClass* node = parent->AddVirtualChild(name, isFolder ? 0 : 1, 0, 0, 0);
         if (d[18] & 0x01)
@@ -180,8 +188,10 @@ int UdfParseClass::OnDescriptor(const unsigned char* d, const unsigned char* dir
             m_fileEntries.SetAt(location, root);
         }
         DiscDirectoryClass* node = NULL;
-        if (!m_fileEntries.Lookup(location, node) || node == NULL)
+        if (!m_fileEntries.Lookup(location, node))
             return 0;
+        if (node == NULL)
+            return 1;
         node->m_creationTime = ReadTimestamp(d + 96);
         node->m_lastAccessTime = ReadTimestamp(d + 72);
         node->m_lastWriteTime = ReadTimestamp(d + 84);

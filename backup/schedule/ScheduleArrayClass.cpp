@@ -1,5 +1,6 @@
 #include "ScheduleArrayClass.h"
 
+#include "ArrayGrowth.h"
 #include "RegistryKeyHolder.h"
 #include "ScheduleInfoClass.h"
 #include "ScheduleStore.h"
@@ -88,6 +89,7 @@ ScheduleInfoClass* ScheduleArrayClass::GetAt(int index) const
 
 int ScheduleArrayClass::Add(ScheduleInfoClass* schedule)
 {
+    GrowByHalfBeforeAppend(*m_pArray);
     return (int)m_pArray->Add(schedule);
 }
 

@@ -150,9 +150,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
         return FALSE;
     cs.lpszClass = kPlenarWindowClass;
     cs.cx = kFrameWidth;
-    // The menu bar stays below the caption bar: the window grows by its height so that the
-    // panes keep their sizes.
-    cs.cy = kFrameHeight + ::GetSystemMetrics(SM_CYMENU);
+    cs.cy = kFrameHeight;
     cs.dwExStyle |= WS_EX_DLGMODALFRAME;
     cs.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | FWS_ADDTOTITLE;
     const POINT corner = GetMainWindowStartCorner({cs.cx, cs.cy});
@@ -338,6 +336,10 @@ void CMainFrame::OnDestroy()
 
 void CMainFrame::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu)
 {
+    // The program's menus hang in the system menu: their popups are the program's own, only
+    // the system menu itself is not (whatever the flag says for a menu opened from the caption).
+    CMenu* pWindowMenu = GetSystemMenu(FALSE);
+    bSysMenu = pWindowMenu != NULL && pMenu->m_hMenu == pWindowMenu->m_hMenu;
     CFrameWnd::OnInitMenuPopup(pMenu, nIndex, bSysMenu);
     if (bSysMenu || !IsBusy())
         return;

@@ -1,6 +1,6 @@
 // Main window of the disc writer (window class "Plenar", by which a second start finds it):
-// the layout tree and list views side by side over the document, the menu and status bar,
-// the frame timers, the disc commands and the write flow with its passes on the recording
+// the skinned caption and panes around the layout tree and list views, the program's menus in
+// the caption's system menu, the frame timers, the disc commands and the write flow with its passes on the recording
 // thread. Everything here runs on the user-interface thread; the recording thread and the
 // engine callbacks reach the frame only through the private messages.
 #pragma once
@@ -65,6 +65,10 @@ MediumCommandState GetMediumCommandState(const CLayoutAppState& state, DWORD dwW
 // The speed a recorder supports for a requested one: the nearest set bit of the 128-bit speed
 // row at or below the request, else the nearest above it; the request when none is set.
 int PickSupportedSpeed(const BYTE* pSpeedRow, int nRequested);
+
+// Moves the popups of the program's menu bar, with their texts, behind a separator at the end
+// of the window menu; the menu bar is left empty.
+void MoveMenusIntoWindowMenu(HMENU hMenuBar, HMENU hWindowMenu);
 
 // What a tick of the frame's start timers 2 and 3 does.
 enum StartTimerAction { kStartTimerDone, kStartTimerRearm, kStartTimerSelectRecorder };

@@ -1,4 +1,4 @@
-// Main frame: whether the menu bar's New Folder, Delete and Rename apply to what is selected
+// Main frame: whether the menus' New Folder, Delete and Rename apply to what is selected
 // in the layout views.
 #include "MainFrame.h"
 

@@ -1,5 +1,6 @@
 // The main window's own look: the border painted from bitmaps, the caption bar with its three
-// buttons, the three stacked panes in their splitters and the layout modes' pane sizes.
+// buttons, the program's menus in the caption's system menu, the three stacked panes in their
+// splitters and the layout modes' pane sizes.
 #include "MainFrame.h"
 
 #include <shellapi.h>
@@ -44,8 +45,28 @@ CPlenarApp& App()
 }
 }
 
+void MoveMenusIntoWindowMenu(HMENU hMenuBar, HMENU hWindowMenu)
+{
+    if (hMenuBar == NULL || hWindowMenu == NULL || ::GetMenuItemCount(hMenuBar) <= 0)
+        return;
+    ::AppendMenu(hWindowMenu, MF_SEPARATOR, 0, NULL);
+    while (::GetMenuItemCount(hMenuBar) > 0) {
+        TCHAR szText[128] = {0};
+        ::GetMenuString(hMenuBar, 0, szText, 128, MF_BYPOSITION);
+        HMENU hPopup = ::GetSubMenu(hMenuBar, 0);
+        // Taken out, not destroyed: the window menu owns the popup from here on.
+        ::RemoveMenu(hMenuBar, 0, MF_BYPOSITION);
+        if (hPopup != NULL)
+            ::AppendMenu(hWindowMenu, MF_POPUP | MF_STRING, (UINT_PTR)hPopup, szText);
+    }
+}
+
 BOOL CMainFrame::CreateLook()
 {
+    // No caption and no menu bar of the system's: the skin's caption bar and panes carry the
+    // commands, and the program's menus live on in the caption's system menu.
+    HMENU hMenuBar = ::GetMenu(m_hWnd);
+    ::SetMenu(m_hWnd, NULL);
     ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
 
     for (int nSet = 0; nSet < 2; ++nSet) {
@@ -82,6 +103,7 @@ BOOL CMainFrame::CreateLook()
     if (pSysMenu != NULL) {
         pSysMenu->RemoveMenu(SC_SIZE, MF_BYCOMMAND);
         pSysMenu->RemoveMenu(SC_MAXIMIZE, MF_BYCOMMAND);
+        MoveMenusIntoWindowMenu(hMenuBar, pSysMenu->m_hMenu);
         CString strAbout;
         strAbout.LoadString(IDS_MANUAL_MENU_ITEM);
         if (!strAbout.IsEmpty()) {
@@ -89,6 +111,8 @@ BOOL CMainFrame::CreateLook()
             pSysMenu->AppendMenu(MF_STRING, kAboutMenuItem, strAbout);
         }
     }
+    if (hMenuBar != NULL)
+        ::DestroyMenu(hMenuBar);
     RecalcLayout();
     return TRUE;
 }
@@ -143,8 +167,6 @@ void CMainFrame::ApplyPaneSizes(int nMode)
 
 void CMainFrame::OnNcPaint()
 {
-    // The menu bar is the system's; the border over it is ours.
-    Default();
     CWindowDC dc(this);
     m_frameSkin.DrawFrame(&dc);
 }
@@ -161,6 +183,12 @@ void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam)
 {
     if (nID >= 16 && nID <= 31) {
         SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+        return;
+    }
+    // The program's own commands chosen in the system menu (or by their accelerators, which
+    // find them there).
+    if (nID < SC_SIZE) {
+        SendMessage(WM_COMMAND, nID, 0);
         return;
     }
     CFrameWnd::OnSysCommand(nID, lParam);

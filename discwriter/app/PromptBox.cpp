@@ -73,6 +73,10 @@ BOOL CPromptBox::OnInitDialog()
     App().m_nPromptHelpContext = m_nHelpContext;
     m_icon.SendMessage(STM_SETICON, (WPARAM)::LoadIcon(NULL, IconOfStyle(m_nIconStyle)));
 
+    if (!m_strMessage.IsEmpty())
+        SetDlgItemText(IDC_PROMPT_MESSAGE, m_strMessage);
+    FitMessage();
+
     CRect rcWindow, rcEdge;
     GetWindowRect(&rcWindow);
     m_nFullWidth = rcWindow.Width();
@@ -88,8 +92,6 @@ BOOL CPromptBox::OnInitDialog()
     CString strNoDetails;
     strNoDetails.LoadString(IDS_PROMPT_NO_DETAILS);
     SetDlgItemText(IDC_PROMPT_DETAILS, strNoDetails);
-    if (!m_strMessage.IsEmpty())
-        SetDlgItemText(IDC_PROMPT_MESSAGE, m_strMessage);
     m_nDetailsId = m_bMultiLineDetails ? IDC_PROMPT_DETAILS_MULTI : IDC_PROMPT_DETAILS;
     if (!m_strDetails.IsEmpty())
         SetDlgItemText(m_nDetailsId, m_strDetails);
@@ -122,6 +124,43 @@ BOOL CPromptBox::OnInitDialog()
     SetForegroundWindow();
     // The focus was placed on the first button in two-button mode.
     return !m_bTwoButtons;
+}
+
+void CPromptBox::FitMessage()
+{
+    // The message control takes the height of its text (at least down to the picture beside
+    // it); the buttons and the details below move with its bottom, the box grows or shrinks.
+    CWnd* pMessage = GetDlgItem(IDC_PROMPT_MESSAGE);
+    if (pMessage == NULL)
+        return;
+    CRect rcMessage = ChildRect(this, IDC_PROMPT_MESSAGE);
+    CString strText;
+    pMessage->GetWindowText(strText);
+    CClientDC dc(pMessage);
+    CFont* pOldFont = dc.SelectObject(pMessage->GetFont());
+    CRect rcText(0, 0, rcMessage.Width(), 0);
+    if (!strText.IsEmpty())
+        dc.DrawText(strText, &rcText, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    dc.SelectObject(pOldFont);
+    int nBottom = rcMessage.top + rcText.Height();
+    CRect rcPicture = ChildRect(this, LowestPictureId());
+    if (nBottom < rcPicture.bottom)
+        nBottom = rcPicture.bottom;
+    const int nDelta = nBottom - rcMessage.bottom;
+    if (nDelta == 0)
+        return;
+    for (CWnd* pChild = GetWindow(GW_CHILD); pChild != NULL; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+        CRect rc;
+        pChild->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        if (rc.top >= rcMessage.bottom)
+            pChild->SetWindowPos(NULL, rc.left, rc.top + nDelta, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    pMessage->SetWindowPos(NULL, 0, 0, rcMessage.Width(), rcMessage.Height() + nDelta,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    SetWindowPos(NULL, 0, 0, rcWindow.Width(), rcWindow.Height() + nDelta, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CPromptBox::ToggleDetails()
@@ -180,18 +219,22 @@ BOOL CInsertDiscPrompt::OnInitDialog()
         EndDialog(1);
         return TRUE;
     }
+    // The clip before the box's own set-up: the message reaches down past it when it shows.
+    // Without the clip in the resource library the control stays hidden.
+    CWnd* pAnimation = GetDlgItem(IDC_PROMPT_ANIMATION);
+    if (m_bPlayAnimation && pAnimation != NULL &&
+        pAnimation->SendMessage(ACM_OPENA, 0, (LPARAM)MAKEINTRESOURCE(IDR_PROMPT_ANIMATION)))
+        pAnimation->ShowWindow(SW_SHOW);
     CPromptBox::OnInitDialog();
     ShowItem(this, IDC_PROMPT_FIRST, FALSE);
     CRect rcDetails = ChildRect(this, IDC_PROMPT_DETAILS_BUTTON2);
     ShowItem(this, IDC_PROMPT_DETAILS_BUTTON2, FALSE);
     m_ejectButton.MoveWindow(rcDetails);
     m_ejectButton.ShowWindow(SW_SHOW);
+    UpdateTrayText();
     CWnd* pMulti = GetDlgItem(IDC_PROMPT_DETAILS_MULTI);
     if (pMulti != NULL)
         pMulti->ModifyStyle(WS_TABSTOP, 0);
-    // Without the clip in the resource library the control stays hidden.
-    if (m_bPlayAnimation && m_animation.Open(IDR_PROMPT_ANIMATION))
-        m_animation.ShowWindow(SW_SHOW);
     SetTimer(kPollTimer, kPollPeriod, NULL);
     GotoDlgCtrl(GetDlgItem(IDC_PROMPT_SECOND));
     return FALSE;
@@ -209,7 +252,26 @@ void CInsertDiscPrompt::OnTimer(UINT_PTR nIDEvent)
         EndDialog(1);
         return;
     }
+    UpdateTrayText();
     SetTimer(kPollTimer, kPollPeriod, NULL);
+}
+
+void CInsertDiscPrompt::UpdateTrayText()
+{
+    int nRecorder = App().m_state.m_nRecorder;
+    CString strText;
+    strText.LoadString(nRecorder != OV_NO_RECORDER && CdrIsTrayOpen(nRecorder) ? IDS_PROMPT_CLOSE_TRAY
+                                                                               : IDS_PROMPT_OPEN_TRAY);
+    CString strNow;
+    m_ejectButton.GetWindowText(strNow);
+    if (!strText.IsEmpty() && strText != strNow)
+        m_ejectButton.SetWindowText(strText);
+}
+
+UINT CInsertDiscPrompt::LowestPictureId() const
+{
+    CWnd* pAnimation = GetDlgItem(IDC_PROMPT_ANIMATION);
+    return pAnimation != NULL && (pAnimation->GetStyle() & WS_VISIBLE) ? IDC_PROMPT_ANIMATION : IDC_PROMPT_ICON;
 }
 
 void CInsertDiscPrompt::OnEject()
@@ -225,6 +287,7 @@ void CInsertDiscPrompt::OnEject()
         CdrLoadEject(nRecorder, 0);
         app.m_host.EjectDiscIfNotOpened(nRecorder, FALSE);
     }
+    UpdateTrayText();
 }
 
 int PromptInsertDisc(LPCTSTR pszText, int nFlags, int nHelpContext, LPCTSTR pszDetails, BOOL bMultiLineDetails,

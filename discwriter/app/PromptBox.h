@@ -2,7 +2,7 @@
 // shows and hides (the box grows and shrinks), and either OK or two buttons that end with
 // IDOK/IDCANCEL or IDYES/IDNO. CInsertDiscPrompt is the same box waiting for a disc: it polls
 // the recorder once a second, ends by itself with 1 when a disc is mounted and has a button
-// that opens or closes the tray.
+// that opens or closes the tray. The message control takes its text's height.
 #pragma once
 
 #include <afxwin.h>
@@ -52,6 +52,10 @@ protected:
     virtual BOOL OnInitDialog() override;
 
     void ToggleDetails();
+    // Sizes the message control to its text and moves what lies below it.
+    void FitMessage();
+    // The picture beside the message, which the message control reaches down to at least.
+    virtual UINT LowestPictureId() const { return IDC_PROMPT_ICON; }
     afx_msg void OnDetails();
     afx_msg void OnFirst();
     afx_msg void OnSecond();
@@ -71,6 +75,9 @@ protected:
     virtual void DoDataExchange(CDataExchange* pDX) override;
     virtual BOOL OnInitDialog() override;
 
+    virtual UINT LowestPictureId() const override;
+    // "Open Tray" or "Close Tray" as the tray is.
+    void UpdateTrayText();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnEject();
     DECLARE_MESSAGE_MAP()

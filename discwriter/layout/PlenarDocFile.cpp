@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <map>
+#include <mbstring.h>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "LayoutTexts.h"
+#include "SystemFunctions.h"
 
 namespace {
 
@@ -143,9 +146,12 @@ int ElementRecordSize(int nKind)
     return nKind == kEntryVideo ? OV_VIDEO_ELEMENT_SIZE : OV_AUDIO_ELEMENT_SIZE;
 }
 
-// A name that stands for one item: not empty, no path separators.
-BOOL IsSingleName(const char* pszName)
+// A name that stands for one item: folders and files are joined onto folders by their names
+// (a copy from the disc), so they take the strict test; a track's name is its title.
+BOOL IsSingleName(const char* pszName, int nEntryKind = kEntryFile)
 {
+    if (nEntryKind == kEntryFolder || nEntryKind == kEntryFile)
+        return IsPlainItemName(pszName);
     return pszName[0] != 0 && strpbrk(pszName, "\\/") == NULL;
 }
 
@@ -284,6 +290,14 @@ static UINT CheckProjectImage(const std::vector<BYTE>& bytes, int nRecorder)
     in.Skip((size_t)nIsoBlock);
 
     std::map<int, int> nodeKinds;   // id -> kind; the root is 1
+    // A layout keeps the names of a folder apart as its clash check compares them: a file that
+    // repeats one is damaged (and each repeat would cost a scan of the folder for a new name).
+    struct FoldedLess {
+        bool operator()(const std::string& a, const std::string& b) const
+        {
+            return _mbsicmp((const unsigned char*)a.c_str(), (const unsigned char*)b.c_str()) < 0;
+        }
+    };
     for (;;) {
         int nId = in.Int();
         if (in.Short())
@@ -314,6 +328,7 @@ static UINT CheckProjectImage(const std::vector<BYTE>& bytes, int nRecorder)
                 return kTxtOpenRefused;
         }
         nodeKinds[nId] = nKind;
+        std::set<std::string, FoldedLess> names;
         for (int i = 0; i < nEntryCount; ++i) {
             in.Int();
             in.Int();
@@ -326,7 +341,9 @@ static UINT CheckProjectImage(const std::vector<BYTE>& bytes, int nRecorder)
             if (in.Short())
                 return kShort;
             if (nEntryKind < kEntryFolder || nEntryKind > kEntryVideo || NodeKindOfEntry(nEntryKind) != nKind ||
-                !IsSingleName(strEntry.c_str()))
+                !IsSingleName(strEntry.c_str(), nEntryKind))
+                return kTxtOpenRefused;
+            if (nKind == kNodeData && !names.insert(strEntry).second)
                 return kTxtOpenRefused;
             if (nEntryKind == kEntryTrackImage || nEntryKind == kEntryVideo || (nEntryKind == kEntryAudio && nSector == 0))
                 in.Skip(OV_TRACK_HEADER_SIZE + (size_t)ElementRecordSize(nEntryKind));
@@ -796,7 +813,7 @@ void CPlenarDoc::ReadLayoutTree(CArchive& ar, const BYTE* pIsoHeader, int* pSele
             ReadInt(ar);
             ReadInt(ar);
             if (record.m_nKind < kEntryFolder || record.m_nKind > kEntryVideo ||
-                NodeKindOfEntry(record.m_nKind) != pNode->m_nKind || !IsSingleName(record.m_szName))
+                NodeKindOfEntry(record.m_nKind) != pNode->m_nKind || !IsSingleName(record.m_szName, record.m_nKind))
                 damaged();
             int nPosition = pNode->m_nEntryCount + (record.m_nKind >= kEntryAudio ? m_pState->m_nDiscTrackCount : 0);
             CListData* pEntry = NULL;

@@ -7,6 +7,7 @@
 
 #include "LayoutTexts.h"
 #include "OvSettings.h"
+#include "SystemFunctions.h"
 
 #include <algorithm>
 #include <map>
@@ -291,7 +292,7 @@ int CPlenarDoc::ImportIsoSession(int nSessionSector)
         if (parent == nodeOfDirectory.end() || nParent >= nDirectory)
             return fail(kTxtPathTableDamaged);
         CString strName = bJoliet ? FromJoliet(record + 8, nLength) : CString((const char*)record + 8, nLength);
-        if (strName.IsEmpty() || strName.FindOneOf("\\/") >= 0)
+        if (!IsPlainItemName(strName))
             return fail(kTxtPathTableDamaged);
         m_pHost->SetBusyName(strName);
         WIN32_FIND_DATAA fd;
@@ -358,7 +359,8 @@ int CPlenarDoc::ImportIsoDirectories()
                 int nVersion = strName.Find(';');
                 if (nVersion >= 0)
                     strName = strName.Left(nVersion);
-                if (strName.IsEmpty() || strName.FindOneOf("\\/") >= 0)
+                // A name that cannot stand for one item is not taken over.
+                if (!IsPlainItemName(strName))
                     continue;
                 WIN32_FIND_DATAA fd;
                 memset(&fd, 0, sizeof(fd));
@@ -459,8 +461,10 @@ BOOL CPlenarDoc::OnUdfDescriptor(const BYTE* p, const BYTE* pDirectoryEntry)
         char szName[520] = {};
         utlUdfNameToSystem(p + 38 + Le16(p + 36), nNameLength, szName, sizeof(szName));
         szName[sizeof(szName) - 1] = 0;
-        if (szName[0] == 0 || strpbrk(szName, "\\/") != NULL)
+        if (!IsPlainItemName(szName)) {
+            m_pImportEntry = NULL;   // its file entry must not fall to the entry before
             break;
+        }
         m_pHost->SetBusyName(szName);
         CTreeData* pParent = FindNodeByDiscLocation(Le32(pDirectoryEntry + 12));
         if (pParent == NULL || pParent->m_nKind != kNodeData)

@@ -113,10 +113,13 @@ struct ExactLess {
 
 // Per folder: its names as the clash check compares them, and in list order with their
 // places. Valid while the folder holds as many entries as were indexed; a clash, which may
-// rename or remove entries, drops the folder's index.
+// rename or remove entries, drops the folder's index. An entry put in front of others leaves
+// the indexes behind it to be numbered again once (stale), before the folder is scanned or the
+// scope ends: numbering them at every such insertion costs the square of the folder's size.
 struct CPlenarDoc::FolderNameIndex {
     struct Folder {
         INT_PTR count;
+        bool stale;
         std::multiset<std::string, FoldedLess> folded;
         std::multimap<std::string, POSITION, ExactLess> sorted;
     };
@@ -132,6 +135,10 @@ CPlenarDoc::NameIndexScope::NameIndexScope(CPlenarDoc& doc) : m_doc(doc), m_bOwn
 CPlenarDoc::NameIndexScope::~NameIndexScope()
 {
     if (m_bOwner) {
+        for (auto& folder : m_doc.m_pNameIndex->folders) {
+            if (folder.second.stale)
+                m_doc.RenumberEntries(folder.first);
+        }
         delete m_doc.m_pNameIndex;
         m_doc.m_pNameIndex = NULL;
     }
@@ -143,6 +150,9 @@ int CPlenarDoc::InsertIndexed(CTreeData* pNode, CListData* pEntry)
 {
     FolderNameIndex::Folder& folder = m_pNameIndex->folders[pNode];
     if (folder.count != pNode->m_entries.GetCount() || folder.folded.size() != (size_t)folder.count) {
+        if (folder.stale)
+            RenumberEntries(pNode);
+        folder.stale = false;
         folder.folded.clear();
         folder.sorted.clear();
         for (POSITION pos = pNode->m_entries.GetHeadPosition(); pos != NULL;) {
@@ -155,6 +165,8 @@ int CPlenarDoc::InsertIndexed(CTreeData* pNode, CListData* pEntry)
     }
     const std::string name = pEntry->m_szName;
     if (folder.folded.find(name) != folder.folded.end()) {
+        if (folder.stale)
+            RenumberEntries(pNode);
         m_pNameIndex->folders.erase(pNode);
         return -1;
     }
@@ -165,15 +177,12 @@ int CPlenarDoc::InsertIndexed(CTreeData* pNode, CListData* pEntry)
         pEntry->m_nIndex = pNode->m_entries.GetCount();
         placed = pNode->m_entries.AddTail(pEntry);
     } else {
-        // Out of order: the walk to count the place costs what the renumbering does.
+        // Out of order: the entry takes the place of the one it goes in front of; that one and
+        // those behind it are numbered again later.
         POSITION cur = after->second;
-        int nIndex = 0;
-        for (POSITION pos = pNode->m_entries.GetHeadPosition(); pos != cur; pNode->m_entries.GetNext(pos))
-            ++nIndex;
-        pEntry->m_nIndex = nIndex;
+        pEntry->m_nIndex = pNode->m_entries.GetAt(cur)->m_nIndex;
         placed = pNode->m_entries.InsertBefore(cur, pEntry);
-        for (POSITION pos = cur; pos != NULL;)
-            ++pNode->m_entries.GetNext(pos)->m_nIndex;
+        folder.stale = true;
     }
     folder.folded.insert(name);
     folder.sorted.insert(after, std::make_pair(name, placed));

@@ -165,6 +165,34 @@ BOOL FindPathExists(LPCTSTR pszPath)
     return TRUE;
 }
 
+BOOL IsPlainItemName(LPCTSTR pszName)
+{
+    if (pszName == NULL || *pszName == 0 || strcmp(pszName, ".") == 0 || strcmp(pszName, "..") == 0)
+        return FALSE;
+    for (const unsigned char* p = (const unsigned char*)pszName; *p != 0; ++p) {
+        if (_ismbblead(*p) && p[1] != 0) {
+            ++p;   // a trail byte is never a separator
+            continue;
+        }
+        if (*p < 32 || *p == 127 || *p == '\\' || *p == '/')
+            return FALSE;
+    }
+    // A device name stands for the device in every folder, also with an extension.
+    CString strStem = pszName;
+    int nDot = strStem.Find('.');
+    if (nDot >= 0)
+        strStem = strStem.Left(nDot);
+    strStem.TrimRight(' ');
+    strStem.MakeUpper();
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+    for (const char* pszDevice : kDevices) {
+        if (strStem == pszDevice)
+            return FALSE;
+    }
+    return !(strStem.GetLength() == 4 && (strStem.Left(3) == "COM" || strStem.Left(3) == "LPT") &&
+             strStem[3] >= '0' && strStem[3] <= '9');
+}
+
 long ParseDecimalText(LPCTSTR pszText)
 {
     if (pszText == NULL || *pszText == 0 || strspn(pszText, "0123456789") != strlen(pszText))

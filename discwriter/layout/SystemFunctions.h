@@ -24,6 +24,10 @@ void GetFileNamePart(CString& strOut, LPCTSTR pszPath);
 // "C:\" for index 2; an index outside 0-25 leaves the buffer as it is.
 char* DriveIndexToRoot(char* pszOut, int nIndex);
 BOOL FindPathExists(LPCTSTR pszPath);
+// TRUE for a name that may stand for one item taken from a disc or a file: not empty, not "." or
+// "..", no control character or path separator, and no device name (CON, NUL, COM1, with or
+// without an extension).
+BOOL IsPlainItemName(LPCTSTR pszName);
 // -1 for an empty text or one with anything but decimal digits.
 long ParseDecimalText(LPCTSTR pszText);
 

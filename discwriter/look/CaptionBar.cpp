@@ -11,6 +11,7 @@ BEGIN_MESSAGE_MAP(CCaptionBar, CDialogBar)
     ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONUP()
     ON_WM_NCLBUTTONDOWN()
 END_MESSAGE_MAP()
 
@@ -129,20 +130,34 @@ void CCaptionBar::OnLButtonDown(UINT nFlags, CPoint point)
         CRect rect;
         GetClientRect(&rect);
         ClientToScreen(&rect);
-        int x = rect.left < 0 ? 0 : rect.left;
-        HMENU hMenu = ::GetSystemMenu(hTop, FALSE);
-        if (hMenu != NULL) {
-            UINT nCmd = (UINT)::TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON,
-                                               x, rect.bottom, 0, hTop, NULL);
-            if (nCmd != 0)
-                ::PostMessage(hTop, WM_SYSCOMMAND, nCmd, 0);
-        }
+        TrackSystemMenu(rect.left < 0 ? 0 : rect.left, rect.bottom);
     } else {
         CPoint pt;
         ::GetCursorPos(&pt);
         ::PostMessage(hTop, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(pt.x, pt.y));
     }
     CDialogBar::OnLButtonDown(nFlags, point);
+}
+
+void CCaptionBar::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    // As on a caption of the system's: the system menu at the mouse.
+    CPoint pt = point;
+    ClientToScreen(&pt);
+    TrackSystemMenu(pt.x, pt.y);
+    CDialogBar::OnRButtonUp(nFlags, point);
+}
+
+void CCaptionBar::TrackSystemMenu(int x, int y)
+{
+    HWND hTop = GetTopLevel();
+    HMENU hMenu = ::GetSystemMenu(hTop, FALSE);
+    if (hMenu == NULL)
+        return;
+    UINT nCmd = (UINT)::TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0,
+                                       hTop, NULL);
+    if (nCmd != 0)
+        ::PostMessage(hTop, WM_SYSCOMMAND, nCmd, 0);
 }
 
 void CCaptionBar::OnNcLButtonDown(UINT nHitTest, CPoint point)

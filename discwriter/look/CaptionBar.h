@@ -1,6 +1,7 @@
 // Title strip of the main window: a dialog bar docked at the top that shows the active or
 // inactive title bitmap; its top-left 20 x 20 corner is the system-menu icon (click: the
-// system menu, double click: close) and a press elsewhere moves the window.
+// system menu, double click: close), a right click opens the system menu at the mouse and a
+// press elsewhere moves the window.
 #pragma once
 
 #include <afxwin.h>
@@ -25,12 +26,15 @@ protected:
     CSize MeasureBitmap(CBitmap& bitmap);
     // The nearest ancestor that is not a child window.
     HWND GetTopLevel() const;
+    // The top-level window's system menu at a screen point; the chosen item is posted to it.
+    void TrackSystemMenu(int x, int y);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
     DECLARE_MESSAGE_MAP()
 

@@ -43,6 +43,9 @@ const PictureButtonSpec kPictureButtons[] = {
 };
 // Client rows down to this one are the dialog's caption.
 const int kCaptionBottom = 23;
+// The skin's colours behind and of the texts, check boxes and radio buttons on its panel.
+const COLORREF kSkinPanelColor = RGB(0x58, 0x58, 0x58);
+const COLORREF kSkinTextColor = RGB(255, 191, 0);
 
 int ConvertDvdSpeed(int nRecorder, int nSpeed, int nKind)
 {
@@ -63,6 +66,7 @@ CDiscCopyDlg::CDiscCopyDlg(CWnd* pParent)
     memset(&m_appWriteOptions, 0, sizeof(m_appWriteOptions));
     memset(m_recorders, 0, sizeof(m_recorders));
     memset(m_copyParams, 0, sizeof(m_copyParams));
+    m_panelBrush.CreateSolidBrush(kSkinPanelColor);
 }
 
 CDiscCopyDlg::~CDiscCopyDlg()
@@ -93,6 +97,7 @@ BEGIN_MESSAGE_MAP(CDiscCopyDlg, CDialog)
     ON_WM_NCHITTEST()
     ON_WM_MOVE()
     ON_WM_PAINT()
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 int CDiscCopyDlg::ShowMessage(UINT nId, UINT nType)
@@ -132,6 +137,8 @@ void CDiscCopyDlg::PlacePictureButtons()
 BOOL CDiscCopyDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The skin draws the caption; the window's own title names it in the task bar.
+    SetWindowText(LoadToolText(IDS_COPY_TITLE));
     PlacePictureButtons();
     m_nSource = m_nRecorder;
     const _tagOvRecStatus* pStatus = CdrGetRecHandle(m_nRecorder);
@@ -354,8 +361,20 @@ void CDiscCopyDlg::FillWriteSpeeds()
         if (nSelect < 0 && (int)speeds[i] == m_nWriteSpeed)
             nSelect = nItem;
     }
-    if (nSelect < 0)
-        m_nWriteSpeed = -1;
+    if (nSelect < 0) {
+        // No speed chosen yet: the fastest the recorder writes the disc in it at, which is
+        // what the engine takes without a choice.
+        OvSpeedRow medium;
+        memset(medium, 0, sizeof(medium));
+        int nFastest = 0;
+        if (CdrGetWriteSpeedCapEx(m_nRecorder, medium))
+            for (int n = 1; n <= 127; ++n)
+                nFastest = HasSpeed(medium, n) ? n : nFastest;
+        for (int i = 0; nFastest > 0 && i < pSpeeds->GetCount() && nSelect < 0; ++i)
+            if ((int)pSpeeds->GetItemData(i) == nFastest)
+                nSelect = i;
+        m_nWriteSpeed = nSelect >= 0 ? nFastest : -1;
+    }
     pSpeeds->SetCurSel(nSelect);
 }
 
@@ -860,4 +879,20 @@ void CDiscCopyDlg::OnPaint()
         return;
     dc.BitBlt(0, 0, m_backgroundSize.cx, m_backgroundSize.cy, &memDC, 0, 0, SRCCOPY);
     memDC.SelectObject(pOld);
+}
+
+HBRUSH CDiscCopyDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    // Texts, check boxes, radio buttons and the group box lie on the skin's panel; lists and
+    // buttons keep the system's colours.
+    if (nCtlColor == CTLCOLOR_STATIC && pWnd != NULL) {
+        TCHAR szClass[16] = {0};
+        ::GetClassName(pWnd->m_hWnd, szClass, 16);
+        if (lstrcmpi(szClass, _T("Static")) == 0 || lstrcmpi(szClass, _T("Button")) == 0) {
+            pDC->SetTextColor(kSkinTextColor);
+            pDC->SetBkColor(kSkinPanelColor);
+            return (HBRUSH)m_panelBrush.GetSafeHandle();
+        }
+    }
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }

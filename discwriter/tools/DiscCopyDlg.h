@@ -84,6 +84,7 @@ protected:
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnMove(int x, int y);
     afx_msg void OnPaint();
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 
     void PlacePictureButtons();
 
@@ -101,6 +102,7 @@ protected:
     CHoverButton m_buttons[6];
     CBitmap m_background;
     CSize m_backgroundSize;
+    CBrush m_panelBrush;
     BOOL m_bDragging;
     BOOL m_bCloseSession;
     BOOL m_bCloseDisc;

@@ -185,11 +185,18 @@ void CDiscInfoDlg::FillTrackList()
     DWORD dwFlags = 0;
     CheckMediumWritable(m_nRecorder, m_disc, &dwFlags);
     int nFirst = Word(12), nLast = Word(16);
-    if ((dwFlags & kMediumUnusable) != 0 || nFirst == -1 || nLast == -1) {
+    // A blank disc reports the empty track that writing goes into as its track 1; it has no
+    // track to show.
+    const BOOL bBlank = Word(20) == OV_DISC_BLANK;
+    if ((dwFlags & kMediumUnusable) != 0 || nFirst == -1 || nLast == -1 || bBlank) {
         GetDlgItem(IDC_DISC_INFO_SHOW_TRACK)->EnableWindow(FALSE);
         pList->EnableWindow(FALSE);
         for (int nId = IDC_DISC_INFO_TRACK_LABEL; nId <= IDC_DISC_INFO_TRACK_LABEL2; ++nId)
             GetDlgItem(nId)->EnableWindow(FALSE);
+        if (bBlank) {
+            SetDlgItemText(IDC_DISC_INFO_TRACK_LABEL2, LoadToolText(IDS_DISC_INFO_BLANK));
+            GetDlgItem(IDC_DISC_INFO_TRACK_LABEL2)->EnableWindow(TRUE);
+        }
         return;
     }
     for (int n = nFirst; n <= nLast; ++n) {

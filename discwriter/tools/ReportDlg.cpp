@@ -188,6 +188,15 @@ void CReportDlg::PrintMessage(LPCTSTR pszText)
 BOOL CReportDlg::OnInitDialog()
 {
     CToolDialog::OnInitDialog();
+    // The window stands in the task bar beside the program: it shows the program's icon.
+    CWnd* pOwner = m_pFrame != NULL ? m_pFrame : AfxGetMainWnd();
+    if (pOwner != NULL && pOwner->m_hWnd != NULL) {
+        HICON hIcon = (HICON)::GetClassLongPtr(pOwner->m_hWnd, GCLP_HICON);
+        if (hIcon != NULL) {
+            SetIcon(hIcon, TRUE);
+            SetIcon(hIcon, FALSE);
+        }
+    }
     CEdit* pEdit = static_cast<CEdit*>(GetDlgItem(IDC_REPORT_TEXT));
     pEdit->SetReadOnly(TRUE);
     if (!m_bFont) {

@@ -2,11 +2,15 @@
 
 #include <windows.h>
 
+#include "ListData.h"
+#include "PlenarDoc.h"
+
 #include <vector>
 
 namespace
 {
 const DWORD kVideoScanBytes = 256 * 1024;
+const int kFormatTagPcm = 1;
 
 DWORD ReadLe32(const BYTE* p)
 {
@@ -52,45 +56,25 @@ int SliderPageSize(int nSeconds)
     return 300;
 }
 
-BOOL ReadWaveFacts(LPCTSTR pszPath, CWaveFacts& facts)
+BOOL WaveFactsFromFormat(const BYTE* pFormat, CWaveFacts& facts)
 {
     memset(&facts, 0, sizeof(facts));
-    HANDLE hFile = ::CreateFile(pszPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
+    if (pFormat == NULL || memcmp(pFormat, "AFMT", 4) != 0)
         return FALSE;
-    LARGE_INTEGER size;
-    BOOL bFormat = FALSE;
-    BOOL bData = FALSE;
-    BYTE header[12];
-    if (::GetFileSizeEx(hFile, &size) && ReadAt(hFile, 0, header, 12) == 12 && memcmp(header, "RIFF", 4) == 0 &&
-        memcmp(header + 8, "WAVE", 4) == 0) {
-        ULONGLONG nOffset = 12;
-        // Chunks in order; each must lie inside the file. A bounded walk: a damaged size cannot loop.
-        for (int nChunk = 0; nChunk < 1024 && nOffset + 8 <= (ULONGLONG)size.QuadPart && !(bFormat && bData); ++nChunk) {
-            BYTE chunk[8];
-            if (ReadAt(hFile, nOffset, chunk, 8) != 8)
-                break;
-            DWORD cb = ReadLe32(chunk + 4);
-            ULONGLONG nBody = nOffset + 8;
-            if (memcmp(chunk, "fmt ", 4) == 0) {
-                BYTE fmt[16];
-                if (cb < 16 || nBody + 16 > (ULONGLONG)size.QuadPart || ReadAt(hFile, nBody, fmt, 16) != 16)
-                    break;
-                facts.nFormatTag = ReadLe16(fmt);
-                facts.nChannels = ReadLe16(fmt + 2);
-                facts.nSampleRate = (int)ReadLe32(fmt + 4);
-                facts.nBits = ReadLe16(fmt + 14);
-                bFormat = TRUE;
-            } else if (memcmp(chunk, "data", 4) == 0) {
-                ULONGLONG nLeft = (ULONGLONG)size.QuadPart - nBody;
-                facts.dwDataBytes = (DWORD)(cb < nLeft ? cb : nLeft);
-                bData = TRUE;
-            }
-            nOffset = nBody + cb + (cb & 1);
-        }
-    }
-    ::CloseHandle(hFile);
-    return bFormat && bData;
+    facts.nFormatTag = ReadLe32(pFormat + 4) == 0 ? kFormatTagPcm : 0;
+    facts.nSampleRate = (int)ReadLe32(pFormat + 8);
+    facts.nBits = ReadLe16(pFormat + 12);
+    facts.nChannels = ReadLe16(pFormat + 14);
+    facts.dwDataBytes = ReadLe32(pFormat + 16);
+    return TRUE;
+}
+
+BOOL GetEntryAudioFacts(const CPlenarDoc& doc, const CListData& entry, CWaveFacts& facts)
+{
+    memset(&facts, 0, sizeof(facts));
+    OvElement pElement = entry.m_nKind == kEntryAudio ? doc.FindTrackElement(kEntryAudio, entry.m_nIndex) : NULL;
+    BYTE format[OV_AUDIO_FORMAT_SIZE];
+    return pElement != NULL && AudioGetElementFormat(pElement, format) && WaveFactsFromFormat(format, facts);
 }
 
 BOOL ReadVideoFacts(LPCTSTR pszPath, CVideoFacts& facts)

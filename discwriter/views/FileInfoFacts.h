@@ -1,8 +1,11 @@
 // Facts the file information pages show, read without a window: playing time texts, the
-// slider's page size, a WAVE file's format and an MPEG video stream's sequence header.
+// slider's page size, an audio element's format and an MPEG video stream's sequence header.
 #pragma once
 
 #include <afx.h>
+
+class CListData;
+class CPlenarDoc;
 
 // Texts 212 ("%d min %02d s") from one minute on, else 213 ("%d s").
 CString FormatPlayingTime(double dSeconds, const CString& strMinutesFormat, const CString& strSecondsFormat);
@@ -14,11 +17,15 @@ struct CWaveFacts {
     int nSampleRate;
     int nBits;
     int nChannels;
-    DWORD dwDataBytes;
+    DWORD dwDataBytes;   // CD audio bytes, as the engine converts the file
 };
-// Reads the format and data chunk sizes of a RIFF WAVE file; FALSE for anything else or a
-// damaged header (chunk sizes past the file's end, no format chunk).
-BOOL ReadWaveFacts(LPCTSTR pszPath, CWaveFacts& facts);
+// The facts of an audio element's format record as the engine's audio analysis gives it
+// (AudioGetElementFormat): the engine's reading of the WAVE header is the only one, so the
+// page shows the length the engine writes. FALSE for a record without the engine's mark.
+BOOL WaveFactsFromFormat(const BYTE* pFormat, CWaveFacts& facts);
+// The facts of an audio entry of the layout from its track's element; FALSE for an entry whose
+// element the engine does not hold or could not analyse.
+BOOL GetEntryAudioFacts(const CPlenarDoc& doc, const CListData& entry, CWaveFacts& facts);
 
 struct CVideoFacts {
     int nWidth;

@@ -165,7 +165,7 @@ BEGIN_MESSAGE_MAP(CFileInfoPg2, CPropertyPage)
 END_MESSAGE_MAP()
 
 CFileInfoPg2::CFileInfoPg2()
-    : CPropertyPage(kTemplateAudio), m_pEntry(NULL), m_dwAudioBytes(0), m_bDiscTrack(FALSE), m_nDeviceId(0),
+    : CPropertyPage(kTemplateAudio), m_pEntry(NULL), m_dwAudioBytes(0), m_bWave(FALSE), m_wave(), m_bDiscTrack(FALSE), m_nDeviceId(0),
       m_bPlaying(FALSE), m_bDragging(FALSE), m_bPlayable(FALSE), m_nLength(0), m_nPageSize(1)
 {
     m_psp.dwFlags &= ~PSP_HASHELP;
@@ -182,8 +182,8 @@ BOOL CFileInfoPg2::OnInitDialog()
     m_slider.SubclassDlgItem(kCtlSlider, this);
     if (m_pEntry == NULL)
         return TRUE;
-    CWaveFacts facts;
-    BOOL bWave = !m_bDiscTrack && ReadWaveFacts(m_pEntry->m_szSourcePath, facts);
+    const CWaveFacts& facts = m_wave;
+    BOOL bWave = !m_bDiscTrack && m_bWave;
     double dBytes = m_dwAudioBytes != 0 ? (double)m_dwAudioBytes : (double)m_pEntry->GetSize();
     double dSeconds = dBytes / kCdBytesPerSecond;
     SetDlgItemText(kCtlLength, PlayingTime(dSeconds));

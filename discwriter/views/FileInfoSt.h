@@ -28,9 +28,11 @@ public:
     CFileInfoPg2();
     virtual ~CFileInfoPg2();
     CListData* m_pEntry;
-    // Audio bytes as the engine's element reports them (0 when none) and whether the entry is a
-    // track of the disc in the drive.
+    // Audio bytes as the engine's element reports them (0 when none), the format of the engine's
+    // element (when m_bWave) and whether the entry is a track of the disc in the drive.
     DWORD m_dwAudioBytes;
+    BOOL m_bWave;
+    CWaveFacts m_wave;
     BOOL m_bDiscTrack;
     BOOL IsPlayable() const { return m_bPlayable; }
     BOOL IsPlaying() const { return m_bPlaying; }

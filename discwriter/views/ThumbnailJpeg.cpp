@@ -3,6 +3,7 @@
 // entry, and from there as the framework's user exception.
 #include "ThumbnailDib.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,12 @@ const UINT kScanBlockSize = 65536;
 // the worker busy without end.
 const long kMaxDecoderMemory = 128L * 1024 * 1024;
 const int kMaxScans = 1000;
+// What a file can hold: with Huffman coding every 8 x 8 block of a component's first scan takes at
+// least one bit, so n bytes carry at most 512 n pixels. A header that claims more is not decoded
+// (the decoder would fill the missing part itself, at the cost of the whole picture); small
+// pictures pass below the floor whatever their coding.
+const ULONGLONG kMaxPixelsPerByte = 512;
+const ULONGLONG kPixelFloor = 1024 * 1024;
 
 struct JpegErrorManager
 {
@@ -32,6 +39,7 @@ struct JpegFileSource
     jpeg_source_mgr pub;
     BYTE* pBuffer;
     CFile* pFile;
+    ULONGLONG nBytes;   // from the picture's start to the end of the file
 };
 
 struct JpegScanLimit
@@ -192,8 +200,9 @@ BOOL DecodeJpeg(jpeg_decompress_struct* pInfo, JpegErrorManager* pErr, JpegFileS
     pLimit->pub.progress_monitor = JpegCheckScans;
     pInfo->progress = &pLimit->pub;
     jpeg_read_header(pInfo, TRUE);
+    const ULONGLONG nPixels = (ULONGLONG)pInfo->image_width * pInfo->image_height;
     if (pInfo->image_width > (JDIMENSION)kMaxPictureSide || pInfo->image_height > (JDIMENSION)kMaxPictureSide ||
-        (ULONGLONG)pInfo->image_width * pInfo->image_height * 3 > kMaxPictureBytes)
+        nPixels * 3 > kMaxPictureBytes || nPixels > std::max(kPixelFloor, pSource->nBytes * kMaxPixelsPerByte))
         ERREXIT1(pInfo, JERR_IMAGE_TOO_BIG, (unsigned)kMaxPictureSide);
     jpeg_start_decompress(pInfo);
     // Four-channel (CMYK) output has no place in the three-byte rows.
@@ -225,6 +234,8 @@ void LoadJpegFile(CThumbnailDib& target, CFile& file)
     source.pub.resync_to_restart = jpeg_resync_to_restart;
     source.pub.term_source = JpegTermSource;
     source.pFile = &file;
+    const ULONGLONG nLength = file.GetLength();
+    source.nBytes = nLength > nStart ? nLength - nStart : 0;
     source.pBuffer = (BYTE*)malloc(kSourceBufferSize);
     if (source.pBuffer == NULL)
         AfxThrowUserException();

@@ -384,13 +384,16 @@ bool ReadCopyDisc(int handle, CopyDisc& disc, std::string& why)
                 why = "The sessions of the source disc cannot be read.";
                 return false;
             }
+            // A session starts at its first track; a pregap in front of that track fills the
+            // sectors between the sessions.
             CopySession session;
-            session.start = entry.start - entry.pregap;
+            session.start = entry.start;
             session.complete = track.dwDamage == 0;
             disc.sessions.push_back(session);
         }
         CopySession& session = disc.sessions.back();
-        if (entry.start - entry.pregap < session.start + session.length) {
+        const uint32_t before = session.tracks.empty() ? 0 : session.start + session.length;
+        if (entry.start - entry.pregap < before) {
             why = "The tracks of the source disc overlap.";
             return false;
         }

@@ -105,7 +105,11 @@ bool IsDvdMedium(int handle)
 // Lays the sessions out from the layout's chain and the program's tree.
 bool BuildSession(OvDiscLayout handle, Layout& layout)
 {
-    if (!BuildDiscPlan(handle, layout.start, layout.freeSectors, !IsDvdMedium(layout.handle), layout.plan))
+    _tagCdrDiscInfo info;
+    memset(&info, 0, sizeof(info));
+    CdrGetDiscInfo(layout.handle, &info);
+    const uint32_t recordedEnd = std::min(info.dwUsedSectors, layout.start);
+    if (!BuildDiscPlan(handle, layout.start, recordedEnd, layout.freeSectors, !info.bDvd, layout.plan))
         return false;
     layout.built = true;
     return true;

@@ -3,12 +3,30 @@
 
 #include "AudioSource.h"
 #include "OvDevice.h"
+#include "SessionPlan.h"
 
 namespace {
 
 const uint32_t kUserBytes = OVD_RAW_SECTOR;   // the largest user size: audio
 
 } // namespace
+
+void SectorPipeline::FormatRaw(int form, uint32_t sector, uint32_t count, uint32_t mpegFirst, uint32_t mpegEnd,
+                               const uint8_t* user, uint8_t* raw)
+{
+    const uint32_t unit = FormUserBytes(form);
+    for (uint32_t i = 0; i < count; ++i, ++sector) {
+        const uint8_t* data = user + size_t(i) * unit;
+        uint8_t* to = raw + size_t(i) * OVD_RAW_SECTOR;
+        if (sector >= mpegFirst && sector < mpegEnd) {
+            uint8_t subHeader[4];
+            MpegSubHeader(data, sector + 1 == mpegEnd, subHeader);
+            MakeMode2Sector(sector, subHeader, data, to);
+        } else {
+            MakeRawSector(form, sector, data, to);
+        }
+    }
+}
 
 SectorPipeline::SectorPipeline(int handle, bool cd) : m_handle(handle), m_cd(cd) {}
 
@@ -17,6 +35,7 @@ SectorPipeline::~SectorPipeline()
     AcquireSRWLockExclusive(&m_lock);
     m_quit = true;
     WakeAllConditionVariable(&m_queued);
+    WakeAllConditionVariable(&m_unformatted);
     ReleaseSRWLockExclusive(&m_lock);
     for (HANDLE thread : m_threads) {
         WaitForSingleObject(thread, INFINITE);
@@ -29,16 +48,19 @@ SectorPipeline::~SectorPipeline()
 bool SectorPipeline::Start()
 {
     // Writes into the one image file take turns: a second writer only waits for the file.
-    const uint32_t workers = 1;
-    // Enough batches that the worker has one while the pass fills the next ones.
-    for (uint32_t i = 0; i < 2 * workers + 2; ++i) {
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const uint32_t spare = system.dwNumberOfProcessors > 2 ? system.dwNumberOfProcessors - 2 : 0;
+    m_formatters = m_cd ? (spare < kMostFormatters ? spare : kMostFormatters) : 0;
+    // Enough batches that each thread has one while the pass fills the next ones.
+    for (uint32_t i = 0; i < 2 * (m_formatters + 1) + 2; ++i) {
         std::unique_ptr<Batch> batch(new Batch);
         batch->user.resize(size_t(kBatchSectors) * kUserBytes);
         m_free.push_back(batch.get());
         m_batches.push_back(std::move(batch));
     }
-    for (uint32_t i = 0; i < workers; ++i) {
-        HANDLE thread = CreateThread(nullptr, 0, WorkerMain, this, 0, nullptr);
+    for (uint32_t i = 0; i <= m_formatters; ++i) {
+        HANDLE thread = CreateThread(nullptr, 0, i == 0 ? WorkerMain : FormatterMain, this, 0, nullptr);
         if (!thread)
             return false;
         m_threads.push_back(thread);
@@ -59,25 +81,29 @@ SectorPipeline::Batch* SectorPipeline::Acquire()
     batch->toImage = false;
     batch->convert = false;
     batch->form = 0;
+    batch->mpegFirst = batch->mpegEnd = 0;
     return batch;
 }
 
 void SectorPipeline::Submit(Batch* batch)
 {
     const bool work = batch->count && (batch->toImage || m_cd);
-    if (work && m_cd && batch->convert) {
-        const uint32_t unit = FormUserBytes(batch->form);
+    const bool format = work && m_cd && batch->convert;
+    if (format && !m_formatters) {
         batch->raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
-        for (uint32_t i = 0; i < batch->count; ++i)
-            MakeRawSector(batch->form, batch->sector + i, batch->user.data() + size_t(i) * unit,
-                          batch->raw.data() + size_t(i) * OVD_RAW_SECTOR);
+        FormatRaw(batch->form, batch->sector, batch->count, batch->mpegFirst, batch->mpegEnd, batch->user.data(),
+                  batch->raw.data());
     }
     if (!m_filesOpen && work) {
         m_filesOpen = OvdBeginSectorWrites(m_handle) != 0;
         m_firstSector = batch->sector;
     }
     AcquireSRWLockExclusive(&m_lock);
-    if (work) {
+    if (format && m_formatters) {
+        m_toFormat.push_back(batch);
+        ++m_busy;
+        WakeConditionVariable(&m_unformatted);
+    } else if (work) {
         m_queue.push_back(batch);
         ++m_busy;
         WakeConditionVariable(&m_queued);
@@ -116,6 +142,37 @@ DWORD WINAPI SectorPipeline::WorkerMain(LPVOID context)
 {
     static_cast<SectorPipeline*>(context)->Run();
     return 0;
+}
+
+DWORD WINAPI SectorPipeline::FormatterMain(LPVOID context)
+{
+    static_cast<SectorPipeline*>(context)->RunFormatter();
+    return 0;
+}
+
+void SectorPipeline::RunFormatter()
+{
+    AcquireSRWLockExclusive(&m_lock);
+    for (;;) {
+        while (m_toFormat.empty() && !m_quit)
+            SleepConditionVariableSRW(&m_unformatted, &m_lock, INFINITE, 0);
+        if (m_toFormat.empty())
+            break;
+        Batch* batch = m_toFormat.front();
+        m_toFormat.pop_front();
+        // After a failed write the worker skips the batch anyway.
+        const bool skip = m_failed;
+        ReleaseSRWLockExclusive(&m_lock);
+        if (!skip) {
+            batch->raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
+            FormatRaw(batch->form, batch->sector, batch->count, batch->mpegFirst, batch->mpegEnd,
+                      batch->user.data(), batch->raw.data());
+        }
+        AcquireSRWLockExclusive(&m_lock);
+        m_queue.push_back(batch);
+        WakeConditionVariable(&m_queued);
+    }
+    ReleaseSRWLockExclusive(&m_lock);
 }
 
 bool SectorPipeline::Write(const Batch& batch)

@@ -1,8 +1,9 @@
 // The writing side of a write pass: batches of sectors go to the recorder on a worker thread
 // while the pass reads the next batch. On a DVD the worker writes the user bytes into the
 // sector image; on a CD it writes raw sectors into the raw image, which holds every sector.
-// A CD's data sectors are formatted as raw sectors when the batch is handed over, on the
-// pass's thread, while the bytes just read are still in the processor's cache.
+// A CD's data sectors are formatted as raw sectors (their parity takes most of the time) by
+// formatting threads side by side before the worker writes them; without a processor to spare
+// for them, on the pass's thread when the batch is handed over.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +17,9 @@ class SectorPipeline {
 public:
     // Small enough that a batch read, formatted and written stays in the processor's cache.
     static const uint32_t kBatchSectors = 256;
+    // Formatting threads of a CD's pass, when the processors leave room for them beside the
+    // pass and the worker.
+    static const uint32_t kMostFormatters = 2;
 
     struct Batch {
         uint32_t sector = 0;        // first sector
@@ -24,6 +28,8 @@ public:
         bool convert = false;       // the raw sectors are formatted from the user bytes;
                                     // else (audio) the user bytes are the raw sectors
         int form = 0;               // OVD_FORM_* of the sectors
+        uint32_t mpegFirst = 0;     // sectors from mpegFirst to mpegEnd (exclusive) are a Video
+        uint32_t mpegEnd = 0;       // CD's MPEG track, the last one its end
         std::vector<uint8_t> user;  // kBatchSectors sectors of up to 2352 user bytes
         std::vector<uint8_t> raw;   // the formatted raw sectors (sized at the first use)
     };
@@ -33,6 +39,10 @@ public:
     ~SectorPipeline();
     SectorPipeline(const SectorPipeline&) = delete;
     SectorPipeline& operator=(const SectorPipeline&) = delete;
+
+    // Formats count raw sectors of a CD from their user bytes (see Batch for the MPEG sectors).
+    static void FormatRaw(int form, uint32_t sector, uint32_t count, uint32_t mpegFirst, uint32_t mpegEnd,
+                          const uint8_t* user, uint8_t* raw);
 
     // Starts the worker thread; FALSE when it cannot be started.
     bool Start();
@@ -49,7 +59,9 @@ public:
 
 private:
     static DWORD WINAPI WorkerMain(LPVOID context);
+    static DWORD WINAPI FormatterMain(LPVOID context);
     void Run();
+    void RunFormatter();
     // Writes one batch; FALSE when a write failed.
     bool Write(const Batch& batch);
 
@@ -58,7 +70,10 @@ private:
     SRWLOCK m_lock = SRWLOCK_INIT;
     CONDITION_VARIABLE m_queued = CONDITION_VARIABLE_INIT;  // a batch waits for the worker, or quit
     CONDITION_VARIABLE m_done = CONDITION_VARIABLE_INIT;    // the worker finished a batch
+    CONDITION_VARIABLE m_unformatted = CONDITION_VARIABLE_INIT;  // a batch waits to be formatted
     std::vector<HANDLE> m_threads;
+    uint32_t m_formatters = 0;
+    std::deque<Batch*> m_toFormat;
     std::deque<Batch*> m_queue;
     std::vector<std::unique_ptr<Batch>> m_batches;
     std::vector<Batch*> m_free;

@@ -22,6 +22,10 @@ const size_t kImageKind = 0;
 const size_t kImageDir = 4;
 const size_t kImageName = 268;
 const size_t kIsoMode = 2432;
+// A CD's tracks last at least 4 seconds, and a track of another mode than the one before it
+// starts after a 2-second gap.
+const uint32_t kShortestTrack = 300;
+const uint32_t kModeChangeGap = 150;
 
 uint32_t Word(const uint8_t* record, size_t offset)
 {
@@ -109,6 +113,38 @@ bool BuildDataTrack(OvElement element, const uint8_t* record, const uint8_t* iso
     return true;
 }
 
+// Audio, mode 1 and mode 2 (whose two forms are one mode).
+int ModeOfForm(int form)
+{
+    return form == OVD_FORM_MODE2_FORM2 ? OVD_FORM_MODE2_FORM1 : form;
+}
+
+// The sector form of an element's track: a data track's from its ISO 9660 header (mode 2 only
+// on a CD), a track image's from its kind.
+bool TrackForm(OvElement element, int kind, const uint8_t* isoHeader, bool cd, int* form)
+{
+    switch (kind) {
+    case DMNODE_ISO9660:
+        *form = Word(isoHeader, kIsoMode) == 2 && cd ? OVD_FORM_MODE2_FORM1 : OVD_FORM_MODE1;
+        return true;
+    case DMNODE_AUDIO:
+        *form = OVD_FORM_AUDIO;
+        return true;
+    case DMNODE_TRACKIMG: {
+        uint8_t image[OV_TRACKIMG_ELEMENT_SIZE];
+        if (!TrackImgGetElement(element, image))
+            return false;
+        static const int kForms[] = {OVD_FORM_MODE1, OVD_FORM_AUDIO, OVD_FORM_MODE2_FORM1, OVD_FORM_MODE2_FORM2};
+        const uint32_t imageKind = Word(image, kImageKind);
+        *form = imageKind < 4 ? kForms[imageKind] : OVD_FORM_MODE1;
+        return true;
+    }
+    default:
+        *form = OVD_FORM_MODE2_FORM2;
+        return true;
+    }
+}
+
 uint32_t PerMille(uint64_t done, uint64_t total)
 {
     return total ? static_cast<uint32_t>(done * 1000 / total) : 1000;
@@ -177,7 +213,8 @@ uint32_t DiscPlan::End() const
     return sessions.empty() ? 0 : sessions.back().start + sessions.back().length;
 }
 
-bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bool cd, DiscPlan& plan)
+bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t recordedEnd, uint32_t freeSectors, bool cd,
+                   DiscPlan& plan)
 {
     plan = DiscPlan();
     plan.cd = cd;
@@ -232,6 +269,8 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bo
         return false;
     }
     uint32_t cursor = start;
+    // The sectors between the recorded ones and a session's start belong to its first track.
+    uint32_t recorded = std::min(recordedEnd, start);
     for (const std::vector<OvElement>& group : groups) {
         PlannedSession session;
         session.start = (cursor + 15) & ~15u;
@@ -250,6 +289,10 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bo
                 Report("A track's pause is longer than ten minutes.\n");
                 return false;
             }
+            if (!TrackForm(element, kind, isoHeader.get(), cd, &track.form))
+                return false;
+            if (cd && !session.tracks.empty() && ModeOfForm(session.tracks.back().form) != ModeOfForm(track.form))
+                track.pregap = std::max(track.pregap, kModeChangeGap);
             track.control = static_cast<uint8_t>(trackHeader[kTrackControl] & 15);
             CopyIsrc(trackHeader, track.isrc);
             if (plan.cdText && kind == DMNODE_AUDIO)
@@ -262,8 +305,6 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bo
                     Report("A session holds one data track.\n");
                     return false;
                 }
-                track.form = Word(isoHeader.get(), kIsoMode) == 2 && cd ? OVD_FORM_MODE2_FORM1
-                                                                        : OVD_FORM_MODE1;
                 track.control = static_cast<uint8_t>(4 | (track.control & 2));
                 if (!BuildDataTrack(element, record, isoHeader.get(), track.start, session, error)) {
                     Report(error + "\n");
@@ -292,10 +333,6 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bo
                 if (!TrackImgGetElement(element, image))
                     return false;
                 track.source = SourcePath(image, kImageDir, kImageName);
-                static const int kForms[] = {OVD_FORM_MODE1, OVD_FORM_AUDIO, OVD_FORM_MODE2_FORM1,
-                                             OVD_FORM_MODE2_FORM2};
-                uint32_t imageKind = Word(image, kImageKind);
-                track.form = imageKind < 4 ? kForms[imageKind] : OVD_FORM_MODE1;
                 uint64_t bytes = 0;
                 AudioSource source;
                 if (track.form == OVD_FORM_AUDIO && source.Analyse(track.source) == kAudioOk) {
@@ -342,9 +379,24 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bo
                 Report("A track of the layout is empty.\n");
                 return false;
             }
+            // A short track is filled up: with silence, or with empty sectors of its form.
+            if (cd && track.length < kShortestTrack) {
+                char line[160];
+                sprintf(line, "Track %u is shorter than 4 seconds; it is filled up to 4 seconds with %s.\n",
+                        static_cast<unsigned>(session.tracks.size() + 1),
+                        track.form == OVD_FORM_AUDIO ? "silence" : "empty sectors");
+                Report(line);
+                track.length = kShortestTrack;
+            }
             cursor = track.start + track.length;
             session.tracks.push_back(track);
         }
+        // The gap in front of the session: empty sectors of its first track's form.
+        if (cd && recorded < session.start) {
+            PlannedTrack& first = session.tracks.front();
+            first.pregap += first.start - first.pregap - recorded;
+        }
+        recorded = cursor;
         session.length = cursor - session.start;
         if (session.videoCd) {
             std::string error;
@@ -491,6 +543,10 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
                         // A CD's data sectors are formatted as raw sectors.
                         batch->convert = plan.cd && track.form != OVD_FORM_AUDIO;
                         batch->form = track.form;
+                        if (track.mpeg) {
+                            batch->mpegFirst = track.start;
+                            batch->mpegEnd = track.start + track.length;
+                        }
                     }
                     userAt = batch->user.data() + size_t(batch->count) * unit;
                 }
@@ -510,9 +566,8 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
                 }
                 // A verify pass compares raw sectors; a write pass hands the user bytes over.
                 if (kind == kVerifyPass)
-                    for (uint32_t i = 0; i < count; ++i)
-                        MakeRawSector(track.form, sector + i, userAt + size_t(i) * unit,
-                                      raw.data() + size_t(i) * OVD_RAW_SECTOR);
+                    SectorPipeline::FormatRaw(track.form, sector, count, track.mpeg ? track.start : 0,
+                                              track.mpeg ? track.start + track.length : 0, userAt, raw.data());
                 if (kind == kWritePass) {
                     uint32_t toWrite = count;
                     bool failHere = failAt >= 0 && static_cast<uint32_t>(failAt) >= sector &&

@@ -3,7 +3,8 @@
 //
 // Each session header of the layout's chain starts a session; sessions without elements are
 // left out. Within a session the tracks follow each other; every track after the first is
-// preceded by its pregap (track header, offset 24). A CD keeps the tracks' sector forms,
+// preceded by its pregap (track header, offset 24), at least 2 seconds in front of a track of
+// another mode. A CD's track shorter than 4 seconds is filled up to 4 seconds. A CD keeps the tracks' sector forms,
 // control bits and ISRCs and gets its raw image and cue sheet; a DVD keeps one data track.
 #pragma once
 
@@ -23,6 +24,7 @@ struct PlannedTrack {
     bool wave = false;            // the source is a WAVE file
     std::string text[2];          // CD-TEXT title and performer
     bool pal = false;             // a Video CD track of 25 pictures a second
+    bool mpeg = false;            // an MPEG track: its sectors' sub-headers tell what they carry
 };
 
 struct PlannedSession {
@@ -47,9 +49,12 @@ struct DiscPlan {
 
 enum PassKind { kTestPass, kWritePass, kVerifyPass };
 
-// Builds the plan of a layout from sector start on a medium with freeSectors left. FALSE with
-// the reason reported (and the engine error raised where the medium is concerned).
-bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t freeSectors, bool cd, DiscPlan& plan);
+// Builds the plan of a layout from sector start on a medium with freeSectors left, whose
+// recorded sectors end at recordedEnd (on a CD the sectors from there to start are written as
+// the first track's pregap). FALSE with the reason reported (and the engine error raised where
+// the medium is concerned).
+bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t recordedEnd, uint32_t freeSectors, bool cd,
+                   DiscPlan& plan);
 // Runs a pass over the plan on the recorder. closeDisc closes the disc after the last session.
 // Returns 1 when the pass succeeded; sets differences for a verify pass.
 int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc, uint32_t* differences,
@@ -65,3 +70,6 @@ bool GetElementRecords(OvElement element, int* kind, uint8_t* record, uint8_t* i
 const uint32_t kVideoCdDataSectors = 300;
 bool PlanVideoTrack(OvElement element, PlannedTrack& track, std::string& error);
 bool BuildVideoCdData(PlannedSession& session, std::string& error);
+// The sub-header (file, channel, submode, coding) of an MPEG track's sector by the pack it
+// holds: video, audio or empty; the track's last sector ends the record and the file.
+void MpegSubHeader(const uint8_t* pack, bool last, uint8_t* subHeader);

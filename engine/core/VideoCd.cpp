@@ -3,6 +3,7 @@
 #include "EngineInternal.h"
 
 #include "OvLayout.h"
+#include "RawSector.h"
 #include "SessionPlan.h"
 
 #include <stdio.h>
@@ -50,8 +51,8 @@ struct DirRecord {
     uint16_t xaAttributes;
 };
 
-// Directory record with its XA system use field.
-size_t PutDirRecord(uint8_t* p, const DirRecord& r, uint8_t fileNumber)
+// Directory record with its XA system use field; date: the 7 bytes of the recording date.
+size_t PutDirRecord(uint8_t* p, const DirRecord& r, uint8_t fileNumber, const uint8_t* date)
 {
     size_t length = 33 + r.id.size();
     length += length & 1;
@@ -60,7 +61,7 @@ size_t PutDirRecord(uint8_t* p, const DirRecord& r, uint8_t fileNumber)
     p[0] = uint8_t(total);
     Both32(p + 2, r.extent);
     Both32(p + 10, r.size);
-    p[18] = 100; p[19] = 1; p[20] = 1;     // 2000-01-01
+    memcpy(p + 18, date, 7);
     p[25] = r.folder ? 2 : 0;
     Both16(p + 28, 1);
     p[32] = uint8_t(r.id.size());
@@ -73,16 +74,17 @@ size_t PutDirRecord(uint8_t* p, const DirRecord& r, uint8_t fileNumber)
     return total;
 }
 
-std::vector<uint8_t> Directory(uint32_t self, uint32_t parent, const std::vector<DirRecord>& entries)
+std::vector<uint8_t> Directory(uint32_t self, uint32_t parent, const std::vector<DirRecord>& entries,
+                               const uint8_t* date)
 {
     std::vector<uint8_t> d(kSectorSize, 0);
-    size_t pos = PutDirRecord(&d[0], {std::string(1, '\0'), self, kSectorSize, true, 0x8D55}, 0);
-    pos += PutDirRecord(&d[pos], {std::string(1, '\1'), parent, kSectorSize, true, 0x8D55}, 0);
+    size_t pos = PutDirRecord(&d[0], {std::string(1, '\0'), self, kSectorSize, true, 0x8D55}, 0, date);
+    pos += PutDirRecord(&d[pos], {std::string(1, '\1'), parent, kSectorSize, true, 0x8D55}, 0, date);
     uint8_t number = 1;
     for (const DirRecord& r : entries) {
         if (pos + 33 + r.id.size() + 16 > kSectorSize)
             break;
-        pos += PutDirRecord(&d[pos], r, r.xaAttributes == 0x1555 ? number++ : 0);
+        pos += PutDirRecord(&d[pos], r, r.xaAttributes == 0x1555 ? number++ : 0, date);
     }
     return d;
 }
@@ -114,7 +116,83 @@ uint32_t PathTableSize()
     return 10 + 14 + 12;
 }
 
+// The write time, as the volume descriptor's dates and the directory records' dates take it.
+struct WriteTime {
+    char text[17];        // YYYYMMDDHHMMSScc
+    uint8_t record[7];    // years since 1900, month, day, hour, minute, second, offset
+};
+
+WriteTime CurrentWriteTime()
+{
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    WriteTime t;
+    sprintf(t.text, "%04u%02u%02u%02u%02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+            now.wSecond, now.wMilliseconds / 10u);
+    const uint8_t fields[7] = {uint8_t(now.wYear - 1900), uint8_t(now.wMonth), uint8_t(now.wDay),
+                               uint8_t(now.wHour),        uint8_t(now.wMinute), uint8_t(now.wSecond), 0};
+    memcpy(t.record, fields, 7);
+    return t;
+}
+
+// Sub-header values of a Video CD's MPEG track.
+const uint8_t kMpegFile = 1;
+const uint8_t kMpegChannel = 1;
+const uint8_t kVideoCoding = 0x0F;
+const uint8_t kAudioCoding = 0x7F;
+enum PackKind { kEmptyPack, kVideoPack, kAudioPack };
+
+PackKind StreamKind(uint8_t streamId)
+{
+    if ((streamId >= 0xE0 && streamId <= 0xEF) || streamId == 0xB9)
+        return kVideoPack;
+    if ((streamId >= 0xC0 && streamId <= 0xDF) || streamId == 0xB8)
+        return kAudioPack;
+    return kEmptyPack;
+}
+
+bool StartCode(const uint8_t* p, uint8_t code)
+{
+    return p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] == code;
+}
+
+// What the pack of a sector carries: the stream of its first packet, or for a packet of
+// padding behind a system header, the stream that header names first.
+PackKind KindOfPack(const uint8_t* pack)
+{
+    const size_t kBytes = 2324;
+    if (!StartCode(pack, 0xBA)) {
+        for (size_t i = 0; i < kBytes; ++i)
+            if (pack[i])
+                return kVideoPack;
+        return kEmptyPack;
+    }
+    // An MPEG-1 pack header has 12 bytes; an MPEG-2 one 14 and its stuffing.
+    size_t at = (pack[4] & 0xC0) == 0x40 ? 14 + (pack[13] & 7) : 12;
+    PackKind named = kEmptyPack;
+    if (at + 13 <= kBytes && StartCode(pack + at, 0xBB)) {
+        named = StreamKind(pack[at + 12]);
+        at += 6 + ((size_t(pack[at + 4]) << 8) | pack[at + 5]);
+    }
+    if (at + 4 > kBytes || pack[at] != 0 || pack[at + 1] != 0 || pack[at + 2] != 1)
+        return named;
+    const PackKind kind = StreamKind(pack[at + 3]);
+    return kind == kEmptyPack ? named : kind;
+}
+
 } // namespace
+
+void MpegSubHeader(const uint8_t* pack, bool last, uint8_t* subHeader)
+{
+    // By PackKind: empty, video, audio.
+    static const uint8_t kSubHeaders[3][4] = {
+        {kMpegFile, 0, kSubForm2 | kSubRealTime, 0},
+        {kMpegFile, kMpegChannel, kSubForm2 | kSubRealTime | kSubVideo, kVideoCoding},
+        {kMpegFile, kMpegChannel, kSubForm2 | kSubRealTime | kSubAudio, kAudioCoding}};
+    memcpy(subHeader, kSubHeaders[KindOfPack(pack)], 4);
+    if (last)
+        subHeader[2] |= kSubEndOfFile | kSubEndOfRecord;
+}
 
 bool BuildVideoCdData(PlannedSession& session, std::string& error)
 {
@@ -128,6 +206,7 @@ bool BuildVideoCdData(PlannedSession& session, std::string& error)
         error = "A Video CD holds 1 to 98 video tracks.";
         return false;
     }
+    const WriteTime now = CurrentWriteTime();
     SessionImage& image = session.data;
     image = SessionImage();
     image.start = start;
@@ -150,7 +229,7 @@ bool BuildVideoCdData(PlannedSession& session, std::string& error)
     Be32(&pvd[148], start + kPathM);
     DirRecord root = {std::string(1, '\0'), start + kRootDir, kSectorSize, true, 0x8D55};
     std::vector<uint8_t> rootRecord(64, 0);
-    PutDirRecord(rootRecord.data(), root, 0);
+    PutDirRecord(rootRecord.data(), root, 0, now.record);
     memcpy(&pvd[156], rootRecord.data(), 34);
     pvd[156] = 34;
     PutPadded(&pvd[190], 128, "");
@@ -160,8 +239,9 @@ bool BuildVideoCdData(PlannedSession& session, std::string& error)
     PutPadded(&pvd[702], 37 * 3, "");
     for (int offset : {813, 830, 847, 864})
         memcpy(&pvd[offset], "0000000000000000", 16);
-    memcpy(&pvd[813], "2000010100000000", 16);
-    memcpy(&pvd[830], "2000010100000000", 16);
+    // Created and modified now; the offset from GMT (byte 16 of each date) stays 0.
+    memcpy(&pvd[813], now.text, 16);
+    memcpy(&pvd[830], now.text, 16);
     pvd[881] = 1;
     memcpy(&pvd[1024], "CD-XA001", 8);
     image.blocks[start + 16] = pvd;
@@ -175,18 +255,20 @@ bool BuildVideoCdData(PlannedSession& session, std::string& error)
     image.blocks[start + kRootDir] =
         Directory(start + kRootDir, start + kRootDir,
                   {{"MPEGAV", start + kMpegDir, kSectorSize, true, 0x8D55},
-                   {"VCD", start + kVcdDir, kSectorSize, true, 0x8D55}});
+                   {"VCD", start + kVcdDir, kSectorSize, true, 0x8D55}},
+                  now.record);
     std::vector<DirRecord> sequences;
     for (size_t t = 1; t < session.tracks.size(); ++t) {
         char name[24];
         sprintf(name, "AVSEQ%02u.DAT;1", static_cast<unsigned>(t));
         sequences.push_back({name, session.tracks[t].start, session.tracks[t].length * kSectorSize, false, 0x1555});
     }
-    image.blocks[start + kMpegDir] = Directory(start + kMpegDir, start + kRootDir, sequences);
+    image.blocks[start + kMpegDir] = Directory(start + kMpegDir, start + kRootDir, sequences, now.record);
     image.blocks[start + kVcdDir] =
         Directory(start + kVcdDir, start + kRootDir,
                   {{"ENTRIES.VCD;1", start + kEntriesSector, kSectorSize, false, 0x0D55},
-                   {"INFO.VCD;1", start + kInfoSector, kSectorSize, false, 0x0D55}});
+                   {"INFO.VCD;1", start + kInfoSector, kSectorSize, false, 0x0D55}},
+                  now.record);
 
     std::vector<uint8_t> info(kSectorSize, 0);
     memcpy(&info[0], "VIDEO_CD", 8);
@@ -233,6 +315,7 @@ bool PlanVideoTrack(OvElement element, PlannedTrack& track, std::string& error)
         return false;
     }
     track.form = OVD_FORM_MODE2_FORM2;
+    track.mpeg = true;
     track.control = 4;
     track.pal = facts.height == 288;
     const uint64_t sectors = (facts.bytes + 2323) / 2324;

@@ -160,6 +160,8 @@ bool FillTrackInfo(const RecorderSlot& slot, const MediumState& medium, _tagCdrT
     uint32_t capacity = ReportedCapacity(slot, medium);
     uint32_t next = medium.NextSessionStart();
     uint32_t free = capacity > next ? capacity - next : 0;
+    // Where a real CD would write next, behind the lead-out and lead-in of its sessions.
+    const uint32_t nextWritable = next + medium.SessionOverhead() + kAddressOffset;
     memset(info, 0, sizeof(*info));
     info->dwSize = sizeof(*info);
     info->dwTrackNumber = number;
@@ -195,10 +197,11 @@ bool FillTrackInfo(const RecorderSlot& slot, const MediumState& medium, _tagCdrT
         info->dwDataMode = 0xFFFFFFFFu;
         info->dwSessionNumber = static_cast<uint32_t>(medium.sessions.size()) + 1;
         info->dwBlank = 1;
-        info->dwStartSector = next + kAddressOffset;
+        free = medium.RoomLeft(capacity);
+        info->dwStartSector = nextWritable;
         info->dwTrackSize = free;
         info->dwFreeSectors = free;
-        info->dwNextWritable = next + kAddressOffset;
+        info->dwNextWritable = nextWritable;
         return true;
     }
     if (number == 1 && tracks == 0 && medium.IsOverwritable()) {

@@ -400,10 +400,7 @@ int OVAPI OvdGetWritableArea(int handle, uint32_t* start, uint32_t* freeSectors,
         (medium.recorded != MediumState::kBlank && medium.recorded != MediumState::kAppendable))
         return OVD_MEDIUM_NOT_WRITABLE;
     *start = medium.NextSessionStart();
-    uint32_t capacity = medium.capacity;
-    if (MediumState::Fault(slot->spec.mediumFolder, "Full", 0))
-        capacity = *start;
-    *freeSectors = capacity > *start ? capacity - *start : 0;
+    *freeSectors = MediumState::Fault(slot->spec.mediumFolder, "Full", 0) ? 0 : medium.RoomLeft(medium.capacity);
     *overwritable = medium.IsOverwritable() ? 1 : 0;
     return OVD_MEDIUM_WRITABLE;
     DEVICE_CATCH(OVD_MEDIUM_NONE)
@@ -525,7 +522,7 @@ int OVAPI OvdFinishSessionCdText(int handle, uint32_t start, uint32_t length, in
     // Overwritable media are never closed: they grow their one track.
     if (!complete)
         medium.recorded = MediumState::kOpen;
-    else if ((closeDisc && !medium.IsOverwritable()) || medium.NextSessionStart() >= medium.capacity)
+    else if ((closeDisc && !medium.IsOverwritable()) || medium.RoomLeft(medium.capacity) == 0)
         medium.recorded = MediumState::kClosed;
     else
         medium.recorded = MediumState::kAppendable;

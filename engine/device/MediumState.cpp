@@ -110,17 +110,24 @@ BOOL RecordSessionFromFile(const std::string& folder, const std::string& argumen
     const uint32_t length = static_cast<uint32_t>(bytes.size() / sectorSize);
     if (static_cast<uint64_t>(start) + length > medium.capacity)
         return FALSE;
+    // On a CD the sectors in front of the session are its track's pregap.
+    const uint32_t pregap = medium.IsDvd() ? 0 : start - medium.UsedSectors();
     // A CD keeps every sector raw: data becomes mode 1 sectors.
     if (!audio && !medium.IsDvd()) {
-        std::vector<char> raw(static_cast<size_t>(length) * OVD_RAW_SECTOR);
-        for (uint32_t i = 0; i < length; ++i)
-            MakeRawSector(OVD_FORM_MODE1, start + i, reinterpret_cast<const uint8_t*>(bytes.data()) + size_t(i) * 2048,
+        std::vector<char> raw(static_cast<size_t>(pregap + length) * OVD_RAW_SECTOR);
+        const std::vector<uint8_t> empty(2048, 0);
+        for (uint32_t i = 0; i < pregap + length; ++i)
+            MakeRawSector(OVD_FORM_MODE1, start - pregap + i,
+                          i < pregap ? empty.data()
+                                     : reinterpret_cast<const uint8_t*>(bytes.data()) + size_t(i - pregap) * 2048,
                           reinterpret_cast<uint8_t*>(raw.data()) + size_t(i) * OVD_RAW_SECTOR);
         bytes.swap(raw);
+    } else if (pregap) {
+        bytes.insert(bytes.begin(), size_t(pregap) * OVD_RAW_SECTOR, 0);
     }
     const bool toRaw = !medium.IsDvd();
     std::string target = toRaw ? MediumState::RawImagePath(folder) : MediumState::ImagePath(folder);
-    if (!WriteAt(target, static_cast<uint64_t>(start) * (toRaw ? OVD_RAW_SECTOR : 2048), bytes))
+    if (!WriteAt(target, static_cast<uint64_t>(start - pregap) * (toRaw ? OVD_RAW_SECTOR : 2048), bytes))
         return FALSE;
     MediumSession session;
     session.start = start;
@@ -129,10 +136,11 @@ BOOL RecordSessionFromFile(const std::string& folder, const std::string& argumen
     track.form = audio ? 0 : 1;
     track.start = start;
     track.length = length;
+    track.pregap = pregap;
     track.control = audio ? 0 : 4;
     session.tracks.push_back(track);
     medium.sessions.push_back(session);
-    medium.recorded = (close || medium.NextSessionStart() >= medium.capacity) ? MediumState::kClosed
+    medium.recorded = (close || medium.RoomLeft(medium.capacity) == 0) ? MediumState::kClosed
                                                                                : MediumState::kAppendable;
     if (!medium.Write(folder))
         return FALSE;

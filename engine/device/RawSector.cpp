@@ -124,6 +124,246 @@ uint32_t Edc(const uint8_t* data, size_t length)
     return EdcByTable(edc, data, length);
 }
 
+// The P and Q parity of a data sector: two Reed-Solomon codes over GF(2^8) (polynomial
+// x^8 + x^4 + x^3 + x^2 + 1) on the 2340 bytes after the sync, taken as 1170 words whose low
+// and high bytes form two planes coded alike. P: 43 columns of 24 words (word 43 * row + column),
+// 2 parity words each behind them (bytes 2076-2247). Q: 26 diagonals of 43 words (word
+// (44 * m + 43 * n) mod 1118 of diagonal n), 2 parity words each (bytes 2248-2351). A code word
+// v_0 .. v_k-1 (parity last) holds sum v_i = 0 and sum a^(k-1-i) v_i = 0.
+//
+// With s = sum of the data and h = Horner's sum (h = h * a + v over the data), the parity is
+// p = s * 0xF4 + h * 0xF7 (that is (s + a^2 h) / (a + 1)) and then s + p.
+const uint32_t kParityBlock = 2340;     // bytes from the header on
+const uint32_t kPRow = 86;              // bytes of a row of words
+const uint32_t kPRows = 24;
+const uint32_t kQDiagonals = 26;
+const uint32_t kQLength = 43;
+const uint32_t kPParity = kPRow * kPRows;               // 2064: P parity, block offset
+const uint32_t kQParity = kPParity + 2 * kPRow;         // 2236: Q parity, block offset
+
+struct ParityTables {
+    uint8_t times2[256];
+    uint8_t timesF4[256];
+    uint8_t timesF7[256];
+    uint16_t qWord[kQDiagonals][kQLength];
+    ParityTables()
+    {
+        for (uint32_t i = 0; i < 256; ++i) {
+            times2[i] = static_cast<uint8_t>((i << 1) ^ ((i & 0x80) ? 0x11D : 0));
+            timesF4[i] = Multiply(0xF4, static_cast<uint8_t>(i));
+            timesF7[i] = Multiply(0xF7, static_cast<uint8_t>(i));
+        }
+        for (uint32_t n = 0; n < kQDiagonals; ++n)
+            for (uint32_t m = 0; m < kQLength; ++m)
+                qWord[n][m] = static_cast<uint16_t>((44 * m + 43 * n) % 1118);
+    }
+    static uint8_t Multiply(uint8_t a, uint8_t b)
+    {
+        uint32_t product = 0, x = a;
+        for (; b; b >>= 1, x = (x << 1) ^ ((x & 0x80) ? 0x11D : 0))
+            if (b & 1)
+                product ^= x;
+        return static_cast<uint8_t>(product);
+    }
+};
+
+const ParityTables g_parity;
+
+// block: the sector from its header on.
+void ParityByTable(uint8_t* block)
+{
+    const ParityTables& t = g_parity;
+    for (uint32_t column = 0; column < kPRow; ++column) {
+        uint8_t s = 0, h = 0;
+        for (uint32_t row = 0; row < kPRows; ++row) {
+            const uint8_t v = block[row * kPRow + column];
+            s ^= v;
+            h = t.times2[h] ^ v;
+        }
+        const uint8_t p = t.timesF4[s] ^ t.timesF7[h];
+        block[kPParity + column] = p;
+        block[kPParity + kPRow + column] = s ^ p;
+    }
+    for (uint32_t n = 0; n < kQDiagonals; ++n) {
+        for (uint32_t plane = 0; plane < 2; ++plane) {
+            uint8_t s = 0, h = 0;
+            for (uint32_t m = 0; m < kQLength; ++m) {
+                const uint8_t v = block[2 * t.qWord[n][m] + plane];
+                s ^= v;
+                h = t.times2[h] ^ v;
+            }
+            const uint8_t q = t.timesF4[s] ^ t.timesF7[h];
+            block[kQParity + 2 * n + plane] = q;
+            block[kQParity + 2 * kQDiagonals + 2 * n + plane] = s ^ q;
+        }
+    }
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The same sixteen bytes at a time. P runs down the rows; for Q the 26 rows are first turned
+// into columns (each column stored twice, so that a diagonal's words lie side by side from
+// any row on) and Q runs along the columns.
+#define PARITY_VECTORS __attribute__((target("ssse3")))
+
+PARITY_VECTORS inline __m128i Times2(__m128i x)
+{
+    const __m128i low = _mm_set1_epi8(0x1D);
+    return _mm_xor_si128(_mm_add_epi8(x, x), _mm_and_si128(_mm_cmplt_epi8(x, _mm_setzero_si128()), low));
+}
+
+// The products by a constant of the low and of the high four bits.
+struct NibbleProducts {
+    __m128i low, high;
+};
+
+PARITY_VECTORS inline NibbleProducts Products(uint8_t factor)
+{
+    alignas(16) uint8_t low[16], high[16];
+    for (int i = 0; i < 16; ++i) {
+        low[i] = ParityTables::Multiply(factor, static_cast<uint8_t>(i));
+        high[i] = ParityTables::Multiply(factor, static_cast<uint8_t>(i << 4));
+    }
+    return {_mm_load_si128(reinterpret_cast<const __m128i*>(low)),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(high))};
+}
+
+PARITY_VECTORS inline __m128i Times(const NibbleProducts& f, __m128i x)
+{
+    const __m128i mask = _mm_set1_epi8(0x0F);
+    return _mm_xor_si128(_mm_shuffle_epi8(f.low, _mm_and_si128(x, mask)),
+                         _mm_shuffle_epi8(f.high, _mm_and_si128(_mm_srli_epi16(x, 4), mask)));
+}
+
+PARITY_VECTORS inline __m128i LoadVector(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+PARITY_VECTORS inline void StoreVector(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// One step of a 16 x 16 byte transposition: rows i and i + 8 interleaved.
+PARITY_VECTORS inline void Interleave(const __m128i* from, __m128i* to)
+{
+    for (int i = 0; i < 8; ++i) {
+        to[2 * i] = _mm_unpacklo_epi8(from[i], from[i + 8]);
+        to[2 * i + 1] = _mm_unpackhi_epi8(from[i], from[i + 8]);
+    }
+}
+
+// Transposes 16 rows of 16 bytes into 16 columns: four steps.
+PARITY_VECTORS inline void Transpose16(const uint8_t* const* rows, __m128i* columns)
+{
+    __m128i a[16], b[16];
+    for (int r = 0; r < 16; ++r)
+        a[r] = LoadVector(rows[r]);
+    Interleave(a, b);
+    Interleave(b, a);
+    Interleave(a, b);
+    Interleave(b, columns);
+}
+
+// The words of the two planes side by side: 26 of each plane, from two vectors each.
+PARITY_VECTORS inline void StoreWords(uint8_t* at, const __m128i* low, const __m128i* high)
+{
+    StoreVector(at, _mm_unpacklo_epi8(low[0], high[0]));
+    StoreVector(at + 16, _mm_unpackhi_epi8(low[0], high[0]));
+    StoreVector(at + 32, _mm_unpacklo_epi8(low[1], high[1]));
+    alignas(16) uint8_t tail[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(tail), _mm_unpackhi_epi8(low[1], high[1]));
+    memcpy(at + 48, tail, 4);
+}
+
+PARITY_VECTORS void ParityByVectors(uint8_t* block)
+{
+    static const NibbleProducts kF4 = Products(0xF4);
+    static const NibbleProducts kF7 = Products(0xF7);
+    // P: the 86 columns as five vectors and one that overlaps the fifth.
+    static const uint32_t kLanes[6] = {0, 16, 32, 48, 64, 70};
+    __m128i s[6], h[6];
+    for (int i = 0; i < 6; ++i)
+        s[i] = h[i] = _mm_setzero_si128();
+    for (uint32_t row = 0; row < kPRows; ++row) {
+        const uint8_t* at = block + row * kPRow;
+        for (int i = 0; i < 6; ++i) {
+            const __m128i v = LoadVector(at + kLanes[i]);
+            s[i] = _mm_xor_si128(s[i], v);
+            h[i] = _mm_xor_si128(Times2(h[i]), v);
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        const __m128i p = _mm_xor_si128(Times(kF4, s[i]), Times(kF7, h[i]));
+        StoreVector(block + kPParity + kLanes[i], p);
+        StoreVector(block + kPParity + kPRow + kLanes[i], _mm_xor_si128(s[i], p));
+    }
+    // The 26 rows as 86 columns of 64 bytes: rows 0-25 at 0 and again at 26. The second
+    // block of rows is filled up with zeros.
+    alignas(16) uint8_t columns[kPRow * 64];
+    static const uint8_t kZeros[16] = {};
+    __m128i t[16];
+    const uint8_t* rows[16];
+    for (int i = 0; i < 6; ++i) {
+        uint8_t* column = columns + kLanes[i] * 64;
+        for (int r = 0; r < 16; ++r)
+            rows[r] = block + r * kPRow + kLanes[i];
+        Transpose16(rows, t);
+        for (int c = 0; c < 16; ++c) {
+            StoreVector(column + c * 64, t[c]);
+            StoreVector(column + c * 64 + 26, t[c]);
+        }
+        for (int r = 0; r < 16; ++r)
+            rows[r] = r < 10 ? block + (16 + r) * kPRow + kLanes[i] : kZeros;
+        Transpose16(rows, t);
+        for (int c = 0; c < 16; ++c) {
+            StoreVector(column + c * 64 + 42, t[c]);
+            memcpy(column + c * 64 + 16, column + c * 64 + 42, 10);
+        }
+    }
+    // Q, plane by plane: lane n of step m holds word m of diagonal n, row (m + n) mod 26 of
+    // column m.
+    __m128i q[2][2], r[2][2];
+    for (uint32_t plane = 0; plane < 2; ++plane) {
+        __m128i s0 = _mm_setzero_si128(), s1 = s0, h0 = s0, h1 = s0;
+        for (uint32_t m = 0; m < kQLength; ++m) {
+            const uint8_t* column = columns + (2 * m + plane) * 64 + m % kQDiagonals;
+            const __m128i v0 = LoadVector(column), v1 = LoadVector(column + 16);
+            s0 = _mm_xor_si128(s0, v0);
+            s1 = _mm_xor_si128(s1, v1);
+            h0 = _mm_xor_si128(Times2(h0), v0);
+            h1 = _mm_xor_si128(Times2(h1), v1);
+        }
+        q[plane][0] = _mm_xor_si128(Times(kF4, s0), Times(kF7, h0));
+        q[plane][1] = _mm_xor_si128(Times(kF4, s1), Times(kF7, h1));
+        r[plane][0] = _mm_xor_si128(s0, q[plane][0]);
+        r[plane][1] = _mm_xor_si128(s1, q[plane][1]);
+    }
+    StoreWords(block + kQParity, q[0], q[1]);
+    StoreWords(block + kQParity + 2 * kQDiagonals, r[0], r[1]);
+}
+
+bool HasParityVectors()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3);
+}
+
+const bool g_parityVectors = HasParityVectors();
+#else
+const bool g_parityVectors = false;
+void ParityByVectors(uint8_t* block) { ParityByTable(block); }
+#endif
+
+// P and Q parity of a data sector; a mode 2 sector's header counts as zeros.
+void PutParity(uint8_t* raw, bool zeroHeader)
+{
+    uint8_t header[4];
+    if (zeroHeader) {
+        memcpy(header, raw + 12, 4);
+        memset(raw + 12, 0, 4);
+    }
+    if (g_parityVectors)
+        ParityByVectors(raw + 12);
+    else
+        ParityByTable(raw + 12);
+    if (zeroHeader)
+        memcpy(raw + 12, header, 4);
+}
+
 void PutU32(uint8_t* p, uint32_t value)
 {
     p[0] = uint8_t(value);
@@ -133,6 +373,19 @@ void PutU32(uint8_t* p, uint32_t value)
 }
 
 uint8_t Bcd(uint32_t value) { return static_cast<uint8_t>(((value / 10) << 4) | (value % 10)); }
+
+// Sync, then the header: the address as minutes, seconds and frames from the start of the
+// program area (sector 0 is 00:02:00) and the mode.
+void PutSyncAndHeader(uint8_t* raw, uint32_t sector, uint8_t mode)
+{
+    raw[0] = raw[11] = 0;
+    memset(raw + 1, 0xFF, 10);
+    const uint32_t address = sector + 150;
+    raw[12] = Bcd(address / (75 * 60));
+    raw[13] = Bcd((address / 75) % 60);
+    raw[14] = Bcd(address % 75);
+    raw[15] = mode;
+}
 
 } // namespace
 
@@ -151,32 +404,33 @@ void MakeRawSector(int form, uint32_t sector, const uint8_t* data, uint8_t* raw)
         memcpy(raw, data, kRawBytes);
         return;
     }
-    // Each byte is set once: sync, header, data, EDC, and zeros for the rest.
-    raw[0] = raw[11] = 0;
-    memset(raw + 1, 0xFF, 10);
-    uint32_t address = sector + 150;
-    raw[12] = Bcd(address / (75 * 60));
-    raw[13] = Bcd((address / 75) % 60);
-    raw[14] = Bcd(address % 75);
-    if (form == OVD_FORM_MODE1) {
-        raw[15] = 1;
-        memcpy(raw + 16, data, 2048);
-        PutU32(raw + 2064, Edc(raw, 2064));
-        memset(raw + 2068, 0, kRawBytes - 2068);
+    if (form != OVD_FORM_MODE1) {
+        const uint8_t subHeader[4] = {0, 0, static_cast<uint8_t>(form == OVD_FORM_MODE2_FORM2 ? kSubForm2 : kSubData),
+                                      0};
+        MakeMode2Sector(sector, subHeader, data, raw);
         return;
     }
-    raw[15] = 2;
-    // Subheader, twice: file, channel, submode (8 data, 0x20 form 2), coding.
-    uint8_t submode = form == OVD_FORM_MODE2_FORM2 ? 0x20 : 0x08;
-    memset(raw + 16, 0, 8);
-    raw[18] = raw[22] = submode;
-    if (form == OVD_FORM_MODE2_FORM2) {
+    // Each byte is set once: sync, header, data, EDC, the zeros and the parity.
+    PutSyncAndHeader(raw, sector, 1);
+    memcpy(raw + 16, data, 2048);
+    PutU32(raw + 2064, Edc(raw, 2064));
+    memset(raw + 2068, 0, 8);
+    PutParity(raw, false);
+}
+
+void MakeMode2Sector(uint32_t sector, const uint8_t* subHeader, const uint8_t* data, uint8_t* raw)
+{
+    PutSyncAndHeader(raw, sector, 2);
+    // The sub-header, twice.
+    memcpy(raw + 16, subHeader, 4);
+    memcpy(raw + 20, subHeader, 4);
+    if (subHeader[2] & kSubForm2) {
         memcpy(raw + 24, data, 2324);
         PutU32(raw + 2348, Edc(raw + 16, 2332));
     } else {
         memcpy(raw + 24, data, 2048);
         PutU32(raw + 2072, Edc(raw + 16, 2056));
-        memset(raw + 2076, 0, kRawBytes - 2076);
+        PutParity(raw, true);
     }
 }
 

@@ -3,11 +3,25 @@
 
 #include <stdint.h>
 
+// Submode bits of a mode 2 sub-header.
+enum : uint8_t {
+    kSubEndOfRecord = 0x01,
+    kSubVideo = 0x02,
+    kSubAudio = 0x04,
+    kSubData = 0x08,
+    kSubForm2 = 0x20,
+    kSubRealTime = 0x40,
+    kSubEndOfFile = 0x80,
+};
+
 // Raw 2352-byte CD sector of the given form (OVD_FORM_*) at the sector address: audio is
-// copied; data sectors get sync, header, the subheader of mode 2 and the EDC (the ECC bytes
-// stay zero: the readers of the raw image do not check them). Data holds 2048 bytes (mode 1,
-// mode 2 form 1), 2324 bytes (mode 2 form 2) or 2352 bytes (audio).
+// copied; data sectors get sync, header, the sub-header of mode 2 (data, or form 2), the EDC
+// and, in mode 1 and mode 2 form 1, the P and Q parity. Data holds 2048 bytes (mode 1, mode 2
+// form 1), 2324 bytes (mode 2 form 2) or 2352 bytes (audio).
 void MakeRawSector(int form, uint32_t sector, const uint8_t* data, uint8_t* raw);
+// A mode 2 sector with the given sub-header (file, channel, submode, coding); its form is the
+// submode's form 2 bit.
+void MakeMode2Sector(uint32_t sector, const uint8_t* subHeader, const uint8_t* data, uint8_t* raw);
 // User bytes per sector of a form.
 uint32_t FormUserBytes(int form);
 // Where the 2048 user bytes of a raw sector start: 16 in a mode 1 sector, 24 in a mode 2

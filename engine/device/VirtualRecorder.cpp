@@ -20,6 +20,11 @@ const uint32_t kMediumCapacity[kMediumKindCount] = {
 const bool kMediumRewritable[kMediumKindCount] = {
     false, true, false, true, true, false, true, false, false};
 
+// Write speeds of a medium the recorder writes when its section names none, as a drive of
+// its kind reports them.
+const char* const kDefaultSpeeds[kMediumKindCount] = {
+    "4,8,16,24,32,40,48", "4,10,16,24", "2,4,8,16", "2,4,6", "2.4,4,8", "2.4,4,8,16", "2,3,5", "2.4,4,8", "2,4,8"};
+
 const int kMaxRecorders = OV_MAX_RECORDERS;
 const int kMaxTenths = 1270;
 
@@ -310,7 +315,8 @@ BOOL VirtualRecorderConfig::Load(const std::string& path)
         int maxWrite = 0;
         for (int kind = 0; kind < kMediumKindCount; ++kind) {
             std::string key = std::string(kMediumNames[kind]) + " Speeds";
-            spec.speeds[kind] = ParseSpeeds(ReadString(path, section, key.c_str()));
+            const bool writes = (rec.dwWriteMediumMask & (1u << kind)) != 0;
+            spec.speeds[kind] = ParseSpeeds(ReadString(path, section, key.c_str(), writes ? kDefaultSpeeds[kind] : ""));
             if (!spec.speeds[kind].empty() && spec.speeds[kind].back() > maxWrite)
                 maxWrite = spec.speeds[kind].back();
         }
@@ -362,6 +368,20 @@ uint32_t MediumState::UsedSectors() const
 uint32_t MediumState::NextSessionStart() const
 {
     return (UsedSectors() + 15) & ~15u;
+}
+
+uint32_t MediumState::SessionOverhead() const
+{
+    const uint32_t kAfterFirst = 11400, kAfterLater = 6900;
+    if (IsDvd() || sessions.empty())
+        return 0;
+    return kAfterFirst + kAfterLater * static_cast<uint32_t>(sessions.size() - 1);
+}
+
+uint32_t MediumState::RoomLeft(uint32_t capacity) const
+{
+    const uint64_t taken = uint64_t(NextSessionStart()) + SessionOverhead();
+    return capacity > taken ? static_cast<uint32_t>(capacity - taken) : 0;
 }
 
 std::string MediumState::ImagePath(const std::string& folder)
@@ -426,11 +446,11 @@ BOOL MediumState::WriteCueSheet(const std::string& folder) const
     std::string text = "REM Virtual recorder medium\r\n";
     if (!mcn.empty())
         text += "CATALOG " + mcn + "\r\n";
-    // Double-byte CD-TEXT is in code page 932; its raw packs, which name their character code,
-    // come last so that outside readers take them over the keywords.
+    // The raw CD-TEXT packs, which name their character code (ISO 8859-1, or code page 932 for
+    // double-byte texts), come last so that outside readers take them over the keywords.
     std::string packsPath = CdTextPacksPath(folder);
-    const bool packed = CdTextPresent(*this) && cdTextCharCode == 0x80;
-    if (packed)
+    const bool packed = CdTextPresent(*this);
+    if (packed && cdTextCharCode == 0x80)
         text += "REM CDTEXT CODEPAGE 932\r\n";
     text += CdTextCueLines(discText, "");
     text += "FILE \"Disc.bin\" BINARY\r\n";

@@ -41,7 +41,8 @@
 // and mode 2 form 1 sectors from there. After each session "Disc.cue" describes the tracks
 // of a CD for outside readers. A CD folder of an older build may still hold a "Disc.img":
 // sectors that are no data sectors in "Disc.bin" are read from it. Sessions
-// start on 16-sector boundaries and use absolute sector numbers: ISO 9660 volume descriptors
+// start on 16-sector boundaries (on a CD the sectors in front belong to the session's first
+// track, as its pregap) and use absolute sector numbers: ISO 9660 volume descriptors
 // at start + 16, a UDF anchor at start + 256. Overwritable media report one growing track;
 // their newest volume descriptors are copied to sector 16 (and a UDF anchor to 256 over an
 // earlier anchor). vmedia.exe and OvdMediumCommand change the state as a person would:
@@ -158,6 +159,13 @@ struct MediumState {
     // Sectors recorded and the start of the next session (recorded sectors rounded up to 16).
     uint32_t UsedSectors() const;
     uint32_t NextSessionStart() const;
+    // The sectors a real CD spends between its sessions and the next one: lead-out, lead-in
+    // and the first track's pregap, 11400 after the first session and 6900 after each later
+    // one (none on a DVD). The image leaves them out; the room left and the next writable
+    // address count them.
+    uint32_t SessionOverhead() const;
+    // Sectors left for the next session of a medium of the given capacity.
+    uint32_t RoomLeft(uint32_t capacity) const;
 
     // A missing folder or file reads as a closed, empty tray.
     static MediumState Read(const std::string& folder);

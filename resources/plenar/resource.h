@@ -109,6 +109,8 @@
 #define IDS_PROMPT_NO 981
 #define IDS_PROMPT_SHOW_DETAILS 4130
 #define IDS_PROMPT_HIDE_DETAILS 4131
+#define IDS_PROMPT_OPEN_TRAY 4137
+#define IDS_PROMPT_CLOSE_TRAY 4138
 
 // Strings of the erase command and the engine's erase question.
 #define IDS_ERASE_DISC_BLANK 4001

@@ -98,45 +98,90 @@ TEST_F(FailingBackup, CancelAtSeveralPointsKeepsTheEarlierBackup)
     }
 }
 
-TEST_F(FailingBackup, FailedHistoryOrCatalogCopyRollsBackAndNamesTheFile)
+namespace
+{
+// The saved log of the last failed backup; the folder is emptied.
+std::string TakeFailedBackupLog()
+{
+    std::string backupLog;
+    WIN32_FIND_DATAA data;
+    HANDLE find = ::FindFirstFileA(CombinePath(LogCopyFolder(), "Log *.txt", 0), &data);
+    if (find != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            const std::string log = ReadAll(CombinePath(LogCopyFolder(), data.cFileName, 0));
+            if (log.find("The backup failed") != std::string::npos)
+                backupLog = log;
+        } while (::FindNextFileA(find, &data));
+        ::FindClose(find);
+    }
+    RemoveDirectoryTree(LogCopyFolder());
+    return backupLog;
+}
+}
+
+TEST_F(FailingBackup, FailedCopyRollsBackAndNamesTheFileOrTheFullDestination)
 {
     const struct
     {
         const char* target;
-        const char* named;
-    } cases[] = {{".fcb", ".fcb"}, {".fcr", "Test Set.fcr"}, {".fcd", "Test Set.fcd"}, {"Log ", "Log "}};
+        DWORD error;
+        const char* shown;    // in the message and the log
+        int reason;
+        const char* logged;   // the reason line, in the words of the schedule log
+    } cases[] = {
+        {".fcb", ERROR_ACCESS_DENIED, ".fcb", 10, "Reason: The backup set could not be saved."},
+        {".fcr", ERROR_ACCESS_DENIED, "Test Set.fcr", 10, "Reason: The backup set could not be saved."},
+        {".fcd", ERROR_ACCESS_DENIED, "Test Set.fcd", 10, "Reason: The backup set could not be saved."},
+        {"Log ", ERROR_ACCESS_DENIED, "Log ", 24, "Reason: A file could not be backed up."},
+        {"BUP00001.DAT", ERROR_DISK_FULL, "is full", 19, "Reason: The destination is full."},
+        {".fcd", ERROR_DISK_FULL, "is full", 19, "Reason: The destination is full."},
+    };
+    RemoveDirectoryTree(LogCopyFolder());
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.target);
         TestJobHost host;
         host.failWriteContaining = c.target;
+        host.failWriteError = c.error;
         const BackupRun run = RunBackup(m_document, host,
-                                        {{"could not be", IDOK, false}, {"log was saved", 610, false}});
-        EXPECT_EQ(1, run.jobResult) << c.target;
-        EXPECT_NE(0, host.pending) << c.target;
-        ASSERT_FALSE(run.seen.empty()) << c.target;
-        EXPECT_NE(std::string::npos, run.seen.front().find(c.named)) << run.seen.front();
+                                        {{"could not be", IDOK, false}, {"is full", IDOK, false},
+                                         {"log was saved", 610, false}});
+        EXPECT_EQ(1, run.jobResult);
+        EXPECT_EQ(c.reason, host.pending);
+        ASSERT_FALSE(run.seen.empty());
+        EXPECT_NE(std::string::npos, run.seen.front().find(c.shown)) << run.seen.front();
         ExpectFirstBackupOnly();
+        const std::string log = TakeFailedBackupLog();
+        EXPECT_NE(std::string::npos, log.find(c.shown)) << log;
+        EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
     }
 }
 
-TEST_F(FailingBackup, AfterTheCommitPointTheNewBackupStays)
+TEST_F(FailingBackup, UntilTheDocumentIsInPlaceTheEarlierStateStays)
 {
-    // The history is in place when the document rename fails: the new backup is kept, whole.
-    TestJobHost host;
-    host.failMoveContaining = ".fcd";
-    const BackupRun run = RunBackup(m_document, host, {{"could not be", IDOK, false}, {"log was saved", 610, false}});
-    EXPECT_EQ(1, run.jobResult);
-    EXPECT_EQ(2u, ListCatalogs(m_destination->Path("Test Set Data")).size());
-    const CatalogContents catalog = ReadNewestCatalog(m_destination->Path("Test Set Data"), m_source->Path(), NULL);
-    EXPECT_TRUE(catalog.files.at("three.bin").data == ReadAll(m_source->Path("three.bin")));
-    EXPECT_TRUE(catalog.files.at("one.bin").data == ReadAll(m_source->Path("one.bin")));
+    // A failed rename of the history or the document: the catalog and history already in place are
+    // taken back, byte for byte.
+    for (const char* target : {".fcr", ".fcd"})
+    {
+        SCOPED_TRACE(target);
+        TestJobHost host;
+        host.failMoveContaining = target;
+        const BackupRun run =
+            RunBackup(m_document, host, {{"could not be", IDOK, false}, {"log was saved", 610, false}});
+        EXPECT_EQ(1, run.jobResult);
+        ExpectFirstBackupOnly();
+    }
+    RemoveDirectoryTree(LogCopyFolder());
 
-    // A cancel once the history and document are in place does not undo the backup.
+    // A cancel once everything is written and in place does not undo the backup.
     ::Sleep(1100);
     TestJobHost late;
     late.cancelOnWriteContaining = "no such target";
     const BackupRun fine = RunBackup(m_document, late, {{"completed successfully", 610, false}});
     EXPECT_EQ(0, fine.jobResult);
+    EXPECT_EQ(2u, ListCatalogs(m_destination->Path("Test Set Data")).size());
 }
 
 TEST_F(FailingBackup, FullDestination)

@@ -350,7 +350,7 @@ BOOL TestBackEnd::WriteFile(const CString& localSource, const CString& target)
     {
         // A partial copy is left behind, as a full disk would.
         WriteText(GetFullPath(target), "partial");
-        ::SetLastError(ERROR_DISK_FULL);
+        ::SetLastError(m_host->failWriteError);
         return FALSE;
     }
     return HDDFunctionClass::WriteFile(localSource, target);

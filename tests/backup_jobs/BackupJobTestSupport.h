@@ -100,6 +100,7 @@ public:
     std::vector<std::string> opened;
     __int64 freeSpace = -1;                 // -1: the real free space
     std::string failWriteContaining;        // WriteFile fails for targets containing this text
+    DWORD failWriteError = ERROR_DISK_FULL; // with this error
     std::string failMoveContaining;         // MoveFile fails for targets containing this text
     std::string cancelOnWriteContaining;    // a WriteFile to such a target presses Cancel first
     std::string cancelOnCreateFolder;       // a CreateFolder of such a path presses Cancel first

@@ -11,6 +11,7 @@ void LoadTexts(CMapStringToString& strings)
     const char* fragments[] = {"FoundationWindows.txt", "Document.txt", "BackupJob.txt"};
     for (const char* fragment : fragments)
         LoadSourceTexts(strings, fragment);
+    LoadSourceTexts(strings, "JobResults.txt", "shared");
 }
 }
 

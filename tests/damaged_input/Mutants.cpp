@@ -273,3 +273,75 @@ void WriteFileBytes(const char* path, const Bytes& bytes)
         fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
 }
+
+namespace
+{
+double ThreadSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user))
+        return 0;
+    const ULONGLONG k = ((ULONGLONG)kernel.dwHighDateTime << 32) | kernel.dwLowDateTime;
+    const ULONGLONG u = ((ULONGLONG)user.dwHighDateTime << 32) | user.dwLowDateTime;
+    return (k + u) / 1e7;
+}
+
+// The thread's times tick in steps of 10 ms or more: reads shorter than this are not measured.
+const double kMeasurableSeconds = 0.1;
+// Four times the records may take at most this many times as long.
+const double kLinearRatio = 6.0;
+}
+
+GrowthReport ExpectLinearGrowth(const std::string& what, int n,
+                                const std::function<RecordsReader(int count, int copy)>& prepare)
+{
+    GrowthReport report;
+    for (report.n = n;; report.n *= 2)
+    {
+        RecordsReader readN[4];
+        for (int copy = 0; copy < 4; ++copy)
+            readN[copy] = prepare(report.n, copy);
+        const RecordsReader read4N = prepare(4 * report.n, 0);
+        if (!readN[0] || !readN[1] || !readN[2] || !readN[3] || !read4N)
+        {
+            ADD_FAILURE() << what << ": no input of " << report.n << " records";
+            return report;
+        }
+        // A first read, not timed, grows the heap to what either side needs; each side then
+        // reads into memory the other side has just given back.
+        EXPECT_TRUE(read4N() != nullptr) << what << ": the input of " << 4 * report.n << " records was refused";
+        // The least of three rounds; on a busy machine more rounds, up to nine, until the ratio is
+        // met: a reader that grows with the square stays far above it in every round.
+        for (int round = 0; round < 9; ++round)
+        {
+            if (round >= 3 && report.at4N < kLinearRatio * report.atN)
+                break;
+            std::vector<ReadRecords> kept;
+            double start = ThreadSeconds();
+            kept.push_back(read4N());
+            const double at4N = ThreadSeconds() - start;
+            EXPECT_TRUE(kept.back() != nullptr) << what << ": the input of " << 4 * report.n << " records was refused";
+            kept.clear();
+            start = ThreadSeconds();
+            for (int copy = 0; copy < 4; ++copy)
+                kept.push_back(readN[copy]());
+            const double atN = (ThreadSeconds() - start) / 4;
+            for (const ReadRecords& records : kept)
+                EXPECT_TRUE(records != nullptr) << what << ": an input of " << report.n << " records was refused";
+            if (round == 0 || atN < report.atN)
+                report.atN = atN;
+            if (round == 0 || at4N < report.at4N)
+                report.at4N = at4N;
+        }
+        if (4 * report.atN >= kMeasurableSeconds || report.n >= 64 * n)
+            break;
+    }
+    EXPECT_GE(4 * report.atN, kMeasurableSeconds) << what << ": too fast to measure at " << report.n << " records";
+    const double ratio = report.atN > 0 ? report.at4N / report.atN : 0;
+    EXPECT_LT(ratio, kLinearRatio) << what << ": " << report.n << " records in " << report.atN * 1000 << " ms, "
+                          << 4 * report.n << " in " << report.at4N * 1000 << " ms";
+    printf("[ growth   ] %-40s %7d: %7.1f ms, %7d: %7.1f ms, ratio %.1f\n", what.c_str(), report.n,
+           report.atN * 1000, 4 * report.n, report.at4N * 1000, ratio);
+    fflush(stdout);
+    return report;
+}

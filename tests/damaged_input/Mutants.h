@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,3 +40,25 @@ MutantReport RunMutants(const std::string& format, const std::vector<Mutant>& mu
 
 Bytes ReadFileBytes(const char* path);
 void WriteFileBytes(const char* path, const Bytes& bytes);
+
+// What a timed read made, kept until the measurement no longer needs it; empty when the reader
+// refused its input.
+typedef std::shared_ptr<void> ReadRecords;
+// Reads one prepared input.
+typedef std::function<ReadRecords()> RecordsReader;
+
+// A reader's time at n and 4n records, in CPU seconds of this thread (a loaded machine adds
+// waiting, not work), the least of three rounds. The time at n is a quarter of four reads of n
+// records whose results are all kept, so that both sides fill as much memory and meet the same
+// caches: a linear reader then takes about 4 times as long at 4n, one that grows with the square
+// 16 times. prepare(count, copy) makes an input of count records, a distinct one for each copy
+// (0 to 3 of n records, 0 of 4n), and returns its reader. n is doubled until the reads take long
+// enough to measure; a ratio of 6 or more is a failure. Prints both times.
+struct GrowthReport
+{
+    int n = 0;
+    double atN = 0;
+    double at4N = 0;
+};
+GrowthReport ExpectLinearGrowth(const std::string& what, int n,
+                                const std::function<RecordsReader(int count, int copy)>& prepare);

@@ -114,6 +114,37 @@ protected:
         return bytes;
     }
 
+    // The catalog with the flag bits of the object named changed: the last "OIFL" before the name.
+    Bytes WithFlags(const char* name, DWORD set, DWORD clear)
+    {
+        Bytes bytes = m_catalogBytes;
+        const char tag[] = "OIFL";
+        auto at = std::search(bytes.begin(), bytes.end(), name, name + strlen(name));
+        EXPECT_NE(bytes.end(), at) << name;
+        auto flags = std::find_end(bytes.begin(), at, tag, tag + 4);
+        EXPECT_NE(at, flags) << name;
+        if (at == bytes.end() || flags == at)
+            return bytes;
+        const size_t value = (size_t)(flags - bytes.begin()) + 8;
+        DWORD bits = ((DWORD)bytes[value] << 24) | ((DWORD)bytes[value + 1] << 16) | ((DWORD)bytes[value + 2] << 8) |
+                     bytes[value + 3];
+        bits = (bits | set) & ~clear;
+        for (int i = 0; i < 4; ++i)
+            bytes[value + i] = (BYTE)(bits >> (8 * (3 - i)));
+        return bytes;
+    }
+
+    // The catalog with the first field of the tag given another tag.
+    Bytes WithTag(const char* tag, const char* other)
+    {
+        Bytes bytes = m_catalogBytes;
+        auto at = std::search(bytes.begin(), bytes.end(), tag, tag + 4);
+        EXPECT_NE(bytes.end(), at) << tag;
+        if (at != bytes.end())
+            std::copy(other, other + 4, at);
+        return bytes;
+    }
+
     Restored Restore(const Bytes& catalog, const std::vector<ScriptedAnswer>& answers)
     {
         WriteFileBytes(m_catalog, catalog);
@@ -210,4 +241,49 @@ TEST_F(RestoreChecks, UnsafeNameIsNeverWrittenButIsAnErrorUnderThePolicy)
     EXPECT_EQ(1, ignored.jobResult) << Join(ignored.seen);
     EXPECT_EQ(std::string::npos, Join(ignored.seen).find("could not be restored")) << Join(ignored.seen);
     EXPECT_NE(std::string::npos, ignored.log.find("Not restored (error ignored)")) << ignored.log;
+}
+
+// A catalog that lost files to damage (flag bits that drop a file's record or move a folder, a bit
+// that turns the file set's tag into another so that no set holds the files) never restores as a
+// success: the job ends incomplete and says how many entries were left out.
+TEST_F(RestoreChecks, CatalogThatLostFilesToDamageEndsWithAnError)
+{
+    const DWORD kFile = 1, kRoot = 2, kExcluded = 4, kInfoFailed = 8;
+    struct Case
+    {
+        const char* what;
+        Bytes catalog;
+        const char* leftOut;
+    };
+    // Each tag change flips one bit of one letter.
+    const Case cases[] = {
+        {"a file marked excluded", WithFlags("alpha.txt", kExcluded, 0), "1 files"},
+        {"a file marked as not backed up", WithFlags("alpha.txt", kInfoFailed, 0), "1 files"},
+        {"a file marked as a folder", WithFlags("alpha.txt", 0, kFile), "1 files"},
+        {"a folder below the top marked as a drive root", WithFlags("keep", kRoot, 0), "1 files"},
+        {"the catalog's file set tag", WithTag("SCFA", "SCFC"), "1 files"},
+        {"the file set list's tag", WithTag("FAFS", "FAFW"), "1 files"},
+        {"the file set's in-use flag tag", WithTag("FSED", "FSEL"), "1 files"},
+        {"the file set's source path tag", WithTag("FSPA", "FSPE"), "1 files"},
+        {"the object set's tag", WithTag("OFIO", "OFIM"), "1 files"},
+        {"the top folder named otherwise than its source path", Changed("DIDN", "src", 2, {'d'}), "1 files"},
+    };
+    for (const Case& c : cases)
+    {
+        RemoveDirectoryTree(m_out);
+        const Restored restored = Restore(c.catalog, kGoOn);
+        const std::string seen = Join(restored.seen);
+        EXPECT_EQ(1, restored.jobResult) << c.what << "\n" << seen;
+        EXPECT_NE(std::string::npos, seen.find(std::string("The restore is incomplete: ") + c.leftOut))
+            << c.what << "\n" << seen;
+        EXPECT_EQ(std::string::npos, seen.find("completed successfully")) << c.what << "\n" << seen;
+        EXPECT_NE(std::string::npos, restored.log.find("Restore ended incomplete on")) << c.what << "\n" << restored.log;
+    }
+    // A drive root's folder is the one object a bit may mark as a root: clearing that bit on a
+    // folder that is no root changes nothing.
+    RemoveDirectoryTree(m_out);
+    const Restored good = Restore(WithFlags("keep", 0, kRoot), {{"restore", 610, false}});
+    EXPECT_EQ(0, good.jobResult) << Join(good.seen);
+    EXPECT_EQ("alpha alpha alpha alpha", ReadAll(CombinePath(m_tree, "keep\\alpha.txt", 0)));
+    EXPECT_EQ("beta beta", ReadAll(CombinePath(m_tree, "keep\\beta.txt", 0)));
 }

@@ -265,6 +265,16 @@ bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
         for (size_t i = 0; i < t.cdText.size() && i < 4; ++i)
             lstrcpynA(reinterpret_cast<char*>(&track[48 + 161 * i]), t.cdText[i].c_str(), 161);
         OV(DiscMgrSetElementTrackHdr)(e, track.data());
+        if (t.kind == 11) {
+            std::vector<uint8_t> video(OV_VIDEO_ELEMENT_SIZE);
+            size_t slash = t.path.find_last_of('\\') + 1;
+            memcpy(&video[OV_AUDIO_DIR], t.path.data(), slash);
+            memcpy(&video[OV_AUDIO_NAME], t.path.data() + slash, t.path.size() - slash);
+            if (!OV(VideoSetElement)(e, video.data())) {
+                OV(DiscMgrClose)(layout);
+                return false;
+            }
+        }
         if (t.kind == 8 || t.kind == 9) {
             std::vector<uint8_t> extra(OV_AUDIO_ELEMENT_SIZE);
             size_t slash = t.path.find_last_of('\\') + 1;
@@ -460,4 +470,26 @@ void RecorderPairTest::TearDown()
 {
     OV(OveEnd)();
     EngineFolder::Get().Clean();
+}
+
+void RecorderEventsTest::SetUp()
+{
+    RecorderPairTest::SetUp();
+    if (!HasFatalFailure())
+        m_events.Register();
+}
+
+void RecorderEventsTest::TearDown()
+{
+    EngineEvents::Unregister();
+    RecorderPairTest::TearDown();
+}
+
+_tagCdrTrackInfo RecorderEventsTest::Track(uint32_t number)
+{
+    _tagCdrTrackInfo info;
+    memset(&info, 0, sizeof(info));
+    info.dwTrackNumber = number;
+    EXPECT_EQ(1, OV(CdrGetTrackInfo)(m_cd, &info)) << "track " << number;
+    return info;
 }

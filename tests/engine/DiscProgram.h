@@ -30,7 +30,7 @@ struct TreeNode {
 };
 
 // A track element of a layout: kind 4 stands for the data track of the tree, 8 an audio
-// file, 9 a track image.
+// file, 9 a track image, 11 an MPEG file of a Video CD.
 struct TrackRequest {
     int kind = 8;
     std::string path;
@@ -114,4 +114,15 @@ protected:
     int m_dvd = OV_NO_RECORDER;
     _tagOVERECORDERINFO m_records[OV_MAX_RECORDERS];
     std::string m_cdFolder, m_dvdFolder, m_sources;
+};
+
+// The recorder pair with the engine's callbacks registered into m_events.
+class RecorderEventsTest : public RecorderPairTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A track of the CD recorder's medium (the track after the last: the next one to write).
+    _tagCdrTrackInfo Track(uint32_t number);
+
+    EngineEvents m_events;
 };

@@ -118,6 +118,14 @@ std::string PadToSector(std::string pcm)
     return pcm;
 }
 
+std::string PadToTrack(std::string pcm)
+{
+    pcm = PadToSector(pcm);
+    if (pcm.size() < 300 * 2352)
+        pcm.resize(300 * 2352, '\0');
+    return pcm;
+}
+
 
 // The track list cd-info prints: "  1: 00:02:00  000000 data   false  no" and so on.
 std::vector<CueTrack> ParseTrackList(const std::string& text)

@@ -22,6 +22,8 @@ std::string MakeWave(const std::string& path, uint16_t tag, uint16_t channels, u
 ::testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual);
 // Audio bytes padded with silence to whole sectors.
 std::string PadToSector(std::string pcm);
+// Audio bytes as a CD track holds them: padded with silence to whole sectors, and to 4 seconds.
+std::string PadToTrack(std::string pcm);
 
 struct CueTrack {
     int number = 0;

@@ -382,7 +382,7 @@ TEST_F(EngineBindingTest, WriteSpeedList)
 
 TEST_F(EngineBindingTest, CdTestWriteAndBufferUnderrunRules)
 {
-    const std::string cd = "Media=CD-R,CD-RW\r\nCD-R Speeds=16\r\n";
+    const std::string cd = "Media=CD-R,CD-RW\r\nCD-R Speeds=16\r\nCD-RW Speeds=\r\n";
     EngineFolder::Get().WriteConfig(Recorders({{1, cd + "BufferUnderrun=1\r\n"},
                                                {2, cd + "BufferUnderrun=2\r\n"},
                                                {3, cd + "BufferUnderrun=1\r\nBufferUnderrunOnInTest=1\r\n"},

@@ -395,9 +395,9 @@ TEST_F(EngineExtractTest, AudioTracksBecomeWavFilesWithTheSamplesOfTheDiscAndThe
     EXPECT_EQ(1, Field(table, 1, 4));
     EXPECT_EQ(-1, Field(table, 2, 4));
     EXPECT_EQ(-1, Field(table, 3, 4));
-    // The WAV sources of the two tracks, as CD audio padded to whole sectors.
+    // The WAV sources of the two tracks, as CD audio padded to whole sectors and 4 seconds.
     std::string a = ReadFileText(m_sources + "\\a.wav").substr(44), b = ReadFileText(m_sources + "\\b.wav").substr(44);
-    const std::string sources[] = {PadToSector(a), PadToSector(b)};
+    const std::string sources[] = {PadToTrack(a), PadToTrack(b)};
     ASSERT_EQ(1, OV(AudioPreMakeFile)(m_cd, 1));
     for (int track = 2; track <= 3; ++track) {
         char name[32];

@@ -966,8 +966,8 @@ TEST_F(EngineDiscTest, ErasingEmptiesRewritableMediaWithProgress)
 
 TEST_F(EngineDiscTest, MediumCommandsPlayThePersonAtTheDrive)
 {
-    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-RW 1000"));
-    EXPECT_EQ(1000u, DiscInfo(m_cd).dwCapacity);
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-RW 20000"));
+    EXPECT_EQ(20000u, DiscInfo(m_cd).dwCapacity);
     EXPECT_NE(0, OV(CdrIsMount)(m_cd));
     ASSERT_NE(0, OV(CdrPreventAllow)(m_cd, 1, 0));
     EXPECT_FALSE(Medium(m_cdFolder, "open"));       // the locked tray stays shut

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 #include "EngineFixture.h"
 
 #define OV(name) (EngineFolder::Get().Proc<decltype(&::name)>(#name))
@@ -287,6 +289,39 @@ TEST_F(EngineDllTest, WriteSpeedsAndCapabilities)
     EXPECT_EQ(0, OV(CdrGetNoUsbLimit)());
     OV(CdrSetNoUsbLimit)(1);
     EXPECT_EQ(1, OV(CdrGetNoUsbLimit)());
+}
+
+// A medium the recorder writes without a speed line gets the usual speeds of its kind; an
+// empty speed line keeps none.
+TEST_F(EngineDllTest, MediaWithoutSpeedLinesGetTheUsualSpeedsOfTheirKind)
+{
+    ASSERT_EQ(1, Start("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nMedia=CD-R, CD-RW, DVD+RW\r\n"
+                       "CD-RW Speeds=\r\nMediumFolder=media\\one\r\n"));
+    EXPECT_EQ(48u, m_records[0].dwMaxWriteSpeed);
+    int handle = OV(OveSelectRecorder)(&m_records[0]);
+    struct {
+        bool bDvd;
+        int nKind;
+        int nResult;
+        std::vector<int> speeds;
+    } cases[] = {
+        {false, 2, 1, {4, 8, 16, 24, 32, 40, 48}},
+        {false, 3, 1, {}},
+        {true, 6, 1, {2, 4, 8}},
+        {true, 2, 0, {}},
+    };
+    for (const auto& c : cases) {
+        OvSpeedRow row;
+        memset(row, 0xFF, sizeof(row));
+        int nResult = c.bDvd ? OV(CdrGetDVDWriteSpeedCapEx)(handle, c.nKind, row)
+                             : OV(CdrGetWriteSpeedCap)(handle, c.nKind, row);
+        EXPECT_EQ(c.nResult, nResult) << c.bDvd << " " << c.nKind;
+        std::vector<int> speeds;
+        for (int n = 1; n <= 127; ++n)
+            if (row[n / 8] & (1u << (n % 8)))
+                speeds.push_back(n);
+        EXPECT_EQ(c.speeds, speeds) << c.bDvd << " " << c.nKind;
+    }
 }
 
 TEST_F(EngineDllTest, CallsWithoutMediumOrLayoutFailCleanly)

@@ -135,7 +135,8 @@ TEST_F(EngineToolTest, RewriteSpeedsEraseTimesAndTheNextTrack)
     memset(&track, 0, sizeof(track));
     ASSERT_NE(0, OV(CdrGetNextTrackInfo)(m_handle, &track));
     EXPECT_EQ(2u, track.dwTrackNumber);
-    EXPECT_EQ(1008u + 150u, track.dwStartSector);
+    // Behind the recorded session's lead-out and the next one's lead-in and pregap.
+    EXPECT_EQ(1008u + 11400u + 150u, track.dwStartSector);
 
     uint8_t reply[28];
     ASSERT_NE(0, OV(CdrReadSUBCHANNEL)(m_handle, 1, 2, reply, sizeof(reply), 0));

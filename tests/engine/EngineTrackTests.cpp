@@ -28,20 +28,8 @@ uint32_t SectorEdc(const std::string& bytes, size_t from, size_t length)
     return edc;
 }
 
-class EngineTrackTest : public RecorderPairTest {
+class EngineTrackTest : public RecorderEventsTest {
 protected:
-    void SetUp() override
-    {
-        RecorderPairTest::SetUp();
-        if (!HasFatalFailure())
-            m_events.Register();
-    }
-    void TearDown() override
-    {
-        EngineEvents::Unregister();
-        RecorderPairTest::TearDown();
-    }
-
     // analyze: cd-info also analyses the data track's file system.
     std::string CdInfo(bool analyze = false)
     {
@@ -72,15 +60,6 @@ protected:
                        m_sources + "\\isoinfo.txt");
     }
 
-    _tagCdrTrackInfo Track(uint32_t number)
-    {
-        _tagCdrTrackInfo info;
-        memset(&info, 0, sizeof(info));
-        info.dwTrackNumber = number;
-        EXPECT_EQ(1, OV(CdrGetTrackInfo)(m_cd, &info)) << "track " << number;
-        return info;
-    }
-
     std::string Isrc(int track)
     {
         uint8_t reply[28];
@@ -96,8 +75,6 @@ protected:
         root.AddFolder("DOCS").AddFile("NOTES.TXT", MakeSourceFile(m_sources, "notes.txt", 70000, 4), 70000);
         return root;
     }
-
-    EngineEvents m_events;
 };
 
 TEST_F(EngineTrackTest, MixedModeDiscListsItsTracksAndReadsBackTheSamples)
@@ -138,9 +115,10 @@ TEST_F(EngineTrackTest, MixedModeDiscListsItsTracksAndReadsBackTheSamples)
     EXPECT_EQ(0xFFFFFFFFu, second.dwDataMode);
     EXPECT_EQ(150u, data.dwStartSector);
     EXPECT_EQ(data.dwStartSector + data.dwTrackSize + 150, first.dwStartSector);
-    EXPECT_EQ(113u, first.dwTrackSize);
+    // Both audio tracks are shorter than 4 seconds: they are filled up with silence.
+    EXPECT_EQ(300u, first.dwTrackSize);
     EXPECT_EQ(first.dwStartSector + first.dwTrackSize + 75, second.dwStartSector);
-    EXPECT_EQ(38u, second.dwTrackSize);
+    EXPECT_EQ(300u, second.dwTrackSize);
     EXPECT_EQ("USABC1234567", Isrc(2));
     EXPECT_EQ("", Isrc(3));
 
@@ -166,8 +144,8 @@ TEST_F(EngineTrackTest, MixedModeDiscListsItsTracksAndReadsBackTheSamples)
     EXPECT_EQ(cue.find("ISRC USABC1234567"), cue.find("ISRC", track2)) << cue;
     EXPECT_EQ(std::string::npos, cue.find("ISRC", cue.find("TRACK 03"))) << cue;
 
-    EXPECT_TRUE(SameBytes(PadToSector(stereo), CdRead("audio", listed[1].lsn, first.dwTrackSize)));
-    EXPECT_TRUE(SameBytes(PadToSector(monoCd), CdRead("audio", listed[2].lsn, second.dwTrackSize)));
+    EXPECT_TRUE(SameBytes(PadToTrack(stereo), CdRead("audio", listed[1].lsn, first.dwTrackSize)));
+    EXPECT_TRUE(SameBytes(PadToTrack(monoCd), CdRead("audio", listed[2].lsn, second.dwTrackSize)));
     std::string readme = ReadFileText(m_sources + "\\readme.txt");
     std::string sectors = CdRead("m1f1", 0, data.dwTrackSize);
     EXPECT_NE(std::string::npos, sectors.find(readme));
@@ -621,6 +599,45 @@ TEST_F(EngineCdTextTest, JapaneseTextsOfTheSecondBlockReadBackUnderAJapaneseLoca
     std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
     EXPECT_NE(std::string::npos, cue.find("TITLE \"" + discTitle + "\"")) << cue;
     EXPECT_NE(std::string::npos, cue.find("    TITLE \"" + trackTitle + "\"")) << cue;
+}
+
+// English texts go into the raw packs too: with the cue sheet's own keywords taken away, cd-info
+// still decodes every text from the packs, which name ISO 8859-1 and English.
+TEST_F(EngineCdTextTest, EnglishTextsAreDecodedFromThePacks)
+{
+    OV(DiscMgrSetbCdText)(1, 0, 0);
+    WriteAudioDisc({"Songs of the Coast", "The Harbour Band"}, {"Low Tide", "Ann O'Neill"},
+                   {"Caf\xE9 at Dawn", ""});
+    const std::string packs = ReadFileText(m_cdFolder + "\\Disc.cdt");
+    ASSERT_FALSE(packs.empty());
+    ASSERT_EQ(0u, packs.size() % 18);
+    // The size information: character code 0 (ISO 8859-1), tracks 1 to 2, language 0x09.
+    const size_t sizes = packs.size() - 3 * 18;
+    EXPECT_EQ('\x8F', packs[sizes]);
+    EXPECT_EQ(0, packs[sizes + 4]);
+    EXPECT_EQ(1, packs[sizes + 5]);
+    EXPECT_EQ(2, packs[sizes + 6]);
+    EXPECT_EQ(0x09, packs[sizes + 2 * 18 + 4 + 4]);
+    std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+    EXPECT_NE(std::string::npos, cue.find("CDTEXTFILE \"Disc.cdt\"")) << cue;
+    EXPECT_EQ(std::string::npos, cue.find("CODEPAGE")) << cue;
+    std::string bare;
+    for (size_t pos = 0; pos < cue.size();) {
+        size_t end = cue.find('\n', pos);
+        end = end == std::string::npos ? cue.size() : end + 1;
+        const std::string line = cue.substr(pos, end - pos);
+        if (line.find("TITLE") == std::string::npos && line.find("PERFORMER") == std::string::npos)
+            bare += line;
+        pos = end;
+    }
+    WriteFileText(m_cdFolder + "\\Disc.cue", bare);
+    std::string info = CdInfoWithText();
+    std::map<std::string, std::string> text = ParseCdText(info);
+    EXPECT_EQ("Songs of the Coast", text["0 TITLE"]) << info;
+    EXPECT_EQ("The Harbour Band", text["0 PERFORMER"]) << info;
+    EXPECT_EQ("Low Tide", text["1 TITLE"]) << info;
+    EXPECT_EQ("Ann O'Neill", text["1 PERFORMER"]) << info;
+    EXPECT_EQ("Caf\xC3\xA9 at Dawn", text["2 TITLE"]) << info;
 }
 
 std::string Repeat(const std::string& unit, int count)

@@ -387,7 +387,7 @@ TEST_F(BootVideoDiscTest, FloppyImageOfTheWrongSizeIsRefusedBeforeWriting)
 
 // Two MPEG-1 files added through the program's video command make a Video CD project; the
 // written disc holds a data track with the control files and one mode 2 track per file, whose
-// lengths give the files' playing times.
+// lengths give the files' playing times (at least 4 seconds, the shortest track).
 TEST_F(BootVideoDiscTest, VideoFilesMakeAVideoCdThatOutsideToolsRead)
 {
     ASSERT_TRUE(CopyVideo(_T("vcd-3s.mpg"), _T("first.mpg")));
@@ -423,9 +423,10 @@ TEST_F(BootVideoDiscTest, VideoFilesMakeAVideoCdThatOutsideToolsRead)
     }
     EXPECT_EQ(0u, starts[0]);
     EXPECT_EQ(450u, starts[1]);
+    // The 3-second file's track is filled up to the shortest a track may be, 4 seconds.
     const double first = (starts[2] - 150 - starts[1]) / 75.0;
     const double second = (starts[3] - starts[2]) / 75.0;
-    EXPECT_NEAR(3.0, first, 0.1);
+    EXPECT_NEAR(4.0, first, 0.1);
     EXPECT_NEAR(5.0, second, 0.1);
     EXPECT_NE(std::string::npos, tracks.find("ENTRY[01]: track#  2 (SEQUENCE[1])")) << tracks;
 }

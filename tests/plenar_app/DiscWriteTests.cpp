@@ -547,6 +547,10 @@ TEST_F(DvdCopyProgramTest, DvdCopiesOntoADvdPlusRAndARewritableDvdIsRefused)
     ::PostMessage(m_hMain, WM_COMMAND, kCmdCopyDisc, 0);
     HWND hDialog = WaitForDialog(m_hProcess, "Source drive");
     ASSERT_TRUE(hDialog != NULL) << "no copy dialog";
+    // The fastest speed of the blank DVD+R in the recorder is chosen at first.
+    char szChosen[64] = {0};
+    ::SendMessageA(::GetDlgItem(hDialog, 1108), WM_GETTEXT, sizeof(szChosen), (LPARAM)szChosen);
+    EXPECT_STREQ(" X 8 (DVD-R)", szChosen);
     EXPECT_EQ(CString(" X 4 (DVD-R/+RW)| X 8 (DVD-R)| X 16 (CD-R)|"), WriteSpeeds(hDialog));
     PressButton(hDialog, IDCANCEL);
     ASSERT_TRUE(WaitUntilGone(hDialog));

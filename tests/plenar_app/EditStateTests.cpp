@@ -1,4 +1,4 @@
-// The menu bar's New Folder, Delete and Rename follow the selection in the layout views.
+// New Folder, Delete and Rename follow the selection in the layout views.
 #include <gtest/gtest.h>
 
 #include "MainFrame.h"

@@ -209,7 +209,7 @@ TEST_F(FrameTest, ShowsTreeBesideListAndAddsAFolderThroughTheCommand)
     EXPECT_LE(rcTree.right, rcList.left) << "the tree lies left of the list";
     EXPECT_GT(rcTree.right - rcTree.left, 100);
     EXPECT_GT(rcList.right - rcList.left, 200);
-    EXPECT_TRUE(::GetMenu(m_hMain) != NULL);
+    EXPECT_TRUE(::GetMenu(m_hMain) == NULL);
     EXPECT_EQ(0, ListCount(m_hList));
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_empty")));
 
@@ -507,8 +507,9 @@ TEST_F(FrameTest, AboutShowsTheVersionAndTheEngineLibraries)
     EXPECT_TRUE(WaitUntilGone(hAbout));
 }
 
-// Each tool command opens its dialog: device list, disc information, recorder capabilities and
-// recorder selection; the engine's first report opens the log window.
+// Each tool command, chosen in the system menu (which holds the program's menus), opens its
+// dialog: device list, disc information, recorder capabilities and recorder selection; the
+// engine's first report opens the log window.
 TEST_F(FrameTest, ToolCommandsOpenTheirDialogs)
 {
     struct ToolCase {
@@ -523,7 +524,7 @@ TEST_F(FrameTest, ToolCommandsOpenTheirDialogs)
         {kCmdSelectRecorder, 1272, _T("plenarframe_select_recorder")},
     };
     for (const ToolCase& c : cases) {
-        ::PostMessage(m_hMain, WM_COMMAND, c.nCommand, 0);
+        ::PostMessage(m_hMain, WM_SYSCOMMAND, c.nCommand, 0);
         HWND hDialog = WaitForDialogWith(m_hProcess, c.nControl);
         ASSERT_TRUE(hDialog != NULL) << "command " << c.nCommand << " opened no dialog";
         ::Sleep(300);
@@ -925,7 +926,8 @@ TEST_F(FrameLookTest, CaptionBarButtonsAndPanesKeepTheirSizesInEachView)
     EXPECT_TRUE(::IsWindowEnabled(Control(kPaneBack, hContent)));
     EXPECT_TRUE(::IsWindowEnabled(Control(kPaneAdd, hButtons)));
     EXPECT_TRUE(::IsWindowEnabled(Control(kPaneWrite, hButtons)));
-    EXPECT_EQ(CString(_T("Add files and folders to the layout, then write the disc.")), WindowTitle(hStatus));
+    EXPECT_EQ(CString(_T("Add files and folders (audio tracks for an audio disc), then write the disc.")),
+              WindowTitle(hStatus));
 
     // A 400 MB file on the registered blank CD-R (702 MB), then 400 MB more: the layout no longer fits.
     MakeLargeFile(_T("src"), _T("LARGE1.BIN"), 400);
@@ -965,6 +967,69 @@ TEST_F(FrameLookTest, CaptionButtonsMinimiseAndCloseTheWindow)
     HWND hClose = ::GetDlgItem(hBar, kCaptionClose);
     ::PostMessage(hBar, WM_COMMAND, MAKEWPARAM(kCaptionClose, BN_CLICKED), (LPARAM)hClose);
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_hProcess, 20000)) << "the program did not end";
+}
+
+// The visible pop-up menus of the process, top-level windows of the menu class.
+std::vector<HWND> ProcessMenus(HANDLE hProcess)
+{
+    struct Search {
+        DWORD dwProcessId;
+        std::vector<HWND> found;
+    } search = {::GetProcessId(hProcess), {}};
+    ::EnumWindows(
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            Search* p = (Search*)lParam;
+            DWORD dwProcessId = 0;
+            ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+            TCHAR szClass[32] = {0};
+            ::GetClassName(hWnd, szClass, 32);
+            if (dwProcessId == p->dwProcessId && ::IsWindowVisible(hWnd) && lstrcmp(szClass, _T("#32768")) == 0)
+                p->found.push_back(hWnd);
+            return TRUE;
+        },
+        (LPARAM)&search);
+    return search.found;
+}
+
+// A right click on the skinned caption opens the system menu at the mouse; it holds the
+// program's menus, and the commands chosen there run as from a menu bar.
+TEST_F(FrameLookTest, RightClickOnTheCaptionOpensTheSystemMenuWithTheProgramsMenus)
+{
+    HWND hBar = FindDescendantById(m_hMain, kCaptionBar);
+    ASSERT_TRUE(hBar != NULL);
+    ::PostMessage(hBar, WM_RBUTTONUP, 0, MAKELPARAM(120, 10));
+    std::vector<HWND> menus;
+    for (int i = 0; i < 100 && (menus = ProcessMenus(m_hProcess)).empty(); ++i)
+        ::Sleep(50);
+    ASSERT_EQ(1u, menus.size()) << "no system menu";
+    CRect rcMenu, rcBar;
+    ::GetWindowRect(menus[0], &rcMenu);
+    ::GetWindowRect(hBar, &rcBar);
+    EXPECT_NEAR(rcBar.left + 120, rcMenu.left, 2) << "at the mouse";
+    // The program's five menus and the About item make it taller than the system's own items.
+    EXPECT_GT(rcMenu.Height(), 8 * ::GetSystemMetrics(SM_CYMENUSIZE));
+    ::Sleep(300);
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(menus[0], _T("plenarlook_system_menu")));
+    // Its Disc menu opens at its mnemonic.
+    const HWND hSystemMenu = menus[0];
+    ::PostMessage(hSystemMenu, WM_CHAR, 'd', 0);
+    for (int i = 0; i < 100 && (menus = ProcessMenus(m_hProcess)).size() < 2; ++i)
+        ::Sleep(50);
+    ASSERT_EQ(2u, menus.size()) << "no Disc menu";
+    ::Sleep(300);
+    HWND hDiscMenu = menus[0] != hSystemMenu ? menus[0] : menus[1];
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hDiscMenu, _T("plenarlook_system_menu_disc")));
+    ::PostMessage(m_hMain, WM_CANCELMODE, 0, 0);
+    for (int i = 0; i < 100 && !ProcessMenus(m_hProcess).empty(); ++i)
+        ::Sleep(50);
+    EXPECT_TRUE(ProcessMenus(m_hProcess).empty()) << "the menu stays open";
+
+    // The frame runs a program command that the system menu sends.
+    ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdAbout, 0);
+    HWND hAbout = WaitForDialogWith(m_hProcess, kAboutLibraries);
+    ASSERT_TRUE(hAbout != NULL) << "no About box";
+    PressButton(hAbout, IDOK);
+    EXPECT_TRUE(WaitUntilGone(hAbout));
 }
 
 // A 24-bit picture (rows top to bottom, B, G, R) as a JPEG file.

@@ -1,7 +1,14 @@
-// The capacity text of the content pane and the frame skin's pieces, without a program.
+// The capacity text of the content pane, the frame skin's pieces and the program's menus in
+// the window menu, without a program.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "MainFrame.h"
+#include "PlenarAppTestSupport.h"
 
 #include "../../discwriter/look/CaptionButton.h"
 #include "../../discwriter/look/Dib.h"
@@ -110,4 +117,61 @@ TEST(Dib, DrawsUnscaledOrStretched)
     ::DeleteObject(hTarget);
     ::DeleteDC(dc.Detach());
     ::ReleaseDC(NULL, hScreen);
+}
+
+namespace
+{
+// Every item below a menu, depth first: its text, then "=" and its command id for a command.
+void CollectMenu(HMENU hMenu, const std::string& strPath, std::vector<std::string>& items)
+{
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+        char szText[128] = {0};
+        ::GetMenuStringA(hMenu, i, szText, sizeof(szText), MF_BYPOSITION);
+        HMENU hSub = ::GetSubMenu(hMenu, i);
+        UINT nId = ::GetMenuItemID(hMenu, i);
+        if (hSub != NULL)
+            CollectMenu(hSub, strPath + szText + " > ", items);
+        else if (nId != 0)
+            items.push_back(strPath + szText + "=" + std::to_string(nId));
+    }
+}
+}
+
+// Every command of the menu resource reaches the window menu with its text and id, in its
+// popup; the menu bar is left empty and a window menu's own items stay first.
+TEST(WindowMenu, TakesEveryCommandOfTheProgramsMenu)
+{
+    HMODULE hLibrary = ::LoadLibraryExA(StageFolder() + "\\ResOpal.dll", NULL, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(hLibrary != NULL);
+    HMENU hReference = ::LoadMenuA(hLibrary, MAKEINTRESOURCEA(128));
+    HMENU hMenuBar = ::LoadMenuA(hLibrary, MAKEINTRESOURCEA(128));
+    ASSERT_TRUE(hReference != NULL && hMenuBar != NULL);
+    std::vector<std::string> expected;
+    CollectMenu(hReference, "", expected);
+    ASSERT_GT(expected.size(), 30u);
+
+    HMENU hWindowMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hWindowMenu, MF_STRING, SC_CLOSE, "&Close");
+    MoveMenusIntoWindowMenu(hMenuBar, hWindowMenu);
+    EXPECT_EQ(0, ::GetMenuItemCount(hMenuBar));
+    ASSERT_EQ(2 + ::GetMenuItemCount(hReference), ::GetMenuItemCount(hWindowMenu));
+    EXPECT_EQ((UINT)SC_CLOSE, ::GetMenuItemID(hWindowMenu, 0));
+    EXPECT_EQ(0u, ::GetMenuItemID(hWindowMenu, 1)) << "a separator before the program's menus";
+    std::vector<std::string> moved;
+    for (int i = 2; i < ::GetMenuItemCount(hWindowMenu); ++i) {
+        char szText[128] = {0};
+        ::GetMenuStringA(hWindowMenu, i, szText, sizeof(szText), MF_BYPOSITION);
+        ASSERT_TRUE(::GetSubMenu(hWindowMenu, i) != NULL) << szText;
+        CollectMenu(::GetSubMenu(hWindowMenu, i), std::string(szText) + " > ", moved);
+    }
+    EXPECT_EQ(expected, moved);
+    // Nothing to move leaves the window menu as it was.
+    MoveMenusIntoWindowMenu(hMenuBar, hWindowMenu);
+    MoveMenusIntoWindowMenu(NULL, hWindowMenu);
+    EXPECT_EQ(2 + ::GetMenuItemCount(hReference), ::GetMenuItemCount(hWindowMenu));
+
+    ::DestroyMenu(hWindowMenu);
+    ::DestroyMenu(hMenuBar);
+    ::DestroyMenu(hReference);
+    ::FreeLibrary(hLibrary);
 }

@@ -66,7 +66,7 @@ TEST(Program, StartsHandsOverASecondStartAndEndsCleanly)
     ::GetWindowText(hMain, strTitle.GetBuffer(256), 256);
     strTitle.ReleaseBuffer();
     EXPECT_NE(-1, strTitle.Find(_T("Kelto Glimmerton Lite"))) << (LPCTSTR)strTitle;
-    EXPECT_TRUE(::GetMenu(hMain) != NULL);
+    EXPECT_TRUE(::GetMenu(hMain) == NULL) << "the program's menus live in the system menu";
     EXPECT_TRUE(FindDescendant(hMain, _T("SysTreeView32")) != NULL) << "no layout tree";
     CString strShot = SaveScreenshot(hMain, _T("plenarlite_main"));
     printf("screenshot: %s\n", (LPCTSTR)strShot);
@@ -90,9 +90,7 @@ TEST(Program, StartsHandsOverASecondStartAndEndsCleanly)
     EXPECT_STREQ("1", ReadUserValue(_T("RecDrive")));
     EXPECT_STREQ("MYDATA", ReadUserValue(_T("DefVolumID")));
     EXPECT_EQ(510, _ttoi(ReadUserValue(_T("MainWndR"))) - _ttoi(ReadUserValue(_T("MainWndL"))));
-    // 380 and the menu bar, which lies below the caption bar of the frame's own.
-    EXPECT_EQ(380 + ::GetSystemMetrics(SM_CYMENU),
-              _ttoi(ReadUserValue(_T("MainWndB"))) - _ttoi(ReadUserValue(_T("MainWndT"))));
+    EXPECT_EQ(380, _ttoi(ReadUserValue(_T("MainWndB"))) - _ttoi(ReadUserValue(_T("MainWndT"))));
     // The task menu pane of the start view: the whole width, 222 high.
     EXPECT_EQ(510 - 2 * ::GetSystemMetrics(SM_CXDLGFRAME), _ttoi(ReadUserValue(_T("FirstPaneWidth"))));
     EXPECT_EQ(222, _ttoi(ReadUserValue(_T("FirstPaneHeight"))));

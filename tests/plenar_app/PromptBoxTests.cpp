@@ -150,6 +150,59 @@ TEST_F(PromptBoxTest, DetailsButtonGrowsAndShrinksTheBox)
     EXPECT_EQ(CString(_T("&Details >>")), strClosedButton);
 }
 
+// A window's rectangle in its dialog's client coordinates.
+RECT ItemRect(HWND hDialog, int nId)
+{
+    RECT rc = {0, 0, 0, 0};
+    ::GetWindowRect(::GetDlgItem(hDialog, nId), &rc);
+    ::MapWindowPoints(NULL, hDialog, (LPPOINT)&rc, 2);
+    return rc;
+}
+
+// The message takes the height of its text: a short one leaves no empty band above the
+// buttons, a long one is shown whole and pushes the buttons down.
+TEST_F(PromptBoxTest, MessageTakesItsTextsHeightAndTheButtonsFollowIt)
+{
+    const CString strLong = _T("The first line of a long message that the box has to show whole, ")
+                            _T("a second sentence that wraps onto further lines, a third one, a fourth one and ")
+                            _T("a fifth one, so that five or six lines are needed, and then a last sentence that ")
+                            _T("makes sure of it.");
+    struct Seen {
+        int nHeight;
+        RECT rcMessage, rcIcon, rcFirst;
+    } seen[2] = {};
+    const CString strMessages[2] = {_T("One short line."), strLong};
+    for (int i = 0; i < 2; ++i) {
+        DialogDriver driver;
+        driver.Step([&] {
+            HWND hBox = Prompt();
+            seen[i].nHeight = WindowHeight(hBox);
+            seen[i].rcMessage = ItemRect(hBox, IDC_PROMPT_MESSAGE);
+            seen[i].rcIcon = ItemRect(hBox, IDC_PROMPT_ICON);
+            seen[i].rcFirst = ItemRect(hBox, IDC_PROMPT_FIRST);
+        });
+        // A tick later the box has shown and painted.
+        driver.Step([&] {
+            HWND hBox = Prompt();
+            ::RedrawWindow(hBox, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            Screenshot(hBox, i == 0 ? "plenar_prompt_short" : "plenar_prompt_long");
+            PostClick(hBox, IDC_PROMPT_FIRST);
+        });
+        CPromptBox box;
+        box.m_bTwoButtons = TRUE;
+        box.m_strMessage = strMessages[i];
+        EXPECT_EQ(IDOK, (int)box.DoModal());
+    }
+    // The short message reaches down to the icon, the buttons follow a small gap below.
+    EXPECT_EQ(seen[0].rcIcon.bottom, seen[0].rcMessage.bottom);
+    EXPECT_GE(seen[0].rcFirst.top, seen[0].rcMessage.bottom);
+    EXPECT_LE(seen[0].rcFirst.top - seen[0].rcMessage.bottom, 16) << "an empty band above the buttons";
+    // The long one holds its five lines or more; the box grows by as much as the message.
+    EXPECT_GE(seen[1].rcMessage.bottom - seen[1].rcMessage.top, 5 * 12);
+    EXPECT_EQ(seen[1].rcMessage.bottom - seen[0].rcMessage.bottom, seen[1].nHeight - seen[0].nHeight);
+    EXPECT_EQ(seen[1].rcFirst.top - seen[1].rcMessage.bottom, seen[0].rcFirst.top - seen[0].rcMessage.bottom);
+}
+
 // One virtual CD recorder beside the test program's engine, its tray closed and empty.
 class InsertDiscTest : public PromptBoxTest
 {
@@ -192,7 +245,7 @@ protected:
 
 TEST_F(InsertDiscTest, EndsByItselfWhenADiscArrives)
 {
-    bool bEjectInPlace = false, bFirstHidden = false, bSecondShown = false;
+    bool bEjectInPlace = false, bFirstHidden = false, bSecondShown = false, bCancelLast = false;
     int nStage = 0;
     DWORD dwInserted = 0, dwEnded = 0;
     auto run = [&] {
@@ -206,6 +259,9 @@ TEST_F(InsertDiscTest, EndsByItselfWhenADiscArrives)
                         ::EqualRect(&rcEject, &rcDetails);
         bFirstHidden = !Visible(hBox, IDC_PROMPT_FIRST);
         bSecondShown = Visible(hBox, IDC_PROMPT_SECOND);
+        // The tray button first, Cancel last and rightmost.
+        bCancelLast = ItemRect(hBox, IDC_PROMPT_EJECT).right < ItemRect(hBox, IDC_PROMPT_SECOND).left &&
+                      ItemRect(hBox, IDC_PROMPT_SECOND).right > ItemRect(hBox, IDC_PROMPT_DETAILS_BUTTON2).right;
         ::RedrawWindow(hBox, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         ::Sleep(300);
         Screenshot(hBox, "plenar_insert_disc");
@@ -220,6 +276,7 @@ TEST_F(InsertDiscTest, EndsByItselfWhenADiscArrives)
     EXPECT_TRUE(bEjectInPlace) << "the tray button takes the details button's place";
     EXPECT_TRUE(bFirstHidden);
     EXPECT_TRUE(bSecondShown);
+    EXPECT_TRUE(bCancelLast);
     EXPECT_LT(dwEnded - dwInserted, 3000u);
 }
 
@@ -261,19 +318,23 @@ TEST_F(InsertDiscTest, ADiscInTheDriveEndsAtOnceWithoutAWindow)
 TEST_F(InsertDiscTest, TrayButtonOpensAndClosesTheTray)
 {
     CString strAfterFirst, strAfterSecond;
+    CString strLabels[3];
     int nStage = 0;
     auto run = [&] {
         HWND hBox = Prompt();
         switch (nStage++) {
         case 0:
+            strLabels[0] = ItemText(hBox, IDC_PROMPT_EJECT);
             PostClick(hBox, IDC_PROMPT_EJECT);
             break;
         case 10:
             strAfterFirst = ReadText(MediumFile());
+            strLabels[1] = ItemText(hBox, IDC_PROMPT_EJECT);
             PostClick(hBox, IDC_PROMPT_EJECT);
             break;
         case 20:
             strAfterSecond = ReadText(MediumFile());
+            strLabels[2] = ItemText(hBox, IDC_PROMPT_EJECT);
             PostClick(hBox, IDC_PROMPT_SECOND);
             break;
         default:
@@ -286,5 +347,9 @@ TEST_F(InsertDiscTest, TrayButtonOpensAndClosesTheTray)
     EXPECT_EQ(2, PromptInsertDisc(_T("Insert a disc."), 0, 0, NULL, FALSE, FALSE));
     EXPECT_NE(-1, strAfterFirst.Find(_T("Tray=Open"))) << (LPCTSTR)strAfterFirst;
     EXPECT_NE(-1, strAfterSecond.Find(_T("Tray=Closed"))) << (LPCTSTR)strAfterSecond;
+    // The button says what it does next.
+    EXPECT_EQ(CString(_T("Open &Tray")), strLabels[0]);
+    EXPECT_EQ(CString(_T("Close &Tray")), strLabels[1]);
+    EXPECT_EQ(CString(_T("Open &Tray")), strLabels[2]);
 }
 }

@@ -59,6 +59,101 @@ TEST_F(LayoutMutantTest, DamagedProjectFilesAreReadOrRefusedQuickly)
                [&](const Bytes& bytes) { return Open(bytes); });
 }
 
+namespace {
+
+const int kEntryRecordSize = 822;
+enum EntryOrder { kReversed, kShuffled, kOneNameRepeated };
+
+// A project file whose data node holds n entries of an earlier session, saved in name order
+// and then put in the given order; the entry records are the last n records before the
+// terminator.
+std::vector<BYTE> ProjectOfEntries(const std::string& path, int nEntries, EntryOrder order)
+{
+    CLayoutAppState state;
+    state.SetFileSystemType(kFsJoliet);
+    state.SetProjectType(kProjectData);
+    CScriptedHost host;
+    CTestDoc doc(&state, &host);
+    EXPECT_TRUE(doc.OnNewDocument());
+    CTreeData* pData = doc.FindNode(doc.m_nDataNodeId);
+    {
+        CPlenarDoc::NameIndexScope names(doc);
+        for (int i = 0; i < nEntries; ++i) {
+            char szName[32];
+            sprintf(szName, "entry %05d.dat", i);
+            WIN32_FIND_DATAA fd = MakeFindData(szName, 2048);
+            CListData* pEntry = doc.AddEntry(pData->m_nId, pData->m_nEntryCount, &fd, kEntryFile, "",
+                                             (DWORD)(1000 + i), NULL);
+            EXPECT_GE(doc.InsertEntrySorted(pData, pEntry, 1), 0);
+            ++pData->m_nEntryCount;
+        }
+    }
+    SaveDocument(doc, path);
+    std::vector<BYTE> bytes = ReadBytes(path);
+    const size_t nFirst = bytes.size() - 4 - (size_t)nEntries * kEntryRecordSize;
+    std::vector<std::vector<BYTE>> records;
+    for (int i = 0; i < nEntries; ++i) {
+        auto at = bytes.begin() + nFirst + (size_t)i * kEntryRecordSize;
+        records.emplace_back(at, at + kEntryRecordSize);
+    }
+    if (order == kReversed)
+        std::reverse(records.begin(), records.end());
+    for (int i = 0; order == kShuffled && i < nEntries; ++i)
+        std::swap(records[i], records[(size_t)i * 7919 % nEntries]);
+    for (int i = 0; order == kOneNameRepeated && i < nEntries; ++i)
+        strcpy((char*)&records[i][32], "same.dat");
+    for (int i = 0; i < nEntries; ++i)
+        std::copy(records[i].begin(), records[i].end(), bytes.begin() + nFirst + (size_t)i * kEntryRecordSize);
+    return bytes;
+}
+
+} // namespace
+
+// A layout opened from a project file, with what it needs.
+struct OpenedLayout {
+    CLayoutAppState state;
+    CScriptedHost host;
+    std::unique_ptr<CTestDoc> doc;
+};
+
+// A data node of many entries in any order is read in time linear in their count, and comes out
+// sorted and numbered; one that repeats a name is refused as damaged, as quickly.
+TEST_F(LayoutMutantTest, DataNodeIsReadInTimeLinearInItsEntries)
+{
+    const struct {
+        const char* pszOrder;
+        EntryOrder order;
+    } orders[] = {{"reversed", kReversed}, {"shuffled", kShuffled}};
+    for (const auto& o : orders) {
+        ExpectLinearGrowth(std::string("project data node, ") + o.pszOrder, 5000, [&](int n, int copy) -> RecordsReader {
+            char szName[64];
+            sprintf(szName, "entries-%d-%d.pfl", n, copy);
+            const std::string path = m_tree.Path(szName);
+            WriteBytes(path, ProjectOfEntries(m_tree.Path("saved.pfl"), n, o.order));
+            return [=]() -> ReadRecords {
+                std::shared_ptr<OpenedLayout> opened(new OpenedLayout);
+                opened->doc.reset(new CTestDoc(&opened->state, &opened->host));
+                if (!opened->doc->OnOpenDocument(path.c_str()))
+                    return nullptr;
+                CTreeData* pRead = opened->doc->FindNode(opened->doc->m_nDataNodeId);
+                const std::vector<std::string> names = EntryNames(pRead);
+                const std::vector<int> indexes = EntryIndexes(pRead);
+                bool bNumbered = (int)indexes.size() == n;
+                for (size_t i = 0; bNumbered && i < indexes.size(); ++i)
+                    bNumbered = indexes[i] == (int)i;
+                EXPECT_TRUE(bNumbered) << o.pszOrder;
+                EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << o.pszOrder;
+                return (int)names.size() == n ? opened : nullptr;
+            };
+        });
+    }
+    const std::vector<BYTE> repeated = ProjectOfEntries(m_tree.Path("saved.pfl"), 20000, kOneNameRepeated);
+    const DWORD start = GetTickCount();
+    EXPECT_FALSE(Open(repeated));
+    EXPECT_LT(GetTickCount() - start, 3000u);
+    EXPECT_EQ(std::vector<UINT>({kTxtOpenRefused}), m_pOpenHost->m_messages);
+}
+
 TEST_F(LayoutMutantTest, FolderOfTwentyThousandEntriesIsReadInLinearTime)
 {
     const int kEntries = 20000;
@@ -96,3 +191,4 @@ TEST_F(LayoutMutantTest, FolderOfTwentyThousandEntriesIsReadInLinearTime)
     EXPECT_LT(elapsed, 5000u) << "reading took " << elapsed << " ms";
     printf("[ large    ] project of %d entries in one folder read in %lu ms\n", kEntries, (unsigned long)elapsed);
 }
+

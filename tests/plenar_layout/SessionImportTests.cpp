@@ -342,6 +342,66 @@ TEST_F(SessionImportTest, DamagedPathTableIsRefused)
     EXPECT_FALSE(m_state.m_bAppendAllowed);
 }
 
+// Names from a damaged disc that cannot stand for one item (a control character, a separator, a
+// device name, a dot name) are not taken over: a file so named is left out, a folder so named in
+// the path table refuses the session as damaged.
+TEST_F(SessionImportTest, NamesThatCannotStandForOneItemAreNotTakenOver)
+{
+    struct Case {
+        const char* pszStored;   // over "README.TXT;1" (what stays of it is cut at the ";")
+        const char* pszEntry;    // the entry made, NULL for none
+    };
+    const Case cases[] = {
+        {"README.TXT;1", "README.TXT"},
+        {"READ\x01" "E.TXT;1", NULL},
+        {"READ\x1F" "E.TXT;1", NULL},
+        {"READ\x7F" "E.TXT;1", NULL},
+        {"READ/E.TXT;1", NULL},
+        {"READ\\E.TXT;1", NULL},
+        {"AUX.TXT;1", NULL},
+        {"CON;1", NULL},
+        {"com1.txt;1", NULL},
+        {"LPT9.TXT;1", NULL},
+        {"..;1", NULL},
+        {"CONSOLE.TX;1", "CONSOLE.TX"},
+        {"COM10.TXT;1", "COM10.TXT"},
+    };
+    auto putTree = [&]() {
+        m_image.assign((size_t)kImageSectors * kSector, 0);
+        DWORD tableSize = PutTree(m_image, 18, false);
+        PutDescriptor(m_image, 16, 1, false, tableSize, 18);
+        PutDescriptor(m_image, 17, 255, false, 0, 0);
+    };
+    // The medium's image is changed in place; each case imports it into a new layout.
+    auto importChanged = [&]() {
+        WriteBytes(m_mediumFolder + "\\Disc.img", m_image);
+        m_host.m_messages.clear();
+        m_pDoc.reset(new CTestDoc(&m_state, &m_host));
+        EXPECT_TRUE(m_pDoc->OnNewDocument());
+        return m_pDoc->ImportSession(150);
+    };
+    putTree();
+    Insert();
+    for (const Case& c : cases) {
+        putTree();
+        Rename(m_image, "README.TXT;1", c.pszStored);
+        ASSERT_EQ(0, importChanged()) << c.pszStored;
+        CTreeData* pData = m_pDoc->FindNode(m_pDoc->m_nDataNodeId);
+        std::vector<std::string> expected = {"DOCS"};
+        if (c.pszEntry != NULL)
+            expected.push_back(c.pszEntry);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, EntryNames(pData)) << c.pszStored;
+        EXPECT_NE(nullptr, Folder(pData, "DOCS")) << c.pszStored;
+    }
+
+    // A folder of the path table (and its directory record) named with a control character.
+    putTree();
+    Rename(m_image, "SUB", "S\x02" "B");
+    EXPECT_EQ(-1, importChanged());
+    EXPECT_TRUE(m_host.Shown(kTxtPathTableDamaged));
+}
+
 TEST_F(SessionImportTest, ImportCommandBuildsTheLayoutOfTheChosenSession)
 {
     DWORD tableSize = PutTree(m_image, 18, false);

@@ -5,6 +5,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "DialogDriver.h"
 #include "FakeOptionsHost.h"
 #include "OptionSt.h"
@@ -405,6 +407,111 @@ TEST(OptionsSheetTest, TrackImageKindSetsTheDataTrackBoxAndTrackAtOnceHidesTheSe
     EXPECT_FALSE(bSecondPauseShown);
     EXPECT_EQ(1, data.nImageKind);
     EXPECT_EQ(0, data.imageFlags[1]);
+}
+
+// The texts of the page's labels, check boxes and radio buttons that do not show whole in
+// their controls, each followed by "|".
+CString CutTexts(HWND hPage)
+{
+    CString strCut;
+    HDC hDC = ::GetDC(hPage);
+    HGDIOBJ hOld = ::SelectObject(hDC, (HFONT)::SendMessageA(hPage, WM_GETFONT, 0, 0));
+    for (HWND hChild = ::GetWindow(hPage, GW_CHILD); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        char szClass[16] = {0}, szText[256] = {0};
+        ::GetClassNameA(hChild, szClass, sizeof(szClass));
+        ::GetWindowTextA(hChild, szText, sizeof(szText));
+        const LONG nStyle = ::GetWindowLongA(hChild, GWL_STYLE);
+        CRect rc;
+        ::GetClientRect(hChild, &rc);
+        if (szText[0] == 0 || !(nStyle & WS_VISIBLE))
+            continue;
+        CRect rcText(0, 0, rc.Width(), 0);
+        if (lstrcmpiA(szClass, "Static") == 0 && (nStyle & SS_TYPEMASK) <= SS_RIGHT) {
+            ::DrawTextA(hDC, szText, -1, &rcText, DT_CALCRECT | DT_WORDBREAK);
+            if (rcText.Height() > rc.Height() || rcText.Width() > rc.Width())
+                strCut += CString(szText) + "|";
+        } else if (lstrcmpiA(szClass, "Button") == 0 && ((nStyle & BS_TYPEMASK) == BS_AUTOCHECKBOX ||
+                                                        (nStyle & BS_TYPEMASK) == BS_AUTORADIOBUTTON)) {
+            ::DrawTextA(hDC, szText, -1, &rcText, DT_CALCRECT | DT_SINGLELINE);
+            if (rcText.Width() + ::GetSystemMetrics(SM_CXMENUCHECK) + 4 > rc.Width())
+                strCut += CString(szText) + "|";
+        }
+    }
+    ::SelectObject(hDC, hOld);
+    ::ReleaseDC(hPage, hDC);
+    return strCut;
+}
+
+// The statics of a page whose middle lies between two heights (page coordinates), left to
+// right, each followed by "|".
+CString StaticsBetween(HWND hPage, int nTop, int nBottom)
+{
+    std::map<LONG, CString> texts;
+    for (HWND hChild = ::GetWindow(hPage, GW_CHILD); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        char szClass[16] = {0}, szText[256] = {0};
+        ::GetClassNameA(hChild, szClass, sizeof(szClass));
+        ::GetWindowTextA(hChild, szText, sizeof(szText));
+        CRect rc;
+        ::GetWindowRect(hChild, &rc);
+        ::MapWindowPoints(NULL, hPage, (LPPOINT)&rc, 2);
+        if (lstrcmpiA(szClass, "Static") == 0 && rc.CenterPoint().y >= nTop && rc.CenterPoint().y < nBottom)
+            texts[rc.left] = szText;
+    }
+    CString strAll;
+    for (const auto& t : texts)
+        strAll += t.second + "|";
+    return strAll;
+}
+
+// Each pause row of the data, audio and track-image pages: its label whole, the minutes,
+// seconds and frames at the same places under the same unit headings and between the same
+// separators; no text of the three pages is cut.
+TEST(OptionsSheetTest, TrackPagesShowWholeTextsAndPauseRowsOfOneForm)
+{
+    CFakeOptionsHost host;
+    COptionsData data;
+    data.nWriteMode = 1;
+    data.nDetailOption = 1;
+    data.nCdTextOn = 1;
+    DialogDriver driver;
+    CString strCut[3], strUnits[3], strFirstRow[3], strSecondRow[3];
+    CRect rcMinutes[3], rcFrames[3];
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(4609));
+        ASSERT_TRUE(hSheet != NULL);
+        for (int nPage = 0; nPage < 3; ++nPage) {
+            HWND hPage = ActivateTab(hSheet, nPage);
+            strCut[nPage] = CutTexts(hPage);
+            CRect rcEdit;
+            ::GetWindowRect(::GetDlgItem(hPage, IDC_TRACK_PAUSE1_MIN), &rcEdit);
+            ::MapWindowPoints(NULL, hPage, (LPPOINT)&rcEdit, 2);
+            rcMinutes[nPage] = rcEdit;
+            ::GetWindowRect(::GetDlgItem(hPage, IDC_TRACK_PAUSE1_FRAME), &rcFrames[nPage]);
+            ::MapWindowPoints(NULL, hPage, (LPPOINT)&rcFrames[nPage], 2);
+            strUnits[nPage] = StaticsBetween(hPage, rcEdit.top - rcEdit.Height(), rcEdit.top);
+            strFirstRow[nPage] = StaticsBetween(hPage, rcEdit.top, rcEdit.bottom);
+            if (nPage > 0) {
+                ::GetWindowRect(::GetDlgItem(hPage, IDC_TRACK_PAUSE2_MIN), &rcEdit);
+                ::MapWindowPoints(NULL, hPage, (LPPOINT)&rcEdit, 2);
+                strSecondRow[nPage] = StaticsBetween(hPage, rcEdit.top, rcEdit.bottom);
+            }
+            CString strShot;
+            strShot.Format("plenar_track_options_%d", nPage);
+            Screenshot(hSheet, strShot);
+        }
+        PostClick(hSheet, IDCANCEL);
+    });
+    RunOptionsSheet(NULL, kOptionTrackPages, data, host);
+    for (int nPage = 0; nPage < 3; ++nPage) {
+        EXPECT_EQ(CString(""), strCut[nPage]) << "page " << nPage;
+        EXPECT_EQ(CString("min|s|frames|"), strUnits[nPage]) << "page " << nPage;
+        EXPECT_EQ(CString(nPage == 0 ? "&Pause before the track:|:|:|" : "Pause &before the track:|:|:|"),
+                  strFirstRow[nPage]) << "page " << nPage;
+        EXPECT_EQ(rcMinutes[0].left, rcMinutes[nPage].left) << "page " << nPage;
+        EXPECT_EQ(rcFrames[0].right, rcFrames[nPage].right) << "page " << nPage;
+    }
+    EXPECT_EQ(CString("Pause &after the track:|:|:|"), strSecondRow[1]);
+    EXPECT_EQ(strSecondRow[1], strSecondRow[2]);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdio.h>
 #include <string.h>
 
 #include "PlenarMessages.h"
@@ -199,6 +200,32 @@ TEST_F(WriteProgressDlgTest, CancelPressedTwiceStopsTheEngineOnce)
     EXPECT_TRUE(::IsWindow(m_dlg.m_hWnd)) << "Cancel leaves the dialog open";
     EXPECT_EQ(0, m_dlg.SendMessage(WM_PROGRESS_QUERYCONTINUE));
     EXPECT_EQ(1, m_dlg.SendMessage(WM_PROGRESS_QUERYCONTINUE));
+}
+
+// A write of about 100 seconds, watched for its first five: the engine moves the bar by one per
+// mille every tenth of a second. The time shows "----" for three seconds, then the minutes and
+// seconds left.
+TEST_F(WriteProgressDlgTest, LongWriteShowsDashesThenTheMinutesAndSecondsLeft)
+{
+    ASSERT_TRUE(m_dlg.Create(CWnd::FromHandle(m_hOwner)));
+    m_dlg.SendMessage(WM_PROGRESS_SHOWTIME, 1);
+    m_dlg.SendMessage(WM_PROGRESS_SHOWBAR, 1);
+    const DWORD dwStart = GetTickCount();
+    CString strEarly, strLast;
+    for (DWORD dwElapsed = 0; dwElapsed < 5000; dwElapsed = GetTickCount() - dwStart) {
+        m_dlg.SendMessage(WM_PROGRESS_SETPOS, 1 + dwElapsed / 100);
+        const CString strText = Text(IDC_WRITE_PROGRESS_TIME);
+        if (GetTickCount() - dwStart < 2800 && strText != "----")
+            strEarly = strText;
+        strLast = strText;
+        Sleep(100);   // the engine's pace
+    }
+    EXPECT_TRUE(strEarly.IsEmpty()) << "an estimate before three seconds: " << (LPCTSTR)strEarly;
+    int nMinutes = -1, nSeconds = -1;
+    ASSERT_EQ(2, sscanf(strLast, "%d:%d", &nMinutes, &nSeconds)) << (LPCTSTR)strLast;
+    EXPECT_EQ(5, strLast.GetLength()) << (LPCTSTR)strLast;
+    // About 950 per mille left at 10 per mille a second.
+    EXPECT_NEAR(95, nMinutes * 60 + nSeconds, 15) << (LPCTSTR)strLast;
 }
 
 TEST_F(WriteProgressDlgTest, OwnerIsEnabledAgainWhenTheObjectGoesWithItsWindow)

@@ -1,5 +1,6 @@
 // Disc information of a blank CD-R and of an appendable CD-RW in the virtual CD writer: the disc
-// fields, a track shown once read from the cache, the report, and no dialog without a disc.
+// fields, no track for the blank disc, a track shown once read from the cache, the report, and
+// no dialog without a disc.
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
@@ -61,14 +62,22 @@ TEST(DiscInfoTest, BlankCdrShowsItsStateAndFreeSpace)
     CDiscInfoDlg dlg(bench.m_nRecorder);
     DialogDriver driver;
     std::vector<CString> fields;
-    int nTracks = 0;
-    BOOL bListEnabled = FALSE;
+    int nTracks = -1;
+    BOOL bListEnabled = TRUE, bShowEnabled = TRUE;
+    CString strHint;
     driver.Step([&] {
         HWND hDlg = FindThreadDialog("Disc Information");
         ASSERT_TRUE(hDlg != NULL);
         fields = Texts(hDlg, kDiscFieldIds, 6);
         nTracks = (int)SendDlgItemMessageA(hDlg, IDC_DISC_INFO_TRACKS, LB_GETCOUNT, 0, 0);
         bListEnabled = IsEnabled(hDlg, IDC_DISC_INFO_TRACKS);
+        bShowEnabled = IsEnabled(hDlg, IDC_DISC_INFO_SHOW_TRACK);
+        strHint = ControlText(hDlg, IDC_DISC_INFO_TRACK_LABEL2);
+    });
+    // A tick later the dialog is on the screen.
+    driver.Step([&] {
+        HWND hDlg = FindThreadDialog("Disc Information");
+        Screenshot(hDlg, "disc_info_blank");
         PostClick(hDlg, IDOK);
     });
     EXPECT_EQ(IDOK, dlg.DoModal());
@@ -80,8 +89,11 @@ TEST(DiscInfoTest, BlankCdrShowsItsStateAndFreeSpace)
     EXPECT_EQ(Kb((kCdCapacity - 150) * 2), fields[3]);
     EXPECT_EQ(CString("-"), fields[4]);
     EXPECT_EQ(CString(""), fields[5]);
-    EXPECT_EQ(1, nTracks);
-    EXPECT_TRUE(bListEnabled);
+    // The empty track the engine reports for a blank disc is no track of the disc.
+    EXPECT_EQ(0, nTracks);
+    EXPECT_FALSE(bListEnabled);
+    EXPECT_FALSE(bShowEnabled);
+    EXPECT_EQ(LoadToolText(IDS_DISC_INFO_BLANK), strHint);
 }
 
 TEST(DiscInfoTest, AppendableCdrwTrackIsReadOnceAndTheReportHoldsIt)
@@ -129,7 +141,8 @@ TEST(DiscInfoTest, AppendableCdrwTrackIsReadOnceAndTheReportHoldsIt)
     ASSERT_EQ(6u, fields.size());
     EXPECT_EQ(LoadToolText(IDS_DISC_INFO_STATUS_APPENDABLE), fields[1]);
     EXPECT_EQ(LoadToolText(IDS_DISC_INFO_REWRITABLE) + "(CD-RW)", fields[2]);
-    EXPECT_EQ(Kb((kCdCapacity - (1008 + 150)) * 2), fields[3]);
+    // The room left lies behind the recorded session's lead-out and the next lead-in and pregap.
+    EXPECT_EQ(Kb((kCdCapacity - (1008 + 11400 + 150)) * 2), fields[3]);
     EXPECT_EQ(CString("x 4 - x 10"), fields[4]);
     for (const CString& text : before)
         EXPECT_EQ(CString(""), text);

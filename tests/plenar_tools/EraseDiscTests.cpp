@@ -69,6 +69,10 @@ TEST_F(EraseDiscTest, QuickEraseOfARewritableDiscWithProgress)
         bThirdVisible = IsWindowVisible(GetDlgItem(hDlg, IDC_ERASE_FORMAT)) != FALSE;
         strQuick = ControlText(hDlg, IDC_ERASE_EXPLANATION);
         strQuickTime = ControlText(hDlg, IDC_ERASE_TIME);
+    });
+    // A tick later the dialog is on the screen.
+    driver.Step([&] {
+        HWND hDlg = FindThreadDialog("Erase Disc");
         Screenshot(hDlg, "erase_disc");
         SetCheck(hDlg, IDC_ERASE_QUICK, false);
         SetCheck(hDlg, IDC_ERASE_FULL, true);

@@ -90,6 +90,7 @@ TEST(RecorderSelectTest, OkTakesTheChosenRecorderOnceTheOptionsSheetIsAccepted)
     CString strFirstMedia, strSecondMedia;
     bool bOpenAfterCancelledSheet = false;
     int nCurrentAfterCancelledSheet = -1;
+    int nTabPixels = 0, nListWidth = 0;
     WaitForSearch(driver);
     driver.Step([&] {
         HWND hDlg = FindThreadDialog("Select Recorder");
@@ -100,6 +101,12 @@ TEST(RecorderSelectTest, OkTakesTheChosenRecorderOnceTheOptionsSheetIsAccepted)
             entries.push_back(ListEntry(hDlg, i));
         nPreselected = (int)SendDlgItemMessageA(hDlg, IDC_RECORDER_SELECT_LIST, LB_GETCURSEL, 0, 0);
         strFirstMedia = ControlText(hDlg, IDC_RECORDER_SELECT_DESCRIPTION);
+        RECT rcTab = {0, 0, 300, 0};
+        ::MapDialogRect(hDlg, &rcTab);
+        nTabPixels = rcTab.right;
+        RECT rcList;
+        ::GetClientRect(GetDlgItem(hDlg, IDC_RECORDER_SELECT_LIST), &rcList);
+        nListWidth = rcList.right;
         Screenshot(hDlg, "recorder_select");
         SendDlgItemMessageA(hDlg, IDC_RECORDER_SELECT_LIST, LB_SETCURSEL, 1, 0);
         SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_RECORDER_SELECT_LIST, LBN_SELCHANGE),
@@ -118,6 +125,9 @@ TEST(RecorderSelectTest, OkTakesTheChosenRecorderOnceTheOptionsSheetIsAccepted)
     ASSERT_EQ(2u, entries.size());
     EXPECT_EQ(CString("KELTO     VIRTUAL CDRW      1.00 (DRIVE:R,HBA:0,ID:0)\t0,0,0,17"), entries[0]);
     EXPECT_EQ(CString("ORVEN     VIRTUAL DVD       2.10 (DRIVE:-,HBA:1,ID:2)\t1,2,0,18"), entries[1]);
+    // The numbers behind the tab are the program's, out of the list's view.
+    EXPECT_GT(nTabPixels, 0);
+    EXPECT_LE(nListWidth, nTabPixels);
     EXPECT_EQ(0, nPreselected);
     EXPECT_EQ(MediaText("CD", "CD-R/CD-RW"), strFirstMedia);
     EXPECT_EQ(MediaText("CD/DVD", "CD-R/DVD-R/DVD+RW/DVD+R DL"), strSecondMedia);
@@ -211,7 +221,7 @@ TEST(DriveCapsTest, ShowsNameSpeedsBusAndNoBattery)
     CString strName, strWrite, strRead, strBus;
     bool bBatteryEnabled = true, bLabelEnabled = true;
     driver.Step([&] {
-        HWND hDlg = FindThreadDialog("Drive Capabilities");
+        HWND hDlg = FindThreadDialog("Recorder Capabilities");
         ASSERT_TRUE(hDlg != NULL);
         strName = ControlText(hDlg, IDC_DRIVE_CAPS_NAME);
         strWrite = ControlText(hDlg, IDC_DRIVE_CAPS_WRITE);

@@ -15,7 +15,7 @@ namespace {
 class CScriptedReportDlg : public CReportDlg
 {
 public:
-    explicit CScriptedReportDlg(CToolsHost* pHost) : CReportDlg(NULL, pHost) {}
+    explicit CScriptedReportDlg(CToolsHost* pHost, CWnd* pFrame = NULL) : CReportDlg(pFrame, pHost) {}
     BOOL PromptSaveName(LPCTSTR pszName, CString& strPath) override
     {
         m_strProposed = pszName;
@@ -86,6 +86,29 @@ TEST_F(ReportDlgTest, HeaderOnceThenTheReports)
     EXPECT_NE(-1, text.Find("first\r\r\nsecond third\r\r\n"));
     dlg.m_nAnswer = IDNO;
     dlg.Close();
+}
+
+// The log stands in the task bar beside the program with the main window's icon.
+TEST_F(ReportDlgTest, ShowsTheMainWindowsIcon)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = ::GetModuleHandleA(NULL);
+    wc.hIcon = ::LoadIcon(NULL, IDI_INFORMATION);
+    wc.lpszClassName = "ReportOwnerWindow";
+    ::RegisterClassA(&wc);
+    HWND hOwner = ::CreateWindowA("ReportOwnerWindow", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, NULL, NULL,
+                                  wc.hInstance, NULL);
+    ASSERT_TRUE(hOwner != NULL);
+    {
+        CScriptedReportDlg dlg(&m_host, CWnd::FromHandle(hOwner));
+        dlg.Open();
+        ASSERT_TRUE(dlg.IsOpen());
+        EXPECT_EQ(wc.hIcon, (HICON)dlg.SendMessage(WM_GETICON, ICON_BIG));
+        EXPECT_EQ(wc.hIcon, (HICON)dlg.SendMessage(WM_GETICON, ICON_SMALL));
+        dlg.Close();
+    }
+    ::DestroyWindow(hOwner);
 }
 
 TEST_F(ReportDlgTest, ADiscCopyNamesTheSourceDrive)

@@ -119,7 +119,7 @@ TEST_F(LayoutViewsTest, TrackNodesHaveTheirOwnColumns)
     Tree().SelectItem(pAudio->m_hItem);
     Pump();
     EXPECT_EQ(kListAudio, m_state.m_nListMode);
-    EXPECT_EQ((std::vector<std::string>{"Track", "Title", "Length", "Start", "End"}), Headers());
+    EXPECT_EQ((std::vector<std::string>{"No.", "Title", "Length", "Start", "End"}), Headers());
     EXPECT_EQ(0u, m_pList->GetStyle() & LVS_EDITLABELS);
     EXPECT_NE(0u, List().GetExtendedStyle() & LVS_EX_FULLROWSELECT);
 

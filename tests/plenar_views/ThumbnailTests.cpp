@@ -296,6 +296,49 @@ TEST(ThumbnailDib, LoadsGoodJpegFilesAndRefusesDamagedOnes)
     EXPECT_FALSE(missing.LoadJpeg(strFolder + _T("\\none.jpg")));
 }
 
+// A header may claim more pixels than the file's bytes can carry; the decoder would make up the
+// rest. The limit follows the file's size: such a header is refused at once, without the memory of
+// the claimed picture, while a large picture cut where its bytes still cover its size loads.
+TEST(ThumbnailDib, JpegClaimingMorePixelsThanItsBytesHoldIsRefusedAtOnce)
+{
+    CString strFolder = TempFolder(_T("thumbjpegclaim"));
+    const std::string tiny = MakeJpeg(8, 8, 1, true);
+    const std::string large = MakeJpeg(1280, 1024);
+    struct Case {
+        const char* pszName;
+        std::string bytes;
+        bool bLoads;
+    };
+    const Case cases[] = {
+        {"grey, progressive, 4096 x 4097", WithJpegSize(tiny, 4096, 4097), false},
+        {"colour, 4096 x 4097", WithJpegSize(MakeJpeg(8, 8), 4096, 4097), false},
+        {"1280 x 1024 whole", large, true},
+        {"1280 x 1024 cut after 4 KB (room for 2 million pixels)", large.substr(0, 4096), true},
+        {"1280 x 1024 cut after 1.5 KB (room for 0.8 million)", large.substr(0, 1536), false},
+    };
+    ASSERT_LT(tiny.size(), 600u);
+    for (const Case& c : cases) {
+        CString strPath = strFolder + _T("\\claim.jpg");
+        WriteFileBytes(strPath, c.bytes);
+        PROCESS_MEMORY_COUNTERS before = {};
+        before.cb = sizeof(before);
+        ::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof(before));
+        const DWORD dwStart = ::GetTickCount();
+        CThumbnailDib dib;
+        const BOOL bLoaded = dib.LoadJpeg(strPath);
+        const DWORD dwElapsed = ::GetTickCount() - dwStart;
+        PROCESS_MEMORY_COUNTERS after = {};
+        after.cb = sizeof(after);
+        ::GetProcessMemoryInfo(::GetCurrentProcess(), &after, sizeof(after));
+        EXPECT_EQ(c.bLoads, bLoaded != FALSE) << c.pszName << " (" << c.bytes.size() << " bytes)";
+        if (!c.bLoads) {
+            EXPECT_LT(dwElapsed, 1000u) << c.pszName;
+            EXPECT_LT(after.PeakPagefileUsage, before.PeakPagefileUsage + 16 * 1024 * 1024) << c.pszName;
+        }
+        ::DeleteFile(strPath);
+    }
+}
+
 TEST(ThumbnailDib, JpegKeepsItsColoursAndOrientation)
 {
     CString strFolder = TempFolder(_T("thumbjpegpix"));

@@ -119,7 +119,9 @@ protected:
             thread.ignoreErrorText = "failed --DST FILE--\n";
             thread.dontIgnoreErrorText = "cancelled --DST FILE--\n";
             thread.notBackedUpText = "not backed up --DST FILE--\n";
-            thread.ignoreErrors = TRUE;
+            // Without a status dialog a question ends the list as cancelled: unattended, none is asked.
+            thread.ignoreErrors = !m_unattended;
+            thread.unattended = m_unattended;
             thread.overwriteMode = mode;
             TemporaryMemoryClass<char*> keyMaterial;
             keyMaterial.Resize(static_cast<unsigned int>(key.size()));
@@ -181,7 +183,7 @@ protected:
     bool NoTemporaryFilesLeft(const CString& folder)
     {
         WIN32_FIND_DATAA found;
-        HANDLE find = ::FindFirstFileA(CombinePath(folder, "~RS*", 1), &found);
+        HANDLE find = ::FindFirstFileA(CombinePath(folder, "~FR*", 1), &found);
         if (find == INVALID_HANDLE_VALUE)
             return true;
         ::FindClose(find);
@@ -194,6 +196,7 @@ protected:
     CObjectInfoClass* m_proj;
     CString m_volumeFolder;
     CString m_sourceParent = "C:\\src";
+    BOOL m_unattended = FALSE;
     std::map<CString, std::vector<unsigned char>> m_data;
     std::map<CString, CFileInfoClass*> m_records;
 };
@@ -231,6 +234,56 @@ TEST_F(RestoreRun, RestoresEveryFileByteForByteWithTimesAndAttributes)
     EXPECT_FALSE(DirectoryHasEntries(m_scratch.Path("work\\RCT0000")));
     EXPECT_TRUE(PathExists(CombinePath(m_volumeFolder, "BUP00001.DAT", 1), NULL));
     EXPECT_TRUE(PathExists(CombinePath(m_volumeFolder, "BUP00004.DAT", 1), NULL));
+}
+
+TEST_F(RestoreRun, UnattendedEveryQuestionHasItsAnswer)
+{
+    const CString dest = m_scratch.Path("dest");
+    m_unattended = TRUE;
+    // A newer file than the backed-up one is kept; a file another program holds is not replaced
+    // and counts as not restored; the others are restored, and no question stops the list.
+    MakeOld(Target("a.txt"), "newer contents", MakeDate(2025, 1, 1, 0, 0, 0));
+    MakeOld(Target("sub\\b.bin"), "held contents", MakeDate(2000, 1, 1, 0, 0, 0));
+    HANDLE held = ::CreateFileA(Target("sub\\b.bin"), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    int ended = 0;
+    const CString log = Run(dest, kRestoreAskIfNewer, kKey, &ended);
+    ::CloseHandle(held);
+    EXPECT_EQ(-1, ended) << (const char*)log;
+    EXPECT_EQ(Bytes("newer contents"), ReadBytes(Target("a.txt")));
+    EXPECT_NE(-1, log.Find(CString("skipped ") + Target("a.txt"))) << (const char*)log;
+    EXPECT_EQ(Bytes("held contents"), ReadBytes(Target("sub\\b.bin")));
+    EXPECT_NE(-1, log.Find(CString("failed ") + Target("sub\\b.bin"))) << (const char*)log;
+    ExpectRestored("sub\\c.txt", Target("sub\\c.txt"));
+    EXPECT_TRUE(NoTemporaryFilesLeft(Target("sub")));
+
+    // A full destination ends an unattended job as failed, naming the cause; one with somebody
+    // there asks (here: errors are ignored) and goes on.
+    const struct
+    {
+        BOOL unattended;
+        int code;   // the job error, -1 for none
+    } cases[] = {{TRUE, CommonThreadErrorClass::kFailed}, {FALSE, -1}};
+    for (const auto& c : cases)
+    {
+        RestoreThreadClass thread(NULL);
+        thread.SetStop(FALSE);
+        thread.ignoreErrorText = "failed --DST FILE-- (--ERROR INFO--)\n";
+        thread.unattended = c.unattended;
+        thread.ignoreErrors = !c.unattended;
+        int code = -1;
+        try
+        {
+            thread.ReportEntryError("X:\\full.bin", ERROR_DISK_FULL);
+        }
+        catch (CommonThreadErrorClass& error)
+        {
+            code = error.code;
+        }
+        EXPECT_EQ(c.code, code) << c.unattended;
+        EXPECT_EQ(19, thread.reason);
+        EXPECT_EQ(1, thread.errorCount);
+    }
 }
 
 TEST_F(RestoreRun, OverwriteModesDecideOverExistingFiles)

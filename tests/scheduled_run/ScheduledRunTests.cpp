@@ -934,10 +934,11 @@ TEST_F(ScheduledDiscRun, UnattendedRunEndsByItselfAtAFullOrUnwritableDisc)
         EXPECT_EQ(1, Count(log, "could not complete the backup of \"Nightly Set\" (schedule \"")) << log;
         EXPECT_EQ(1, Count(log, c.reason)) << log;
 
-        // The job's log, saved for the user, says why.
+        // The job's log, saved for the user, says why, and names the cause in the schedule log's words.
         const std::string saved = takeLog(c.why);
         EXPECT_NE(std::string::npos, saved.find(c.why)) << saved;
         EXPECT_NE(std::string::npos, saved.find("The backup failed")) << saved;
+        EXPECT_NE(std::string::npos, saved.find(std::string("Reason: ") + c.reason)) << saved;
 
         // The disc holds the first backup alone, readable as before.
         EXPECT_EQ(1, m_disc.MediumValue("Sessions", 0));

@@ -33,14 +33,15 @@ public:
     }
 };
 
-// Loads the backup application's string map fragments that match the pattern ("*.txt" for all),
-// read straight from the source tree that FC_SOURCE_DIR names.
-inline void LoadSourceTexts(CMapStringToString& strings, const char* pattern)
+// Loads the string map fragments of the backup application (or of another folder of
+// resources/strings, "shared" for those of both programs) that match the pattern ("*.txt" for
+// all), read straight from the source tree that FC_SOURCE_DIR names.
+inline void LoadSourceTexts(CMapStringToString& strings, const char* pattern, const char* program = "backup")
 {
     const char* source = getenv("FC_SOURCE_DIR");
     if (source == NULL)
         return;
-    CString folder = CString("Z:") + source + "\\resources\\strings\\backup\\";
+    CString folder = CString("Z:") + source + "\\resources\\strings\\" + program + "\\";
     folder.Replace('/', '\\');
     WIN32_FIND_DATAA data;
     HANDLE find = ::FindFirstFileA(folder + pattern, &data);

@@ -55,12 +55,13 @@ save 652 -size 160x210 xc:"$dark" -fill '#9a9a9a' -stroke '#303030' -draw 'circl
     -fill '#c8c8c8' -draw 'circle 80,100 80,40' -fill '#7a7a7a' -draw 'circle 80,100 80,80' \
     -fill "$dark" -draw 'circle 80,100 80,92' -stroke "$amber" -fill none -draw 'arc 20,40 140,160 200,260'
 
-# Task pictures of the content pane.
+# Task pictures of the content pane; 150 heads every layout shown as tree and list (data,
+# mixed, Video CD, track images), 137 the audio disc.
 task() { # id, text
     save $1 -size 173x18 xc:"$dark" -fill "$amber" -font $bold -pointsize 12 -annotate +2+14 "$2"
 }
 task 647 'Choose a task'
-task 150 'Data disc'
+task 150 'Disc layout'
 task 137 'Audio disc'
 task 149 ''
 
@@ -88,7 +89,8 @@ buttonset 46 25 9 'Eject' 143 144 606 145 645
 buttonset 46 25 9 'Write' 146 147 607 148 646
 
 # Disc copy window, 510 x 380: border, caption strip with the title, the back button's place,
-# the settings panel in the face colour of dialogs here and the row of the eject and copy buttons.
+# the settings panel sunk into the skin in its dark grey (the dialog draws its texts on that
+# grey), and the frame of the eject and copy buttons in the bottom row.
 save 592 -size 510x380 xc:"$dark" \
     -fill '#1c1c1c' -draw 'rectangle 0,0 509,2' -draw 'rectangle 0,377 509,379' \
     -draw 'rectangle 0,0 2,379' -draw 'rectangle 507,0 509,379' \
@@ -97,9 +99,10 @@ save 592 -size 510x380 xc:"$dark" \
     -stroke none -fill "$amber" -font $bold -pointsize 12 -annotate +28+18 'Copy disc' \
     -fill '#3a3a3a' -draw 'rectangle 19,30 69,62' \
     -fill "$amber" -font $bold -pointsize 13 -annotate +80+53 'Copy a disc onto a blank disc' \
-    -fill '#f5f5f5' -stroke '#303030' -draw 'rectangle 9,66 500,290' \
-    -stroke none -fill '#4a4a4a' -draw 'line 9,294 500,294' \
-    -fill '#3a3a3a' -draw 'rectangle 329,296 470,326'
+    -fill '#3a3a3a' -draw 'line 9,66 500,66' -draw 'line 9,66 9,290' \
+    -fill '#6e6e6e' -draw 'line 10,290 500,290' -draw 'line 500,67 500,290' \
+    -fill '#3a3a3a' -draw 'rectangle 325,294 474,329' \
+    -fill '#6e6e6e' -draw 'line 325,329 474,329' -draw 'line 474,294 474,329'
 
 # Folder picture for image buttons, two of 18 x 16 (normal, disabled); magenta is transparent.
 save 219 -size 36x16 xc:'#ff00ff' +antialias \

@@ -17,7 +17,7 @@ bmp() { convert "$@" -type TrueColor "BMP3:$out"; }
 # Item button strip: normal, pressed and hot thirds. The left edge's middle pixel of each
 # third carries its connector colour.
 strip() {
-  local id=$1 text=$2 w=150 h=40
+  local id=$1 text=$2 pt=${3:-13} w=150 h=40
   local parts=()
   for state in normal pressed hot; do
     local fill=$btn edge=$wire dy=0
@@ -25,14 +25,14 @@ strip() {
     [ $state = hot ] && fill=$btnHot && edge=$hot
     convert -size ${w}x${h} xc:"$bg" -fill "$fill" -stroke "$edge" -strokewidth 2 \
       -draw "rectangle 1,3 $((w-2)),$((h-4))" -stroke none -fill white -font $fontBold \
-      -pointsize 13 -gravity center -annotate +0+$dy "$text" \
+      -pointsize $pt -gravity center -annotate +0+$dy "$text" \
       -fill "$edge" -draw "rectangle 0,3 1,$((h-4))" /tmp/strip_$state.png
     parts+=(/tmp/strip_$state.png)
   done
   out=Item$id.bmp; bmp "${parts[@]}" +append
 }
 strip 0 "Kelto Ferncastle"
-strip 1 "PlenarLite"
+strip 1 "Kelto Glimmerton Lite" 11
 
 # View toggle strips: a chevron that opens (1100) or closes (1101) the description panel.
 toggle() {

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Reading large catalogs: 400,000 records of the smallest kind, and 100,000 files with their pieces.
+# Reading large catalogs, documents and histories: 400,000 records of the smallest kinds, 100,000
+# files with their pieces, and a document and a history that repeat one field 150,000 times.
 #   tools/bench/catalog/run.sh [build dir]   (default: build/x86_64)
 set -e
 root=$(cd "$(dirname "$0")/../../.." && pwd)

@@ -1,0 +1,326 @@
+// CDs as the standards have them, read by tools we did not write: every data sector's sync,
+// header, sub-header, EDC and parity (tools/check-cd-sectors, written from ECMA-130, and shown
+// right on an image of an outside Video CD authoring tool), the 2-second gap in front of a track
+// of another mode and the 4-second shortest track (cd-info, bchunk), the sessions' lead-in and
+// lead-out in the room a disc has left, and the sub-headers and dates of a Video CD (vcd-info).
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include "DiscProgram.h"
+#include "DiscTools.h"
+#include "OvLayout.h"
+
+namespace {
+
+const uint32_t kRaw = 2352;
+
+std::string Quoted(const std::string& windowsPath) { return "'" + UnixPath(windowsPath) + "'"; }
+
+class SectorStandardTest : public RecorderEventsTest {
+protected:
+    // The checker's report on the disc's cue sheet; ok: it found every data sector right.
+    std::string CheckSectors(const std::string& cue, bool* ok)
+    {
+        std::string report = RunHost("python3 '" FC_SOURCE_DIR "/tools/check-cd-sectors' " + Quoted(cue) +
+                                         "; echo \"exit $?\"",
+                                     m_sources + "\\check.txt");
+        *ok = report.find("exit 0") != std::string::npos;
+        return report;
+    }
+
+    std::string CdInfo()
+    {
+        return RunHost("/usr/bin/cd-info --no-header --no-device-info --no-cddb --no-analyze --cue-file " +
+                           Quoted(m_cdFolder + "\\Disc.cue"),
+                       m_sources + "\\cd-info.txt");
+    }
+
+    // The lead-out's address in cd-info's track list.
+    static uint32_t LeadOut(const std::string& info)
+    {
+        size_t at = info.find("170: ");
+        unsigned m = 0, s = 0, f = 0, lsn = 0;
+        if (at == std::string::npos || sscanf(info.c_str() + at + 5, "%u:%u:%u %u", &m, &s, &f, &lsn) != 4)
+            return 0;
+        return lsn;
+    }
+
+    bool Reported(const char* text) const
+    {
+        for (const std::string& line : m_events.reports)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    TreeNode SmallTree(const char* name, unsigned seed)
+    {
+        TreeNode root;
+        root.AddFile(name, MakeSourceFile(m_sources, name, 30000, seed), 30000);
+        return root;
+    }
+};
+
+// A mixed-mode disc as the program lays it out by default (audio tracks without a pause of
+// their own): the audio starts 150 sectors after the data track, the short data track and the
+// short last audio track are filled up to 300 sectors, and every data sector is right.
+TEST_F(SectorStandardTest, MixedModeDiscHasRightSectorsTheGapAndNoShortTrack)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    const std::string longWave = m_sources + "\\long.wav", shortWave = m_sources + "\\short.wav";
+    const std::string longPcm = MakeWave(longWave, 1, 2, 44100, 16, 588 * 320);
+    const std::string shortPcm = MakeWave(shortWave, 1, 2, 44100, 16, 588 * 40 + 100);
+    TreeNode root = SmallTree("README.TXT", 3);
+    SessionRequest request;
+    request.discAtOnce = true;
+    request.closeDisc = true;
+    request.tracks = {TrackRequest{4, "", 0, 0, 0, "", false}, TrackRequest{8, longWave, 0, 0, 0, "", false},
+                      TrackRequest{8, shortWave, 0, 0, 0, "", false}};
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+
+    _tagCdrTrackInfo data = Track(1), first = Track(2), second = Track(3);
+    EXPECT_EQ(300u, data.dwTrackSize);
+    EXPECT_EQ(data.dwStartSector + data.dwTrackSize + 150, first.dwStartSector);
+    EXPECT_EQ(320u, first.dwTrackSize);
+    EXPECT_EQ(first.dwStartSector + first.dwTrackSize, second.dwStartSector);
+    EXPECT_EQ(300u, second.dwTrackSize);
+    EXPECT_TRUE(Reported("Track 1 is shorter than 4 seconds; it is filled up to 4 seconds with empty sectors"));
+    EXPECT_TRUE(Reported("Track 3 is shorter than 4 seconds; it is filled up to 4 seconds with silence"));
+
+    bool ok = false;
+    std::string report = CheckSectors(m_cdFolder + "\\Disc.cue", &ok);
+    EXPECT_TRUE(ok) << report;
+    EXPECT_NE(std::string::npos, report.find("300 data sectors checked (mode 1 300): 0 wrong")) << report;
+    EXPECT_NE(std::string::npos, report.find("track 02 AUDIO      sectors    300-   769  pregap 150")) << report;
+
+    std::string info = CdInfo();
+    std::vector<CueTrack> listed = ParseTrackList(info);
+    ASSERT_EQ(3u, listed.size()) << info;
+    EXPECT_EQ("data", listed[0].type);
+    EXPECT_EQ(450u, listed[1].lsn) << info;
+    EXPECT_EQ(770u, listed[2].lsn) << info;
+    EXPECT_EQ(1070u, LeadOut(info)) << info;
+
+    // bchunk cuts the image into the tracks, the pause in front of the second one left out: the
+    // data track's user bytes, then the samples.
+    std::string cut = RunHost("cd " + Quoted(m_cdFolder) + " && /usr/bin/bchunk -w Disc.bin Disc.cue part",
+                              m_sources + "\\bchunk.txt");
+    EXPECT_NE(std::string::npos, cut.find("Track  2: AUDIO         00 00:04:00 01 00:06:00")) << cut;
+    std::string iso = ReadFileText(m_cdFolder + "\\part01.iso");
+    std::string user(size_t(300) * 2048, '\0');
+    ASSERT_EQ(1, OV(CdrRead)(m_cd, &user[0], 0, 300, 0, 2048));
+    EXPECT_TRUE(SameBytes(user, iso)) << cut;
+    EXPECT_NE(std::string::npos, iso.find(ReadFileText(m_sources + "\\README.TXT")));
+    std::string wave = ReadFileText(m_cdFolder + "\\part02.wav");
+    ASSERT_GT(wave.size(), 44u) << cut;
+    EXPECT_TRUE(SameBytes(PadToSector(longPcm), wave.substr(44)));
+    wave = ReadFileText(m_cdFolder + "\\part03.wav");
+    ASSERT_GT(wave.size(), 44u) << cut;
+    EXPECT_TRUE(SameBytes(PadToTrack(shortPcm), wave.substr(44)));
+}
+
+// Data tracks of every form, a change of mode inside a session and a second session: the
+// track of another mode gets its 2-second gap, the sectors in front of the second session
+// belong to its first track, and every sector of the data tracks is right.
+TEST_F(SectorStandardTest, DataTracksOfEveryFormAndTheSessionGapAreRightSectors)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    const std::string form2 = MakeSourceFile(m_sources, "form2.bin", 2324 * 310, 5);
+    const std::string mode1 = MakeSourceFile(m_sources, "mode1.bin", 2048 * 320, 6);
+    TreeNode root = SmallTree("FIRST.DAT", 7);
+    SessionRequest request;
+    request.mode2 = true;
+    request.tracks = {TrackRequest{4, "", 0, 0, 0, "", false}, TrackRequest{9, form2, 3, 0, 0, "", false},
+                      TrackRequest{9, mode1, 0, 0, 0, "", false}};
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+    _tagCdrTrackInfo data = Track(1), xa = Track(2), plain = Track(3);
+    EXPECT_EQ(2u, data.dwDataMode);
+    EXPECT_EQ(data.dwStartSector + data.dwTrackSize, xa.dwStartSector);
+    EXPECT_EQ(xa.dwStartSector + xa.dwTrackSize + 150, plain.dwStartSector);
+
+    TreeNode second = SmallTree("SECOND.DAT", 8);
+    SessionRequest more;
+    more.closeDisc = true;
+    ASSERT_TRUE(RecordSession(m_cd, second, more));
+    _tagCdrTrackInfo appended = Track(4);
+    const uint32_t end = plain.dwStartSector - 150 + plain.dwTrackSize;
+    EXPECT_EQ(((end + 15) & ~15u) + 150, appended.dwStartSector);
+    std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+    EXPECT_NE(std::string::npos, cue.find("REM SESSION 02\r\n  TRACK 04 MODE1/2352\r\n    INDEX 00 ")) << cue;
+
+    bool ok = false;
+    std::string report = CheckSectors(m_cdFolder + "\\Disc.cue", &ok);
+    EXPECT_TRUE(ok) << report;
+    char counts[128];
+    sprintf(counts, "(mode 1 %u, mode 2 form 1 %u, mode 2 form 2 %u): 0 wrong",
+            150 + plain.dwTrackSize + (appended.dwStartSector - 150 - end) + appended.dwTrackSize, data.dwTrackSize,
+            xa.dwTrackSize);
+    EXPECT_NE(std::string::npos, report.find(counts)) << report << counts;
+}
+
+// The room a CD has left counts a real disc's lead-out, lead-in and first pregap between its
+// sessions (11400 sectors after the first, 6900 after each later one), and the next writable
+// address lies behind them; a session that would fit only without them is refused.
+TEST_F(SectorStandardTest, RoomLeftCountsTheLeadInAndLeadOutBetweenSessions)
+{
+    const uint32_t kCapacity = 40000;
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R 40000"));
+    uint32_t overhead[] = {11400, 11400 + 6900};
+    for (int s = 0; s < 2; ++s) {
+        TreeNode root = SmallTree(s ? "TWO.DAT" : "ONE.DAT", 10 + s);
+        SessionRequest request;
+        ASSERT_TRUE(RecordSession(m_cd, root, request)) << s;
+        _tagCdrDiscInfo disc;
+        memset(&disc, 0, sizeof(disc));
+        ASSERT_NE(0, OV(CdrGetDiscInfo)(m_cd, &disc));
+        _tagCdrTrackInfo blank = Track(disc.dwLastTrack + 1);
+        const uint32_t next = (disc.dwUsedSectors + 15) & ~15u;
+        EXPECT_EQ(1u, blank.dwBlank);
+        EXPECT_EQ(next + overhead[s] + 150, blank.dwNextWritable) << s;
+        EXPECT_EQ(kCapacity - next - overhead[s], blank.dwFreeSectors) << s;
+    }
+    // 25000 sectors fit into the image's compact layout, not behind a third lead-out and lead-in.
+    TreeNode big;
+    const uint64_t bytes = 2048ull * 25000;
+    big.AddFile("BIG.DAT", MakeSourceFile(m_sources, "big.dat", bytes, 12), bytes);
+    SessionRequest request;
+    EXPECT_FALSE(RecordSession(m_cd, big, request));
+    EXPECT_TRUE(Reported("does not fit"));
+}
+
+// An MPEG file of the Video CD's form becomes a Video CD whose MPEG sectors say in their
+// sub-header what they carry (video, audio, nothing) on its channel, whose last sector ends the
+// record and the file, and whose data track is dated when it was written.
+TEST_F(SectorStandardTest, VideoCdSectorsSayWhatTheyCarry)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    const std::string mpeg = m_sources + "\\movie.mpg";
+    RunHost("/usr/bin/ffmpeg -nostdin -v error -f lavfi -i testsrc=duration=3:size=352x288:rate=25 "
+            "-f lavfi -i sine=duration=3 -target pal-vcd -y " + Quoted(mpeg),
+            m_sources + "\\ffmpeg.txt");
+    const std::string stream = ReadFileText(mpeg);
+    ASSERT_GT(stream.size(), 100000u);
+    OV(VideoSetVCDMode)(1);
+    SYSTEMTIME before, after;
+    GetSystemTime(&before);
+    TreeNode root;
+    SessionRequest request;
+    request.discAtOnce = true;
+    request.closeDisc = true;
+    request.tracks = {TrackRequest{11, mpeg, 0, 150, 0, "", false}};
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+    GetSystemTime(&after);
+
+    std::string info = RunHost("/usr/bin/vcd-info --no-banner -T -E -I --cue-file " + Quoted(m_cdFolder + "\\Disc.cue"),
+                               m_sources + "\\vcd-info.txt");
+    EXPECT_NE(std::string::npos, info.find("ID: `VIDEO_CD'")) << info;
+    EXPECT_NE(std::string::npos, info.find("entries: 1\n")) << info;
+    bool ok = false;
+    std::string report = CheckSectors(m_cdFolder + "\\Disc.cue", &ok);
+    EXPECT_TRUE(ok) << report;
+
+    // The MPEG track: its pause is plain form 2; each of its sectors holds one 2324-byte pack.
+    _tagCdrTrackInfo video = Track(2);
+    const std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+    const uint32_t first = video.dwStartSector - 150, count = video.dwTrackSize;
+    ASSERT_EQ(size_t(first + count) * kRaw, bin.size());
+    const uint8_t* sectors = reinterpret_cast<const uint8_t*>(bin.data());
+    EXPECT_EQ(0x20, sectors[size_t(first - 1) * kRaw + 18]);
+    int seen[3] = {};
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* s = sectors + size_t(first + i) * kRaw;
+        const std::string pack(reinterpret_cast<const char*>(s + 24), 2324);
+        SCOPED_TRACE(i);
+        ASSERT_EQ(0, memcmp(s + 16, s + 20, 4));
+        // The file's packs, then (a track shorter than 4 seconds) empty sectors.
+        const size_t at = size_t(i) * 2324;
+        const std::string expected = at < stream.size() ? stream.substr(at, 2324) : std::string();
+        ASSERT_EQ(expected, pack.substr(0, expected.size()));
+        ASSERT_EQ(std::string(2324 - expected.size(), '\0'), pack.substr(expected.size()));
+        const uint8_t marks = i + 1 == count ? 0x81 : 0x00;
+        // A pack holds a video or an audio packet, or a system header and padding.
+        const bool system = pack.find(std::string("\0\0\1\xBB", 4)) != std::string::npos;
+        const bool video = system || pack.find(std::string("\0\0\1\xE0", 4)) != std::string::npos;
+        const bool audio = system || pack.find(std::string("\0\0\1\xC0", 4)) != std::string::npos;
+        if (s[18] == (0x62 | marks)) {
+            EXPECT_TRUE(video);
+            EXPECT_EQ(1, s[17]);
+            EXPECT_EQ(0x0F, s[19]);
+            ++seen[0];
+        } else if (s[18] == (0x64 | marks)) {
+            EXPECT_TRUE(audio);
+            EXPECT_EQ(1, s[17]);
+            EXPECT_EQ(0x7F, s[19]);
+            ++seen[1];
+        } else {
+            ASSERT_EQ(0x60 | marks, s[18]);
+            EXPECT_FALSE(video || audio);
+            EXPECT_EQ(0, s[17]);
+            ++seen[2];
+        }
+        EXPECT_EQ(1, s[16]);
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+
+    // The data track's volume descriptor is dated when it was written (UTC).
+    std::string pvd(2048, '\0');
+    ASSERT_EQ(1, OV(CdrRead)(m_cd, &pvd[0], 16, 1, 0, 2048));
+    char from[16], to[16];
+    sprintf(from, "%04u%02u%02u%02u%02u", before.wYear, before.wMonth, before.wDay, before.wHour, before.wMinute);
+    sprintf(to, "%04u%02u%02u%02u%02u", after.wYear, after.wMonth, after.wDay, after.wHour, after.wMinute);
+    for (size_t offset : {813, 830}) {
+        const std::string date = pvd.substr(offset, 12);
+        EXPECT_LE(std::string(from), date) << offset;
+        EXPECT_GE(std::string(to), date) << offset;
+        EXPECT_EQ(0, pvd[offset + 16]);
+    }
+}
+
+// The checker is right on an image written by an outside Video CD authoring tool, and finds
+// a damaged byte, a wrong address and a data sector without its parity in one of ours.
+TEST_F(SectorStandardTest, SectorCheckerAcceptsAnOutsideImageAndFindsWrongSectors)
+{
+    const std::string mpeg = m_sources + "\\outside.mpg";
+    RunHost("/usr/bin/ffmpeg -nostdin -v error -f lavfi -i testsrc=duration=2:size=352x288:rate=25 "
+            "-f lavfi -i sine=duration=2 -target pal-vcd -y " + Quoted(mpeg),
+            m_sources + "\\ffmpeg.txt");
+    RunHost("cd " + Quoted(m_sources) + " && /usr/bin/vcdimager -t vcd2 -c outside.cue -b outside.bin outside.mpg",
+            m_sources + "\\vcdimager.txt");
+    bool ok = false;
+    std::string report = CheckSectors(m_sources + "\\outside.cue", &ok);
+    EXPECT_TRUE(ok) << report;
+    EXPECT_NE(std::string::npos, report.find("(mode 2 form 1 300, mode 2 form 2 ")) << report;
+
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    TreeNode root = SmallTree("README.TXT", 3);
+    SessionRequest request;
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+    const std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+    struct Case {
+        size_t offset;
+        uint8_t value;        // ^ for a flip, else the byte set
+        const char* problem;
+    } cases[] = {{100 * kRaw + 700, 0x01, "track 01 sector 100: EDC"},
+                 {101 * kRaw + 2300, 0x40, "track 01 sector 101: P/Q parity"},
+                 {102 * kRaw + 14, 0x10, "track 01 sector 102: header address"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        std::string damaged = bin;
+        damaged[c.offset] = static_cast<char>(damaged[c.offset] ^ c.value);
+        WriteFileText(m_cdFolder + "\\Disc.bin", damaged);
+        report = CheckSectors(m_cdFolder + "\\Disc.cue", &ok);
+        EXPECT_FALSE(ok) << report;
+        EXPECT_NE(std::string::npos, report.find(c.problem)) << report;
+    }
+    // A sector with its EDC but without parity, as an older build wrote them.
+    std::string older = bin;
+    memset(&older[size_t(103) * kRaw + 2076], 0, kRaw - 2076);
+    WriteFileText(m_cdFolder + "\\Disc.bin", older);
+    report = CheckSectors(m_cdFolder + "\\Disc.cue", &ok);
+    EXPECT_NE(std::string::npos, report.find("track 01 sector 103: P/Q parity")) << report;
+}
+
+} // namespace

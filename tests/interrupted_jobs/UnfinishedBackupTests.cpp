@@ -1,0 +1,202 @@
+// What tells a committed backup from an interrupted one: the history entries the document knows,
+// the earlier history cut back byte for byte, and the clean-up that removes exactly what an
+// interrupted backup left.
+#include <afxwin.h>
+#include <gtest/gtest.h>
+#include "BackupHistoryArrayClass.h"
+#include "BackupHistoryInfoClass.h"
+#include "BackupInfoClass.h"
+#include "CConvertDataInstanceEntryClass.h"
+#include "CatalogFiles.h"
+#include "CommittedHistory.h"
+#include "DocumentFilePathConverter.h"
+#include "FilePath.h"
+#include "FileSystem.h"
+#include "HDDFunctionClass.h"
+#include "InterruptedJobSupport.h"
+#include "TemporaryFolders.h"
+#include "UnfinishedBackupCleaner.h"
+
+namespace
+{
+DateInfoClass Day(int day)
+{
+    return DateInfoClass(2024, 3, day, 12, 0, 0);
+}
+
+// Adds an entry of the date to the history file at the path, as a backup does.
+void AddEntry(const CString& path, const DateInfoClass& date, BOOL existing)
+{
+    CMarlowenDocData document;
+    document.openedFromFile = existing;
+    document.backupInfo->date = date;
+    ASSERT_TRUE(document.UpdateHistoryFile(path));
+}
+}
+
+TEST(CommittedHistory, EntriesLaterThanTheDocumentAreNotPartOfTheSet)
+{
+    TempFolder folder("ij-history");
+    const CString path = folder.Path("Set.fcr");
+    std::vector<std::string> files;   // the history after each backup
+    for (int day = 1; day <= 3; ++day)
+    {
+        AddEntry(path, Day(day), day > 1);
+        files.push_back(ReadAll(path));
+    }
+    CBackupHistoryArrayClass history;
+    ASSERT_TRUE(ReadHistoryEntries(path, history));
+    ASSERT_EQ(3, history.GetCount());
+    const struct
+    {
+        const char* what;
+        DateInfoClass documentDate;
+        int committed;
+    } cases[] = {
+        {"the newest backup is committed", Day(3), 3},
+        {"interrupted before its document", Day(2), 2},
+        {"a settings-only run after the last backup", Day(5), 3},
+        {"a document without a date", DateInfoClass(), 3},
+        {"a document older than every entry", DateInfoClass(2023, 1, 1, 0, 0, 0), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.committed, CountCommittedHistoryEntries(history, c.documentDate)) << c.what;
+
+    // Cut back, the history file is the one written before the later entries, byte for byte.
+    for (DWORD count = 1; count <= 3; ++count)
+    {
+        ASSERT_TRUE(WriteHistoryPrefix(path, folder.Path("cut.fcr"), count));
+        EXPECT_TRUE(ReadAll(folder.Path("cut.fcr")) == files[count - 1]) << count;
+    }
+    ASSERT_TRUE(WriteEmptyCatalogFile(folder.Path("empty.fcr")));
+    ASSERT_TRUE(WriteHistoryPrefix(path, folder.Path("cut.fcr"), 0));
+    EXPECT_TRUE(ReadAll(folder.Path("cut.fcr")) == ReadAll(folder.Path("empty.fcr")));
+    EXPECT_FALSE(WriteHistoryPrefix(path, folder.Path("cut.fcr"), 4));
+
+    // Opened, a document that does not know the newest entry reads the set as before it.
+    CMarlowenDocData document;
+    document.backupInfo->date = Day(2);
+    document.fileName = "Set.fcd";
+    ASSERT_TRUE(document.WriteDocumentFile(folder.Path("Set.fcd")));
+    CreateDirectoryTree(folder.Path("Set Data"));
+    ASSERT_TRUE(::CopyFileA(path, folder.Path("Set Data\\Set.fcr"), FALSE));
+    CMarlowenDocData opened;
+    ASSERT_TRUE(OpenSet(opened, folder.Path("Set.fcd")));
+    EXPECT_EQ(2, opened.history->GetCount());
+}
+
+namespace
+{
+// A set of one small file backed up once into the destination, with the working folder given.
+void BackUpOnce(CMarlowenDocData& document, const TempFolder& work, const TempFolder& source,
+                const TempFolder& destination)
+{
+    UseWorkingDirectory(work.Path());
+    WriteText(source.Path("a.txt"), "a");
+    MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+    UnattendedHost host;
+    ASSERT_EQ(0, RunBackup(document, host, {}).jobResult);
+}
+}
+
+TEST(UnfinishedBackupCleaner, RemovesWhatAnInterruptedBackupLeftAndNothingElse)
+{
+    TempFolder work("ij-clean-work"), source("ij-clean-source"), destination("ij-clean-destination");
+    CMarlowenDocData document;
+    ASSERT_NO_FATAL_FAILURE(BackUpOnce(document, work, source, destination));
+    UseWorkingDirectory(CString());
+    const std::map<std::string, std::string> committed = Snapshot(destination.Path());
+    const CString data = destination.Path(kDataFolderName);
+    const char kNewer[] = "29991231235959";
+
+    // What an interrupted backup leaves: its folder and catalog, files under pending names and an
+    // entry in the history that the document does not know.
+    const std::vector<std::string> leftovers = {
+        std::string(kDataFolderName) + "\\" + kNewer,
+        std::string(kDataFolderName) + "\\" + kNewer + ".fcb",
+        std::string(kDataFolderName) + "\\Test Set.fcr",
+        std::string(kDataFolderName) + "\\Test Set.fcr.partial",
+        std::string(kDataFolderName) + "\\old.partial",
+        "Test Set.fcd.new",
+        "Test Set.fcd.partial",
+    };
+    WriteBytes(CombinePath(data, CString(kNewer) + "\\BUP00001.DAT", 0), 5000, 1, false);
+    WriteText(CombinePath(data, CString(kNewer) + ".fcb", 0), "catalog cut off");
+    WriteText(CombinePath(data, "Test Set.fcr.partial", 0), "history");
+    WriteText(CombinePath(data, "old.partial", 0), "pending");
+    WriteText(destination.Path("Test Set.fcd.partial"), "document");
+    WriteText(destination.Path("Test Set.fcd.new"), "document of an earlier version");
+    AddEntry(CombinePath(data, "Test Set.fcr", 0), DateInfoClass(2999, 12, 31, 23, 59, 59), TRUE);
+    // What stays: a settings-only run's folder older than the document, the user's own files.
+    const char* keepers[] = {"Test Set Data\\20000101000000\\Log 20000101000000.txt", "Test Set Data\\notes.txt",
+                             "Other Set.fcd.partial", "Test Set Data\\20000101000000.fcb.txt"};
+    for (const char* keeper : keepers)
+        WriteText(destination.Path(keeper), keeper);
+
+    const struct
+    {
+        const char* what;
+        BOOL remove;
+    } runs[] = {{"a disc: named only", FALSE}, {"a hard disk: removed", TRUE}};
+    for (const auto& r : runs)
+    {
+        SCOPED_TRACE(r.what);
+        HDDFunctionClass backEnd;
+        ASSERT_TRUE(backEnd.OpenForWrite(NULL, -1));
+        backEnd.SetBasePath(destination.Path());
+        UnfinishedBackupCleaner cleaner(backEnd, kDocumentName, work.Path());
+        ASSERT_TRUE(cleaner.Run(document.header.setId, r.remove));
+        std::vector<std::string> found;
+        for (const UnfinishedBackupCleaner::Leftover& leftover : cleaner.leftovers)
+        {
+            found.push_back(leftover.path.GetString());
+            EXPECT_EQ(r.remove, leftover.removed) << leftover.path;
+        }
+        std::sort(found.begin(), found.end());
+        EXPECT_TRUE(found == leftovers) << Join(found);
+    }
+    // The committed backup and the history as it was, byte for byte; the user's files kept.
+    std::map<std::string, std::string> after = Snapshot(destination.Path());
+    for (const char* keeper : keepers)
+        EXPECT_EQ(1u, after.erase(keeper)) << keeper;
+    EXPECT_TRUE(after == committed);
+
+    // Another set's document, or a set that lost a committed backup's catalog: nothing is judged.
+    HDDFunctionClass backEnd;
+    backEnd.SetBasePath(destination.Path());
+    UnfinishedBackupCleaner other(backEnd, kDocumentName, work.Path());
+    EXPECT_FALSE(other.Run(document.header.setId + 1, TRUE));
+    const std::vector<std::string> catalogs = ListCatalogs(data);
+    ASSERT_EQ(1u, catalogs.size());
+    ASSERT_TRUE(::MoveFileA(CombinePath(data, catalogs[0].c_str(), 0), CombinePath(data, "moved away", 0)));
+    WriteText(CombinePath(data, "stays.partial", 0), "pending");
+    UnfinishedBackupCleaner damaged(backEnd, kDocumentName, work.Path());
+    EXPECT_FALSE(damaged.Run(document.header.setId, TRUE));
+    EXPECT_TRUE(PathExists(CombinePath(data, "stays.partial", 0), NULL));
+}
+
+TEST(UnfinishedBackupCleaner, WhatCannotBeRemovedIsNamedWithItsCause)
+{
+    TempFolder work("ij-kept-work"), source("ij-kept-source"), destination("ij-kept-destination");
+    CMarlowenDocData document;
+    ASSERT_NO_FATAL_FAILURE(BackUpOnce(document, work, source, destination));
+    const CString held = destination.Path("Test Set Data\\29991231235959\\BUP00001.DAT");
+    WriteText(held, "volume");
+    HANDLE holder = ::CreateFileA(held, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+
+    // The next backup goes on, and its log says what it had to leave and why.
+    ::Sleep(1100);
+    UnattendedHost host;
+    const BackupRun run = RunBackup(document, host, {});
+    ::CloseHandle(holder);
+    UseWorkingDirectory(CString());
+    EXPECT_EQ(0, run.jobResult) << Join(run.seen);
+    std::string log;
+    for (const std::string& name : ListNames(destination.Path(kDataFolderName), "2*"))
+        if (name.size() == 14 && name != "29991231235959")
+            log = ReadAll(destination.Path(("Test Set Data\\" + name + "\\Log " + name + ".txt").c_str()));
+    EXPECT_NE(std::string::npos, log.find("29991231235959 was left by a backup that did not finish, but could not "
+                                          "be removed"))
+        << log;
+}
