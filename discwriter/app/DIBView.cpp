@@ -94,7 +94,11 @@ void CDIBView::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent == kCloseTimer) {
         Close();
     } else if (nIDEvent == kRaiseTimer) {
-        SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // Raised by a real change of its place in the order: a window already first in it is
+        // not drawn again over a window shown after it.
+        const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+        SetWindowPos(&wndTopMost, 0, 0, 0, 0, keep);
+        SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, keep);
     } else
         CDialog::OnTimer(nIDEvent);
 }
