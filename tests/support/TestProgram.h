@@ -62,16 +62,26 @@ class ProgramTexts
 public:
     explicit ProgramTexts(const char* programName = "Kelto Ferncastle") : m_loaded(FALSE)
     {
-        CMapStringToString& map = SingletonClass::GetInstance()->m_stringMap;
-        Copy(map, m_saved);
+        SingletonClass* context = SingletonClass::GetInstance();
+        Copy(context->m_stringMap, m_saved);
+        m_savedLanguages.Copy(context->m_languageFolderNames);
         CMapStringToString texts;
         const CString path = StagedStringMap(programName);
         if (!path.IsEmpty() && LoadStringMapFile(path, texts) == 0 && texts.GetCount() > 0) {
-            Copy(texts, map);
+            Copy(texts, context->m_stringMap);
+            // The language folder the map came from, as the program names the one it loaded.
+            const CString folder = path.Left(path.ReverseFind('\\'));
+            context->m_languageFolderNames.RemoveAll();
+            context->m_languageFolderNames.Add(folder.Mid(folder.ReverseFind('\\') + 1));
             m_loaded = TRUE;
         }
     }
-    ~ProgramTexts() { Copy(m_saved, SingletonClass::GetInstance()->m_stringMap); }
+    ~ProgramTexts()
+    {
+        SingletonClass* context = SingletonClass::GetInstance();
+        Copy(m_saved, context->m_stringMap);
+        context->m_languageFolderNames.Copy(m_savedLanguages);
+    }
     ProgramTexts(const ProgramTexts&) = delete;
     ProgramTexts& operator=(const ProgramTexts&) = delete;
 
@@ -112,5 +122,6 @@ private:
     }
 
     CMapStringToString m_saved;
+    CStringArray m_savedLanguages;
     BOOL m_loaded;
 };
