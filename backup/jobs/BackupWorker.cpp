@@ -630,7 +630,9 @@ void BackupWorker::RemoveUnfinishedBackups()
         const char* key = leftover.kind == UnfinishedBackupCleaner::kLeftoverHistoryEntries
                               ? "IDS_LOG_BACKUP_REMOVED_UNFINISHED_ENTRY"
                               : "IDS_LOG_BACKUP_REMOVED_UNFINISHED";
-        if (!hardDisk)
+        if (leftover.kind == UnfinishedBackupCleaner::kCatalogedFolder)
+            key = "IDS_LOG_BACKUP_KEPT_CATALOGED_FOLDER";
+        else if (!hardDisk)
             key = "IDS_LOG_BACKUP_KEPT_UNFINISHED_ON_DISC";
         else if (!leftover.removed)
             key = "IDS_LOG_BACKUP_KEPT_UNFINISHED";

@@ -9,6 +9,7 @@
 #include "EraseProgressTicker.h"
 #include "CommonThreadClass.h"
 #include "MainErasePage.h"
+#include "StateWait.h"
 #include "StatusDialog.h"
 #include "StoredWindowText.h"
 #include "TestProgram.h"
@@ -287,7 +288,7 @@ TEST(EraseJob, EmptyTrayIsOpenedAgainUntilADiscArrivesAndABlankDiscIsErasedFully
                     [&] {
                         // Closing the empty tray: the box opens it again within about a second.
                         bench.Medium("cd", "close");
-                        ::Sleep(1800);
+                        WaitUntil("the tray opened again", [&] { return bench.MediumValue("cd", "Tray") == "Open"; }, 10000);
                         trayAfterClose = bench.MediumValue("cd", "Tray");
                         bench.Medium("cd", "insert CD-RW");
                         const std::string ini = bench.MediumFolder("cd") + "\\Medium.ini";

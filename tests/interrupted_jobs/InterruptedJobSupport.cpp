@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdlib.h>
 #include "BackupHistoryArrayClass.h"
+#include "CConvertDataInstanceEntryClass.h"
 #include "ConvertChainFunctions.h"
 #include "FilePath.h"
 #include "FileSystem.h"
@@ -108,11 +109,20 @@ BOOL OpenChildSet(char** argv, CMarlowenDocData& document)
     return OpenSet(document, argv[2]);
 }
 
-// --child-backup DOCUMENT WORKDIR MODE POINT PASSWORD EVENT
+// --child-backup DOCUMENT WORKDIR MODE POINT PASSWORD EVENT; DOCUMENT "new:DESTINATION|SOURCE" makes a
+// new set of the source for its first backup into the destination.
 int RunChildBackup(char** argv)
 {
     CMarlowenDocData document;
-    if (!OpenChildSet(argv, document))
+    const CString set = argv[2];
+    if (set.Left(4) == "new:" && set.Find('|') > 4)
+    {
+        UseWorkingDirectory(argv[3]);
+        const int bar = set.Find('|');
+        MakeDocument(document, set.Mid(4, bar - 4), {set.Mid(bar + 1)}, kConvertKindZlib, kConvertKindNoEncryption,
+                     NULL);
+    }
+    else if (!OpenChildSet(argv, document))
         return 3;
     HANDLE event = ::OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[7]);
     PausingHost host(argv[5], event);

@@ -93,24 +93,17 @@ TEST(LauncherProgram, ASecondStartBringsBackTheFirstWindow)
                                  NULL, &startup, &first));
     command.ReleaseBuffer();
     HWND window = NULL;
-    for (int n = 0; n < 200 && window == NULL; ++n) {
-        ::Sleep(50);
-        window = ::FindWindowA(NULL, "Kelto Ferncastle Launcher");
-    }
-    ASSERT_TRUE(window != NULL);
+    ASSERT_TRUE(WaitUntil("the launcher's window", [&] { return (window = ::FindWindowA(NULL, "Kelto Ferncastle Launcher")) != NULL; },
+                          10000));
     ::ShowWindow(window, SW_MINIMIZE);
-    for (int n = 0; n < 100 && !::IsIconic(window); ++n)
-        ::Sleep(20);
-    ASSERT_TRUE(::IsIconic(window));
+    ASSERT_TRUE(WaitUntil("the window minimised", [&] { return ::IsIconic(window) != FALSE; }, 5000));
 
     PROCESS_INFORMATION second = {};
     ASSERT_TRUE(::CreateProcessA(StagedProgram("launcher.exe"), command.GetBuffer(0), NULL, NULL, FALSE, 0, NULL,
                                  NULL, &startup, &second));
     command.ReleaseBuffer();
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(second.hProcess, 10000)) << "the second launcher ends";
-    for (int n = 0; n < 100 && ::IsIconic(window); ++n)
-        ::Sleep(20);
-    EXPECT_FALSE(::IsIconic(window)) << "the first launcher's window is restored";
+    EXPECT_TRUE(WaitUntil("the first launcher's window restored", [&] { return !::IsIconic(window); }, 5000));
     EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(first.hProcess, 0));
 
     ::PostMessageA(window, WM_CLOSE, 0, 0);
@@ -139,21 +132,15 @@ TEST(LauncherProgram, StartsTheBackupApplicationFromItsInstallFolder)
                                  NULL, &startup, &launcher));
     command.ReleaseBuffer();
     HWND window = NULL;
-    for (int n = 0; n < 200 && window == NULL; ++n) {
-        ::Sleep(50);
-        window = ::FindWindowA(NULL, "Kelto Ferncastle Launcher");
-    }
-    ASSERT_TRUE(window != NULL);
+    ASSERT_TRUE(WaitUntil("the launcher's window", [&] { return (window = ::FindWindowA(NULL, "Kelto Ferncastle Launcher")) != NULL; },
+                          10000));
 
     ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_ITEM_BUTTON_BASE, BN_CLICKED), 0);
-    for (int n = 0; n < 200 && ReadStandInCommandLine(program).IsEmpty(); ++n)
-        ::Sleep(50);
+    EXPECT_TRUE(WaitUntil("the program's start", [&] { return !ReadStandInCommandLine(program).IsEmpty(); }, 10000));
     EXPECT_EQ("\"" + program + "\"", ReadStandInCommandLine(program));
-    EXPECT_TRUE(::IsIconic(window)) << "the launcher waits minimised";
+    EXPECT_TRUE(WaitUntil("the launcher minimised while the program runs", [&] { return ::IsIconic(window) != FALSE; }, 10000));
     EndStandIn(program);
-    for (int n = 0; n < 200 && ::IsIconic(window); ++n)
-        ::Sleep(50);
-    EXPECT_FALSE(::IsIconic(window)) << "the launcher is back once the program has ended";
+    EXPECT_TRUE(WaitUntil("the launcher back once the program has ended", [&] { return !::IsIconic(window); }, 10000));
 
     ::PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(launcher.hProcess, 10000));

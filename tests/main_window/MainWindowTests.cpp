@@ -161,6 +161,12 @@ TEST(MainWindow, NewSetBackedUpToAFolderRestoresTheSameFiles)
     EXPECT_NE(-1, tip.Find(destination)) << (LPCTSTR)tip;
     Shoot(w.frame, "MainWindowBackupPageWithSet");
 
+    // A first backup of a set of that name was killed: its folder without a catalog does not hold the
+    // name, and the new set's backup removes it.
+    const CString killed = CombinePath(destination, "Main Window Test Data\\20000101000000", 0);
+    CreateDirectoryTree(killed);
+    WriteFileText(CombinePath(killed, "BUP00001.DAT", 0), std::string(5000, 'k'));
+
     // Start: the new backup set dialog names the set, then the backup runs behind the status dialog.
     {
         DialogDriver driver;
@@ -183,6 +189,7 @@ TEST(MainWindow, NewSetBackedUpToAFolderRestoresTheSameFiles)
     EXPECT_TRUE(PathExists(CombinePath(destination, "Main Window Test.kfb", 0), NULL));
     BOOL isFolder = FALSE;
     EXPECT_TRUE(PathExists(CombinePath(destination, "Main Window Test Data", 0), &isFolder) && isFolder);
+    EXPECT_FALSE(PathExists(killed, NULL));
     EXPECT_EQ(CDestinationClass::kHardDisk, doc.destination->kind);
     EXPECT_EQ(destination, doc.destination->hardDiskPath);
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "StateWait.h"
 #include "LayoutViewMessages.h"
 #include "ThumbnailDib.h"
 #include "ThumbnailImageList.h"
@@ -600,7 +601,7 @@ TEST(ThumbnailWorker, StopsAtOnceWhenTheViewCloses)
         thumbnails.GetImage(strPath, 0);
     }
     thumbnails.Start(hList);
-    ::Sleep(100);
+    ASSERT_TRUE(WaitUntil("the worker decoding", [&] { return thumbnails.IsRunning() != FALSE; }, 5000));
     DWORD dwStart = ::GetTickCount();
     thumbnails.Reset();
     EXPECT_LT(::GetTickCount() - dwStart, 2000u);
