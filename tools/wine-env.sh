@@ -32,7 +32,7 @@ fi
 # there, and every prefix keeps its own.
 # With FC_PREFIX_TEMPLATE naming a ready prefix, the prefix is made from that one instead.
 wine_prefix_ensure() {
-  [ -f "$WINEPREFIX/.ready5" ] && return 0
+  [ -f "$WINEPREFIX/.ready5" ] && { wine_register_stage; return 0; }
   (
     flock 9
     if [ ! -f "$WINEPREFIX/.ready5" ] && [ -n "${FC_PREFIX_TEMPLATE:-}" ] && [ -f "$FC_PREFIX_TEMPLATE/.ready5" ]; then
@@ -54,6 +54,38 @@ wine_prefix_ensure() {
       touch "$WINEPREFIX/.ready5"
     fi
   ) 9>"$WINEPREFIX.lock"
+  wine_register_stage
+}
+
+# The programs of the build beside the prefix (build/ARCH/stage) are recorded as installed there,
+# in the values a set-up program writes: the launcher finds and starts them through these. Tests
+# may remove the keys; they are written again when the prefix's machine registry lacks them.
+wine_register_stage() {
+  local stage
+  stage=$(cd "$WINEPREFIX/.." && pwd)/stage
+  [ -d "$stage" ] || return 0
+  local folder="Z:${stage//\//\\}" key
+  for key in 'Kelto Ferncastle' 'Kelto Glimmerton Lite'; do
+    registry_holds "Software\\Orven\\$key" InstallPath "$folder" && continue
+    (
+      flock 9
+      # Without the lock: a Wine server this starts lives on and would hold it.
+      wine reg add "HKLM\\Software\\Orven\\$key" /v InstallPath /d "$folder" /f >/dev/null 2>&1 9>&-
+    ) 9>"$WINEPREFIX.lock"
+  done
+}
+
+# Whether the prefix's machine registry file holds the text value in the key. The Wine server
+# writes that file as it runs: a value set or removed a moment ago may not show there yet.
+registry_holds() {  # key, value name, text
+  local key="[${1//\\/\\\\}]" value="\"$2\"=\"${3//\\/\\\\}\""
+  [ -f "$WINEPREFIX/system.reg" ] || return 1
+  # Through the environment: awk would read escapes in -v values.
+  KEY="$key" VALUE="$value" awk '
+    index($0, ENVIRON["KEY"]) == 1 { inside = 1; next }
+    /^\[/ { inside = 0 }
+    inside && $0 == ENVIRON["VALUE"] { found = 1 }
+    END { exit found ? 0 : 1 }' "$WINEPREFIX/system.reg"
 }
 
 # Makes the prefix from a ready one in a few seconds, where a new Wine set-up takes half a minute

@@ -91,7 +91,7 @@ BackupWorker::BackupWorker(StatusThreadRecord* record, BackupJobParam* param)
       m_lastCatalogVersion(0), m_volumesInPlace(FALSE), m_volumesMade(0), m_checkTime(0), m_fileCount(0), m_available(0), m_reason(kPendingNone), m_dataFolderCreated(FALSE),
       m_readmeWritten(FALSE), m_documentExisted(FALSE), m_catalogPlaced(FALSE), m_historyPlaced(FALSE),
       m_committed(FALSE), m_logClosed(FALSE),
-      m_testWriteOnly(FALSE), m_backupNumberBefore(0)
+      m_testWriteOnly(FALSE), m_backupNumberBefore(0), m_filesToCopy(0), m_fileNumber(0)
 {
 }
 

@@ -58,6 +58,10 @@ private:
     void RecordPiece(CPtrArray* objects, CFileEx* volume, ULONGLONG start);
     // Hold and stop, looked for at most every few milliseconds.
     void CheckDue();
+    // The status lines of the copy: the file, which file of how many (above the upper bar) and how
+    // much of it is done (above the lower bar).
+    void ShowCopyStatus(const CString& path, ULONGLONG size, BOOL force);
+    void ShowCopiedPart(ULONGLONG done, ULONGLONG size);
     void HandleFileError(const CString& path, CPtrArray* objects);
     // Copies the volume files into the backup folder; a failure sets the reason and shows the key
     // with the target's name.
@@ -165,5 +169,7 @@ private:
     // A disc run that only test-wrote: the backup is not recorded as done.
     BOOL m_testWriteOnly;
     int m_backupNumberBefore;
+    int m_filesToCopy;   // files of the copy list, and the number of the one being copied
+    int m_fileNumber;
     DateInfoClass m_backupDateBefore;
 };

@@ -14,6 +14,7 @@
 #include "JobThreadCount.h"
 #include "MarlowenDocData.h"
 #include "ObjectInfoClass.h"
+#include "SizeText.h"
 #include "StatusError.h"
 #include "UILanguage.h"
 #include "UIString.h"
@@ -33,6 +34,17 @@ int KiB(ULONGLONG bytes)
 {
     const ULONGLONG value = bytes / 1024;
     return value > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(value);
+}
+
+// Whether the copy list's entry is a file whose data the copy reads.
+BOOL CopiesData(const CBackupCopyFileInfoClass& list, int index)
+{
+    CString path;
+    CPtrArray* objects = NULL;
+    list.GetEntry(index, path, objects);
+    const CObjectInfoClass* first = objects != NULL && objects->GetSize() > 0
+                                        ? static_cast<CObjectInfoClass*>(objects->GetAt(0)) : NULL;
+    return first != NULL && first->IsFile() && !(first->flags & CObjectInfoClass::OBJECT_INFO_FAILED);
 }
 }
 
@@ -117,6 +129,11 @@ void BackupWorker::CopyFiles()
         m_job.SetProgress1Range(0, count);
         m_job.SetProgress1Pos(0, TRUE);
         m_job.ShowProgress1(TRUE);
+        m_filesToCopy = 0;
+        m_fileNumber = 0;
+        for (int i = 0; i < count; ++i)
+            if (CopiesData(*m_copyList, i))
+                ++m_filesToCopy;
         const int threads = GetJobThreadCount(m_host->GetProfileInt("Settings", "PreferenceThreadCount", 0));
         CFileConvertPool pool;
         if (!pool.Start(threads, m_document->header.compressionKind, m_document->header.encryptionKind,
@@ -153,13 +170,15 @@ void BackupWorker::CopyFiles()
             if (!pool.HasPending(tag) || tag != i || (first->flags & CObjectInfoClass::OBJECT_INFO_FAILED)
                 || !first->IsFile())
                 continue;
-            // Small files share the status line and both bars: they follow at most every interval.
-            const BOOL showFile = m_job.StatusDue();
+            ++m_fileNumber;
+            // Small files share the status lines and both bars: they follow at most every interval.
+            // A large file is always named, as it stays on the screen while it is copied.
+            const BOOL large = first->file != NULL && first->file->realSize >= kLargeFile;
+            const BOOL showFile = m_job.StatusDue() || large;
             if (showFile)
             {
-                m_job.SetProgress1Pos(i, FALSE);
-                m_job.SetStatusTexts("IDS_BACKUP_MESSAGE_BACKING_UP_FILE", "IDS_BACKUP_MESSAGE_BACKING_UP_SRC_FILE",
-                                     NULL, path, NULL, FALSE);
+                m_job.SetProgress1Pos(i, large);
+                ShowCopyStatus(path, first->file != NULL ? first->file->realSize : 0, large);
             }
             try
             {
@@ -190,6 +209,30 @@ void BackupWorker::CopyFiles()
     }
     m_gatherParamSlot.reset();
     m_gatherParam.reset();
+}
+
+void BackupWorker::ShowCopyStatus(const CString& path, ULONGLONG size, BOOL force)
+{
+    CMapStringToString values;
+    CString number;
+    number.Format("%d", m_fileNumber);
+    values.SetAt("--FILE NUMBER--", number);
+    number.Format("%d", m_filesToCopy);
+    values.SetAt("--FILE COUNT--", number);
+    values.SetAt("--FILE NAME--", path);
+    values.SetAt("--DONE SIZE--", FormatSizeText(0));
+    values.SetAt("--FILE SIZE--", FormatSizeText(static_cast<__int64>(size)));
+    m_job.SetStatusLines("IDS_BACKUP_MESSAGE_BACKING_UP_FILE", "IDS_BACKUP_MESSAGE_BACKING_UP_SRC_FILE",
+                         "IDS_BACKUP_MESSAGE_BACKING_UP_FILE_NUMBER", "IDS_BACKUP_MESSAGE_BACKING_UP_FILE_PART", values,
+                         force);
+}
+
+void BackupWorker::ShowCopiedPart(ULONGLONG done, ULONGLONG size)
+{
+    CMapStringToString values;
+    values.SetAt("--DONE SIZE--", FormatSizeText(static_cast<__int64>(done)));
+    values.SetAt("--FILE SIZE--", FormatSizeText(static_cast<__int64>(size)));
+    m_job.SetStatusLines(NULL, NULL, NULL, "IDS_BACKUP_MESSAGE_BACKING_UP_FILE_PART", values, FALSE);
 }
 
 void BackupWorker::DropOldest(CFileConvertPool& pool)
@@ -259,6 +302,7 @@ BOOL BackupWorker::CopyOneFile(CFileConvertPool& pool, BOOL showFile, const CStr
             barTime = ::GetTickCount();
             const int done = pool.GetReadKiB();
             m_job.SetProgress2Pos(done, done == m_job.GetProgress2Lower() || done == m_job.GetProgress2Upper());
+            ShowCopiedPart(static_cast<ULONGLONG>(done) * 1024, length);
         }
     }
     const CFileConvertPool::Result result = pool.GetResult();
@@ -387,8 +431,7 @@ CFileEx* BackupWorker::ChangeMediumDuringCopy(const CString& path, ULONGLONG& ro
     if (volume == NULL || room == 0)
         Fail(kPendingConverter, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_CONVERT_DLL_INTERNAL_ERROR");
 
-    m_job.SetStatusTexts("IDS_BACKUP_MESSAGE_BACKING_UP_FILE", "IDS_BACKUP_MESSAGE_BACKING_UP_SRC_FILE", NULL, path,
-                         NULL, TRUE);
+    ShowCopyStatus(path, GetFileSizeByPath(path), TRUE);
     m_job.SetProgress1Range(bar1Lower, bar1Upper);
     m_job.SetProgress1Pos(bar1Pos, TRUE);
     m_job.SetProgress2Range(bar2Lower, bar2Upper);

@@ -277,3 +277,26 @@ TEST(ProgramStart, HandedOverSetOpensAndJoinsTheOpenedFileList)
     CloseProgram(first, mainWindow);
     ::RegDeleteTreeA(HKEY_CURRENT_USER, listKey);
 }
+
+TEST(ProgramStart, NewBackupSetOpensTheWizardOfItsFirstFileSet)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.m_complete);
+    ProgramProcess program;
+    ASSERT_TRUE(program.Start(folder.Program(), ""));
+    HWND mainWindow = WaitForProgramWindow(program, TRUE);
+    ASSERT_TRUE(mainWindow != NULL);
+    // The start's own empty set opens no wizard.
+    EXPECT_TRUE(WaitForProgramWindow(program, FALSE, 500) == NULL);
+    ::PostMessageA(mainWindow, WM_COMMAND, ID_FILE_NEW, 0);
+    HWND wizard = WaitForProgramWindow(program, FALSE);
+    ASSERT_TRUE(wizard != NULL);
+    char title[256] = "";
+    ::GetWindowTextA(wizard, title, sizeof(title));
+    EXPECT_STREQ("Backup Set Wizard", title);
+    ::PostMessageA(wizard, WM_COMMAND, IDCANCEL, 0);
+    for (int n = 0; n < 200 && ::IsWindow(wizard); ++n)
+        ::Sleep(25);
+    EXPECT_FALSE(::IsWindow(wizard));
+    CloseProgram(program, mainWindow);
+}

@@ -243,8 +243,3 @@ bool PumpUntil(std::function<bool()> condition, DWORD milliseconds)
 {
     return WaitUntil("the condition", condition, milliseconds);
 }
-
-void Shot(HWND window, const char* name)
-{
-    Screenshot(window, name);
-}

@@ -118,6 +118,11 @@ TEST(LauncherProgram, StartsTheBackupApplicationFromItsInstallFolder)
     const char kInstallKey[] = "Software\\Orven\\Kelto Ferncastle";
     TempFolder folder("LauncherInstalled");
     const CString program = CopyStandIn(folder.m_path, "Kelto Ferncastle.exe");
+    // The prefix's set-up may have recorded the build's own folder there; it is put back at the end.
+    char installed[MAX_PATH] = "";
+    DWORD installedSize = sizeof(installed);
+    const BOOL wasInstalled = ::RegGetValueA(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath", RRF_RT_REG_SZ, NULL,
+                                             installed, &installedSize) == ERROR_SUCCESS;
     ASSERT_EQ(ERROR_SUCCESS, ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath", REG_SZ,
                                                (const char*)folder.m_path, folder.m_path.GetLength() + 1));
     PROCESS_INFORMATION launcher = {};
@@ -141,7 +146,10 @@ TEST(LauncherProgram, StartsTheBackupApplicationFromItsInstallFolder)
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(launcher.hProcess, 10000));
     ::CloseHandle(launcher.hProcess);
     ::CloseHandle(launcher.hThread);
-    ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath");
+    if (wasInstalled)
+        ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath", REG_SZ, installed, lstrlenA(installed) + 1);
+    else
+        ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath");
 }
 
 namespace

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string>
 
+#include "AutosizingDialog.h"
 #include "BackupInfoClass.h"
 #include "BackupJobHost.h"
 #include "BackupWizardDialog.h"
@@ -212,6 +213,32 @@ TEST(MainWindow, NewSetBackedUpToAFolderRestoresTheSameFiles)
     RemoveDirectoryTree(source);
     RemoveDirectoryTree(destination);
     RemoveDirectoryTree(restored);
+}
+
+TEST(MainWindow, OpensInTheMiddleOfTheScreenFirstThenWhereItWasLeft)
+{
+    CAutosizingDialog::ResetWindowPosition("MainWindow");
+    RECT work;
+    ASSERT_TRUE(::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    {
+        MainWindow window;
+        ASSERT_TRUE(window.frame != NULL);
+        RECT first;
+        window.frame->GetWindowRect(&first);
+        EXPECT_NEAR((work.left + work.right) / 2, (first.left + first.right) / 2, 1);
+        EXPECT_NEAR((work.top + work.bottom) / 2, (first.top + first.bottom) / 2, 1);
+        // The user moves it; closing the window keeps the place.
+        window.frame->SetWindowPos(NULL, work.left + 20, work.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    {
+        MainWindow window;
+        ASSERT_TRUE(window.frame != NULL);
+        RECT second;
+        window.frame->GetWindowRect(&second);
+        EXPECT_EQ(work.left + 20, second.left);
+        EXPECT_EQ(work.top + 30, second.top);
+    }
+    CAutosizingDialog::ResetWindowPosition("MainWindow");
 }
 
 TEST(MainWindow, FileSetNamesAndInformation)

@@ -1,4 +1,5 @@
 #include "PlenarAppTestSupport.h"
+#include "WindowPicture.h"
 
 #include <shellapi.h>
 #include <stdio.h>
@@ -90,64 +91,14 @@ void WriteTextFile(const CString& strPath, const CString& strText)
 
 CString SaveScreenshot(HWND hWnd, LPCTSTR pszName)
 {
-    CString strFolder;
-    const char* pszShots = getenv("FC_SHOT_DIR");
-    if (pszShots != NULL && *pszShots != 0) {
-        strFolder = pszShots;
-    } else {
-        TCHAR szTemp[MAX_PATH] = {0};
-        ::GetTempPath(MAX_PATH, szTemp);
-        strFolder = szTemp;
-    }
-    if (strFolder.Right(1) != _T("\\"))
-        strFolder += _T("\\");
-    CString strPath = strFolder + pszName + _T(".bmp");
-
-    // A window that is already gone gives no picture; one that never finishes painting gives
-    // the picture it has.
+    char szPath[MAX_PATH] = {0};
+    if (!PicturesWanted())
+        return CString();
+    // A window that never finishes painting gives the picture it has.
     WaitForPainted(hWnd, 5000);
-    RECT rect;
-    if (!::GetWindowRect(hWnd, &rect))
+    if (!PicturePath(pszName, szPath, sizeof(szPath)) || !SaveWindowPictureTo(hWnd, szPath))
         return CString();
-    int nWidth = rect.right - rect.left;
-    int nHeight = rect.bottom - rect.top;
-    if (nWidth <= 0 || nHeight <= 0)
-        return CString();
-    HDC hScreen = ::GetDC(NULL);
-    HDC hMemory = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, nWidth, nHeight);
-    HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
-    ::BitBlt(hMemory, 0, 0, nWidth, nHeight, hScreen, rect.left, rect.top, SRCCOPY);
-    ::SelectObject(hMemory, hOld);
-
-    BITMAPINFOHEADER info;
-    memset(&info, 0, sizeof(info));
-    info.biSize = sizeof(info);
-    info.biWidth = nWidth;
-    info.biHeight = nHeight;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    DWORD cbRow = ((DWORD)nWidth * 3 + 3) & ~3u;
-    CByteArray pixels;
-    pixels.SetSize(cbRow * nHeight);
-    ::GetDIBits(hMemory, hBitmap, 0, nHeight, pixels.GetData(), (BITMAPINFO*)&info, DIB_RGB_COLORS);
-    BITMAPFILEHEADER file;
-    memset(&file, 0, sizeof(file));
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + (DWORD)pixels.GetSize();
-    HANDLE hFile = ::CreateFile(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hFile != INVALID_HANDLE_VALUE) {
-        DWORD dw = 0;
-        ::WriteFile(hFile, &file, sizeof(file), &dw, NULL);
-        ::WriteFile(hFile, &info, sizeof(info), &dw, NULL);
-        ::WriteFile(hFile, pixels.GetData(), (DWORD)pixels.GetSize(), &dw, NULL);
-        ::CloseHandle(hFile);
-    }
-    ::DeleteObject(hBitmap);
-    ::DeleteDC(hMemory);
-    ::ReleaseDC(NULL, hScreen);
-    return strPath;
+    return szPath;
 }
 
 BOOL CopyStagedProgram(const CTestFolder& folder, std::initializer_list<LPCTSTR> extra)

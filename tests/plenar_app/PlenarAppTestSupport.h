@@ -43,8 +43,8 @@ private:
     CString m_strFolder;
 };
 void WriteTextFile(const CString& strPath, const CString& strText);
-// Saves the window's screen area as a BMP (into FC_SHOT_DIR when set, else the temp folder),
-// once the window is painted; returns the file path.
+// Saves a picture of the window into FC_SHOT_DIR when that is set (WindowPicture.h), once the
+// window is painted; returns the file path, empty when no picture was taken.
 CString SaveScreenshot(HWND hWnd, LPCTSTR pszName);
 // Copies the staged program, its library and the stand-in engine, with the further staged files
 // named, into the folder; FALSE when one of them could not be copied.

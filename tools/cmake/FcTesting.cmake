@@ -41,7 +41,8 @@ function(fc_add_test name)
   endif()
   cmake_parse_arguments(T "GTEST_MAIN;OWN_SESSION" "TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestWatchdog.cpp
-                         ${CMAKE_SOURCE_DIR}/tests/support/StateWait.cpp)
+                         ${CMAKE_SOURCE_DIR}/tests/support/StateWait.cpp
+                         ${CMAKE_SOURCE_DIR}/tests/support/WindowPicture.cpp)
   if(T_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE gtest_main gmock)
   else()
