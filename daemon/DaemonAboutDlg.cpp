@@ -8,6 +8,7 @@
 #include "PictureFiles.h"
 #include "ResourceFiles.h"
 #include "SingletonClass.h"
+#include "UILanguage.h"
 #include "UIString.h"
 #include "VersionResource.h"
 #include "resource.h"
@@ -86,7 +87,7 @@ void CDaemonAboutDlg::InitializeTexts()
     SingletonClass* context = SingletonClass::GetInstance();
     CString language;
     if (context != NULL && context->m_languageFolderNames.GetSize() > 0)
-        language = context->m_languageFolderNames[0];
+        language = GetLanguageDisplayName(context->m_languageFolderNames[0]);
     SetDlgItemText(IDC_DAEMON_ABOUT_RESOURCE,
                    LoadMapString("IDS_ABOUTBOX_RESOURCE_INFORMATION_TITLE") + language + " (" + LoadMapString("version") + ")");
     m_linkText = LoadMapString("IDS_ABOUTBOX_URL");

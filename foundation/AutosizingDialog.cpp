@@ -5,7 +5,6 @@
 namespace
 {
 const int kDefaultGap = 6;
-const int kSizeGripBitmap = 32766;   // OBM_SIZE
 const char kSettingsSection[] = "Settings";
 
 CWnd* TopLevelAncestor(CWnd* window)
@@ -88,7 +87,6 @@ CAutosizingDialog::CAutosizingDialog(UINT templateId, CWnd* parent, int iconId, 
 
 CAutosizingDialog::~CAutosizingDialog()
 {
-    m_sizeGripBitmap.DeleteObject();
     m_positionKey.Empty();
     m_autosizeItems.DeleteAll();
     m_toolTipTexts.DeleteAll();
@@ -152,9 +150,12 @@ void CAutosizingDialog::OnShowWindow(BOOL show, UINT status)
         }
         else if (m_extraWidthSet && m_extraWidth != 0)
         {
+            // A dialog of its own stays centred where it was placed; a page grows to the right.
             RECT rect;
             ::GetWindowRect(m_hWnd, &rect);
-            rect.right += m_extraWidth;
+            const int left = (GetStyle() & WS_CHILD) ? 0 : m_extraWidth / 2;
+            rect.left -= left;
+            rect.right += m_extraWidth - left;
             MoveWindowToScreenRect(this, rect, TRUE);
         }
         m_autosizeItems.ArrangeItems();
@@ -187,25 +188,13 @@ void CAutosizingDialog::OnPaint()
     CPaintDC dc(this);
     if (!m_showSizeGrip)
         return;
-    m_sizeGripBitmap.Attach(::LoadBitmap(NULL, MAKEINTRESOURCE(kSizeGripBitmap)));
-    HBITMAP grip = static_cast<HBITMAP>(m_sizeGripBitmap.GetSafeHandle());
-    if (grip != NULL)
-    {
-        BITMAP info;
-        ::GetObject(grip, sizeof(info), &info);
-        HDC memory = ::CreateCompatibleDC(dc.GetSafeHdc());
-        if (memory != NULL)
-        {
-            HGDIOBJ old = ::SelectObject(memory, grip);
-            RECT client;
-            ::GetClientRect(m_hWnd, &client);
-            ::BitBlt(dc.GetSafeHdc(), client.right - info.bmWidth, client.bottom - info.bmHeight, info.bmWidth,
-                     info.bmHeight, memory, 0, 0, SRCCOPY);
-            ::SelectObject(memory, old);
-            ::DeleteDC(memory);
-        }
-    }
-    m_sizeGripBitmap.DeleteObject();
+    // The grip as the system draws it on its own status bars and scroll bars.
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    RECT grip = client;
+    grip.left = client.right - ::GetSystemMetrics(SM_CXVSCROLL);
+    grip.top = client.bottom - ::GetSystemMetrics(SM_CYHSCROLL);
+    ::DrawFrameControl(dc.GetSafeHdc(), &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
 }
 
 void CAutosizingDialog::OnDestroy()
@@ -535,11 +524,11 @@ void CAutosizingDialog::SetItemTextWithToolTip(CWnd* parent, int id, CString tex
     SetControlTextWithToolTip(parent, parent->GetDlgItem(id), text);
 }
 
-void CAutosizingDialog::RestoreWindowPosition(CWnd* window, LPCTSTR key)
+BOOL CAutosizingDialog::RestoreWindowPosition(CWnd* window, LPCTSTR key)
 {
     CWnd* top = TopLevelAncestor(window);
     if (top == NULL || key == NULL)
-        return;
+        return FALSE;
     RECT stored;
     stored.left = ReadPositionValue(key, "Left", -1);
     stored.top = ReadPositionValue(key, "Top", -1);
@@ -573,17 +562,17 @@ void CAutosizingDialog::RestoreWindowPosition(CWnd* window, LPCTSTR key)
     if (mode == 1)
     {
         MoveWindowToScreenRect(top, stored, TRUE);
+        return TRUE;
     }
-    else if (mode == 2)
+    if (mode == 2)
     {
         top->ShowWindow(SW_SHOWMAXIMIZED);
         if (AfxGetApp() != NULL)
             AfxGetApp()->m_nCmdShow = SW_SHOWMAXIMIZED;
+        return TRUE;
     }
-    else
-    {
-        ResetWindowPosition(key);
-    }
+    ResetWindowPosition(key);
+    return FALSE;
 }
 
 void CAutosizingDialog::SaveWindowPosition(CWnd* window, LPCTSTR key)

@@ -46,7 +46,8 @@ public:
     void SetItemTextWithToolTip(CWnd* parent, int id, CString text);
 
     // Window position of the window's top-level ancestor in the profile section "Settings".
-    static void RestoreWindowPosition(CWnd* window, LPCTSTR key);
+    // TRUE when a stored placement was applied.
+    static BOOL RestoreWindowPosition(CWnd* window, LPCTSTR key);
     static void SaveWindowPosition(CWnd* window, LPCTSTR key);
     static void ResetWindowPosition(LPCTSTR key);
 
@@ -62,7 +63,6 @@ public:
     CAutosizingDlgItem m_autosizeItems;
     BOOL m_showSizeGrip;
     CString m_positionKey;
-    CBitmap m_sizeGripBitmap;
 
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);

@@ -389,6 +389,31 @@ void CommonThreadClass::SetStatusTexts(const char* messageKey, const char* whoKe
         ShowWhatText(FALSE);
 }
 
+BOOL CommonThreadClass::SetStatusLines(const char* messageKey, const char* whoKey, const char* whatKey,
+                                       const char* whereKey, const CMapStringToString& placeholders, BOOL force)
+{
+    if (TextThrottled(force))
+        return TRUE;
+    SetStatusMessageParamClass* request = new SetStatusMessageParamClass;
+    const struct
+    {
+        const char* key;
+        int& command;
+        CString& target;
+    } lines[] = {{messageKey, request->m_messageCommand, request->m_messageKey},
+                 {whoKey, request->m_whoCommand, request->m_whoKey},
+                 {whatKey, request->m_whatCommand, request->m_whatKey},
+                 {whereKey, request->m_whereCommand, request->m_whereKey}};
+    for (const auto& line : lines) {
+        if (line.key == NULL)
+            continue;
+        line.command = 0;
+        line.target = line.key;
+    }
+    CopyMap(placeholders, request->m_placeholders);
+    return SendStatus(request);
+}
+
 BOOL CommonThreadClass::SetProgress1Range(int lower, int upper)
 {
     SetStatusMessageParamClass* request = new SetStatusMessageParamClass;

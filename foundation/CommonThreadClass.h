@@ -53,6 +53,10 @@ public:
     BOOL ShowWhereText(BOOL show);
     void SetStatusTexts(const char* messageKey, const char* whoKey, const char* whatKey, const char* whoFileName,
                         const char* whatFileName, BOOL force);
+    // The lines whose keys are given, in one request, each with the placeholders filled; a NULL key
+    // leaves its line as it is. The what and where lines stand above the upper and the lower bar.
+    BOOL SetStatusLines(const char* messageKey, const char* whoKey, const char* whatKey, const char* whereKey,
+                        const CMapStringToString& placeholders, BOOL force);
     BOOL SetProgress1Range(int lower, int upper);
     BOOL SetProgress2Range(int lower, int upper);
     void SetProgress1Pos(int position, BOOL force);

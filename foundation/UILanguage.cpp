@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "StatusError.h"
 #include <mbstring.h>
+#include <stdlib.h>
 
 namespace
 {
@@ -19,6 +20,27 @@ BOOL FirstTwoEqual(const CString& a, const CString& b)
         return FALSE;
     return _mbsnicmp(reinterpret_cast<const unsigned char*>((const char*)a),
                      reinterpret_cast<const unsigned char*>((const char*)b), 2) == 0;
+}
+
+// The search of GetLanguageDisplayName: the abbreviation looked for and the locale found.
+struct LocaleSearch
+{
+    CString abbreviation;
+    LCID found;
+};
+thread_local LocaleSearch* t_localeSearch = NULL;
+
+BOOL CALLBACK MatchLocale(LPSTR localeText)
+{
+    LocaleSearch* search = t_localeSearch;
+    const LCID locale = static_cast<LCID>(strtoul(localeText, NULL, 16));
+    char name[16] = "";
+    if (search == NULL || ::GetLocaleInfoA(locale, LOCALE_SABBREVLANGNAME, name, sizeof(name)) <= 0)
+        return TRUE;
+    if (!NamesEqual(name, search->abbreviation))
+        return TRUE;
+    search->found = locale;
+    return FALSE;
 }
 
 void CurrentCandidates(LanguageCandidate candidates[9])
@@ -52,6 +74,18 @@ CString GetLanguageAbbreviation(LANGID id)
     CString name;
     int written = ::GetLocaleInfoA(MAKELCID(id, SORT_DEFAULT), LOCALE_SABBREVLANGNAME, name.GetBuffer(size), size);
     name.ReleaseBuffer(written > 0 ? written - 1 : 0);
+    return name;
+}
+
+CString GetLanguageDisplayName(const CString& abbreviation)
+{
+    LocaleSearch search = {abbreviation, 0};
+    t_localeSearch = &search;
+    ::EnumSystemLocalesA(MatchLocale, LCID_SUPPORTED);
+    t_localeSearch = NULL;
+    char name[128] = "";
+    if (search.found == 0 || ::GetLocaleInfoA(search.found, LOCALE_SLANGUAGE, name, sizeof(name)) <= 0)
+        return abbreviation;
     return name;
 }
 

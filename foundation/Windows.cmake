@@ -12,6 +12,7 @@ target_sources(foundation PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExtMultiBitmapButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDialogEx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileIconImageList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HintListCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellItemIdList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SplashDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusDialog.cpp

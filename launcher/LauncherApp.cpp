@@ -175,10 +175,9 @@ int CLauncherApp::ShowMessage(UINT nID, UINT nType)
 {
     CString text;
     text.LoadString(nID);
-    HWND owner = NULL;
     if (m_pMainWnd != NULL && ::IsWindow(m_pMainWnd->GetSafeHwnd()))
-        owner = m_pMainWnd->GetSafeHwnd();
-    return ::MessageBoxA(owner, text, m_strTitle, nType);
+        return m_pMainWnd->MessageBox(text, m_strTitle, nType);
+    return ::MessageBoxA(NULL, text, m_strTitle, nType);
 }
 
 BOOL CLauncherApp::LoadWindowState(int& x, int& y, BOOL& bExtended)

@@ -6,7 +6,7 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev
   googletest
   wine wine64 fonts-wine xvfb xauth imagemagick
-  genisoimage libcdio-utils vcdimager xorriso ffmpeg bchunk
+  genisoimage libcdio-utils vcdimager xorriso ffmpeg bchunk udftools p7zip-full
   gstreamer1.0-plugins-base gstreamer1.0-plugins-bad gstreamer1.0-libav
   locales
   dpkg-dev

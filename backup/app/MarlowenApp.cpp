@@ -676,7 +676,16 @@ void CMarlowenApp::OnFileNew()
 {
     if (m_scheduledJob != 0 || !SaveModifiedDocuments())
         return;
+    // The start-up's empty set comes this way too, before the main window exists.
+    const BOOL asked = m_pMainWnd != NULL && m_pMainWnd->IsWindowVisible();
     CWinApp::OnFileNew();
+    // A new backup set the user asked for opens with the wizard of its first file set, as the
+    // page's New button does.
+    CFrameWnd* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+    CView* view = frame != NULL ? frame->GetActiveView() : NULL;
+    CDocument* document = view != NULL ? view->GetDocument() : NULL;
+    if (asked && document != NULL && document->GetPathName().IsEmpty())
+        view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAIN_NEW_SET, BN_CLICKED), 0);
 }
 
 void CMarlowenApp::OnFileOpen()

@@ -383,7 +383,9 @@ void CMarlowenView::RefreshForDocument()
             }
             mainFrame->m_minimumRect = rect;
             mainFrame->m_minimumSizeSet = TRUE;
-            CAutosizingDialog::RestoreWindowPosition(mainFrame, "MainWindow");
+            // The first start opens in the middle of the screen; later ones where the user left it.
+            if (!CAutosizingDialog::RestoreWindowPosition(mainFrame, "MainWindow"))
+                mainFrame->CenterWindow();
         }
     }
     UpdateCommandButtons();

@@ -8,6 +8,7 @@
 #include "PictureFiles.h"
 #include "OvEngineClass.h"
 #include "SingletonClass.h"
+#include "UILanguage.h"
 #include "StringFunctions.h"
 #include "UIString.h"
 #include "VersionResource.h"
@@ -113,7 +114,7 @@ void CAboutDlg::InitializeTexts()
     CString language = LoadMapString("IDS_ABOUTBOX_RESOURCE_INFORMATION_TITLE");
     SingletonClass* context = SingletonClass::GetInstance();
     if (context != NULL && context->m_languageFolderNames.GetSize() > 0)
-        language += context->m_languageFolderNames[0];
+        language += GetLanguageDisplayName(context->m_languageFolderNames[0]);
     CString version;
     if (context != NULL && context->m_stringMap.Lookup("version", version) && !version.IsEmpty())
         language += " (" + version + ")";

@@ -107,6 +107,8 @@ void CBackupDestinationDialog::InitializeTexts()
     PlaceItemBeside(IDOK, IDCANCEL, 1, gap);
     FitItemToText(IDC_BU_DST_DRIVE_RADIO, 0, -1);
     FitItemToText(IDC_BU_DST_HDD_RADIO, 0, -1);
+    m_discGroup.Build(this, IDC_BU_DST_DRIVE_FRAME, IDC_BU_DST_DRIVE_RADIO);
+    m_folderGroup.Build(this, IDC_BU_DST_HDD_FRAME, IDC_BU_DST_HDD_RADIO);
     m_initializing = FALSE;
 }
 
@@ -125,19 +127,14 @@ void CBackupDestinationDialog::InitializeControls()
     UpdatePathText();
 }
 
-// Each radio heads a frame: the controls inside follow its check state.
+// Each radio heads its group: the controls inside follow its check state.
 void CBackupDestinationDialog::UpdateControls()
 {
     const BOOL disc = m_selectedRadio == IDC_BU_DST_DRIVE_RADIO;
     const BOOL folder = m_selectedRadio == IDC_BU_DST_HDD_RADIO;
-    CheckDlgButton(IDC_BU_DST_DRIVE_RADIO, disc ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(IDC_BU_DST_HDD_RADIO, folder ? BST_CHECKED : BST_UNCHECKED);
+    m_discGroup.SetCheck(disc ? BST_CHECKED : BST_UNCHECKED);
+    m_folderGroup.SetCheck(folder ? BST_CHECKED : BST_UNCHECKED);
     GetDlgItem(IDC_BU_DST_DRIVE_RADIO)->EnableWindow(m_recorderCount > 0);
-    GetDlgItem(IDC_BU_DST_DRIVE_NAME)->EnableWindow(disc);
-    GetDlgItem(IDC_BU_DST_DRIVE_NOTE)->EnableWindow(disc);
-    GetDlgItem(IDC_BU_DST_PATH_TITLE)->EnableWindow(folder);
-    m_chooseButton.EnableWindow(folder);
-    m_pathText.EnableWindow(folder);
 }
 
 void CBackupDestinationDialog::UpdatePathText()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AutosizingDialog.h"
+#include "GroupBoxClass.h"
 
 class CDestinationClass;
 
@@ -52,6 +53,8 @@ protected:
     afx_msg void OnChooseFolder();
     DECLARE_MESSAGE_MAP()
 
+    CGroupBoxClass m_discGroup;
+    CGroupBoxClass m_folderGroup;
     CEdit m_pathText;
     CButton m_chooseButton;
 };

@@ -210,6 +210,7 @@ void CBriskOpenDialog::InitializeTexts()
     else
         SetItemTextWithToolTip(this, IDC_BO_DELETE, LoadMapString("IDS_BO_DIALOG_DELETE_BUTTON"));
     SetItemTextWithToolTip(this, IDC_BO_EJECT, LoadMapString("IDS_BO_DIALOG_EJECT_BUTTON"));
+    m_list.SetEmptyHint(LoadMapString(schedule ? "IDS_BO_DIALOG_SCHEDULE_LIST_EMPTY" : "IDS_BO_DIALOG_LIST_EMPTY"));
     CString listTitle;
     if (DriveClass* drive = FindRecorder()) {
         CString name;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AutosizingDialog.h"
+#include "HintListCtrl.h"
 #include "TemporaryFolders.h"
 
 class CBriskOpenListInfoClass;
@@ -78,5 +79,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     CEdit m_commentEdit;
-    CListCtrl m_list;
+    CHintListCtrl m_list;
 };

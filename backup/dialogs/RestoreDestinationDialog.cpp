@@ -85,17 +85,17 @@ void CRestoreDestinationDialog::InitializeTexts()
     PlaceItemBeside(IDOK, IDCANCEL, 1, gap);
     FitItemToText(IDC_RS_DST_BROWSE_RADIO, 0, -1);
     FitItemToText(IDC_RS_DST_RESTORE_ALL_RADIO, 0, -1);
+    m_browseGroup.Build(this, IDC_RS_DST_BROWSE_FRAME, IDC_RS_DST_BROWSE_RADIO);
+    m_restoreAllGroup.Build(this, IDC_RS_DST_RESTORE_ALL_FRAME, IDC_RS_DST_RESTORE_ALL_RADIO);
 
     const UINT kept = CAutosizingDlgItem::kTop | CAutosizingDlgItem::kLeft;
     const UINT wide = kept | CAutosizingDlgItem::kRight;
     const UINT all = wide | CAutosizingDlgItem::kBottom;
     const UINT right = CAutosizingDlgItem::kTop | CAutosizingDlgItem::kRight;
     const UINT corner = CAutosizingDlgItem::kBottom | CAutosizingDlgItem::kRight;
-    m_autosizeItems.AddItem(this, IDC_RS_DST_BROWSE_FRAME, wide);
-    m_autosizeItems.AddItem(this, IDC_RS_DST_BROWSE_RADIO, kept);
+    m_browseGroup.AddToLayout(m_autosizeItems, wide);
     m_autosizeItems.AddItem(this, IDC_RS_DST_BROWSE_NOTE, wide);
-    m_autosizeItems.AddItem(this, IDC_RS_DST_RESTORE_ALL_FRAME, all);
-    m_autosizeItems.AddItem(this, IDC_RS_DST_RESTORE_ALL_RADIO, kept);
+    m_restoreAllGroup.AddToLayout(m_autosizeItems, all);
     m_autosizeItems.AddItem(this, IDC_RS_DST_PATH_TITLE, kept);
     m_autosizeItems.AddItem(this, IDC_RS_DST_CHOOSE, right);
     m_autosizeItems.AddItem(this, IDC_RS_DST_ORIGINAL, right);
@@ -116,17 +116,12 @@ void CRestoreDestinationDialog::InitializeControls()
     UpdatePathText();
 }
 
-// Each radio heads a frame: the controls inside follow its check state.
+// Each radio heads its group: the controls inside follow its check state.
 void CRestoreDestinationDialog::UpdateControls()
 {
     const BOOL browse = m_scope == kScopeBrowse;
-    CheckDlgButton(IDC_RS_DST_BROWSE_RADIO, browse ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(IDC_RS_DST_RESTORE_ALL_RADIO, browse ? BST_UNCHECKED : BST_CHECKED);
-    GetDlgItem(IDC_RS_DST_BROWSE_NOTE)->EnableWindow(browse);
-    GetDlgItem(IDC_RS_DST_PATH_TITLE)->EnableWindow(!browse);
-    m_chooseButton.EnableWindow(!browse);
-    m_originalButton.EnableWindow(!browse);
-    m_pathText.EnableWindow(!browse);
+    m_browseGroup.SetCheck(browse ? BST_CHECKED : BST_UNCHECKED);
+    m_restoreAllGroup.SetCheck(browse ? BST_UNCHECKED : BST_CHECKED);
 }
 
 void CRestoreDestinationDialog::UpdatePathText()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AutosizingDialog.h"
+#include "GroupBoxClass.h"
 
 // Decides before a restore what is restored and where (template 143): everything (scope 0),
 // to each file's own folder (empty destination) or to a chosen folder, or only what the user
@@ -41,6 +42,8 @@ protected:
     afx_msg void OnOriginal();
     DECLARE_MESSAGE_MAP()
 
+    CGroupBoxClass m_browseGroup;
+    CGroupBoxClass m_restoreAllGroup;
     CButton m_originalButton;
     CEdit m_pathText;
     CButton m_chooseButton;

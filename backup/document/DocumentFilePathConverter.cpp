@@ -10,6 +10,7 @@ namespace
 {
 const UINT kDataFolderSuffixId = 501;
 const UINT kLogFileNameId = 502;
+const UINT kReadmeNameId = 505;
 const char kDocumentCopyExtension[] = "fcb";
 const char kHistoryExtension[] = "fcr";
 const char kDatePlaceholder[] = "--DATE--";
@@ -39,6 +40,7 @@ public:
 
     CString m_suffix;
     CString m_logName;
+    CString m_readmeName;
 
 private:
     CRITICAL_SECTION m_lock;
@@ -89,6 +91,11 @@ CString CDocumentFilePathConverter::GetDataFolderPath()
                                             + GetDataFolderSuffix());
     }
     return dataFolderPath->GetString();
+}
+
+CString CDocumentFilePathConverter::GetReadmeFilePath()
+{
+    return CombinePath(GetDataFolderPath(), Texts().Get(Texts().m_readmeName, kReadmeNameId, "README.TXT"), 0);
 }
 
 void CDocumentFilePathConverter::GetHistoryFilePath(CString& path)

@@ -20,6 +20,8 @@ public:
     // first call.
     CString GetDataFolderPath();
     void GetHistoryFilePath(CString& path);
+    // The data folder's README (program string 505, "README.TXT").
+    CString GetReadmeFilePath();
     void GetPathInDataFolder(CString& path, const char* name);
     void GetDocumentCopyPath(CString& path, const char* name);
     void GetLogFilePathFromText(CString& path, const char* stamp);

@@ -13,5 +13,7 @@ target_sources(jobs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackupWorker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupWorkerCopy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackupWorkerClose.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FileReadAhead.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DestinationSetNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileConvertPool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JobThreadCount.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UnfinishedBackupCleaner.cpp)

@@ -1,7 +1,9 @@
 #include "BackupFileCollectionClass.h"
 
+#include "BackupRestoreFunctionClass.h"
 #include "FileEx.h"
 #include "FilePath.h"
+#include "PendingFileName.h"
 #include "UIString.h"
 
 namespace
@@ -92,7 +94,21 @@ CString MakeDataFileName(int number)
 }
 
 CBackupFileCollectionClass::CBackupFileCollectionClass(const char* folder, __int64 capacity, ULONGLONG size)
-    : currentFile(NULL), folderPath(folder), volumeSize(size), lastVolumeSize(0), volumeCount(0), currentNumber(1)
+    : currentFile(NULL), folderPath(folder), volumeSize(size), lastVolumeSize(0), volumeCount(0), currentNumber(1),
+      m_backEnd(NULL), madeCount(0), openError(0)
+{
+    Init(capacity);
+}
+
+CBackupFileCollectionClass::CBackupFileCollectionClass(BackupRestoreFunctionClass* backEnd, const char* folder,
+                                                       __int64 capacity, ULONGLONG size)
+    : currentFile(NULL), folderPath(folder), volumeSize(size), lastVolumeSize(0), volumeCount(0), currentNumber(1),
+      m_backEnd(backEnd), madeCount(0), openError(0)
+{
+    Init(capacity);
+}
+
+void CBackupFileCollectionClass::Init(__int64 capacity)
 {
     if (volumeSize == 0)
         volumeSize = kBackupVolumeSize;
@@ -155,11 +171,20 @@ CFileEx* CBackupFileCollectionClass::GetCurrentFile(ULONGLONG& room)
         }
         CFileEx* file = new CVolumeFile;
         const CString path = CombinePath(folderPath, MakeDataFileName(currentNumber), 0);
-        if (!file->Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareExclusive))
+        const BOOL opened =
+            m_backEnd != NULL
+                ? m_backEnd->OpenFileForWrite(MakePendingPath(path), *file)
+                : file->Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareExclusive);
+        if (!opened)
         {
+            openError = ::GetLastError();
+            if (openError == 0)
+                openError = ERROR_ACCESS_DENIED;
             delete file;
             return NULL;
         }
+        openError = 0;
+        madeCount = currentNumber;
         currentFile = file;
         room = GetLimit();
         return currentFile;

@@ -142,6 +142,12 @@ ULONGLONG BackupRestoreFunctionClass::GetAllocatedBytes()
     return allocatedBytes;
 }
 
+BOOL BackupRestoreFunctionClass::OpenFileForWrite(const CString&, CFile&)
+{
+    ::SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
 void BackupRestoreFunctionClass::AddWrittenFile(ULONGLONG size)
 {
     writtenBytes += size;

@@ -6,6 +6,7 @@
 #undef GetFreeSpace
 #endif
 
+class CFile;
 class CommonThreadClass;
 class CDestinationClass;
 struct FileAttributeInfo;
@@ -88,6 +89,10 @@ public:
     virtual ULONGLONG GetReservedBytes() = 0;
     virtual ULONGLONG GetWrittenBytes();
     virtual ULONGLONG GetAllocatedBytes();
+    // Opens a file of the destination for writing where it lies (made, or emptied when it is
+    // there), so that its bytes are written once. FALSE with the Win32 error where the destination
+    // takes whole files only (a disc: ERROR_NOT_SUPPORTED) or the file cannot be made.
+    virtual BOOL OpenFileForWrite(const CString& path, CFile& file);
 
     // The accounting rule of WriteFile: size in bytes and rounded up to whole allocation units.
     void AddWrittenFile(ULONGLONG size);

@@ -88,10 +88,10 @@ int WriteBigEndian32(DWORD value, unsigned char* buffer)
 BackupWorker::BackupWorker(StatusThreadRecord* record, BackupJobParam* param)
     : m_param(param), m_host(param->host), m_document(param->document), m_job(record, param->host),
       m_backupMode(1), m_result(kJobFailed), m_workingFolderId(-1), m_compression(NULL), m_encryption(NULL), m_lastBackupIndex(-1),
-      m_lastCatalogVersion(0), m_fileCount(0), m_available(0), m_reason(kPendingNone), m_dataFolderCreated(FALSE),
+      m_lastCatalogVersion(0), m_volumesInPlace(FALSE), m_volumesMade(0), m_checkTime(0), m_fileCount(0), m_available(0), m_reason(kPendingNone), m_dataFolderCreated(FALSE),
       m_readmeWritten(FALSE), m_documentExisted(FALSE), m_catalogPlaced(FALSE), m_historyPlaced(FALSE),
       m_committed(FALSE), m_logClosed(FALSE),
-      m_testWriteOnly(FALSE), m_backupNumberBefore(0)
+      m_testWriteOnly(FALSE), m_backupNumberBefore(0), m_filesToCopy(0), m_fileNumber(0)
 {
 }
 
@@ -630,7 +630,9 @@ void BackupWorker::RemoveUnfinishedBackups()
         const char* key = leftover.kind == UnfinishedBackupCleaner::kLeftoverHistoryEntries
                               ? "IDS_LOG_BACKUP_REMOVED_UNFINISHED_ENTRY"
                               : "IDS_LOG_BACKUP_REMOVED_UNFINISHED";
-        if (!hardDisk)
+        if (leftover.kind == UnfinishedBackupCleaner::kCatalogedFolder)
+            key = "IDS_LOG_BACKUP_KEPT_CATALOGED_FOLDER";
+        else if (!hardDisk)
             key = "IDS_LOG_BACKUP_KEPT_UNFINISHED_ON_DISC";
         else if (!leftover.removed)
             key = "IDS_LOG_BACKUP_KEPT_UNFINISHED";

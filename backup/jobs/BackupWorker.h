@@ -11,6 +11,7 @@
 #include "CommonThreadErrorClass.h"
 #include "SetAndClearThreadGlobalParam.h"
 #include "DateInfoClass.h"
+#include "FileConvertPool.h"
 #include "ThreadParamClasses.h"
 
 class CConvertDataBaseClass;
@@ -42,12 +43,25 @@ private:
     void ReadLastCatalog();
     void GatherFiles();
     BOOL CheckSpace();
-    // Copying.
+    // Copying: the converter pool makes the files' streams ahead, and they are written here in the
+    // copy list's order.
     void CopyFiles();
-    // Copies the file: from the data given when it was read ahead, else opened here.
-    BOOL CopyOneFile(BOOL showFile, const CString& path, CPtrArray* objects, BOOL readAhead,
-                     const unsigned char* data, DWORD size);
+    void MakeVolumeCollection(__int64 capacity);
+    // Writes the oldest file of the pool into the volumes; FALSE when it could not be opened.
+    BOOL CopyOneFile(CFileConvertPool& pool, BOOL showFile, const CString& path, CPtrArray* objects);
+    void DropOldest(CFileConvertPool& pool);
+    // Appends a piece of the file's stream to the volumes, changing volumes (and discs) as they fill.
+    void WritePiece(const CFileConvertPool::Piece& piece, const CString& path, CPtrArray* objects, CFileEx*& volume,
+                    ULONGLONG& room, ULONGLONG& pieceStart);
+    CFileEx* NextVolume(const CString& path, ULONGLONG& room);
+    [[noreturn]] void FailVolumeWrite(DWORD error, const CString& path);
     void RecordPiece(CPtrArray* objects, CFileEx* volume, ULONGLONG start);
+    // Hold and stop, looked for at most every few milliseconds.
+    void CheckDue();
+    // The status lines of the copy: the file, which file of how many (above the upper bar) and how
+    // much of it is done (above the lower bar).
+    void ShowCopyStatus(const CString& path, ULONGLONG size, BOOL force);
+    void ShowCopiedPart(ULONGLONG done, ULONGLONG size);
     void HandleFileError(const CString& path, CPtrArray* objects);
     // Copies the volume files into the backup folder; a failure sets the reason and shows the key
     // with the target's name.
@@ -126,7 +140,11 @@ private:
     std::unique_ptr<BackupThreadParamClass> m_gatherParam;
     std::unique_ptr<SetAndClearThreadGlobalParam> m_gatherParamSlot;
     std::unique_ptr<CBackupFileCollectionClass> m_collection;
-    TemporaryMemoryClass<unsigned char*> m_copyBuffer;
+    // Hard disk: the volumes are made in the backup folder under pending names, and the commit
+    // gives them their own; a disc takes them whole from the volume folder.
+    BOOL m_volumesInPlace;
+    int m_volumesMade;
+    DWORD m_checkTime;
     int m_fileCount;
     __int64 m_available;
     // The first cause of a failure, for the log; 0 while there is none.
@@ -151,5 +169,7 @@ private:
     // A disc run that only test-wrote: the backup is not recorded as done.
     BOOL m_testWriteOnly;
     int m_backupNumberBefore;
+    int m_filesToCopy;   // files of the copy list, and the number of the one being copied
+    int m_fileNumber;
     DateInfoClass m_backupDateBefore;
 };

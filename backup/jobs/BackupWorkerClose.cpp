@@ -163,6 +163,15 @@ void BackupWorker::Close()
 void BackupWorker::Commit()
 {
     const char* const copyFailed = "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE";
+    // The volumes written in place take their names first: the backup folder is not named by any
+    // committed entry until the document is in place.
+    for (int number = 1; number <= m_volumesMade; ++number)
+    {
+        const CString volume = CombinePath(m_backupFolder, MakeDataFileName(number), 0);
+        if (!m_backEnd->MoveFile(MakePendingPath(volume), volume))
+            FailDestinationWrite(kPendingBackUpFile, copyFailed, volume);
+    }
+    m_volumesMade = 0;
     if (!m_catalogPendingPath.IsEmpty())
     {
         if (!m_backEnd->MoveFile(m_catalogPendingPath, m_catalogPath))

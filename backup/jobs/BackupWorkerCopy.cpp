@@ -11,9 +11,10 @@
 #include "FileFindEx.h"
 #include "FileInfoClass.h"
 #include "FilePath.h"
-#include "FileReadAhead.h"
+#include "JobThreadCount.h"
 #include "MarlowenDocData.h"
 #include "ObjectInfoClass.h"
+#include "SizeText.h"
 #include "StatusError.h"
 #include "UILanguage.h"
 #include "UIString.h"
@@ -22,8 +23,9 @@ int WriteBigEndian32(DWORD value, unsigned char* buffer);
 
 namespace
 {
-const int kCopyBufferSize = 65536;
 const ULONGLONG kLargeFile = 4 * 1024 * 1024;
+// The pieces of the files' streams in flight, for each converting thread.
+const ULONGLONG kBudgetPerThread = 8 * 1024 * 1024;
 // Hold and stop are looked for at most this often inside the copy loops: every look at the
 // status queue can cost a round trip to another process.
 const DWORD kCheckIntervalMs = 10;
@@ -34,10 +36,16 @@ int KiB(ULONGLONG bytes)
     return value > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(value);
 }
 
-// A stage refused an end or its information.
-struct InternalError
+// Whether the copy list's entry is a file whose data the copy reads.
+BOOL CopiesData(const CBackupCopyFileInfoClass& list, int index)
 {
-};
+    CString path;
+    CPtrArray* objects = NULL;
+    list.GetEntry(index, path, objects);
+    const CObjectInfoClass* first = objects != NULL && objects->GetSize() > 0
+                                        ? static_cast<CObjectInfoClass*>(objects->GetAt(0)) : NULL;
+    return first != NULL && first->IsFile() && !(first->flags & CObjectInfoClass::OBJECT_INFO_FAILED);
+}
 }
 
 void BackupWorker::RecordPiece(CPtrArray* objects, CFileEx* volume, ULONGLONG start)
@@ -94,88 +102,87 @@ void BackupWorker::HandleFileError(const CString& path, CPtrArray* objects)
     m_job.WriteFileLog(m_job.ignoreErrorText, path);
 }
 
+void BackupWorker::CheckDue()
+{
+    if (::GetTickCount() - m_checkTime >= kCheckIntervalMs)
+    {
+        Check();
+        m_checkTime = ::GetTickCount();
+    }
+}
+
+void BackupWorker::MakeVolumeCollection(__int64 capacity)
+{
+    m_collection.reset(m_volumesInPlace
+                           ? new CBackupFileCollectionClass(m_backEnd.get(), m_backupFolder, capacity, kBackupVolumeSize)
+                           : new CBackupFileCollectionClass(m_volumeFolder, capacity, kBackupVolumeSize));
+}
+
 void BackupWorker::CopyFiles()
 {
     const int count = m_copyList->GetCount();
     m_copyList->EndAdding();
     if (count > 0)
     {
-        m_copyBuffer.Resize(kCopyBufferSize);
-        if (m_copyBuffer.m_buffer == NULL)
-            Fail(kPendingNoMemory, CommonThreadErrorClass::kNoMemory);
-        m_collection.reset(new CBackupFileCollectionClass(m_volumeFolder, m_available, kBackupVolumeSize));
+        m_volumesInPlace = m_document->backupInfo->destination.kind == CDestinationClass::kHardDisk;
+        MakeVolumeCollection(m_available);
         m_job.SetProgress1Range(0, count);
         m_job.SetProgress1Pos(0, TRUE);
         m_job.ShowProgress1(TRUE);
-        // Small files are opened and read ahead of the copy, on threads of their own.
-        CFileReadAhead readAhead;
-        readAhead.Start();
+        m_filesToCopy = 0;
+        m_fileNumber = 0;
+        for (int i = 0; i < count; ++i)
+            if (CopiesData(*m_copyList, i))
+                ++m_filesToCopy;
+        const int threads = GetJobThreadCount(m_host->GetProfileInt("Settings", "PreferenceThreadCount", 0));
+        CFileConvertPool pool;
+        if (!pool.Start(threads, m_document->header.compressionKind, m_document->header.encryptionKind,
+                        m_param->keyMaterial.m_buffer, m_param->keyMaterial.m_size, threads * kBudgetPerThread, &m_job))
+            Fail(kPendingConverter, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_CONVERT_DLL_FAILED_TO_INITIALIZE");
         int nextRequest = 0;
-        DWORD checkTime = ::GetTickCount() - kCheckIntervalMs;
+        m_checkTime = ::GetTickCount() - kCheckIntervalMs;
         for (int i = 0; i < count; ++i)
         {
-            if (::GetTickCount() - checkTime >= kCheckIntervalMs)
-            {
-                Check();
-                checkTime = ::GetTickCount();
-            }
+            CheckDue();
             // The entries copied make room for the data pieces of the next ones.
             m_copyList->ReleaseBefore(i);
             if (nextRequest < i)
                 nextRequest = i;
-            for (; readAhead.IsRunning() && nextRequest < count && readAhead.HasRoom(); ++nextRequest)
+            for (; nextRequest < count && pool.HasRoom(); ++nextRequest)
             {
                 CString aheadPath;
                 CPtrArray* aheadObjects = NULL;
                 m_copyList->GetEntry(nextRequest, aheadPath, aheadObjects);
                 const CObjectInfoClass* object = static_cast<CObjectInfoClass*>(aheadObjects->GetAt(0));
-                if (!(object->flags & CObjectInfoClass::OBJECT_INFO_FAILED) && object->IsFile()
-                    && object->file != NULL && object->file->realSize <= CFileReadAhead::kMaxFileSize)
-                    readAhead.Request(aheadPath, nextRequest);
+                if (!(object->flags & CObjectInfoClass::OBJECT_INFO_FAILED) && object->IsFile())
+                    pool.Request(aheadPath, nextRequest);
             }
+
             // A request left behind by an entry passed by is dropped.
-            int tag = 0;
-            while (readAhead.HasPending(tag) && tag < i)
-            {
-                const unsigned char* data = NULL;
-                DWORD size = 0, error = 0;
-                readAhead.Take(data, size, error);
-                readAhead.Release();
-            }
-            const BOOL requested = readAhead.HasPending(tag) && tag == i;
+            int tag = -1;
+            while (pool.HasPending(tag) && tag < i)
+                DropOldest(pool);
 
             CString path;
             CPtrArray* objects = NULL;
             m_copyList->GetEntry(i, path, objects);
             const CObjectInfoClass* first = static_cast<CObjectInfoClass*>(objects->GetAt(0));
-            if ((first->flags & CObjectInfoClass::OBJECT_INFO_FAILED) || !first->IsFile())
+            if (!pool.HasPending(tag) || tag != i || (first->flags & CObjectInfoClass::OBJECT_INFO_FAILED)
+                || !first->IsFile())
                 continue;
-            // Small files share the status line and both bars: they follow at most every interval.
-            const BOOL showFile = m_job.StatusDue();
+            ++m_fileNumber;
+            // Small files share the status lines and both bars: they follow at most every interval.
+            // A large file is always named, as it stays on the screen while it is copied.
+            const BOOL large = first->file != NULL && first->file->realSize >= kLargeFile;
+            const BOOL showFile = m_job.StatusDue() || large;
             if (showFile)
             {
-                m_job.SetProgress1Pos(i, FALSE);
-                m_job.SetStatusTexts("IDS_BACKUP_MESSAGE_BACKING_UP_FILE", "IDS_BACKUP_MESSAGE_BACKING_UP_SRC_FILE",
-                                     NULL, path, NULL, FALSE);
+                m_job.SetProgress1Pos(i, large);
+                ShowCopyStatus(path, first->file != NULL ? first->file->realSize : 0, large);
             }
             try
             {
-                const unsigned char* data = NULL;
-                DWORD size = 0, error = 0;
-                const CFileReadAhead::Outcome outcome =
-                    requested ? readAhead.Take(data, size, error) : CFileReadAhead::kNotRead;
-                if (outcome == CFileReadAhead::kOpenFailed)
-                {
-                    readAhead.Release();
-                    ::SetLastError(error);
-                    HandleFileError(path, objects);
-                }
-                else
-                {
-                    CopyOneFile(showFile, path, objects, outcome == CFileReadAhead::kRead, data, size);
-                    if (requested)
-                        readAhead.Release();
-                }
+                CopyOneFile(pool, showFile, path, objects);
             }
             catch (CommonThreadErrorClass&)
             {
@@ -194,26 +201,69 @@ void BackupWorker::CopyFiles()
                 THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
             }
         }
+        // Only volumes written in place wait under pending names for the commit.
+        m_volumesMade = m_volumesInPlace ? m_collection->GetMadeCount() : 0;
         m_collection.reset();
-        m_copyBuffer.Resize(0);
-        CopyVolumesToDestination();
+        if (!m_volumesInPlace)
+            CopyVolumesToDestination();
     }
     m_gatherParamSlot.reset();
     m_gatherParam.reset();
 }
 
-BOOL BackupWorker::CopyOneFile(BOOL showFile, const CString& path, CPtrArray* objects, BOOL readAhead,
-                               const unsigned char* data, DWORD size)
+void BackupWorker::ShowCopyStatus(const CString& path, ULONGLONG size, BOOL force)
 {
-    CFileEx source;
-    if (!readAhead && !source.Open(path, CFile::modeRead | CFile::shareDenyNone))
+    CMapStringToString values;
+    CString number;
+    number.Format("%d", m_fileNumber);
+    values.SetAt("--FILE NUMBER--", number);
+    number.Format("%d", m_filesToCopy);
+    values.SetAt("--FILE COUNT--", number);
+    values.SetAt("--FILE NAME--", path);
+    values.SetAt("--DONE SIZE--", FormatSizeText(0));
+    values.SetAt("--FILE SIZE--", FormatSizeText(static_cast<__int64>(size)));
+    m_job.SetStatusLines("IDS_BACKUP_MESSAGE_BACKING_UP_FILE", "IDS_BACKUP_MESSAGE_BACKING_UP_SRC_FILE",
+                         "IDS_BACKUP_MESSAGE_BACKING_UP_FILE_NUMBER", "IDS_BACKUP_MESSAGE_BACKING_UP_FILE_PART", values,
+                         force);
+}
+
+void BackupWorker::ShowCopiedPart(ULONGLONG done, ULONGLONG size)
+{
+    CMapStringToString values;
+    values.SetAt("--DONE SIZE--", FormatSizeText(static_cast<__int64>(done)));
+    values.SetAt("--FILE SIZE--", FormatSizeText(static_cast<__int64>(size)));
+    m_job.SetStatusLines(NULL, NULL, NULL, "IDS_BACKUP_MESSAGE_BACKING_UP_FILE_PART", values, FALSE);
+}
+
+void BackupWorker::DropOldest(CFileConvertPool& pool)
+{
+    CFileConvertPool::Piece piece;
+    for (int outcome = CFileConvertPool::kWaiting;
+         outcome == CFileConvertPool::kWaiting || outcome == CFileConvertPool::kPiece;)
     {
+        outcome = pool.WaitPiece(kCheckIntervalMs, piece);
+        if (outcome == CFileConvertPool::kPiece)
+            pool.ReleasePiece(piece);
+        else
+            CheckDue();
+    }
+    pool.Drop();
+}
+
+BOOL BackupWorker::CopyOneFile(CFileConvertPool& pool, BOOL showFile, const CString& path, CPtrArray* objects)
+{
+    ULONGLONG length = 0;
+    int outcome;
+    while ((outcome = pool.WaitOpened(kCheckIntervalMs, length)) == CFileConvertPool::kWaiting)
+        CheckDue();
+    if (outcome == CFileConvertPool::kOpenFailed)
+    {
+        const DWORD error = pool.GetResult().error;
+        pool.Drop();
+        ::SetLastError(error);
         HandleFileError(path, objects);
         return FALSE;
     }
-    const ULONGLONG length = readAhead ? size : source.GetLength64();
-    // Data read ahead are taken whole at the first step.
-    const auto position = [&]() -> ULONGLONG { return readAhead ? length : source.GetPosition64(); };
     const BOOL showBar = showFile || length >= kLargeFile;
     if (showBar)
     {
@@ -222,118 +272,146 @@ BOOL BackupWorker::CopyOneFile(BOOL showFile, const CString& path, CPtrArray* ob
         m_job.ShowProgress2(TRUE);
     }
 
-    try
+    CFileEx* volume = NULL;
+    ULONGLONG room = 0, pieceStart = 0;
+    DWORD barTime = ::GetTickCount();
+    for (;;)
     {
-        int context = 0;
-        ULONGLONG buffered = 0;
-        if (!m_compression->Reset(&context) || !m_encryption->Reset(&context)
-            || !(readAhead ? m_compression->SetInputMemory(data, static_cast<LONGLONG>(size), FALSE)
-                           : m_compression->SetInputFile(&source, 0, 0, FALSE))
-            || !m_compression->SetOutputMemory(m_copyBuffer.m_buffer, kCopyBufferSize, &buffered)
-            || !m_encryption->ClearInput() || !m_encryption->ClearOutput())
-            throw InternalError();
-
-        CFileEx* volume = NULL;
-        ULONGLONG pieceStart = 0;
-        unsigned steps = 0;
-        DWORD barTime = ::GetTickCount();
-        DWORD checkTime = barTime;
-        for (;;)
+        CFileConvertPool::Piece piece;
+        outcome = pool.WaitPiece(kCheckIntervalMs, piece);
+        if (outcome == CFileConvertPool::kPiece)
         {
-            int r1 = CConvertDataBaseClass::kProgress;
-            for (;;)
+            try
             {
-                // The converter steps in small states; the checks and the bar follow whole buffers.
-                if (++steps % 8 == 0 && showBar && ::GetTickCount() - barTime >= BackupThreadClass::kStatusInterval)
-                {
-                    barTime = ::GetTickCount();
-                    const int done = KiB(position());
-                    m_job.SetProgress2Pos(done, done == m_job.GetProgress2Lower() || done == m_job.GetProgress2Upper());
-                }
-                r1 = m_compression->ConvertData();
-                if (r1 == CConvertDataBaseClass::kFailed)
-                    break;
-                if (r1 == CConvertDataBaseClass::kFinished || r1 == CConvertDataBaseClass::kOutputFull)
-                    break;
+                WritePiece(piece, path, objects, volume, room, pieceStart);
             }
-            if (r1 == CConvertDataBaseClass::kFailed)
-                goto conversionError;
-            if (!m_encryption->SetInputMemory(m_copyBuffer.m_buffer, static_cast<LONGLONG>(buffered),
-                                              r1 == CConvertDataBaseClass::kOutputFull))
-                throw InternalError();
-            if (::GetTickCount() - checkTime >= kCheckIntervalMs)
+            catch (...)
             {
-                Check();
-                checkTime = ::GetTickCount();
+                pool.ReleasePiece(piece);
+                throw;
             }
-            for (;;)
-            {
-                const int r2 = m_encryption->ConvertData();
-                if (r2 == CConvertDataBaseClass::kFailed)
-                    goto conversionError;
-                if (r2 == CConvertDataBaseClass::kOutputFull)
-                {
-                    if (volume != NULL)
-                        RecordPiece(objects, volume, pieceStart);
-                    ULONGLONG room = 0;
-                    volume = m_collection->GetCurrentFile(room);
-                    if (volume == NULL || room == 0)
-                    {
-                        if (m_document->backupInfo->destination.kind != CDestinationClass::kOpticalDisc)
-                            Fail(kPendingVolumeFull, CommonThreadErrorClass::kFailed,
-                                 "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_VOLUME_FULL", "--PATH--",
-                                 GetPathRoot(m_backEnd->GetBasePath()));
-                        volume = ChangeMediumDuringCopy(path, room);
-                    }
-                    if (!m_encryption->SetOutputFile(volume, static_cast<LONGLONG>(room), NULL))
-                        throw InternalError();
-                    pieceStart = volume->GetPosition64();
-                    continue;
-                }
-                if (r2 == CConvertDataBaseClass::kFinished || r2 == CConvertDataBaseClass::kNeedInput)
-                    break;
-            }
-            if (!m_compression->SetOutputMemory(m_copyBuffer.m_buffer, kCopyBufferSize, &buffered))
-                throw InternalError();
-            if (r1 == CConvertDataBaseClass::kFinished)
-                break;
+            pool.ReleasePiece(piece);
         }
-        if (volume != NULL)
-            RecordPiece(objects, volume, pieceStart);
-
-        DWORD compressionInfo = 0, encryptionInfo = 0;
-        if (!m_compression->GetEncodeInfo(&compressionInfo) || !m_encryption->GetEncodeInfo(&encryptionInfo))
-            throw InternalError();
-        for (INT_PTR i = 0; i < objects->GetSize(); ++i)
+        else if (outcome != CFileConvertPool::kWaiting)
         {
-            CFileInfoClass* file = static_cast<CObjectInfoClass*>(objects->GetAt(i))->file;
-            if (file == NULL)
-                continue;
-            file->compressionInfo.Resize(0);
-            if (file->encryptionInfo.Resize(WriteBigEndian32(encryptionInfo, NULL)) == NULL)
-                THROW_JOB_ERROR(CommonThreadErrorClass::kNoMemory);
-            WriteBigEndian32(encryptionInfo, file->encryptionInfo.m_buffer);
-            file->compressionKind = m_document->header.compressionKind;
-            file->encryptionKind = m_document->header.encryptionKind;
-            // The size of what was stored, which a restore checks: a file that grew or
-            // shrank since it was listed was read to its end.
-            file->fileSize = position();
+            break;
         }
-        LogFileLine(path);
-        if (showBar)
-            m_job.SetProgress2Pos(KiB(length), TRUE);
-        if (!readAhead)
-            source.Close();
-        return TRUE;
+        CheckDue();
+        if (showBar && ::GetTickCount() - barTime >= BackupThreadClass::kStatusInterval)
+        {
+            barTime = ::GetTickCount();
+            const int done = pool.GetReadKiB();
+            m_job.SetProgress2Pos(done, done == m_job.GetProgress2Lower() || done == m_job.GetProgress2Upper());
+            ShowCopiedPart(static_cast<ULONGLONG>(done) * 1024, length);
+        }
     }
-    catch (InternalError&)
+    const CFileConvertPool::Result result = pool.GetResult();
+    switch (outcome)
     {
-        Fail(kPendingConverter, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_CONVERT_DLL_INTERNAL_ERROR");
-    }
-conversionError:
-    Fail(kPendingConverter, CommonThreadErrorClass::kFailed,
-         ::GetLastError() == ERROR_DISK_FULL ? "IDS_MESSAGEBOX_CONVERT_DLL_CONVERT_DISK_FULL_ERROR"
+    case CFileConvertPool::kFinished:
+        break;
+    case CFileConvertPool::kConvertFailed:
+        Fail(kPendingConverter, CommonThreadErrorClass::kFailed,
+             result.error == ERROR_DISK_FULL ? "IDS_MESSAGEBOX_CONVERT_DLL_CONVERT_DISK_FULL_ERROR"
                                              : "IDS_MESSAGEBOX_CONVERT_DLL_CONVERT_ERROR",
+             "--FILE NAME--", path);
+    case CFileConvertPool::kInternalError:
+        Fail(kPendingConverter, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_CONVERT_DLL_INTERNAL_ERROR");
+    case CFileConvertPool::kNoMemory:
+        THROW_JOB_ERROR(CommonThreadErrorClass::kNoMemory);
+    default:
+        ::SetLastError(result.error);
+        THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+    }
+    pool.Drop();
+    if (volume != NULL)
+        RecordPiece(objects, volume, pieceStart);
+
+    for (INT_PTR i = 0; i < objects->GetSize(); ++i)
+    {
+        CFileInfoClass* file = static_cast<CObjectInfoClass*>(objects->GetAt(i))->file;
+        if (file == NULL)
+            continue;
+        file->compressionInfo.Resize(0);
+        if (file->encryptionInfo.Resize(WriteBigEndian32(result.encryptionInfo, NULL)) == NULL)
+            THROW_JOB_ERROR(CommonThreadErrorClass::kNoMemory);
+        WriteBigEndian32(result.encryptionInfo, file->encryptionInfo.m_buffer);
+        file->compressionKind = m_document->header.compressionKind;
+        file->encryptionKind = m_document->header.encryptionKind;
+        // The size of what was stored, which a restore checks: a file that grew or shrank since
+        // it was listed was read to its length at the open.
+        file->fileSize = result.stored;
+    }
+    LogFileLine(path);
+    if (showBar)
+        m_job.SetProgress2Pos(KiB(length), TRUE);
+    return TRUE;
+}
+
+void BackupWorker::WritePiece(const CFileConvertPool::Piece& piece, const CString& path, CPtrArray* objects,
+                              CFileEx*& volume, ULONGLONG& room, ULONGLONG& pieceStart)
+{
+    const unsigned char* data = piece.data;
+    DWORD left = piece.size;
+    while (left > 0)
+    {
+        if (volume == NULL || room == 0)
+        {
+            if (volume != NULL)
+                RecordPiece(objects, volume, pieceStart);
+            volume = NextVolume(path, room);
+            pieceStart = volume->GetPosition64();
+        }
+        const DWORD count = room < left ? static_cast<DWORD>(room) : left;
+        try
+        {
+            volume->Write(data, count);
+        }
+        catch (CFileException* e)
+        {
+            const DWORD error = e->m_lOsError != 0 ? static_cast<DWORD>(e->m_lOsError) : ERROR_WRITE_FAULT;
+            e->Delete();
+            FailVolumeWrite(error, path);
+        }
+        data += count;
+        left -= count;
+        room -= count;
+    }
+}
+
+// The volume to write into next, the current one while it has room; a disc that is full is
+// recorded and replaced.
+CFileEx* BackupWorker::NextVolume(const CString& path, ULONGLONG& room)
+{
+    CFileEx* volume = m_collection->GetCurrentFile(room);
+    if (volume != NULL && room != 0)
+        return volume;
+    if (m_document->backupInfo->destination.kind != CDestinationClass::kOpticalDisc)
+    {
+        const DWORD error = m_collection->GetOpenError();
+        if (error != 0)
+        {
+            ::SetLastError(error);
+            FailDestinationWrite(kPendingBackUpFile, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE",
+                                 CombinePath(m_backupFolder, MakeDataFileName(m_collection->currentNumber), 0));
+        }
+        Fail(kPendingVolumeFull, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_VOLUME_FULL",
+             "--PATH--", GetPathRoot(m_backEnd->GetBasePath()));
+    }
+    return ChangeMediumDuringCopy(path, room);
+}
+
+// A volume write that failed: in the destination it is a file the backup could not write there; in
+// the volume folder of a disc backup, the conversion's output failed.
+void BackupWorker::FailVolumeWrite(DWORD error, const CString& path)
+{
+    ::SetLastError(error);
+    if (m_volumesInPlace)
+        FailDestinationWrite(kPendingBackUpFile, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_COPY_DOCUMENT_FILE",
+                             CombinePath(m_backupFolder, MakeDataFileName(m_collection->currentNumber), 0));
+    Fail(kPendingConverter, CommonThreadErrorClass::kFailed,
+         error == ERROR_DISK_FULL ? "IDS_MESSAGEBOX_CONVERT_DLL_CONVERT_DISK_FULL_ERROR"
+                                  : "IDS_MESSAGEBOX_CONVERT_DLL_CONVERT_ERROR",
          "--FILE NAME--", path);
 }
 
@@ -348,13 +426,12 @@ CFileEx* BackupWorker::ChangeMediumDuringCopy(const CString& path, ULONGLONG& ro
 
     const __int64 capacity = m_backEnd->GetFreeSpace() - static_cast<__int64>(GetFileSizeByPath(m_workingHistory))
                              - static_cast<__int64>(kBackupVolumeSize);
-    m_collection.reset(new CBackupFileCollectionClass(m_volumeFolder, capacity, kBackupVolumeSize));
+    MakeVolumeCollection(capacity);
     CFileEx* volume = m_collection->GetCurrentFile(room);
     if (volume == NULL || room == 0)
-        throw InternalError();
+        Fail(kPendingConverter, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_CONVERT_DLL_INTERNAL_ERROR");
 
-    m_job.SetStatusTexts("IDS_BACKUP_MESSAGE_BACKING_UP_FILE", "IDS_BACKUP_MESSAGE_BACKING_UP_SRC_FILE", NULL, path,
-                         NULL, TRUE);
+    ShowCopyStatus(path, GetFileSizeByPath(path), TRUE);
     m_job.SetProgress1Range(bar1Lower, bar1Upper);
     m_job.SetProgress1Pos(bar1Pos, TRUE);
     m_job.SetProgress2Range(bar2Lower, bar2Upper);

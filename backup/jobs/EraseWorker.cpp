@@ -10,6 +10,7 @@
 #include "DiscClass.h"
 #include "DriveClass.h"
 #include "DriveInfoClass.h"
+#include "EraseProgressTicker.h"
 #include "OvEngineClass.h"
 #include "StatusDialog.h"
 
@@ -29,6 +30,8 @@ const DWORD kPacketWrittenState = 0x10;
 
 // The worker the progress callback reports to; set only while OveBlank runs.
 EraseThreadClass* volatile g_runningEraseWorker = NULL;
+// The elapsed-time display of the running erase, told when the engine moves the bar itself.
+EraseProgressTicker* volatile g_runningEraseTicker = NULL;
 
 int OVAPI AnswerEveryQueryYes(void*)
 {
@@ -244,7 +247,16 @@ void EraseJob::Erase()
     g_runningEraseWorker = &m_thread;
     OV_ENGINE(OveProgressRegisterCallBack)(&OnEraseProgress);
     OV_ENGINE(OveRegisterQueryCallBack)(&AnswerEveryQueryYes);
-    if (!OV_ENGINE(OveBlank)(handle, kind))
+    BOOL erased = FALSE;
+    {
+        EraseProgressTicker ticker(m_thread);
+        g_runningEraseTicker = &ticker;
+        ticker.Start();
+        erased = OV_ENGINE(OveBlank)(handle, kind) != 0;
+        ticker.Stop();
+        g_runningEraseTicker = NULL;
+    }
+    if (!erased)
         Fail("IDS_MESSAGEBOX_ERASE_JOB_FAILED_TO_ERASE");
     CustomMessageBoxParamClass done;
     done.m_messageKey = "IDS_MESSAGEBOX_ERASE_JOB_SUCCEEDED";
@@ -260,6 +272,7 @@ void EraseJob::End()
     OV_ENGINE(OveProgressRegisterCallBack)(NULL);
     OV_ENGINE(OveRegisterQueryCallBack)(NULL);
     g_runningEraseWorker = NULL;
+    g_runningEraseTicker = NULL;
     if (m_drive != NULL) {
         SetMediumLock(*m_drive, 0);
         OvEngineClass::LoadEject(m_drive->m_hRecorder, 0);
@@ -365,6 +378,8 @@ int OVAPI OnEraseProgress(void* record)
         worker->ShowProgress1(FALSE);
         break;
     case OV_PROGRESS_UPPER_POS:
+        if (EraseProgressTicker* ticker = g_runningEraseTicker)
+            ticker->EnginePositionSeen();
         worker->SetProgress1Pos(value, FALSE);
         break;
     case OV_PROGRESS_LOWER_SHOW:

@@ -85,6 +85,24 @@ BOOL HDDFunctionClass::WriteFile(const CString& localSource, const CString& targ
     return copied;
 }
 
+BOOL HDDFunctionClass::OpenFileForWrite(const CString& path, CFile& file)
+{
+    const CString full = GetFullPath(path);
+    const UINT flags = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive;
+    CFileException error;
+    if (file.Open(full, flags, &error))
+        return TRUE;
+    DWORD code = static_cast<DWORD>(error.m_lOsError);
+    if (CreateDirectoryTree(GetParentFolder(full)))
+    {
+        if (file.Open(full, flags, &error))
+            return TRUE;
+        code = static_cast<DWORD>(error.m_lOsError);
+    }
+    ::SetLastError(code != 0 ? code : ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
 BOOL HDDFunctionClass::ReadFile(const CString& source, const CString& localTarget)
 {
     return CopyFileWithInfo(GetFullPath(source), localTarget, &PlaceholderInfo(), &GetEmptyFileAttributeInfo());

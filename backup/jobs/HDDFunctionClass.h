@@ -45,6 +45,7 @@ public:
     virtual __int64 GetFreeSpace();
     virtual DWORD GetAllocationUnit();
     virtual ULONGLONG GetReservedBytes();
+    virtual BOOL OpenFileForWrite(const CString& path, CFile& file);
 
     CString GetFullPath(const CString& path) const;
 

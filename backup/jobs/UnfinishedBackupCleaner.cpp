@@ -50,7 +50,7 @@ CString StampOfName(const CString& name, BOOL isFolder)
 UnfinishedBackupCleaner::UnfinishedBackupCleaner(BackupRestoreFunctionClass& backEnd, const CString& documentName,
                                                  const CString& workingFolder)
     : m_backEnd(backEnd), m_documentName(documentName), m_workingFolder(workingFolder), m_committedEntries(0),
-      m_historyEntries(0)
+      m_historyEntries(0), m_dataFolderUnfinished(FALSE)
 {
     CDocumentFilePathConverter paths(documentName);
     m_dataFolder = paths.GetDataFolderPath();
@@ -60,9 +60,12 @@ UnfinishedBackupCleaner::UnfinishedBackupCleaner(BackupRestoreFunctionClass& bac
 BOOL UnfinishedBackupCleaner::Run(int setId, BOOL remove)
 {
     leftovers.clear();
-    if (!ReadCommittedState(setId))
+    if (HoldsNoSet())
+        FindFirstRunLeftovers();
+    else if (ReadCommittedState(setId))
+        FindLeftovers();
+    else
         return FALSE;
-    FindLeftovers();
     if (!remove)
         return TRUE;
     // The history first: once it is back as it was, nothing names what is removed after it.
@@ -70,8 +73,27 @@ BOOL UnfinishedBackupCleaner::Run(int setId, BOOL remove)
         return a.kind == kLeftoverHistoryEntries && b.kind != kLeftoverHistoryEntries;
     });
     for (Leftover& leftover : leftovers)
-        Remove(leftover);
+    {
+        if (leftover.kind != kCatalogedFolder)
+            Remove(leftover);
+    }
     return TRUE;
+}
+
+BOOL UnfinishedBackupCleaner::LeavesNameFree()
+{
+    leftovers.clear();
+    if (!HoldsNoSet())
+        return FALSE;
+    if (!m_backEnd.Exists(m_dataFolder, NULL))
+        return TRUE;
+    FindFirstRunLeftovers();
+    return m_dataFolderUnfinished;
+}
+
+BOOL UnfinishedBackupCleaner::HoldsNoSet()
+{
+    return !m_backEnd.Exists(m_documentName, NULL) && !m_backEnd.Exists(m_historyPath, NULL);
 }
 
 CString UnfinishedBackupCleaner::LocalCopy(const CString& path, const char* prefix)
@@ -142,7 +164,7 @@ void UnfinishedBackupCleaner::Add(const CString& path, int kind)
     leftovers.push_back(leftover);
 }
 
-void UnfinishedBackupCleaner::FindLeftovers()
+void UnfinishedBackupCleaner::AddPendingDocuments()
 {
     BOOL isFolder = FALSE;
     for (const CString& pending : {MakePendingPath(m_documentName), MakeEarlierPendingPath(m_documentName)})
@@ -150,37 +172,97 @@ void UnfinishedBackupCleaner::FindLeftovers()
         if (m_backEnd.Exists(pending, &isFolder) && !isFolder)
             Add(pending, kLeftoverFile);
     }
-    if (m_committedEntries < m_historyEntries)
-        Add(m_historyPath, kLeftoverHistoryEntries);
-    if (!m_backEnd.Exists(m_dataFolder, &isFolder) || !isFolder)
-        return;
+}
 
-    std::vector<CString> entries;
+BOOL UnfinishedBackupCleaner::ListDataFolder(std::vector<DataFolderEntry>& entries)
+{
+    BOOL isFolder = FALSE;
+    if (!m_backEnd.Exists(m_dataFolder, &isFolder) || !isFolder)
+        return FALSE;
+    std::vector<CString> names;
     {
         BackupRestoreFunctionClass::ChildIteratorHolder listing(&m_backEnd, m_backEnd.CreateIterator(m_dataFolder));
         if (listing.iterator == NULL)
-            return;
+            return FALSE;
         for (CString entry; !listing.GetNext(entry).IsEmpty();)
+            names.push_back(entry);
+    }
+    for (const CString& name : names)
+    {
+        DataFolderEntry entry = {name, FALSE};
+        if (!m_backEnd.Exists(name, &entry.isFolder))
+            continue;
+        if (IsPendingEntry(name))
+            Add(name, entry.isFolder ? kLeftoverFolder : kLeftoverFile);
+        else
             entries.push_back(entry);
     }
-    for (const CString& entry : entries)
+    return TRUE;
+}
+
+BOOL UnfinishedBackupCleaner::IsPendingEntry(const CString& entry) const
+{
+    return IsPendingPath(entry) || entry.CompareNoCase(MakeEarlierPendingPath(m_historyPath)) == 0;
+}
+
+void UnfinishedBackupCleaner::FindLeftovers()
+{
+    AddPendingDocuments();
+    if (m_committedEntries < m_historyEntries)
+        Add(m_historyPath, kLeftoverHistoryEntries);
+    std::vector<DataFolderEntry> entries;
+    if (!ListDataFolder(entries))
+        return;
+    for (const DataFolderEntry& listed : entries)
     {
-        if (!m_backEnd.Exists(entry, &isFolder))
-            continue;
-        const int kind = isFolder ? kLeftoverFolder : kLeftoverFile;
-        if (IsPendingPath(entry) || entry.CompareNoCase(MakeEarlierPendingPath(m_historyPath)) == 0)
-        {
-            Add(entry, kind);
-            continue;
-        }
+        const CString& entry = listed.path;
+        const BOOL isFolder = listed.isFolder;
         // A backup's folder or catalog is unfinished when no committed entry names it and it is
         // newer than the committed document; older ones (of a settings-only run) stay.
         const CString stamp = StampOfName(GetFileNameFromPath(entry), isFolder);
         if (stamp.IsEmpty() || m_committedStamp.IsEmpty() || stamp <= m_committedStamp)
             continue;
         if (std::find(m_committedStamps.begin(), m_committedStamps.end(), stamp) == m_committedStamps.end())
-            Add(entry, kind);
+            Add(entry, isFolder ? kLeftoverFolder : kLeftoverFile);
     }
+}
+
+void UnfinishedBackupCleaner::FindFirstRunLeftovers()
+{
+    m_dataFolderUnfinished = FALSE;
+    AddPendingDocuments();
+    const size_t inDataFolder = leftovers.size();
+    std::vector<DataFolderEntry> entries;
+    if (!ListDataFolder(entries))
+        return;
+    CDocumentFilePathConverter paths(m_documentName);
+    const CString readme = paths.GetReadmeFilePath();
+    BOOL onlyUnfinished = TRUE;
+    for (const DataFolderEntry& listed : entries)
+    {
+        const CString& entry = listed.path;
+        const BOOL isFolder = listed.isFolder;
+        // Every run writes the README before its commit: it belongs to a backup only where one is.
+        const CString name = GetFileNameFromPath(entry);
+        if (!isFolder || !IsStamp(name))
+        {
+            if (isFolder || entry.CompareNoCase(readme) != 0)
+                onlyUnfinished = FALSE;
+            continue;
+        }
+        CString catalog;
+        paths.GetDocumentCopyPath(catalog, name);
+        BOOL catalogIsFolder = FALSE;
+        const BOOL cataloged = m_backEnd.Exists(catalog, &catalogIsFolder) && !catalogIsFolder;
+        Add(entry, cataloged ? kCatalogedFolder : kLeftoverFolder);
+        if (cataloged)
+            onlyUnfinished = FALSE;
+    }
+    if (!onlyUnfinished)
+        return;
+    leftovers.erase(leftovers.begin() + inDataFolder, leftovers.end());
+    Add(m_dataFolder, kLeftoverFolder);
+    m_dataFolderUnfinished = TRUE;
 }
 
 BOOL UnfinishedBackupCleaner::RewriteHistory()

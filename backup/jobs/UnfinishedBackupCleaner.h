@@ -9,10 +9,14 @@ class BackupRestoreFunctionClass;
 // that are newer than the set's committed document, history entries later than that document, and
 // files under pending names. The committed backups are never touched: they are checked to be there
 // first, and everything found is newer than the newest of them.
+// With neither document nor history of the set in the destination, only what no commit ever
+// finished is taken: files under pending names and backup folders without their catalog in place
+// (the catalog is put in place at the commit); the whole data folder when it holds nothing else.
 class UnfinishedBackupCleaner
 {
 public:
-    enum LeftoverKind { kLeftoverFile, kLeftoverFolder, kLeftoverHistoryEntries };
+    // A cataloged folder is only named, never removed: it may be a backup whose document was removed.
+    enum LeftoverKind { kLeftoverFile, kLeftoverFolder, kLeftoverHistoryEntries, kCatalogedFolder };
     struct Leftover
     {
         CString path;   // relative to the destination's base path
@@ -26,16 +30,32 @@ public:
                             const CString& workingFolder);
 
     // Looks for the leftovers of the set and, with remove, removes them. FALSE when the destination
-    // holds no readable committed document and history of the set, or a committed backup's catalog
+    // holds a document or history that cannot be read as the set's, or a committed backup's catalog
     // is missing: nothing is then judged or removed.
     // Called on the worker thread.
     BOOL Run(int setId, BOOL remove);
 
+    // TRUE when the destination holds neither the document nor the history of a set of this name
+    // and its data folder, if any, holds nothing but what unfinished first backups left: the name
+    // is free for a new set, whose first backup removes those.
+    BOOL LeavesNameFree();
+
     std::vector<Leftover> leftovers;
 
 private:
+    BOOL HoldsNoSet();
     BOOL ReadCommittedState(int setId);
     void FindLeftovers();
+    void FindFirstRunLeftovers();
+    void AddPendingDocuments();
+    struct DataFolderEntry
+    {
+        CString path;
+        BOOL isFolder;
+    };
+    // The entries of the data folder; those under pending names are added as leftovers instead.
+    BOOL ListDataFolder(std::vector<DataFolderEntry>& entries);
+    BOOL IsPendingEntry(const CString& entry) const;
     void Remove(Leftover& leftover);
     BOOL RewriteHistory();
     void Add(const CString& path, int kind);
@@ -51,4 +71,5 @@ private:
     std::vector<CString> m_committedStamps;
     int m_committedEntries;
     int m_historyEntries;
+    BOOL m_dataFolderUnfinished;
 };

@@ -7,7 +7,7 @@
 #include "ConvertChainFunctions.h"
 #include "CustomMessageBox.h"
 #include "DestinationClass.h"
-#include "FileFindEx.h"
+#include "DestinationSetNames.h"
 #include "FilePath.h"
 #include "MarlowenDoc.h"
 #include "NewDocumentDialog.h"
@@ -24,27 +24,6 @@
 namespace
 {
 const int kNoEncryption = 2000;
-
-// The names of backup set documents already in a folder: documents and data folders.
-void CollectDestinationNames(const CString& folder, const CString& extension, CStringArray& names)
-{
-    CString suffix;
-    suffix.LoadString(IDS_DATA_FOLDER_SUFFIX);
-    CFileFindEx finder;
-    BOOL more = finder.FindFile(CombinePath(folder, "*.*", kTrailingAsIs));
-    while (more) {
-        more = finder.FindNextFile();
-        if (finder.IsDots())
-            continue;
-        const CString name = finder.GetFileName();
-        const int dot = name.ReverseFind('.');
-        if (dot >= 0 && name.Mid(dot + 1).CompareNoCase(extension) == 0)
-            AddUniqueToStringArray(names, name, TRUE);
-        else if (!suffix.IsEmpty() && name.GetLength() > suffix.GetLength() &&
-                 name.Right(suffix.GetLength()).CompareNoCase(suffix) == 0)
-            AddUniqueToStringArray(names, name.Left(name.GetLength() - suffix.GetLength()) + "." + extension, TRUE);
-    }
-}
 
 // Pending job results of the start itself.
 const int kPendingDestinationNotFound = 8;

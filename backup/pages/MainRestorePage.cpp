@@ -149,6 +149,7 @@ void CMainRestorePage::InitializeTexts()
         extended |= LVS_EX_DOUBLEBUFFER;
     m_backupList.SetExtendedStyle(m_backupList.GetExtendedStyle() | extended);
     m_backupList.InsertColumn(0, "", LVCFMT_LEFT);
+    m_backupList.SetEmptyHint(LoadMapString("IDS_RESTORE_FILE_SET_LIST_EMPTY"));
 
     m_autosizeItems.AddItem(this, IDC_RESTORE_PAGE_LIST_TITLE, 3);
     m_autosizeItems.AddItem(this, IDC_RESTORE_PAGE_LIST, 15);

@@ -3,6 +3,7 @@
 #include <afxcmn.h>
 #include "BackupJobHost.h"
 #include "ExtEdit.h"
+#include "HintListCtrl.h"
 #include "RestoreWorker.h"
 #include "PageHost.h"
 #include "TabBaseDialog.h"
@@ -58,7 +59,7 @@ public:
     RestoreJobParam m_job;        // backup index, key material and result of one start command
     int m_scope;                  // kScopeAll or kScopeBrowse
     CString m_destinationFolder;  // empty: each file goes back to its own folder
-    CListCtrl m_backupList;
+    CHintListCtrl m_backupList;
     CExtEdit m_infoEdit;
 
 protected:

@@ -5,6 +5,7 @@
 namespace
 {
 const UINT_PTR kCloseTimer = 4;
+const UINT_PTR kRaiseTimer = 5;
 const UINT kShowMs = 3000;
 const UINT kPictureId = 1999;
 }
@@ -51,6 +52,9 @@ BOOL CDIBView::OnInitDialog()
     SetWindowPos(NULL, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     Invalidate();
     SetTimer(kCloseTimer, kShowMs, NULL);
+    // The main window opens in the middle of the screen too and comes to the front while the
+    // program starts: the picture keeps itself above it until it closes.
+    SetTimer(kRaiseTimer, 200, NULL);
     CPlenarApp* pApp = dynamic_cast<CPlenarApp*>(AfxGetApp());
     if (pApp != NULL)
         pApp->m_pDIBView = this;
@@ -87,9 +91,15 @@ void CDIBView::OnCancel()
 
 void CDIBView::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == kCloseTimer)
+    if (nIDEvent == kCloseTimer) {
         Close();
-    else
+    } else if (nIDEvent == kRaiseTimer) {
+        // Raised by a real change of its place in the order: a window already first in it is
+        // not drawn again over a window shown after it.
+        const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+        SetWindowPos(&wndTopMost, 0, 0, 0, 0, keep);
+        SetWindowPos(&wndNoTopMost, 0, 0, 0, 0, keep);
+    } else
         CDialog::OnTimer(nIDEvent);
 }
 

@@ -7,6 +7,7 @@
 #include "CdrTreeView.h"
 #include "DiscMgrBuilder.h"
 #include "EngineCallbacks.h"
+#include "MainWindowPlacement.h"
 #include "OvRecording.h"
 #include "OvTools.h"
 #include "PlenarApp.h"
@@ -154,6 +155,9 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
     cs.cy = kFrameHeight;
     cs.dwExStyle |= WS_EX_DLGMODALFRAME;
     cs.style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | FWS_ADDTOTITLE;
+    const POINT corner = GetMainWindowStartCorner({cs.cx, cs.cy});
+    cs.x = corner.x;
+    cs.y = corner.y;
     return TRUE;
 }
 

@@ -669,7 +669,11 @@ int OVAPI OveBlank(int handle, int kind)
         RaiseProgress(OV_PROGRESS_WHO, 0, kind == 0 ? "Erasing the whole disc" : "Erasing the disc");
         RaiseProgress(OV_PROGRESS_UPPER_SHOW, 0, nullptr);
         const int steps = kind == 0 ? 20 : 4;
+        // The EraseTime fault makes the erase take that many milliseconds, as a real one does.
+        const int stepMs = OvdGetFault(handle, "EraseTime", 0) / steps;
         for (int step = 1; step <= steps; ++step) {
+            if (stepMs > 0)
+                Sleep(static_cast<DWORD>(stepMs));
             RaiseProgress(OV_PROGRESS_UPPER_POS, static_cast<uint32_t>(step * 1000 / steps), nullptr);
             if (!RaiseProgress(OV_PROGRESS_CONTINUE, 0, nullptr)) {
                 RaiseProgress(OV_PROGRESS_UPPER_HIDE, 0, nullptr);

@@ -87,7 +87,7 @@ struct SessionImage {
 // Settings of an ISO 9660 build.
 struct IsoBuildSettings {
     bool joliet = false;
-    bool longNames = true;
+    int primaryLevel = 0;     // 0: the names as given; 1 or 2: conforming names of that level
     std::string label;
 };
 
@@ -95,11 +95,28 @@ struct IsoBuildSettings {
 // FALSE with a reason in error when the tree is refused.
 BOOL BuildIsoSession(uint32_t start, const IsoBuildSettings& settings, SessionImage& image,
                      std::string& error);
-// Runs the UDF parse-tree callback and lays out a UDF 1.02 session.
-BOOL BuildUdfSession(uint32_t start, const std::string& label, SessionImage& image,
+// Runs the UDF parse-tree callback and lays out a UDF 1.02 session with its ISO 9660 part
+// (conforming names, and the Joliet tree when joliet is set).
+BOOL BuildUdfSession(uint32_t start, const std::string& label, bool joliet, SessionImage& image,
                      std::string& error);
+// The data track of a layout's element: UDF 1.02 with its ISO 9660 part on a DVD or when the
+// element asks for UDF, ISO 9660 by the header's naming otherwise.
+BOOL BuildDataSession(const uint8_t* elementRecord, const uint8_t* isoHeader, uint32_t start, bool dvd,
+                      SessionImage& image, std::string& error);
 // Joliet extension switch (IsoSetExtention 8).
 bool IsoJolietEnabled();
+
+// A text of the system code page as UTF-16.
+std::wstring SystemTextToWide(const std::string& text);
+// Upper-case d-characters (A-Z, 0-9, _) of a text; every other character becomes one '_'.
+std::string DCharacters(const std::wstring& text);
+// An identifier of d-characters for a primary ISO 9660 tree: upper case, every other
+// character '_'; level 1 names 8.3 (folders 8), level 2 up to 30 for name and extension
+// together (folders 31). A file's identifier carries the dot also without an extension.
+std::string ConformingIsoName(const std::string& name, bool file, int level);
+// The identifier with a number at the end of its name part ("REPORT_1.TXT"), within the
+// level's limits.
+std::string NumberedIsoName(const std::string& identifier, bool file, int level, unsigned number);
 
 // Bytes of a file, from a path of the system code page.
 bool ReadFileBytes(HANDLE file, uint64_t offset, uint8_t* buffer, uint32_t count);

@@ -3,94 +3,18 @@
 // header, EDC and ECC.
 #include "EngineInternal.h"
 
-#include <string.h>
-
 #include <algorithm>
 
+#include "OvDevice.h"
 #include "OvLayout.h"
 #include "OvSettings.h"
+#include "RawSector.h"
 
 namespace {
 
 int g_rawImage = 0;
 
-const size_t kRawSectorSize = 2352;
-
-struct SectorTables {
-    uint8_t eccF[256];
-    uint8_t eccB[256];
-    uint32_t edc[256];
-    SectorTables()
-    {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t j = (i << 1) ^ ((i & 0x80) ? 0x11D : 0);
-            eccF[i] = static_cast<uint8_t>(j);
-            eccB[i ^ j] = static_cast<uint8_t>(i);
-            uint32_t value = i;
-            for (int k = 0; k < 8; ++k)
-                value = (value >> 1) ^ ((value & 1) ? 0xD8018001u : 0);
-            edc[i] = value;
-        }
-    }
-};
-
-const SectorTables& Tables()
-{
-    static const SectorTables s_tables;
-    return s_tables;
-}
-
-void EccBlock(const uint8_t* source, uint32_t majorCount, uint32_t minorCount, uint32_t majorMult,
-              uint32_t minorInc, uint8_t* dest)
-{
-    const SectorTables& t = Tables();
-    const uint32_t size = majorCount * minorCount;
-    for (uint32_t major = 0; major < majorCount; ++major) {
-        uint32_t index = (major >> 1) * majorMult + (major & 1);
-        uint8_t a = 0, b = 0;
-        for (uint32_t minor = 0; minor < minorCount; ++minor) {
-            uint8_t value = source[index];
-            index += minorInc;
-            if (index >= size)
-                index -= size;
-            a ^= value;
-            b ^= value;
-            a = t.eccF[a];
-        }
-        a = t.eccB[t.eccF[a] ^ b];
-        dest[major] = a;
-        dest[major + majorCount] = a ^ b;
-    }
-}
-
-uint8_t Bcd(uint32_t value) { return static_cast<uint8_t>(((value / 10) << 4) | (value % 10)); }
-
-// A mode 1 sector around 2048 bytes of data at a logical sector address.
-void MakeRawSector(uint32_t sector, const uint8_t* data, uint8_t* raw)
-{
-    memset(raw, 0, kRawSectorSize);
-    memset(raw + 1, 0xFF, 10);
-    uint32_t address = sector + 150;
-    raw[12] = Bcd(address / (60 * 75));
-    raw[13] = Bcd((address / 75) % 60);
-    raw[14] = Bcd(address % 75);
-    raw[15] = 1;
-    memcpy(raw + 16, data, kSectorSize);
-    const SectorTables& t = Tables();
-    uint32_t edc = 0;
-    for (size_t i = 0; i < 2064; ++i)
-        edc = (edc >> 8) ^ t.edc[(edc ^ raw[i]) & 0xFF];
-    memcpy(raw + 2064, &edc, 4);
-    EccBlock(raw + 12, 86, 24, 2, 86, raw + 2076);
-    EccBlock(raw + 12, 52, 43, 86, 88, raw + 2248);
-}
-
-uint32_t Word(const uint8_t* record, size_t offset)
-{
-    uint32_t value;
-    memcpy(&value, record + offset, 4);
-    return value;
-}
+const size_t kRawSectorSize = OVD_RAW_SECTOR;
 
 // Writes the session to a new file beside the target and moves it into place when complete.
 bool WriteImageFile(const SessionImage& image, bool raw, const std::string& path)
@@ -116,7 +40,7 @@ bool WriteImageFile(const SessionImage& image, bool raw, const std::string& path
         DWORD size = count * kSectorSize;
         if (raw) {
             for (uint32_t i = 0; i < count; ++i)
-                MakeRawSector(sector + i, data.data() + i * kSectorSize, out.data() + i * kRawSectorSize);
+                MakeRawSector(OVD_FORM_MODE1, sector + i, data.data() + i * kSectorSize, out.data() + i * kRawSectorSize);
             bytes = out.data();
             size = count * kRawSectorSize;
         }
@@ -150,7 +74,6 @@ int OVAPI IsoSetRawImage(int raw)
 // image was written.
 int OVAPI DiscMgrCreateIsoImage(int handle, OvDiscLayout layout, int, const char* path)
 {
-    (void)handle;
     if (!layout || !path || !*path || !IsLayoutHandle(layout))
         return 0;
     try {
@@ -164,20 +87,11 @@ int OVAPI DiscMgrCreateIsoImage(int handle, OvDiscLayout layout, int, const char
         uint8_t header[OV_ISO_HEADER_SIZE] = {};
         Iso9660GetElement(element, record);
         Iso9660GetHeader(element, header);
-        char label[33] = {};
-        memcpy(label, header + OV_ISO_HEADER_LABEL, 32);
+        _tagCdrDiscInfo disc = {};
+        const bool dvd = CdrGetDiscInfo(handle, &disc) != 0 && disc.bDvd != 0;
         SessionImage image;
         std::string error;
-        BOOL built;
-        if (Word(record, OV_ELEMENT_FILE_SYSTEM) == OV_FS_UDF102) {
-            built = BuildUdfSession(0, label, image, error);
-        } else {
-            IsoBuildSettings settings;
-            settings.joliet = IsoJolietEnabled();
-            settings.longNames = Word(header, OV_ISO_HEADER_NAMES) != 0;
-            settings.label = label;
-            built = BuildIsoSession(0, settings, image, error);
-        }
+        BOOL built = BuildDataSession(record, header, 0, dvd, image, error);
         if (!built) {
             Report(error + "\n");
             return 0;

@@ -8,6 +8,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+
 namespace {
 
 int g_baseLength = 8;
@@ -73,7 +75,72 @@ int CountDots(const char* name)
     return dots;
 }
 
+// Limits of a conforming identifier: name part, extension, name and extension together.
+struct IsoNameLimits {
+    size_t base, extension, total;
+};
+
+IsoNameLimits LimitsOf(bool file, int level)
+{
+    if (level <= 1)
+        return file ? IsoNameLimits{8, 3, 11} : IsoNameLimits{8, 0, 8};
+    return file ? IsoNameLimits{30, 29, 30} : IsoNameLimits{31, 0, 31};
+}
+
 } // namespace
+
+std::wstring SystemTextToWide(const std::string& text)
+{
+    std::wstring wide;
+    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    if (n > 1) {
+        wide.resize(n);
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], n);
+        wide.resize(n - 1);
+    }
+    return wide;
+}
+
+std::string DCharacters(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text) {
+        if (c >= L'a' && c <= L'z')
+            c = wchar_t(c - L'a' + L'A');
+        bool dChar = (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
+        out += dChar ? char(c) : '_';
+    }
+    return out;
+}
+
+std::string ConformingIsoName(const std::string& name, bool file, int level)
+{
+    const std::wstring wide = SystemTextToWide(name);
+    const IsoNameLimits limits = LimitsOf(file, level);
+    size_t dot = file ? wide.rfind(L'.') : std::wstring::npos;
+    if (dot == 0)
+        dot = std::wstring::npos;   // ".profile" has no extension
+    std::string ext = dot == std::wstring::npos ? std::string() : DCharacters(wide.substr(dot + 1));
+    std::string base = DCharacters(wide.substr(0, dot));
+    ext = ext.substr(0, std::min(limits.extension, limits.total - 1));
+    base = base.substr(0, std::min(limits.base, limits.total - ext.size()));
+    if (base.empty())
+        base = "_";
+    return file ? base + "." + ext : base;
+}
+
+std::string NumberedIsoName(const std::string& identifier, bool file, int level, unsigned number)
+{
+    size_t dot = file ? identifier.rfind('.') : std::string::npos;
+    std::string base = identifier.substr(0, dot);
+    std::string ext = dot == std::string::npos ? std::string() : identifier.substr(dot + 1);
+    const IsoNameLimits limits = LimitsOf(file, level);
+    const std::string suffix = "_" + std::to_string(number);
+    size_t room = std::min(limits.base, limits.total - ext.size());
+    room = room > suffix.size() ? room - suffix.size() : 0;
+    base = base.substr(0, room) + suffix;
+    return file ? base + "." + ext : base;
+}
 
 extern "C" {
 

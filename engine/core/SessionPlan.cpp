@@ -87,22 +87,10 @@ bool FileSize(const std::string& path, uint64_t* size)
     return true;
 }
 
-bool BuildDataTrack(OvElement element, const uint8_t* record, const uint8_t* isoHeader,
-                    uint32_t start, PlannedSession& session, std::string& error)
+bool BuildDataTrack(const uint8_t* record, const uint8_t* isoHeader, uint32_t start, bool cd,
+                    PlannedSession& session, std::string& error)
 {
-    char label[33] = {};
-    memcpy(label, isoHeader + OV_ISO_HEADER_LABEL, 32);
-    (void)element;
-    BOOL ok;
-    if (Word(record, OV_ELEMENT_FILE_SYSTEM) == OV_FS_UDF102) {
-        ok = BuildUdfSession(start, label, session.data, error);
-    } else {
-        IsoBuildSettings settings;
-        settings.joliet = IsoJolietEnabled();
-        settings.longNames = Word(isoHeader, OV_ISO_HEADER_NAMES) != 0;
-        settings.label = label;
-        ok = BuildIsoSession(start, settings, session.data, error);
-    }
+    BOOL ok = BuildDataSession(record, isoHeader, start, !cd, session.data, error);
     if (!ok)
         return false;
     std::sort(session.data.files.begin(), session.data.files.end(),
@@ -306,7 +294,7 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t recordedEnd, ui
                     return false;
                 }
                 track.control = static_cast<uint8_t>(4 | (track.control & 2));
-                if (!BuildDataTrack(element, record, isoHeader.get(), track.start, session, error)) {
+                if (!BuildDataTrack(record, isoHeader.get(), track.start, cd, session, error)) {
                     Report(error + "\n");
                     return false;
                 }

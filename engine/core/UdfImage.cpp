@@ -1,19 +1,37 @@
-// UDF 1.02 sessions: the element tree that the UDF parse-tree callback fills, the layout of a
-// session (one partition from sector 0, so block numbers are sector numbers and files of
-// earlier sessions are listed where they lie), the parser that hands each descriptor to the
-// caller, and the name conversion.
+// UDF 1.02 sessions: the element tree that the UDF parse-tree callback fills and the layout of
+// a session with its ISO 9660 part. The one partition begins behind the anchor; a session that
+// lists files of earlier sessions where they lie has it begin at sector 0 instead, so that
+// every sector of the disc is a block of it. The ISO 9660 trees list the same file data under
+// conforming names (and long names in Joliet).
+//
+// Session layout: volume structure descriptors from 16 (the ISO 9660 ones, then BEA01, NSR02,
+// TEA01), the main and reserve volume descriptor sequences at 32 and 48, the integrity sequence
+// at 64, the anchor at 256, the file set descriptor at 257, then the ISO 9660 path tables and
+// directories, the UDF file entries and folder streams, the new file data, and a second
+// anchor in the session's last sector.
 #include "EngineInternal.h"
 
-#include <stdio.h>
 #include <set>
+#include <stdio.h>
 #include <string.h>
 #include <time.h>
 
+#include "IsoVolume.h"
 #include "OvDevice.h"
+#include "UdfDescriptors.h"
+
+using udf::Put16;
+using udf::Put32;
+using udf::Put64;
+using udf::Tag;
 
 namespace {
 
 const char kImplementation[] = "*Orven UDF";
+const uint16_t kUdfRevision = 0x0102;
+// Levels of folders that the ISO 9660 part holds (the root is level 1).
+const int kIsoLevels = 8;
+const size_t kMaxIdentifier = 255;
 
 struct UdfNode {
     std::string name;
@@ -25,10 +43,11 @@ struct UdfNode {
     uint32_t time = 0, accessTime = 0, creationTime = 0;
     std::vector<UdfNode*> children;
     // layout
+    std::string identifier;      // compressed name of the file identifier
     uint32_t entrySector = 0;
     uint32_t dataSector = 0;
     uint32_t dataSectors = 0;
-    std::vector<uint8_t> stream; // folder: its identifier descriptors
+    size_t streamBytes = 0;      // folder: bytes of its identifier descriptors
 
     ~UdfNode()
     {
@@ -52,62 +71,10 @@ void ResetTree()
     g_nodes->insert(g_root);
 }
 
-void Put16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-void Put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-void Put64(uint8_t* p, uint64_t v) { for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i)); }
-uint32_t Get16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint64_t Get64(const uint8_t* p) { return Get32(p) | (uint64_t(Get32(p + 4)) << 32); }
-
-uint16_t Crc(const uint8_t* data, size_t length)
-{
-    uint16_t crc = 0;
-    for (size_t i = 0; i < length; ++i) {
-        crc ^= uint16_t(data[i]) << 8;
-        for (int b = 0; b < 8; ++b)
-            crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
-    }
-    return crc;
-}
-
-// Completes the 16-byte tag of a descriptor of the given total length.
-void Tag(uint8_t* d, uint16_t id, uint32_t location, size_t length)
-{
-    Put16(d, id);
-    Put16(d + 2, 2);
-    Put16(d + 6, 1);
-    size_t body = length - 16;
-    Put16(d + 8, Crc(d + 16, body));
-    Put16(d + 10, uint32_t(body));
-    Put32(d + 12, location);
-    uint8_t sum = 0;
-    for (int i = 0; i < 16; ++i) {
-        if (i != 4)
-            sum = uint8_t(sum + d[i]);
-    }
-    d[4] = sum;
-}
-
-bool TagValid(const uint8_t* d, uint16_t id)
-{
-    uint8_t sum = 0;
-    for (int i = 0; i < 16; ++i) {
-        if (i != 4)
-            sum = uint8_t(sum + d[i]);
-    }
-    return sum == d[4] && Get16(d) == id;
-}
-
 // Compressed identifier: 8-bit when every character fits, else 16-bit big-endian.
 std::string Dchars(const std::string& name)
 {
-    std::wstring wide;
-    int n = MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, nullptr, 0);
-    if (n > 1) {
-        wide.resize(n);
-        MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, &wide[0], n);
-        wide.resize(n - 1);
-    }
+    const std::wstring wide = SystemTextToWide(name);
     bool narrow = true;
     for (wchar_t c : wide) {
         if (c > 0xFF)
@@ -187,17 +154,17 @@ void PutFid(uint8_t* p, uint32_t location, uint8_t characteristics, const std::s
 const uint32_t kExtentMax = 0x3FFFF800u;
 
 std::vector<uint8_t> FileEntry(const UdfNode& node, uint32_t sector, uint64_t size,
-                               uint32_t dataSector, uint64_t uniqueId)
+                               uint32_t dataSector, uint64_t uniqueId, uint16_t links)
 {
     std::vector<uint8_t> d = Sector();
     Put16(&d[20], 4);
     Put16(&d[24], 1);
     d[27] = node.folder ? 4 : 5;
-    Put16(&d[34], 0); // short allocation descriptors
+    Put16(&d[34], udf::kShortAd);
     Put32(&d[36], 0xFFFFFFFFu);
     Put32(&d[40], 0xFFFFFFFFu);
     Put32(&d[44], node.folder ? 0x14A5 : 0x1084 | 0x0421);
-    Put16(&d[48], 1);
+    Put16(&d[48], links);
     Put64(&d[56], size);
     Put64(&d[64], SectorsOf(size));
     PutTimestamp(&d[72], node.accessTime ? node.accessTime : node.time);
@@ -223,9 +190,63 @@ std::vector<uint8_t> FileEntry(const UdfNode& node, uint32_t sector, uint64_t si
     return d;
 }
 
+std::string RelativePath(const std::string& parent, const std::string& name)
+{
+    return parent.empty() ? name : parent + "\\" + name;
+}
+
+// The ISO 9660 part lists the tree's files with the UDF file data; a file entry of it is
+// found again by its folder and place.
+struct IsoPart {
+    std::vector<IsoDirectory> dirs;
+    struct Link {
+        size_t dir, entry;
+        const UdfNode* node;
+    };
+    std::vector<Link> files;
+
+    void AddFolder(const UdfNode& folder, int dir, int level, const std::string& path)
+    {
+        for (const UdfNode* child : folder.children) {
+            const std::string childPath = RelativePath(path, child->name);
+            IsoFileEntry entry;
+            entry.name = child->name;
+            entry.time = child->time;
+            if (child->folder) {
+                if (level + 1 > kIsoLevels) {
+                    Report("The folder lies too deep for the ISO 9660 part and is in the UDF file system only: " +
+                           childPath + "\n");
+                    continue;
+                }
+                IsoDirectory sub;
+                sub.parent = dir;
+                sub.name = child->name;
+                sub.time = child->time;
+                sub.mode = OV_MODE_DIRECTORY | (child->hidden ? OV_MODE_HIDDEN : 0);
+                dirs.push_back(sub);
+                const int number = static_cast<int>(dirs.size() - 1);
+                entry.mode = OV_MODE_DIRECTORY;
+                entry.location = static_cast<uint32_t>(number);
+                dirs[dir].entries.push_back(entry);
+                AddFolder(*child, number, level + 1, childPath);
+                continue;
+            }
+            if (child->size > 0xFFFFFFFFull) {
+                Report("The file is too large for the ISO 9660 part and is in the UDF file system only: " +
+                       childPath + "\n");
+                continue;
+            }
+            entry.size = static_cast<uint32_t>(child->size);
+            entry.mode = OV_MODE_FILE | (child->hidden ? OV_MODE_HIDDEN : 0);
+            dirs[dir].entries.push_back(entry);
+            files.push_back({static_cast<size_t>(dir), dirs[dir].entries.size() - 1, child});
+        }
+    }
+};
+
 } // namespace
 
-BOOL BuildUdfSession(uint32_t start, const std::string& label, SessionImage& image,
+BOOL BuildUdfSession(uint32_t start, const std::string& label, bool joliet, SessionImage& image,
                      std::string& error)
 {
     EngineLock lock;
@@ -244,30 +265,48 @@ BOOL BuildUdfSession(uint32_t start, const std::string& label, SessionImage& ima
     if (!g_root->time)
         g_root->time = now;
 
-    // Entries and folder streams from start + 259, then new file data.
-    const uint32_t avdp = start + 256, fsd = start + 257;
-    uint32_t next = start + 259;
-    uint32_t files = 0, folders = 0;
+    // Breadth first: each folder's identifiers, then its children.
     std::vector<UdfNode*> order;
     std::vector<UdfNode*> parents;
+    std::vector<std::string> paths;
     order.push_back(g_root);
     parents.push_back(g_root);
+    paths.push_back(std::string());
     for (size_t i = 0; i < order.size(); ++i) {
         for (UdfNode* child : order[i]->children) {
+            child->identifier = Dchars(child->name);
+            if (child->identifier.size() > kMaxIdentifier) {
+                error = "The name is too long for the UDF file system: " + RelativePath(paths[i], child->name);
+                return FALSE;
+            }
             order.push_back(child);
             parents.push_back(order[i]);
+            paths.push_back(RelativePath(paths[i], child->name));
         }
     }
+
+    IsoPart iso;
+    iso.dirs.resize(1);
+    iso.dirs[0].time = g_root->time;
+    iso.AddFolder(*g_root, 0, 1, std::string());
+    IsoVolumeLayout isoLayout(iso.dirs, joliet, kPrimaryLevel1);
+
+    const uint32_t avdp = start + 256, fsd = start + 257;
+    bool earlierData = false;
+    for (const UdfNode* node : order)
+        earlierData = earlierData || (!node->folder && node->location != 0);
+    const uint32_t partition = earlierData ? 0 : fsd;
+    uint32_t next = isoLayout.Place(start + 259);
+    uint32_t files = 0, folders = 0;
     for (UdfNode* node : order) {
         node->entrySector = next++;
         if (node->folder) {
             ++folders;
-            size_t bytes = FidLength("");
+            node->streamBytes = FidLength("");
             for (UdfNode* child : node->children)
-                bytes += FidLength(Dchars(child->name));
-            node->stream.assign(bytes, 0);
+                node->streamBytes += FidLength(child->identifier);
             node->dataSector = next;
-            node->dataSectors = SectorsOf(bytes);
+            node->dataSectors = SectorsOf(node->streamBytes);
             next += node->dataSectors;
         } else {
             ++files;
@@ -289,19 +328,25 @@ BOOL BuildUdfSession(uint32_t start, const std::string& label, SessionImage& ima
             node->dataSector = node->location;
         }
     }
-    uint32_t end = next;
+    for (const IsoPart::Link& link : iso.files)
+        iso.dirs[link.dir].entries[link.entry].location = link.node->size > 0 ? link.node->dataSector : 0;
+    // The partition ends in front of the closing anchor.
+    const uint32_t closingAnchor = next;
+    const uint32_t end = closingAnchor + 1;
     image.start = start;
     image.length = end - start;
     image.descriptorKind = OVD_DESCRIPTORS_UDF;
     image.blocks.clear();
 
-    // Volume recognition sequence.
+    // Volume structure descriptors: the ISO 9660 ones, then the UDF recognition sequence.
+    uint32_t vsd = isoLayout.PutDescriptors(image, start, end, label, nullptr, now);
+    isoLayout.PutTrees(image);
     const char* const vrs[3] = {"BEA01", "NSR02", "TEA01"};
     for (int i = 0; i < 3; ++i) {
         std::vector<uint8_t> d = Sector();
         memcpy(&d[1], vrs[i], 5);
         d[6] = 1;
-        image.blocks[start + 16 + i] = d;
+        image.blocks[vsd++] = d;
     }
     // Volume descriptor sequences (main at 32, reserve at 48), integrity at 64.
     for (uint32_t base : {start + 32, start + 48}) {
@@ -314,8 +359,9 @@ BOOL BuildUdfSession(uint32_t start, const std::string& label, SessionImage& ima
         Put16(&pvd[62], 2);
         Put32(&pvd[64], 1);
         Put32(&pvd[68], 1);
+        // The set identifier begins with 16 hexadecimal digits that make it unique.
         char setId[32];
-        sprintf(setId, "%08X", now);
+        sprintf(setId, "%08X%08X", now, static_cast<unsigned>(GetTickCount()));
         PutDstring(&pvd[72], 128, std::string(setId) + label);
         PutCharspec(&pvd[200]);
         PutCharspec(&pvd[264]);
@@ -326,7 +372,7 @@ BOOL BuildUdfSession(uint32_t start, const std::string& label, SessionImage& ima
 
         std::vector<uint8_t> iuvd = Sector();
         Put32(&iuvd[16], 2);
-        PutRegid(&iuvd[20], "*UDF LV Info", 0x0102);
+        PutRegid(&iuvd[20], "*UDF LV Info", kUdfRevision);
         PutCharspec(&iuvd[52]);
         PutDstring(&iuvd[116], 128, label);
         PutRegid(&iuvd[352], kImplementation, 0);
@@ -339,8 +385,8 @@ BOOL BuildUdfSession(uint32_t start, const std::string& label, SessionImage& ima
         Put16(&pd[22], 0);
         PutRegid(&pd[24], "+NSR02", 0);
         Put32(&pd[184], 1);
-        Put32(&pd[188], 0);
-        Put32(&pd[192], end);
+        Put32(&pd[188], partition);
+        Put32(&pd[192], closingAnchor - partition);
         PutRegid(&pd[196], kImplementation, 0);
         Put16(&pd[224], 1);
         Tag(&pd[0], 5, base + 2, 512);
@@ -351,9 +397,9 @@ BOOL BuildUdfSession(uint32_t start, const std::string& label, SessionImage& ima
         PutCharspec(&lvd[20]);
         PutDstring(&lvd[84], 128, label);
         Put32(&lvd[212], kSectorSize);
-        PutRegid(&lvd[216], "*OSTA UDF Compliant", 0x0102);
+        PutRegid(&lvd[216], "*OSTA UDF Compliant", kUdfRevision);
         Put32(&lvd[248], kSectorSize);
-        Put32(&lvd[252], fsd);
+        Put32(&lvd[252], fsd - partition);
         Put32(&lvd[264], 6);
         Put32(&lvd[268], 1);
         PutRegid(&lvd[272], kImplementation, 0);
@@ -383,27 +429,27 @@ BOOL BuildUdfSession(uint32_t start, const std::string& label, SessionImage& ima
         Put32(&lvid[72], 1);
         Put32(&lvid[76], 46);
         Put32(&lvid[80], 0);
-        Put32(&lvid[84], end);
+        Put32(&lvid[84], closingAnchor - partition);
         PutRegid(&lvid[88], kImplementation, 0);
         Put32(&lvid[120], files);
         Put32(&lvid[124], folders);
-        Put16(&lvid[128], 0x0102);
-        Put16(&lvid[130], 0x0102);
-        Put16(&lvid[132], 0x0102);
+        Put16(&lvid[128], kUdfRevision);
+        Put16(&lvid[130], kUdfRevision);
+        Put16(&lvid[132], kUdfRevision);
         Tag(&lvid[0], 9, start + 64, 134);
         image.blocks[start + 64] = lvid;
         std::vector<uint8_t> td = Sector();
         Tag(&td[0], 8, start + 65, 512);
         image.blocks[start + 65] = td;
     }
-    {
+    for (uint32_t at : {avdp, closingAnchor}) {
         std::vector<uint8_t> d = Sector();
         Put32(&d[16], 16 * kSectorSize);
         Put32(&d[20], start + 32);
         Put32(&d[24], 16 * kSectorSize);
         Put32(&d[28], start + 48);
-        Tag(&d[0], 2, avdp, 512);
-        image.blocks[avdp] = d;
+        Tag(&d[0], 2, at, 512);
+        image.blocks[at] = d;
     }
     {
         std::vector<uint8_t> d = Sector();
@@ -417,160 +463,42 @@ BOOL BuildUdfSession(uint32_t start, const std::string& label, SessionImage& ima
         PutCharspec(&d[240]);
         PutDstring(&d[304], 32, label);
         Put32(&d[400], kSectorSize);
-        Put32(&d[404], g_root->entrySector);
-        PutRegid(&d[416], "*OSTA UDF Compliant", 0x0102);
-        Tag(&d[0], 256, fsd, 512);
+        Put32(&d[404], g_root->entrySector - partition);
+        PutRegid(&d[416], "*OSTA UDF Compliant", kUdfRevision);
+        Tag(&d[0], 256, fsd - partition, 512);
         image.blocks[fsd] = d;
         std::vector<uint8_t> td = Sector();
-        Tag(&td[0], 8, fsd + 1, 512);
+        Tag(&td[0], 8, fsd + 1 - partition, 512);
         image.blocks[fsd + 1] = td;
     }
     uint64_t uniqueId = 16;
     for (size_t i = 0; i < order.size(); ++i) {
         UdfNode* node = order[i];
-        if (node->folder) {
-            size_t pos = 0;
-            uint32_t parentEntry = parents[i]->entrySector;
-            std::vector<uint8_t>& s = node->stream;
-            PutFid(&s[pos], node->dataSector, 0x0A, "", parentEntry);
-            pos += FidLength("");
-            for (UdfNode* child : node->children) {
-                std::string id = Dchars(child->name);
-                uint8_t characteristics = uint8_t((child->folder ? 2 : 0) | (child->hidden ? 1 : 0));
-                PutFid(&s[pos], node->dataSector + uint32_t(pos / kSectorSize), characteristics, id,
-                       child->entrySector);
-                pos += FidLength(id);
-            }
-            std::vector<uint8_t> data(static_cast<size_t>(node->dataSectors) * kSectorSize, 0);
-            memcpy(data.data(), s.data(), s.size());
-            image.blocks[node->dataSector] = data;
-            image.blocks[node->entrySector] =
-                FileEntry(*node, node->entrySector, s.size(), node->dataSector, node == g_root ? 0 : uniqueId++);
-        } else {
-            image.blocks[node->entrySector] =
-                FileEntry(*node, node->entrySector, node->size, node->dataSector, uniqueId++);
+        if (!node->folder) {
+            image.blocks[node->entrySector] = FileEntry(*node, node->entrySector - partition, node->size,
+                                                        node->dataSector - partition, uniqueId++, 1);
+            continue;
         }
+        std::vector<uint8_t> stream(static_cast<size_t>(node->dataSectors) * kSectorSize, 0);
+        const uint32_t streamBlock = node->dataSector - partition;
+        size_t pos = 0;
+        PutFid(&stream[pos], streamBlock, 0x0A, "", parents[i]->entrySector - partition);
+        pos += FidLength("");
+        uint16_t links = 1;
+        for (UdfNode* child : node->children) {
+            uint8_t characteristics = uint8_t((child->folder ? 2 : 0) | (child->hidden ? 1 : 0));
+            PutFid(&stream[pos], streamBlock + uint32_t(pos / kSectorSize), characteristics, child->identifier,
+                   child->entrySector - partition);
+            pos += FidLength(child->identifier);
+            if (child->folder)
+                ++links;
+        }
+        image.blocks[node->dataSector] = stream;
+        image.blocks[node->entrySector] = FileEntry(*node, node->entrySector - partition, node->streamBytes,
+                                                    streamBlock, node == g_root ? 0 : uniqueId++, links);
     }
     return TRUE;
 }
-
-namespace {
-
-// Reads sectors through the recorder.
-bool ReadDisc(int handle, uint32_t sector, uint32_t count, std::vector<uint8_t>& out)
-{
-    out.assign(static_cast<size_t>(count) * kSectorSize, 0);
-    return count == 0 || CdrRead(handle, out.data(), int(sector), int(count), 0, kSectorSize) != 0;
-}
-
-struct UdfParser {
-    int handle;
-    OvUdfParseCallBack callback;
-    void* context;
-    int depthLimit;
-    uint32_t partitionStart = 0;
-    std::set<uint32_t> listed;   // folders already listed: a damaged disc may loop
-
-    // Delivers the identifiers of a folder, then the entries they point to (and their folders).
-    bool ListFolder(const std::vector<uint8_t>& entry, int level)
-    {
-        uint32_t ea = Get32(&entry[168]);
-        uint32_t adLength = Get32(&entry[172]);
-        uint64_t size = Get64(&entry[56]);
-        if (176 + uint64_t(ea) + adLength > kSectorSize || size > 64u * 1024 * 1024)
-            return false;
-        std::vector<uint8_t> stream;
-        for (uint32_t off = 0; off + 8 <= adLength && stream.size() < size; off += 8) {
-            const uint8_t* ad = &entry[176 + ea + off];
-            uint32_t length = Get32(ad) & 0x3FFFFFFF;
-            std::vector<uint8_t> data;
-            if (!ReadDisc(handle, partitionStart + Get32(ad + 4), SectorsOf(length), data))
-                return false;
-            stream.insert(stream.end(), data.begin(), data.begin() + length);
-        }
-        if (stream.size() < size)
-            return false;
-        stream.resize(size_t(size));
-        std::vector<uint32_t> children;
-        size_t pos = 0;
-        while (pos + 38 <= stream.size()) {
-            const uint8_t* fid = &stream[pos];
-            if (!TagValid(fid, 257))
-                return false;
-            size_t length = (38 + Get16(fid + 36) + fid[19] + 3) & ~size_t(3);
-            if (pos + length > stream.size())
-                return false;
-            std::vector<uint8_t> copy(fid, fid + length);
-            if (!callback(copy.data(), entry.data(), context))
-                return false;
-            if (!(fid[18] & 8))
-                children.push_back(Get32(fid + 24));
-            pos += length;
-        }
-        for (uint32_t location : children) {
-            std::vector<uint8_t> child;
-            if (!ReadDisc(handle, partitionStart + location, 1, child) || !TagValid(child.data(), 261))
-                return false;
-            if (!callback(child.data(), entry.data(), context))
-                return false;
-            if (child[27] == 4 && (depthLimit < 0 || level + 1 <= depthLimit)) {
-                if (level >= 1000 || !listed.insert(Get32(&child[12])).second ||
-                    !ListFolder(child, level + 1))
-                    return false;
-            }
-        }
-        return true;
-    }
-
-    bool Run(uint32_t start)
-    {
-        std::vector<uint8_t> sector;
-        if (!ReadDisc(handle, start + 256, 1, sector) || !TagValid(sector.data(), 2) ||
-            Get32(&sector[12]) != start + 256)
-            return false;
-        uint32_t vdsLength = Get32(&sector[16]) / kSectorSize;
-        uint32_t vdsStart = Get32(&sector[20]);
-        if (vdsLength == 0 || vdsLength > 64)
-            return false;
-        uint32_t fsd = 0;
-        bool sawPartition = false;
-        for (uint32_t i = 0; i < vdsLength; ++i) {
-            std::vector<uint8_t> d;
-            if (!ReadDisc(handle, vdsStart + i, 1, d))
-                return false;
-            uint32_t id = Get16(&d[0]);
-            if (id == 8 || id == 0)
-                break;
-            if (!TagValid(d.data(), uint16_t(id)))
-                return false;
-            if (id == 5) {
-                partitionStart = Get32(&d[188]);
-                sawPartition = true;
-            } else if (id == 6) {
-                fsd = Get32(&d[252]);
-            }
-            if (!callback(d.data(), nullptr, context))
-                return false;
-        }
-        if (!sawPartition || fsd == 0)
-            return false;
-        std::vector<uint8_t> set;
-        if (!ReadDisc(handle, partitionStart + fsd, 1, set) || !TagValid(set.data(), 256))
-            return false;
-        if (!callback(set.data(), nullptr, context))
-            return false;
-        std::vector<uint8_t> root;
-        if (!ReadDisc(handle, partitionStart + Get32(&set[404]), 1, root) || !TagValid(root.data(), 261))
-            return false;
-        if (!callback(root.data(), nullptr, context))
-            return false;
-        if (depthLimit < 0 || depthLimit >= 1)
-            return ListFolder(root, 1);
-        return true;
-    }
-};
-
-} // namespace
 
 extern "C" {
 
@@ -627,78 +555,11 @@ int OVAPI Udf102SetParseTreeFn(OvParseTreeCallBack callback)
     return 1;
 }
 
-// Walks the UDF volume of the session at startSector: the volume descriptors in their
-// sequence, the file set descriptor, the root's file entry, then for each folder its
-// identifier descriptors followed by the entries they point to. 1 when the whole walk ran.
-int OVAPI Udf102ParseExecEx(int handle, int startSector, int, void* callback, void* context,
-                            int depthLimit)
-{
-    try {
-        if (!callback || startSector < 0)
-            return 0;
-        UdfParser parser;
-        parser.handle = handle;
-        parser.callback = reinterpret_cast<OvUdfParseCallBack>(callback);
-        parser.context = context;
-        parser.depthLimit = depthLimit;
-        return parser.Run(static_cast<uint32_t>(startSector)) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
-}
-
 int OVAPI Udf102SetDummyLeadOut(int dummyLeadOut)
 {
     EngineLock lock;
     g_dummyLeadOut = dummyLeadOut ? 1 : 0;
     return 1;
-}
-
-// A recorded identifier (compression 8 or 16, or a dstring field whose last byte holds the
-// used length) as text of the system code page. Returns the text's length.
-int OVAPI utlUdfNameToSystem(const uint8_t* identifier, int length, char* buffer, int bufferLength)
-{
-    if (!buffer || bufferLength <= 0)
-        return 0;
-    buffer[0] = 0;
-    if (!identifier || length <= 1)
-        return 0;
-    int used = length;
-    int last = identifier[length - 1];
-    if (last >= 1 && last < length - 1) {
-        bool padded = true;
-        for (int i = last; i < length - 1; ++i) {
-            if (identifier[i] != 0)
-                padded = false;
-        }
-        if (padded)
-            used = last;
-    }
-    std::wstring wide;
-    uint8_t compression = identifier[0];
-    if (compression == 8) {
-        for (int i = 1; i < used && identifier[i]; ++i)
-            wide += wchar_t(identifier[i]);
-    } else if (compression == 16) {
-        for (int i = 1; i + 1 < used; i += 2) {
-            wchar_t c = wchar_t((identifier[i] << 8) | identifier[i + 1]);
-            if (!c)
-                break;
-            wide += c;
-        }
-    } else {
-        return 0;
-    }
-    if (wide.empty())
-        return 0;
-    int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), int(wide.size()), buffer, bufferLength - 1,
-                                nullptr, nullptr);
-    if (n <= 0) {
-        buffer[0] = 0;
-        return 0;
-    }
-    buffer[n] = 0;
-    return n;
 }
 
 } // extern "C"

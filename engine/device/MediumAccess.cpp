@@ -9,6 +9,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 namespace {
 
 const uint32_t kSectorSize = 2048;
@@ -136,14 +138,6 @@ BOOL WriteImageSectors(const std::string& folder, uint32_t sector, uint32_t coun
 }
 
 
-// Copies sectors within the image (descriptor copies of overwritable media, which are DVDs).
-BOOL CopyImageSectors(const std::string& folder, uint32_t from, uint32_t to, uint32_t count)
-{
-    std::vector<uint8_t> buffer(static_cast<size_t>(count) * kSectorSize);
-    return ReadImageSectors(folder, false, from, count, buffer.data()) &&
-           WriteImageSectors(folder, to, count, buffer.data());
-}
-
 // Sector 256 holds the anchor of a UDF session that starts at sector 0.
 bool HasUdfAnchorAt256(const std::string& folder)
 {
@@ -157,6 +151,67 @@ bool HasUdfAnchorAt256(const std::string& folder)
     }
     uint32_t location = sector[12] | (sector[13] << 8) | (sector[14] << 16) | (uint32_t(sector[15]) << 24);
     return sector[0] == 2 && sector[1] == 0 && sum == sector[4] && location == 256;
+}
+
+// The volume structure descriptor in a sector: 1 for the ISO 9660 terminator, 2 for any
+// other ISO 9660 or UDF recognition descriptor, 0 for none.
+int StructureDescriptor(const uint8_t* sector)
+{
+    static const char* const kIds[] = {"CD001", "BEA01", "NSR02", "TEA01", "BOOT2", "CDW02"};
+    for (const char* id : kIds) {
+        if (memcmp(sector + 1, id, 5) == 0 && sector[6] == 1)
+            return sector[0] == 255 && memcmp(id, "CD001", 5) == 0 ? 1 : 2;
+    }
+    return 0;
+}
+
+// Copies the volume structure descriptors of the session at start to sector 16 and clears
+// older ones behind them. The UDF recognition descriptors and the anchor go along only where
+// sector 256 holds the anchor of an earlier UDF session: anywhere else it may hold data that
+// the new session carries over, and without the anchor only the ISO 9660 descriptors lead
+// readers to the session.
+void CopySessionDescriptors(const std::string& folder, uint32_t start, bool udf)
+{
+    const uint32_t kArea = 16;
+    std::vector<uint8_t> fresh(kArea * kSectorSize), old(kArea * kSectorSize);
+    if (!ReadImageSectors(folder, false, start + 16, kArea, fresh.data()) ||
+        !ReadImageSectors(folder, false, 16, kArea, old.data()))
+        return;
+    const bool anchorAt256 = HasUdfAnchorAt256(folder);
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < kArea; ++i) {
+        int kind = StructureDescriptor(&fresh[i * kSectorSize]);
+        if (kind == 0)
+            break;
+        count = i + 1;
+        if (kind == 1 && !(udf && anchorAt256))
+            break;
+    }
+    uint32_t stale = 0;
+    for (uint32_t i = 0; i < kArea && StructureDescriptor(&old[i * kSectorSize]) != 0; ++i)
+        stale = i + 1;
+    std::vector<uint8_t> area(static_cast<size_t>(std::max(count, stale)) * kSectorSize, 0);
+    memcpy(area.data(), fresh.data(), static_cast<size_t>(count) * kSectorSize);
+    if (!area.empty())
+        WriteImageSectors(folder, 16, static_cast<uint32_t>(area.size() / kSectorSize), area.data());
+    if (!anchorAt256)
+        return;
+    uint8_t anchor[kSectorSize] = {};
+    if (udf && ReadImageSectors(folder, false, start + 256, 1, anchor)) {
+        // The anchor's tag names the sector it lies in.
+        anchor[12] = 0;
+        anchor[13] = 1;
+        anchor[14] = anchor[15] = 0;
+        uint8_t sum = 0;
+        for (int i = 0; i < 16; ++i) {
+            if (i != 4)
+                sum = uint8_t(sum + anchor[i]);
+        }
+        anchor[4] = sum;
+    } else {
+        memset(anchor, 0, sizeof(anchor));
+    }
+    WriteImageSectors(folder, 256, 1, anchor);
 }
 
 bool RecorderWritesKind(const RecorderSlot& slot, int kind)
@@ -528,33 +583,8 @@ int OVAPI OvdFinishSessionCdText(int handle, uint32_t start, uint32_t length, in
         medium.recorded = MediumState::kAppendable;
     // An overwritable medium keeps one track: the newest volume descriptors are copied to the
     // start of the medium, where readers look for them.
-    // Sector 256 is overwritten only where it holds the anchor of an earlier UDF session;
-    // anywhere else it may hold data that the new session carries over.
-    if (complete && start > 0 && medium.IsOverwritable()) {
-        if (descriptorKind == OVD_DESCRIPTORS_ISO) {
-            CopyImageSectors(folder, start + 16, 16, 4);
-            if (HasUdfAnchorAt256(folder)) {
-                std::vector<uint8_t> zero(kSectorSize, 0);
-                WriteImageSectors(folder, 256, 1, zero.data());
-            }
-        } else if (descriptorKind == OVD_DESCRIPTORS_UDF && HasUdfAnchorAt256(folder)) {
-            CopyImageSectors(folder, start + 16, 16, 3);
-            // The anchor's tag names the sector it lies in.
-            uint8_t anchor[kSectorSize];
-            if (ReadImageSectors(folder, false, start + 256, 1, anchor)) {
-                anchor[12] = 0;
-                anchor[13] = 1;
-                anchor[14] = anchor[15] = 0;
-                uint8_t sum = 0;
-                for (int i = 0; i < 16; ++i) {
-                    if (i != 4)
-                        sum = uint8_t(sum + anchor[i]);
-                }
-                anchor[4] = sum;
-                WriteImageSectors(folder, 256, 1, anchor);
-            }
-        }
-    }
+    if (complete && start > 0 && medium.IsOverwritable() && descriptorKind != OVD_DESCRIPTORS_NONE)
+        CopySessionDescriptors(folder, start, descriptorKind == OVD_DESCRIPTORS_UDF);
     if (!medium.Write(folder))
         return 0;
     return medium.WriteCueSheet(folder) ? 1 : 0;

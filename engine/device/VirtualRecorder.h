@@ -33,7 +33,7 @@
 //                 sector), Verify (verification finds a difference), Full (the medium reports
 //                 no room after its sessions), DamageSector (this sector is recorded
 //                 damaged, so verification finds it), UnreadableSector (reads over this
-//                 sector fail)
+//                 sector fail), EraseTime (an erase takes that many milliseconds)
 // "Battery.ini" beside it counts the battery queries of a recorder with a battery
 // ([Battery] Queries).
 // A write in restricted overwrite mode formats a blank DVD-RW first (Profile=19).

@@ -274,10 +274,13 @@ struct _tagOvStat {
 // Disc header: 32-bit close-session flag at 0, close-disc flag at 8, write mode at 228, the
 // media catalog number (13 digits, not terminated; anything else: none) at 200.
 // ISO 9660 header: volume label at 566 (32 bytes), 32-bit name rule at 2392 (0 ISO 9660
-// level 1 names, 1 long names), directory depth limit byte at 2408.
+// names of the level at 2348, 1 or 2; any other value long names), directory depth limit
+// byte at 2408.
 #define OV_DISC_HEADER_MCN 200
 #define OV_ISO_HEADER_LABEL 566
+#define OV_ISO_HEADER_LEVEL 2348
 #define OV_ISO_HEADER_NAMES 2392
+#define OV_ISO_NAMES_ISO9660 0
 // Extensions of IsoSetExtention / IsoGetExtention.
 #define OV_ISO_EXTENSION_MODE2 2
 #define OV_ISO_EXTENSION_JOLIET 8

@@ -76,6 +76,54 @@ static HWND GetSafeOwnerWindow()
     return hWnd;
 }
 
+// While it lives, the next message box of this thread opens centred on its owner window (the
+// system would put it in the middle of the screen).
+class MessageBoxCentring
+{
+public:
+    explicit MessageBoxCentring(HWND hWndOwner) : m_bInstalled(FALSE)
+    {
+        // A box asked for while another waits for its window keeps the system's place.
+        if (hWndOwner == NULL || t_hHook != NULL)
+            return;
+        t_hWndOwner = ::GetAncestor(hWndOwner, GA_ROOT);
+        t_hHook = ::SetWindowsHookExA(WH_CBT, OnCbt, NULL, ::GetCurrentThreadId());
+        m_bInstalled = t_hHook != NULL;
+    }
+    ~MessageBoxCentring()
+    {
+        if (m_bInstalled)
+            Unhook();
+    }
+    MessageBoxCentring(const MessageBoxCentring&) = delete;
+    MessageBoxCentring& operator=(const MessageBoxCentring&) = delete;
+
+private:
+    static void Unhook()
+    {
+        if (t_hHook != NULL)
+            ::UnhookWindowsHookEx(t_hHook);
+        t_hHook = NULL;
+        t_hWndOwner = NULL;
+    }
+    static LRESULT CALLBACK OnCbt(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        const HHOOK hHook = t_hHook;
+        if (nCode == HCBT_ACTIVATE && ::GetWindow((HWND)wParam, GW_OWNER) == t_hWndOwner) {
+            AfxCenterTopLevelWindow((HWND)wParam, t_hWndOwner);
+            Unhook();
+        }
+        return ::CallNextHookEx(hHook, nCode, wParam, lParam);
+    }
+
+    BOOL m_bInstalled;
+    static thread_local HHOOK t_hHook;
+    static thread_local HWND t_hWndOwner;
+};
+
+thread_local HHOOK MessageBoxCentring::t_hHook = NULL;
+thread_local HWND MessageBoxCentring::t_hWndOwner = NULL;
+
 int AFXAPI AfxDefaultMessageBox(LPCTSTR lpszPrompt, UINT nType)
 {
     if ((nType & MB_ICONMASK) == 0) {
@@ -93,7 +141,13 @@ int AFXAPI AfxDefaultMessageBox(LPCTSTR lpszPrompt, UINT nType)
             break;
         }
     }
-    return ::MessageBoxA(GetSafeOwnerWindow(), lpszPrompt, AfxGetAppName(), nType);
+    return AfxMessageBoxOnOwner(GetSafeOwnerWindow(), lpszPrompt, AfxGetAppName(), nType);
+}
+
+int AfxMessageBoxOnOwner(HWND hWndOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
+{
+    MessageBoxCentring centring(hWndOwner);
+    return ::MessageBoxA(hWndOwner, lpszText, lpszCaption, nType);
 }
 
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)

@@ -80,6 +80,11 @@ void AfxInstallCmdRouting();
 
 void AfxDoWaitCursorDefault(int nCode);
 int AFXAPI AfxDefaultMessageBox(LPCTSTR lpszPrompt, UINT nType);
+// The system's message box, opened centred on its owner window (the system centres it on the screen).
+int AfxMessageBoxOnOwner(HWND hWndOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType);
+// Centres a top-level window on another (on the work area when that one is NULL, hidden or
+// minimised), kept inside the work area.
+void AfxCenterTopLevelWindow(HWND hWnd, HWND hWndCenter);
 
 // Framework prompt text: the string resource when the program has one, else the default.
 CString AfxFrameworkText(UINT nID, LPCTSTR lpszDefault);

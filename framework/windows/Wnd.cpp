@@ -1070,39 +1070,11 @@ void CWnd::ScreenToClient(LPRECT lpRect) const
     }
 }
 
-void CWnd::CenterWindow(CWnd* pAlternateOwner)
+namespace
 {
-    DWORD dwStyle = GetStyle();
-    HWND hWndCenter = pAlternateOwner->GetSafeHwnd();
-    if (hWndCenter == NULL) {
-        if (dwStyle & WS_CHILD)
-            hWndCenter = ::GetParent(m_hWnd);
-        else
-            hWndCenter = ::GetWindow(m_hWnd, GW_OWNER);
-    }
-    RECT rcDlg;
-    ::GetWindowRect(m_hWnd, &rcDlg);
-    RECT rcArea, rcCenter;
-    if (!(dwStyle & WS_CHILD)) {
-        if (hWndCenter != NULL) {
-            DWORD dwAlt = (DWORD)::GetWindowLongA(hWndCenter, GWL_STYLE);
-            if (!(dwAlt & WS_VISIBLE) || (dwAlt & WS_MINIMIZE))
-                hWndCenter = NULL;
-        }
-        HMONITOR hMon = ::MonitorFromWindow(hWndCenter != NULL ? hWndCenter : m_hWnd, MONITOR_DEFAULTTONEAREST);
-        MONITORINFO mi = { sizeof(mi) };
-        ::GetMonitorInfoA(hMon, &mi);
-        rcArea = mi.rcWork;
-        if (hWndCenter == NULL)
-            rcCenter = rcArea;
-        else
-            ::GetWindowRect(hWndCenter, &rcCenter);
-    } else {
-        HWND hWndParent = ::GetParent(m_hWnd);
-        ::GetClientRect(hWndParent, &rcArea);
-        ::GetClientRect(hWndCenter, &rcCenter);
-        ::MapWindowPoints(hWndCenter, hWndParent, (POINT*)&rcCenter, 2);
-    }
+// Moves a window of the given rectangle to the middle of the centre rectangle, kept inside the area.
+void PlaceCentered(HWND hWnd, const RECT& rcDlg, const RECT& rcCenter, const RECT& rcArea)
+{
     int cx = rcDlg.right - rcDlg.left, cy = rcDlg.bottom - rcDlg.top;
     int xLeft = (rcCenter.left + rcCenter.right) / 2 - cx / 2;
     int yTop = (rcCenter.top + rcCenter.bottom) / 2 - cy / 2;
@@ -1114,7 +1086,51 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
         yTop = rcArea.bottom - cy;
     if (yTop < rcArea.top)
         yTop = rcArea.top;
-    ::SetWindowPos(m_hWnd, NULL, xLeft, yTop, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(hWnd, NULL, xLeft, yTop, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+}
+
+void AfxCenterTopLevelWindow(HWND hWnd, HWND hWndCenter)
+{
+    if (hWndCenter != NULL) {
+        DWORD dwAlt = (DWORD)::GetWindowLongA(hWndCenter, GWL_STYLE);
+        if (!(dwAlt & WS_VISIBLE) || (dwAlt & WS_MINIMIZE))
+            hWndCenter = NULL;
+    }
+    HMONITOR hMon = ::MonitorFromWindow(hWndCenter != NULL ? hWndCenter : hWnd, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO mi = { sizeof(mi) };
+    ::GetMonitorInfoA(hMon, &mi);
+    RECT rcDlg, rcCenter;
+    ::GetWindowRect(hWnd, &rcDlg);
+    if (hWndCenter == NULL)
+        rcCenter = mi.rcWork;
+    else
+        ::GetWindowRect(hWndCenter, &rcCenter);
+    PlaceCentered(hWnd, rcDlg, rcCenter, mi.rcWork);
+}
+
+void CWnd::CenterWindow(CWnd* pAlternateOwner)
+{
+    DWORD dwStyle = GetStyle();
+    HWND hWndCenter = pAlternateOwner->GetSafeHwnd();
+    if (hWndCenter == NULL) {
+        if (dwStyle & WS_CHILD)
+            hWndCenter = ::GetParent(m_hWnd);
+        else
+            hWndCenter = ::GetWindow(m_hWnd, GW_OWNER);
+    }
+    if (!(dwStyle & WS_CHILD)) {
+        AfxCenterTopLevelWindow(m_hWnd, hWndCenter);
+        return;
+    }
+    RECT rcDlg;
+    ::GetWindowRect(m_hWnd, &rcDlg);
+    RECT rcArea, rcCenter;
+    HWND hWndParent = ::GetParent(m_hWnd);
+    ::GetClientRect(hWndParent, &rcArea);
+    ::GetClientRect(hWndCenter, &rcCenter);
+    ::MapWindowPoints(hWndCenter, hWndParent, (POINT*)&rcCenter, 2);
+    PlaceCentered(m_hWnd, rcDlg, rcCenter, rcArea);
 }
 
 void CWnd::InvalidateRgn(CRgn* pRgn, BOOL bErase)
@@ -1171,7 +1187,7 @@ int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
 {
     if (lpszCaption == NULL)
         lpszCaption = AfxGetAppName();
-    return ::MessageBoxA(GetSafeHwnd(), lpszText, lpszCaption, nType);
+    return AfxMessageBoxOnOwner(GetSafeHwnd(), lpszText, lpszCaption, nType);
 }
 
 namespace {

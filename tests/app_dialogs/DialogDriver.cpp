@@ -1,4 +1,5 @@
 #include "DialogDriver.h"
+#include "WindowPicture.h"
 #include <afxcmn.h>
 #include <stdlib.h>
 
@@ -14,6 +15,26 @@ struct FindData
     HWND found;
 };
 
+// The standard message box shows its text in a static of id 0xFFFF; the line pieces of a group
+// box bear that id too, but hold no text.
+BOOL CALLBACK FindBoxText(HWND child, LPARAM argument)
+{
+    char className[16] = "";
+    ::GetClassNameA(child, className, sizeof(className));
+    if (::GetDlgCtrlID(child) == 0xFFFF && lstrcmpiA(className, "Static") == 0 && ::GetWindowTextLengthA(child) > 0) {
+        *reinterpret_cast<HWND*>(argument) = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND MessageBoxText(HWND window)
+{
+    HWND text = NULL;
+    ::EnumChildWindows(window, FindBoxText, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
 BOOL CALLBACK FindProc(HWND window, LPARAM argument)
 {
     FindData* find = reinterpret_cast<FindData*>(argument);
@@ -21,8 +42,7 @@ BOOL CALLBACK FindProc(HWND window, LPARAM argument)
     ::GetClassNameA(window, className, sizeof(className));
     if (lstrcmpA(className, "#32770") != 0 || !::IsWindowVisible(window))
         return TRUE;
-    // The standard message box shows its text in a static of id 0xFFFF.
-    const bool isBox = ::GetDlgItem(window, 0xFFFF) != NULL;
+    const bool isBox = MessageBoxText(window) != NULL;
     if (find->messageBox)
     {
         if (isBox)
@@ -69,7 +89,13 @@ void DialogDriver::OnTick()
     HWND box = FindMessageBox();
     if (box != NULL)
     {
-        m_boxes.push_back(ItemText(box, 0xFFFF));
+        CString text;
+        if (HWND textWindow = MessageBoxText(box)) {
+            char buffer[4096] = "";
+            ::GetWindowTextA(textWindow, buffer, sizeof(buffer));
+            text = buffer;
+        }
+        m_boxes.push_back(text);
         int answer = IDOK;
         if (!m_answers.empty())
         {
@@ -251,46 +277,7 @@ int FocusedId(HWND dialog)
 
 void Screenshot(HWND window, const char* name)
 {
-    const char* folder = getenv("FC_SHOT_DIR");
-    if (folder == NULL || *folder == 0 || window == NULL)
-        return;
-    ::RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    RECT rect;
-    ::GetWindowRect(window, &rect);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    HDC screen = ::GetDC(NULL);
-    HDC memory = ::CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = NULL;
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    ::SelectObject(memory, old);
-    const DWORD stride = ((DWORD)width * 3 + 3) & ~3u;
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
-    file.bfSize = file.bfOffBits + stride * height;
-    CString path;
-    path.Format("%s\\%s.bmp", folder, name);
-    HANDLE out = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (out != INVALID_HANDLE_VALUE)
-    {
-        DWORD written = 0;
-        ::WriteFile(out, &file, sizeof(file), &written, NULL);
-        ::WriteFile(out, &info.bmiHeader, sizeof(info.bmiHeader), &written, NULL);
-        ::WriteFile(out, bits, stride * height, &written, NULL);
-        ::CloseHandle(out);
-    }
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(NULL, screen);
+    SaveWindowPicture(window, name);
 }
 
 CString Joined(const std::vector<CString>& texts)

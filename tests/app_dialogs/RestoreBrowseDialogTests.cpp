@@ -7,6 +7,7 @@
 #include "ObjectInfoClass.h"
 #include "RestoreBrowseDialog.h"
 #include "RestoreCopyFileInfoClass.h"
+#include "StateWait.h"
 #include "ThreadMessageClasses.h"
 #include "resource.h"
 
@@ -45,8 +46,9 @@ public:
             std::vector<CString> paths;
             for (int i = 0; list != NULL && i < list->GetCount(); ++i)
                 paths.push_back(list->GetPath(i));
-            ++m_requests;
+            // The list first: the test reads it once the count has grown.
             m_destinations.push_back(paths);
+            ++m_requests;
             if (m_requests == m_closeOnRequest)
                 request->m_closeBrowser = TRUE;
             request->m_done = TRUE;
@@ -149,8 +151,7 @@ TEST(RestoreBrowser, TreeOfTheJobListAndRequestsAnsweredByTheWorker)
     ASSERT_EQ(2u, driver.m_boxes.size()) << Joined(driver.m_boxes);
     EXPECT_STREQ("IDS_MESSAGEBOX_PARTIAL_RESTORE_FINISHED", driver.m_boxes[0]);
     EXPECT_STREQ("IDS_MESSAGEBOX_PARTIAL_RESTORE_FINISHED", driver.m_boxes[1]);
-    for (int i = 0; i < 100 && worker.m_requests < 2; ++i)
-        ::Sleep(10);
+    ASSERT_TRUE(WaitUntil("the second request at the worker", [&] { return worker.m_requests >= 2; }, 5000));
     ASSERT_EQ(2u, worker.m_destinations.size());
     const std::vector<CString>& first = worker.m_destinations[0];
     ASSERT_EQ(4u, first.size());

@@ -2,6 +2,9 @@
 #include <stdlib.h>
 
 #include "DialogDriver.h"
+#include "AboutDlg.h"
+#include "TestProgram.h"
+#include "WindowPicture.h"
 #include "BackupDestinationDialog.h"
 #include "BackupWizardDialog.h"
 #include "BriskOpenDialog.h"
@@ -23,15 +26,9 @@
 #include "UIString.h"
 #include "resource.h"
 
-// Each dialog with sample data, saved as a picture into FC_SHOT_DIR (run with FC_APP_STRINGS
-// naming the program's string map to see the real texts).
+// Each dialog with sample data and the program's own texts, saved as a picture into FC_SHOT_DIR.
 namespace
 {
-bool ShotsWanted()
-{
-    const char* folder = getenv("FC_SHOT_DIR");
-    return folder != NULL && *folder != 0;
-}
 
 template <class Dialog>
 void Shoot(Dialog& dialog, const char* titleKey, const char* name, std::function<void(HWND)> prepare)
@@ -55,8 +52,10 @@ void Shoot(Dialog& dialog, const char* titleKey, const char* name, std::function
 
 TEST(AppDialogScreens, AllDialogs)
 {
-    if (!ShotsWanted())
+    if (!PicturesWanted())
         GTEST_SKIP() << "set FC_SHOT_DIR to save pictures of the dialogs";
+    ProgramTexts texts;
+    ASSERT_TRUE(texts.Loaded()) << "the program's string map is built into the stage folder";
     {
         CNewDocumentDialog dialog("Backup Set 2", NULL, 1001, 2001, "", NULL);
         Shoot(dialog, "IDS_NEW_DOCUMENT_WINDOW_TITLE", "NewDocumentDialog", [](HWND w) {
@@ -127,6 +126,15 @@ TEST(AppDialogScreens, AllDialogs)
         Shoot(dialog, "IDS_RESTORE_BROWSE_DIALOG", "RestoreBrowseDialog", [&](HWND) {
             dialog.m_tree.Expand(dialog.m_tree.GetRootItem(), TVE_EXPAND);
         });
+    }
+    {
+        CStringArray none;
+        CBriskOpenDialog dialog(0, none, NULL);
+        Shoot(dialog, "IDS_BO_DIALOG_WINDOW_TITLE", "BriskOpenDialogEmpty", nullptr);
+    }
+    {
+        CAboutDlg dialog;
+        Shoot(dialog, "IDS_ABOUTBOX_WINDOW_TITLE", "AboutDialog", nullptr);
     }
     {
         CEditExtensionDialog dialog(NULL);

@@ -3,6 +3,7 @@
 
 #include "AboutDlg.h"
 #include "AppTestSupport.h"
+#include "UILanguage.h"
 #include "EulaDialog.h"
 #include "SingletonClass.h"
 #include "resource.h"
@@ -44,7 +45,7 @@ TEST(AboutDialog, TextsAndLinkButton)
         CString legal;
         legal.LoadString(IDS_LEGAL_LINE2);
         EXPECT_STREQ(legal, ItemText(dialog, IDC_ABOUT_LEGAL2));
-        EXPECT_STREQ("Language: ENU (2.5)", ItemText(dialog, IDC_ABOUT_LANGUAGE));
+        EXPECT_STREQ("Language: " + GetLanguageDisplayName("ENU") + " (2.5)", ItemText(dialog, IDC_ABOUT_LANGUAGE));
         EXPECT_FALSE(dialog.GetDlgItem(IDC_ABOUT_LINK)->IsWindowEnabled());
         EXPECT_EQ(0u, dialog.GetDlgItem(IDC_ABOUT_LINK)->GetStyle() & WS_VISIBLE);   // no empty box
         // The first focus goes to OK, not into the engine text (which would show it selected).

@@ -12,6 +12,8 @@
 #include "FileSystem.h"
 #include "MarlowenDocData.h"
 #include "ProgramProcess.h"
+#include "ScheduledBackupRun.h"
+#include "StateWait.h"
 
 namespace
 {
@@ -169,11 +171,20 @@ TEST(ProgramStart, SecondInstanceHandsItsDocumentOverAndEnds)
         ProgramProcess second;
         ASSERT_TRUE(second.Start(folder.Program(), "/fm \"" + handOver.m_name + "\""));
         EXPECT_NE(-1, second.WaitForExit());
-        EXPECT_NE(-1, first.WaitForExit());
         CDaemonFileMappingClass record;
-        ASSERT_TRUE(handOver.ReadRecord(record));
-        EXPECT_TRUE(record.m_taken);
-        EXPECT_TRUE(record.m_finished);
+        EXPECT_TRUE(WaitUntil("the first instance to take the job and finish it",
+                              [&] { return handOver.ReadRecord(record) && record.m_taken && record.m_finished; },
+                              kProgramWaitMs, [&] {
+                                  return "taken " + std::to_string(record.m_taken) + ", finished " +
+                                         std::to_string(record.m_finished) + ", code " +
+                                         std::to_string(record.m_resultCode);
+                              }));
+        EXPECT_EQ(kRunDocumentNotFound, record.m_resultCode);   // the first ran it, not the second
+        if (first.WaitForExit() == -1) {
+            HWND box = WaitForProgramWindow(first, FALSE, 0);
+            ADD_FAILURE() << "the first instance did not end after the job; "
+                          << (box != NULL ? "it asks: " + ReadControlTexts(box) : CString("no dialog is open"));
+        }
     }
 }
 
@@ -265,4 +276,27 @@ TEST(ProgramStart, HandedOverSetOpensAndJoinsTheOpenedFileList)
     EXPECT_STREQ("Kelto Ferncastle", title);
     CloseProgram(first, mainWindow);
     ::RegDeleteTreeA(HKEY_CURRENT_USER, listKey);
+}
+
+TEST(ProgramStart, NewBackupSetOpensTheWizardOfItsFirstFileSet)
+{
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.m_complete);
+    ProgramProcess program;
+    ASSERT_TRUE(program.Start(folder.Program(), ""));
+    HWND mainWindow = WaitForProgramWindow(program, TRUE);
+    ASSERT_TRUE(mainWindow != NULL);
+    // The start's own empty set opens no wizard.
+    EXPECT_TRUE(WaitForProgramWindow(program, FALSE, 500) == NULL);
+    ::PostMessageA(mainWindow, WM_COMMAND, ID_FILE_NEW, 0);
+    HWND wizard = WaitForProgramWindow(program, FALSE);
+    ASSERT_TRUE(wizard != NULL);
+    char title[256] = "";
+    ::GetWindowTextA(wizard, title, sizeof(title));
+    EXPECT_STREQ("Backup Set Wizard", title);
+    ::PostMessageA(wizard, WM_COMMAND, IDCANCEL, 0);
+    for (int n = 0; n < 200 && ::IsWindow(wizard); ++n)
+        ::Sleep(25);
+    EXPECT_FALSE(::IsWindow(wizard));
+    CloseProgram(program, mainWindow);
 }

@@ -289,6 +289,72 @@ TEST_P(BackupGolden, FullThenIncrementalWriteTheStoredBytes)
     }
 }
 
+// The converting threads change when each file's stream is made, never what is written: with 1, 2
+// and 8 threads the volumes, catalog, history, document and log are the same bytes, also for a file
+// that spans two volumes and one that cannot be read.
+TEST_P(BackupGolden, AnyNumberOfThreadsWritesTheSameBytes)
+{
+    const Scenario& scenario = GetParam();
+    const CString source = CombinePath(kRoot, "source", 0);
+    const CString destination = CombinePath(kRoot, "destination", 0);
+    MakeTree(source);
+    WriteBytes(CombinePath(source, "large\\spans.bin", 0), 20 * 1024 * 1024, 97, false);
+    const CString locked = CombinePath(source, "folder 1\\locked.txt", 0);
+    WriteText(locked, "held by another program");
+    std::map<std::string, std::string> first;
+    for (int threads : {1, 2, 8})
+    {
+        SCOPED_TRACE(threads);
+        // Reading a tree may move its access times, which the catalog keeps.
+        StampTree(source, {});
+        SetTimes(source, 1);
+        HANDLE held = ::CreateFileA(locked, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        RemoveDirectoryTree(destination);
+        CMarlowenDocData document;
+        MakeDocument(document, destination, {source}, scenario.compression, scenario.encryption, scenario.password);
+        document.header.setId = 20250507;
+        SetClock(6, 0, 0);
+        const DateInfoClass day = CombineDateAndTime(MakeDateInfoFromSystemTime(g_now), 0, 0, 0);
+        CFilterInfoClass& filter = document.fileSets->sets.GetAt(0)->filter;
+        filter.createdFrom = filter.createdTo = filter.modifiedFrom = filter.modifiedTo = day;
+        SetClock(6, 7, 8);
+        TestJobHost host;
+        host.showMessages = FALSE;
+        host.askQuestions = FALSE;
+        host.threads = threads;
+        const BackupRun run = RunBackup(document, host, {}, scenario.password);
+        ::CloseHandle(held);
+        ASSERT_EQ(0, run.jobResult) << host.pending;
+        std::map<std::string, std::string> written;
+        Collect(destination, "", written);
+        if (first.empty())
+        {
+            first = written;
+            // The large file lies in two volumes; the locked one is named in the log.
+            size_t volumes = 0, logs = 0;
+            for (const auto& file : written)
+            {
+                volumes += file.first.find("BUP0000") != std::string::npos;
+                if (file.first.find("Log ") != std::string::npos)
+                {
+                    ++logs;
+                    EXPECT_NE(std::string::npos, file.second.find("locked.txt")) << file.second;
+                }
+            }
+            EXPECT_EQ(2u, volumes);
+            EXPECT_EQ(1u, logs);
+            continue;
+        }
+        ASSERT_EQ(first.size(), written.size());
+        for (const auto& file : first)
+        {
+            ASSERT_EQ(1u, written.count(file.first)) << file.first;
+            EXPECT_TRUE(file.second == written.at(file.first)) << file.first;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Chains, BackupGolden,
                          testing::Values(Scenario{"plain", kConvertKindNoCompression, kConvertKindNoEncryption, NULL},
                                          Scenario{"zlib_blowfish", kConvertKindZlib, kConvertKindBlowfish,

@@ -24,6 +24,7 @@
 #include "ObjectInfoClass.h"
 #include "ObjectSetArrayClass.h"
 #include "ObjectSetInfoClass.h"
+#include "StateWait.h"
 #include "StatusDialog.h"
 #include "StoredWindowText.h"
 #include "CommonThreadClass.h"
@@ -275,13 +276,13 @@ void ScriptedAnswerer::Loop()
 {
     while (!m_stop)
     {
-        const HWND found = FindQuestionBox(m_uiThread);
+        HWND found = NULL;
+        WaitUntil("a question", [&] { return m_stop || (found = FindQuestionBox(m_uiThread)) != NULL; }, INFINITE);
         if (found == NULL)
-        {
-            ::Sleep(20);
             continue;
-        }
-        ::Sleep(50);   // let the dialog finish its set-up
+        // Drawn once the dialog has finished its set-up (the UI thread paints when nothing else is
+        // left to do).
+        WaitForPainted(found, 2000);
         const std::string text = CollectControlTexts(found);
         int command = IDCANCEL;
         bool tick = false;
@@ -307,8 +308,7 @@ void ScriptedAnswerer::Loop()
                 ::SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
         }
         ::PostMessageA(found, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
-        for (int i = 0; i < 500 && ::IsWindow(found) && ::IsWindowVisible(found); ++i)
-            ::Sleep(10);
+        WaitForGone(found, 5000);
     }
 }
 
@@ -318,6 +318,8 @@ int TestJobHost::GetProfileInt(const char*, const char* key, int defaultValue)
         return backupMode;
     if (strcmp(key, "PreferenceErrorPolicy") == 0)
         return errorPolicy;
+    if (strcmp(key, "PreferenceThreadCount") == 0)
+        return threads;
     return defaultValue;
 }
 
@@ -331,14 +333,16 @@ BackupRestoreFunctionClass* TestJobHost::CreateBackEnd(int kind)
 void TestBackEnd::PressCancelAndWait()
 {
     StatusThreadRecord* record = callbackContext->thread->GetRecord();
-    ::PostMessageA(record->dialog->GetSafeHwnd(), WM_COMMAND,
-                   MAKEWPARAM(CStatusDialog::kCancelButton, BN_CLICKED), 0);
-    for (int i = 0; i < 500 && !record->cancelled; ++i)
-        ::Sleep(10);
-    ::Sleep(200);   // the stop is on its way to the worker
+    const HWND dialog = record->dialog->GetSafeHwnd();
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(CStatusDialog::kCancelButton, BN_CLICKED), 0);
+    WaitUntil("the cancel confirmed", [&] { return record->cancelled != FALSE; }, 5000);
+    // The dialog posts the stop to this worker before it takes its next message: once it has
+    // answered this one, the stop is on its way.
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
 }
 
-BOOL TestBackEnd::WriteFile(const CString& localSource, const CString& target)
+BOOL TestBackEnd::BeforeWrite(const CString& target)
 {
     m_host->operations.push_back("write " + std::string(target.GetString()));
     if (!m_host->cancelOnWriteContaining.empty() && strstr(target, m_host->cancelOnWriteContaining.c_str()))
@@ -353,7 +357,17 @@ BOOL TestBackEnd::WriteFile(const CString& localSource, const CString& target)
         ::SetLastError(m_host->failWriteError);
         return FALSE;
     }
-    return HDDFunctionClass::WriteFile(localSource, target);
+    return TRUE;
+}
+
+BOOL TestBackEnd::WriteFile(const CString& localSource, const CString& target)
+{
+    return BeforeWrite(target) && HDDFunctionClass::WriteFile(localSource, target);
+}
+
+BOOL TestBackEnd::OpenFileForWrite(const CString& path, CFile& file)
+{
+    return BeforeWrite(path) && HDDFunctionClass::OpenFileForWrite(path, file);
 }
 
 BOOL TestBackEnd::MoveFile(const CString& source, const CString& target)

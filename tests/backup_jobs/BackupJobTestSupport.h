@@ -97,9 +97,10 @@ public:
     BOOL askQuestions = TRUE;
     int backupMode = 1;
     int errorPolicy = 0;
+    int threads = 0;                        // the job's converting threads; 0: one per processor
     std::vector<std::string> opened;
     __int64 freeSpace = -1;                 // -1: the real free space
-    std::string failWriteContaining;        // WriteFile fails for targets containing this text
+    std::string failWriteContaining;        // WriteFile and OpenFileForWrite fail for targets containing this text
     DWORD failWriteError = ERROR_DISK_FULL; // with this error
     std::string failMoveContaining;         // MoveFile fails for targets containing this text
     std::string cancelOnWriteContaining;    // a WriteFile to such a target presses Cancel first
@@ -113,11 +114,15 @@ class TestBackEnd : public HDDFunctionClass
 public:
     explicit TestBackEnd(TestJobHost* host) : m_host(host) {}
     BOOL WriteFile(const CString& localSource, const CString& target) override;
+    // The volumes written in place: watched, failed or followed by a Cancel as WriteFile is.
+    BOOL OpenFileForWrite(const CString& path, CFile& file) override;
     BOOL MoveFile(const CString& source, const CString& target) override;
     BOOL CreateFolder(const CString& path) override;
     __int64 GetFreeSpace() override;
 
 private:
+    // The hooks a write to the target meets first; FALSE when it is to fail (the error is set).
+    BOOL BeforeWrite(const CString& target);
     void PressCancelAndWait();
     TestJobHost* m_host;
 };

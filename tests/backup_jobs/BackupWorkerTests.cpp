@@ -3,6 +3,7 @@
 #include "BackupJobTestSupport.h"
 #include "CConvertDataInstanceEntryClass.h"
 #include "BackupHistoryArrayClass.h"
+#include <algorithm>
 #include <set>
 #include "ExtensionInfoClass.h"
 #include "FilePath.h"
@@ -247,4 +248,64 @@ TEST_F(BackupJob, FiltersChangeWhatIsStored)
             stored.insert(file.first);
         EXPECT_EQ(c.stored, stored) << c.name;
     }
+}
+
+// Files that cannot be read are asked about in the copy list's order, one at a time, whatever the
+// threads find first: a large file ahead of them keeps its thread busy while the others fail at
+// once. The log lists the files in the same order.
+TEST_F(BackupJob, QuestionsComeInTheCopyListsOrderWithManyThreads)
+{
+    TempFolder source("bj-src-order");
+    WriteBytes(source.Path("a\\0 large.bin"), 24 * 1024 * 1024, 5, false);
+    const char* const lockedNames[] = {"1 locked.txt", "2 locked.txt", "3 locked.txt", "4 locked.txt"};
+    const char* const folders[] = {"a\\", "a\\", "b\\", "c\\"};
+    std::vector<HANDLE> held;
+    for (int i = 0; i < 4; ++i)
+    {
+        const CString path = source.Path(CString(folders[i]) + lockedNames[i]);
+        WriteText(path, "held by another program");
+        held.push_back(::CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL));
+        ASSERT_NE(INVALID_HANDLE_VALUE, held.back());
+    }
+    WriteText(source.Path("b\\readable.txt"), "fine");
+    // The large and the locked files in the order a text names them.
+    const auto namedOrder = [&](const std::string& text) {
+        std::vector<std::pair<size_t, std::string>> places;
+        if (text.find("0 large.bin") != std::string::npos)
+            places.push_back({text.find("0 large.bin"), "0 large.bin"});
+        for (const char* name : lockedNames)
+            if (text.find(name) != std::string::npos)
+                places.push_back({text.find(name), name});
+        std::sort(places.begin(), places.end());
+        std::string order;
+        for (const auto& place : places)
+            order += place.second + ";";
+        return order;
+    };
+    const std::string copyListOrder = "1 locked.txt;2 locked.txt;3 locked.txt;4 locked.txt;";
+    for (int threads : {1, 8})
+    {
+        SCOPED_TRACE(threads);
+        TempFolder destination("bj-dest-order");
+        CMarlowenDocData document;
+        MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+        TestJobHost host;
+        host.threads = threads;
+        const BackupRun run = RunBackup(document, host, {{"could not be read", IDOK, false},
+                                                         {"completed successfully", 610, false}});
+        ASSERT_EQ(0, run.jobResult);
+        std::string asked;
+        for (const std::string& text : run.seen)
+            if (text.find("could not be read") != std::string::npos)
+                asked += namedOrder(text);
+        EXPECT_EQ(copyListOrder, asked);
+        std::string log;
+        for (const auto& file : ReadTree(destination.Path()))
+            if (file.first.find("Log ") != std::string::npos)
+                log = file.second;
+        // The large file, ended last, is logged first.
+        EXPECT_EQ("0 large.bin;" + copyListOrder, namedOrder(log)) << log;
+    }
+    for (HANDLE handle : held)
+        ::CloseHandle(handle);
 }

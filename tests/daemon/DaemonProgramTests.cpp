@@ -15,6 +15,7 @@
 #include "ScheduleInfoClass.h"
 #include "ScheduleOwners.h"
 #include "ScheduleStore.h"
+#include "StateWait.h"
 
 namespace
 {
@@ -208,6 +209,15 @@ bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
+
+// Whether a program holds the mutex that guards a scheduled job.
+bool SchedulerMutexExists()
+{
+    HANDLE mutex = ::OpenMutexA(SYNCHRONIZE, FALSE, "marlowen scheduler create mutex unique name");
+    if (mutex != NULL)
+        ::CloseHandle(mutex);
+    return mutex != NULL;
+}
 }
 
 // The hand-over starts the backup application with the block's name; each result code
@@ -262,8 +272,7 @@ TEST_F(DaemonProgram, MissingBackupApplicationIsLogged)
     StoreSchedule(copy, 8, TRUE);
     // The daemon checks the path at its start; the copy goes once its window is there.
     HANDLE thread = ::CreateThread(NULL, 0, [](LPVOID path) -> DWORD {
-        for (int i = 0; i < 400 && FindDaemonWindow() == NULL; ++i)
-            ::Sleep(25);
+        WaitUntil("the daemon's window", [] { return FindDaemonWindow() != NULL; }, 10000);
         ::DeleteFileA((const char*)path);
         return 0;
     }, (LPVOID)(const char*)copy, 0, NULL);
@@ -291,11 +300,7 @@ TEST_F(DaemonProgram, WaitsWhileAnotherJobRunsAndClosesItsBusyMessage)
     ASSERT_NE((HANDLE)NULL, daemon.hProcess);
 
     HWND box = NULL;
-    for (int i = 0; i < 600 && box == NULL; ++i) {
-        ::Sleep(50);
-        box = FindVisibleWindowOf(daemon.dwProcessId);
-    }
-    ASSERT_NE((HWND)NULL, box) << "no busy message";
+    ASSERT_TRUE(WaitUntil("the busy message", [&] { return (box = FindVisibleWindowOf(daemon.dwProcessId)) != NULL; }, 30000));
     char className[64] = { 0 };
     ::GetClassNameA(box, className, sizeof(className));
     EXPECT_STREQ("#32770", className);
@@ -310,14 +315,10 @@ TEST_F(DaemonProgram, WaitsWhileAnotherJobRunsAndClosesItsBusyMessage)
     ::CloseHandle(schedulerMutex);
     // The box goes before the daemon quits (the job and the reload take further ticks).
     bool boxClosedFirst = false;
-    for (int i = 0; i < 600; ++i) {
-        if (::WaitForSingleObject(daemon.hProcess, 50) == WAIT_OBJECT_0)
-            break;
-        if (box != NULL && !::IsWindow(box)) {
-            boxClosedFirst = true;
-            break;
-        }
-    }
+    WaitUntil("the busy message closed or the daemon ended", [&] {
+        boxClosedFirst = !::IsWindow(box) && ::WaitForSingleObject(daemon.hProcess, 0) == WAIT_TIMEOUT;
+        return !::IsWindow(box) || ::WaitForSingleObject(daemon.hProcess, 0) == WAIT_OBJECT_0;
+    }, 30000);
     EXPECT_TRUE(boxClosedFirst);
     WaitForDaemon(daemon, "the daemon did not quit after its only run");
     const std::string added = AddedText(before);
@@ -336,13 +337,8 @@ TEST_F(DaemonProgram, ReloadsOnTheChangeNoticeAndQuitsOnTheExitCommand)
     PROCESS_INFORMATION daemon = StartDaemon();
     ASSERT_NE((HANDLE)NULL, daemon.hProcess);
     HWND window = NULL;
-    for (int i = 0; i < 400 && window == NULL; ++i) {
-        ::Sleep(25);
-        window = FindDaemonWindow();
-    }
-    ASSERT_NE((HWND)NULL, window);
-    ::Sleep(500);
-    EXPECT_FALSE(::IsWindowVisible(window)) << "the daemon's window is shown";
+    ASSERT_TRUE(WaitUntil("the daemon's window", [&] { return (window = FindDaemonWindow()) != NULL; }, 10000));
+    EXPECT_TRUE(HoldsFor("the daemon's window hidden", [&] { return !::IsWindowVisible(window); }, 500));
 
     {
         ScheduleHolderClass holder;
@@ -364,13 +360,12 @@ TEST_F(DaemonProgram, ReloadsOnTheChangeNoticeAndQuitsOnTheExitCommand)
     ::SendMessageTimeoutA(window, WM_SETTINGCHANGE, 0, (LPARAM)(const char*)upper, SMTO_NORMAL, 5000, &result);
 
     std::string added;
-    for (int i = 0; i < 300 && !Contains(added, "completed the backup"); ++i) {
-        ::Sleep(100);
-        added = AddedText(before);
-    }
+    EXPECT_TRUE(WaitUntil("the completed run in the log", [&] { return Contains(added = AddedText(before), "completed the backup"); },
+                          30000));
     EXPECT_TRUE(Contains(added, "(schedule \"Added\")")) << added;
     EXPECT_FALSE(Contains(added, "(schedule \"Nightly\")")) << added;
-    ::Sleep(2500);  // the job ends at the next tick
+    // The job ends once its result is logged: the daemon lets go of the scheduler's mutex.
+    EXPECT_TRUE(WaitUntil("the end of the job", [] { return !SchedulerMutexExists(); }));
     ::PostMessageA(window, WM_COMMAND, 0xE141, 0);
     WaitForDaemon(daemon, "the exit command did not end the daemon");
 }
@@ -406,24 +401,13 @@ TEST_F(DaemonProgram, AboutOpensOnceAndExitEndsIt)
     PROCESS_INFORMATION daemon = StartDaemon();
     ASSERT_NE((HANDLE)NULL, daemon.hProcess);
     HWND window = NULL;
-    for (int i = 0; i < 400 && window == NULL; ++i) {
-        ::Sleep(25);
-        window = FindDaemonWindow();
-    }
-    ASSERT_NE((HWND)NULL, window);
+    ASSERT_TRUE(WaitUntil("the daemon's window", [&] { return (window = FindDaemonWindow()) != NULL; }, 10000));
     ::PostMessageA(window, WM_COMMAND, 0xE140, 0);
     HWND about = NULL;
-    for (int i = 0; i < 200 && about == NULL; ++i) {
-        ::Sleep(50);
-        about = FindVisibleWindowOf(daemon.dwProcessId);
-    }
-    EXPECT_NE((HWND)NULL, about);
-    char title[128] = { 0 };
-    ::GetWindowTextA(about, title, sizeof(title));
-    EXPECT_STREQ("About Kelto Ferncastle Daemon", title);
+    EXPECT_TRUE(WaitUntil("the About dialog", [&] { return (about = FindVisibleWindowOf(daemon.dwProcessId)) != NULL; }, 10000));
+    EXPECT_TRUE(WaitForWindowText(about, "About Kelto Ferncastle Daemon", true));
     ::PostMessageA(window, WM_COMMAND, 0xE140, 0);
-    ::Sleep(1000);
-    EXPECT_EQ(1, CountVisibleWindowsOf(daemon.dwProcessId));
+    EXPECT_TRUE(HoldsFor("one About dialog", [&] { return CountVisibleWindowsOf(daemon.dwProcessId) == 1; }, 1000));
     ::PostMessageA(window, WM_COMMAND, 0xE141, 0);
     WaitForDaemon(daemon, "the exit command did not end the daemon with its About dialog");
 }
@@ -436,32 +420,28 @@ TEST_F(DaemonProgram, ClearLogEmptiesTheLogAfterTheQuestion)
     PROCESS_INFORMATION daemon = StartDaemon();
     ASSERT_NE((HANDLE)NULL, daemon.hProcess);
     HWND window = NULL;
-    for (int i = 0; i < 400 && window == NULL; ++i) {
-        ::Sleep(25);
-        window = FindDaemonWindow();
-    }
-    ASSERT_NE((HWND)NULL, window);
-    ::Sleep(500);  // the first tick opens the log
-    ::PostMessageA(window, WM_COMMAND, 901, 0);
+    ASSERT_TRUE(WaitUntil("the daemon's window", [&] { return (window = FindDaemonWindow()) != NULL; }, 10000));
+    // The command asks only once the daemon's first tick has opened the log: it is given again
+    // until the question shows.
     HWND question = NULL;
-    for (int i = 0; i < 200 && question == NULL; ++i) {
-        ::Sleep(50);
-        question = FindVisibleWindowOf(daemon.dwProcessId);
-    }
-    EXPECT_NE((HWND)NULL, question);
+    DWORD lastAsked = ::GetTickCount() - 1000;
+    EXPECT_TRUE(WaitUntil("the question", [&] {
+        if ((question = FindVisibleWindowOf(daemon.dwProcessId)) != NULL)
+            return true;
+        if (::GetTickCount() - lastAsked >= 200) {
+            ::PostMessageA(window, WM_COMMAND, 901, 0);
+            lastAsked = ::GetTickCount();
+        }
+        return false;
+    }, 10000));
     if (question != NULL) {
         // While the question is up a second one is not asked.
         ::PostMessageA(window, WM_COMMAND, 901, 0);
-        ::Sleep(500);
-        EXPECT_EQ(1, CountVisibleWindowsOf(daemon.dwProcessId));
+        EXPECT_TRUE(HoldsFor("one question", [&] { return CountVisibleWindowsOf(daemon.dwProcessId) == 1; }, 500));
         ::PostMessageA(question, WM_COMMAND, IDOK, 0);
     }
     std::string text = "not emptied";
-    for (int i = 0; i < 100 && !text.empty(); ++i) {
-        ::Sleep(50);
-        text = ReadFileText(LogPath());
-    }
-    EXPECT_EQ("", text);
+    EXPECT_TRUE(WaitUntil("the emptied log", [&] { return (text = ReadFileText(LogPath())).empty(); }, 5000)) << text;
     ::PostMessageA(window, WM_COMMAND, 0xE141, 0);
     WaitForDaemon(daemon, "the exit command did not end the daemon");
     EXPECT_TRUE(PathExists(LogPath(), NULL));

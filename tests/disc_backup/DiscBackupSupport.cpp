@@ -25,6 +25,7 @@
 #include "ObjectSetInfoClass.h"
 #include "OVEngineFunctionClass.h"
 #include "OvEngineClass.h"
+#include "StateWait.h"
 #include "StatusDialog.h"
 #include "SystemTimeText.h"
 
@@ -126,13 +127,12 @@ void DiscAnswerer::Loop()
 {
     while (!m_stop)
     {
-        const HWND found = FindQuestionBox(m_uiThread);
+        HWND found = NULL;
+        WaitUntil("a question", [&] { return m_stop || (found = FindQuestionBox(m_uiThread)) != NULL; }, INFINITE);
         if (found == NULL)
-        {
-            ::Sleep(20);
             continue;
-        }
-        ::Sleep(50);
+        // Drawn once the dialog has finished its set-up.
+        WaitForPainted(found, 2000);
         const std::string text = CollectControlTexts(found);
         const DiscAnswer* answer = NULL;
         for (const DiscAnswer& candidate : m_table)
@@ -151,8 +151,7 @@ void DiscAnswerer::Loop()
         const int command = answer == NULL ? IDCANCEL : (answer->choose ? answer->choose() : answer->command);
         if (command != 0)
             ::PostMessageA(found, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
-        for (int i = 0; i < 1000 && ::IsWindow(found) && ::IsWindowVisible(found); ++i)
-            ::Sleep(10);
+        WaitForGone(found, 10000);
     }
 }
 

@@ -317,10 +317,14 @@ TEST_F(DiscReaderTest, OwnUdfSessionIsReadWithItsRevisionAndIdentifier)
     EXPECT_TRUE(Node(tree.top, "Root\\Backup Data\\Sub")->IsFolder());
     EXPECT_TRUE(tree.Root()->m_lastWriteTime.IsSet());
 
-    // The ISO 9660 reader finds no ISO 9660 session there.
+    // The ISO 9660 reader finds the session's ISO 9660 part with the same files (its Joliet
+    // names).
     Tree isoTree;
     IsoParseClass iso(&medium, NULL);
-    EXPECT_FALSE(iso.Parse(1, isoTree.top, -1));
+    EXPECT_TRUE(iso.Parse(1, isoTree.top, -1));
+    DiscDirectoryClass* isoCatalog = Node(isoTree.top, "Root\\Backup Data\\catalog.fcb");
+    ASSERT_TRUE(isoCatalog != NULL);
+    EXPECT_EQ(ReadFileText(a), DataOf(m_dvd, isoCatalog));
     // A stop from the user ends the read with an empty root.
     Tree stopped;
     RecordingCallback stopper;

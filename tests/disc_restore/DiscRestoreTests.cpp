@@ -30,6 +30,7 @@
 #include "SingletonClass.h"
 #include "StatusDialog.h"
 #include "StoredWindowText.h"
+#include "StateWait.h"
 #include "StringMapFile.h"
 #include "TemporaryFolders.h"
 #include "ThreadMessageClasses.h"
@@ -121,17 +122,16 @@ private:
         while (!m_stop)
         {
             Search search = {NULL, m_prompt};
-            ::EnumThreadWindows(m_uiThread, FindPrompt, reinterpret_cast<LPARAM>(&search));
+            WaitUntil("a disc prompt", [&] {
+                ::EnumThreadWindows(m_uiThread, FindPrompt, reinterpret_cast<LPARAM>(&search));
+                return m_stop || (search.found != NULL && next < m_shelves.size());
+            }, INFINITE);
             if (search.found == NULL || next >= m_shelves.size())
-            {
-                ::Sleep(10);
                 continue;
-            }
             MediumCommand(m_drive, "swap " + m_shelves[next++]);
             MediumCommand(m_drive, "close");
             ++m_swaps;
-            for (int i = 0; i < 1000 && !m_stop && ::IsWindow(search.found) && ::IsWindowVisible(search.found); ++i)
-                ::Sleep(10);
+            WaitUntil("the prompt to close", [&] { return m_stop || !::IsWindowVisible(search.found); }, 10000);
         }
     }
 

@@ -5,6 +5,7 @@
 #include "EngineFixture.h"
 #include "OvEngineClass.h"
 #include "PageHost.h"
+#include "StateWait.h"
 #include "StatusDialog.h"
 #include "StoredWindowText.h"
 #include "UIString.h"
@@ -194,12 +195,15 @@ void Person::Loop()
 {
     while (!m_stop) {
         DialogSearch search = {NULL};
-        ::EnumThreadWindows(m_uiThread, FindQuestion, reinterpret_cast<LPARAM>(&search));
-        if (search.found == NULL) {
-            ::Sleep(20);
+        WaitUntil("a question", [&] {
+            ::EnumThreadWindows(m_uiThread, FindQuestion, reinterpret_cast<LPARAM>(&search));
+            return m_stop || search.found != NULL;
+        }, INFINITE);
+        if (search.found == NULL)
             continue;
-        }
-        ::Sleep(80);   // let the dialog finish its set-up
+        // Drawn once the dialog has finished its set-up (the UI thread paints when nothing else is
+        // left to do).
+        WaitForPainted(search.found, 2000);
         std::string text;
         ::EnumChildWindows(search.found, CollectText, reinterpret_cast<LPARAM>(&text));
         const Answer* chosen = NULL;
@@ -231,28 +235,11 @@ void Person::Loop()
             ::PostMessageA(target, WM_KEYDOWN, chosen->key, 0);
             ::PostMessageA(target, WM_KEYUP, chosen->key, 0xC0000000);
         }
-        for (int i = 0; i < 1500 && !m_stop && ::IsWindow(search.found) && ::IsWindowVisible(search.found); ++i)
-            ::Sleep(10);
+        WaitUntil("the question to close", [&] { return m_stop || !::IsWindowVisible(search.found); }, 15000);
     }
 }
 
 bool PumpUntil(std::function<bool()> condition, DWORD milliseconds)
 {
-    const DWORD start = ::GetTickCount();
-    while (!condition()) {
-        if (::GetTickCount() - start > milliseconds)
-            return false;
-        MSG msg;
-        while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::Sleep(10);
-    }
-    return true;
-}
-
-void Shot(HWND window, const char* name)
-{
-    Screenshot(window, name);
+    return WaitUntil("the condition", condition, milliseconds);
 }

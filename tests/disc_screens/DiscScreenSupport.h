@@ -88,5 +88,3 @@ Person::Answer DoThenWait(const std::string& text, std::function<void()> action)
 
 // Pumps this thread's messages until the condition holds or the time is up.
 bool PumpUntil(std::function<bool()> condition, DWORD milliseconds);
-// Saves a picture of the window when FC_SHOT_DIR is set.
-void Shot(HWND window, const char* name);

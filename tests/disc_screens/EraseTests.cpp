@@ -6,9 +6,15 @@
 #include "DiscScreenSupport.h"
 #include "DriveClass.h"
 #include "DriveInfoClass.h"
+#include "EraseProgressTicker.h"
+#include "CommonThreadClass.h"
 #include "MainErasePage.h"
+#include "StateWait.h"
 #include "StatusDialog.h"
 #include "StoredWindowText.h"
+#include "TestProgram.h"
+#include "WindowPicture.h"
+#include "SingletonClass.h"
 #include "UIString.h"
 #include "resource.h"
 
@@ -89,37 +95,6 @@ HWND StatusDialogOf(DWORD thread)
     return found;
 }
 
-// A visible dialog of the thread other than the status dialog.
-BOOL CALLBACK FindOtherDialog(HWND window, LPARAM argument)
-{
-    char className[32] = "";
-    ::GetClassNameA(window, className, sizeof(className));
-    if (strcmp(className, "#32770") == 0 && ::IsWindowVisible(window) &&
-        ::GetDlgItem(window, CStatusDialog::kCancelButton) == NULL) {
-        *reinterpret_cast<HWND*>(argument) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A picture of the status dialog with the box that ends the job moved aside. The box is looked
-// for among the thread's own windows: the desktop's foreground window may belong to another
-// program on the shared display.
-void ShootStatusBesideBox(DWORD thread)
-{
-    HWND status = StatusDialogOf(thread);
-    HWND box = NULL;
-    ::EnumThreadWindows(thread, FindOtherDialog, reinterpret_cast<LPARAM>(&box));
-    if (status == NULL)
-        return;
-    RECT rect;
-    ::GetWindowRect(status, &rect);
-    if (box != NULL && box != status)
-        ::SetWindowPos(box, NULL, rect.right + 10, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::Sleep(300);
-    Shot(status, "EraseStatusDialog");
-}
-
 void ReadStatus(DWORD thread, StatusSeen& seen)
 {
     HWND status = StatusDialogOf(thread);
@@ -128,6 +103,91 @@ void ReadStatus(DWORD thread, StatusSeen& seen)
     // The bar is hidden (and back at 0) once the erase ends; its range shows the engine's events came.
     seen.upperBarLimit = (int)::SendMessage(::GetDlgItem(status, CStatusDialog::kUpperBar), PBM_GETRANGE, FALSE, 0);
     seen.who = StoredWindowText(::GetDlgItem(status, CStatusDialog::kWhoLine));
+}
+
+// What the status dialog showed while a job ran, read every 100 ms on the UI thread.
+struct ProgressSamples
+{
+    DWORD thread = 0;
+    std::vector<std::string> messages;   // the message line each time it changed
+    std::vector<int> upperBar;           // the upper bar's position each time it moved while shown
+    const char* picture = NULL;          // saved once the message shows one second taken
+};
+ProgressSamples* g_samples = NULL;
+
+void CALLBACK SampleProgress(HWND, UINT, UINT_PTR, DWORD)
+{
+    ProgressSamples* samples = g_samples;
+    HWND status = samples != NULL ? StatusDialogOf(samples->thread) : NULL;
+    if (status == NULL)
+        return;
+    const std::string message = StoredWindowText(::GetDlgItem(status, CStatusDialog::kMessageLine));
+    if (samples->messages.empty() || samples->messages.back() != message)
+        samples->messages.push_back(message);
+    HWND bar = ::GetDlgItem(status, CStatusDialog::kUpperBar);
+    const int position = (int)::SendMessage(bar, PBM_GETPOS, 0, 0);
+    if (::IsWindowVisible(bar) && (samples->upperBar.empty() || samples->upperBar.back() != position))
+        samples->upperBar.push_back(position);
+    if (samples->picture != NULL && message.find("0:01") != std::string::npos) {
+        SaveWindowPicture(status, samples->picture);
+        samples->picture = NULL;
+    }
+}
+
+// Samples the status dialog of this thread while it lives.
+class ProgressSampling
+{
+public:
+    explicit ProgressSampling(ProgressSamples& samples)
+    {
+        samples.thread = ::GetCurrentThreadId();
+        g_samples = &samples;
+        m_timer = ::SetTimer(NULL, 0, 100, SampleProgress);
+    }
+    ~ProgressSampling()
+    {
+        ::KillTimer(NULL, m_timer);
+        g_samples = NULL;
+    }
+
+private:
+    UINT_PTR m_timer;
+};
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text)
+{
+    for (const std::string& t : texts)
+        if (t.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The elapsed-time line alone, for tests that read it.
+struct ElapsedTimeText
+{
+    ElapsedTimeText() { SingletonClass::GetInstance()->m_stringMap.SetAt(kKey, "--ELAPSED TIME--"); }
+    ~ElapsedTimeText() { SingletonClass::GetInstance()->m_stringMap.RemoveKey(kKey); }
+    static constexpr const char* kKey = "IDS_ERASE_MESSAGE_ERASING_TIME";
+};
+
+// An erase whose engine reports nothing while it works.
+UINT SilentErase(LPVOID record)
+{
+    CommonThreadClass job(static_cast<StatusThreadRecord*>(record));
+    EraseProgressTicker ticker(job);
+    ticker.Start();
+    ::Sleep(2600);
+    ticker.Stop();
+    return 0;
+}
+
+// The start of a text of the program's own string map, before its first placeholder: what the
+// person looks for in a box.
+std::string Opening(const char* key)
+{
+    const CString text = LoadMapString(key);
+    const int placeholder = text.Find("--");
+    return (const char*)(placeholder >= 0 ? text.Left(placeholder) : text);
 }
 }
 
@@ -153,8 +213,6 @@ TEST(ErasePage, ModeChoiceByButtonOrLabelWithItsExplanation)
     EXPECT_TRUE(host.Checked(IDC_ERASE_MINIMUM_BUTTON));
     EXPECT_FALSE(host.Checked(IDC_ERASE_FULL_BUTTON));
     EXPECT_STREQ("IDS_ERASE_INFORMATION_HIGH_SPEED", host.Text(IDC_ERASE_INFO_EDIT));
-    PumpUntil([] { return false; }, 300);
-    Shot(host.window.GetSafeHwnd(), "ErasePage");
 }
 
 TEST(ErasePage, WithoutRecordersTheModesAreOffAndTheCommandsReport)
@@ -187,12 +245,7 @@ TEST(EraseJob, MinimumAndFullBlankingEmptyTheDiscWithProgressAndOpenTheTray)
         StatusSeen status;
         {
             Person person(ui, {Press("IDS_MESSAGEBOX_ERASE_JOB_ASK_USER_TO_ERASE", 611),
-                               {"IDS_MESSAGEBOX_ERASE_JOB_SUCCEEDED", 610, 0,
-                                [&] {
-                                    ReadStatus(ui, status);
-                                    if (mode == IDC_ERASE_FULL_BUTTON)
-                                        ShootStatusBesideBox(ui);
-                                },
+                               {"IDS_MESSAGEBOX_ERASE_JOB_SUCCEEDED", 610, 0, [&] { ReadStatus(ui, status); },
                                 false}});
             host.Command(ID_ERASE_PAGE_START);
             EXPECT_EQ(2u, person.Seen().size()) << person.SeenText();
@@ -235,7 +288,7 @@ TEST(EraseJob, EmptyTrayIsOpenedAgainUntilADiscArrivesAndABlankDiscIsErasedFully
                     [&] {
                         // Closing the empty tray: the box opens it again within about a second.
                         bench.Medium("cd", "close");
-                        ::Sleep(1800);
+                        WaitUntil("the tray opened again", [&] { return bench.MediumValue("cd", "Tray") == "Open"; }, 10000);
                         trayAfterClose = bench.MediumValue("cd", "Tray");
                         bench.Medium("cd", "insert CD-RW");
                         const std::string ini = bench.MediumFolder("cd") + "\\Medium.ini";
@@ -326,4 +379,84 @@ TEST(EraseJob, ShiftHeldSkipsTheMediumQuestions)
     ASSERT_EQ(2u, person.Seen().size()) << person.SeenText();
     EXPECT_EQ(std::string::npos, person.SeenText().find("UNEXPECTED")) << person.SeenText();
     EXPECT_EQ("Blank", bench.MediumValue("cd", "State"));
+}
+
+TEST(EraseProgress, ElapsedTimeReadsMinutesAndSecondsThenHours)
+{
+    const struct { DWORD ms; const char* text; } cases[] = {
+        {0, "0:00"}, {999, "0:00"}, {59999, "0:59"}, {60000, "1:00"}, {3599999, "59:59"},
+        {3600000, "1:00:00"}, {36061000, "10:01:01"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.text, EraseProgressTicker::FormatElapsed(c.ms)) << c.ms;
+    // Without positions the bar fills in 20 seconds and starts again, never empty.
+    const struct { DWORD ms; int position; } moves[] = {
+        {0, 50}, {999, 50}, {1000, 100}, {18999, 950}, {19000, 1000}, {20000, 50},
+    };
+    for (const auto& m : moves)
+        EXPECT_EQ(m.position, EraseProgressTicker::MovingPosition(m.ms)) << m.ms;
+}
+
+TEST(EraseProgress, WithoutPositionsFromTheEngineTheTimeAndTheBarMoveEverySecond)
+{
+    ElapsedTimeText elapsed;
+    ProgressSamples samples;
+    {
+        ProgressSampling sampling(samples);
+        CStatusDialog dialog(SilentErase, NULL, NULL, 1);
+        EXPECT_EQ(IDOK, dialog.DoModal());
+    }
+    EXPECT_TRUE(Contains(samples.messages, "0:01")) << samples.messages.size();
+    EXPECT_TRUE(Contains(samples.messages, "0:02")) << samples.messages.size();
+    ASSERT_GE(samples.upperBar.size(), 2u);
+    for (size_t i = 1; i < samples.upperBar.size(); ++i)
+        EXPECT_GT(samples.upperBar[i], samples.upperBar[i - 1]) << i;
+}
+
+TEST(EraseJob, ALongEraseShowsTheTimeItHasTaken)
+{
+    RecorderBench bench(kCdRecorder);
+    ASSERT_TRUE(bench.started);
+    LoadRecordedCdRw(bench);
+    ASSERT_TRUE(bench.Medium("cd", "fault EraseTime 2600"));
+    ElapsedTimeText elapsed;
+    ErasePageHost host;
+    ProgressSamples samples;
+    {
+        ProgressSampling sampling(samples);
+        Person person(::GetCurrentThreadId(), {Press("IDS_MESSAGEBOX_ERASE_JOB_ASK_USER_TO_ERASE", 611),
+                                               Press("IDS_MESSAGEBOX_ERASE_JOB_SUCCEEDED", 610)});
+        host.Command(ID_ERASE_PAGE_START);
+        EXPECT_EQ(2u, person.Seen().size()) << person.SeenText();
+    }
+    EXPECT_TRUE(Contains(samples.messages, "0:01"));
+    EXPECT_TRUE(Contains(samples.messages, "0:02"));
+    EXPECT_EQ("Blank", bench.MediumValue("cd", "State"));
+}
+
+// The erase page and a long full erase in the status dialog, with the program's own texts, as
+// pictures into FC_SHOT_DIR.
+TEST(EraseJob, Pictures)
+{
+    if (!PicturesWanted())
+        GTEST_SKIP() << "set FC_SHOT_DIR to save pictures of the erase page and its job";
+    ProgramTexts texts;
+    ASSERT_TRUE(texts.Loaded()) << "the program's string map is built into the stage folder";
+    RecorderBench bench(kCdRecorder);
+    ASSERT_TRUE(bench.started);
+    LoadRecordedCdRw(bench);
+    ASSERT_TRUE(bench.Medium("cd", "fault EraseTime 2600"));
+    ErasePageHost host;
+    host.Click(IDC_ERASE_FULL_LABEL);
+    SaveWindowPicture(host.window.GetSafeHwnd(), "ErasePage");
+    ProgressSamples samples;
+    samples.picture = "EraseStatusDialog";
+    {
+        ProgressSampling sampling(samples);
+        Person person(::GetCurrentThreadId(), {Press(Opening("IDS_MESSAGEBOX_ERASE_JOB_ASK_USER_TO_ERASE"), 611),
+                                               Press(Opening("IDS_MESSAGEBOX_ERASE_JOB_SUCCEEDED"), 610)});
+        host.Command(ID_ERASE_PAGE_START);
+        EXPECT_EQ(2u, person.Seen().size()) << person.SeenText();
+    }
+    EXPECT_TRUE(samples.picture == NULL) << "the erase showed no elapsed time";
 }

@@ -6,6 +6,8 @@
 #include "DialogDriver.h"
 #include "DiscProgram.h"
 #include "DiscScreenSupport.h"
+#include "TestProgram.h"
+#include "WindowPicture.h"
 #include "DocumentFilePathConverter.h"
 #include "DocumentFileReaders.h"
 #include "DocumentHeaderClass.h"
@@ -330,7 +332,6 @@ TEST(OpenBackupDialog, DiscEntriesFollowTheMediumAndOkGivesTheLocalCopy)
                 EXPECT_FALSE(IsEnabled(w, IDC_BO_DELETE));
                 EXPECT_FALSE(IsEnabled(w, IDOK));
                 SelectItem(w, 1);
-                Shot(w, "OpenBackupDialogDisc");
                 PostClick(w, IDC_BO_EJECT);
                 // The next poll finds no disc: its entries leave the list.
                 WhenListed(driver, 1, [&](HWND w) {
@@ -365,4 +366,32 @@ TEST(OpenBackupDialog, DiscEntriesFollowTheMediumAndOkGivesTheLocalCopy)
     EXPECT_STREQ("IDS_BO_DIALOG_LIST_ITEM_MEDIUM", withDisc[1]);
     EXPECT_EQ(1u, afterEject.size());
     EXPECT_EQ(3u, afterLoad.size());
+}
+
+// The dialog listing a set opened before and the sets on a disc, with the program's own texts,
+// as a picture into FC_SHOT_DIR.
+TEST(OpenBackupDialog, Picture)
+{
+    if (!PicturesWanted())
+        GTEST_SKIP() << "set FC_SHOT_DIR to save a picture of the dialog";
+    ProgramTexts texts;
+    ASSERT_TRUE(texts.Loaded()) << "the program's string map is built into the stage folder";
+    RecorderBench bench(kCdRecorder);
+    ASSERT_TRUE(bench.started);
+    DiscBackups disc;
+    disc.Add("Photos.kfb", 31, "Holiday pictures");
+    disc.Add("Accounts.kfb", 32, "Money matters");
+    ASSERT_TRUE(disc.Record(bench));
+    DiscBackups hardDisk;
+    CStringArray opened;
+    opened.Add(hardDisk.Add("Work.kfb", 33, "Work files"));
+    CBriskOpenDialog dialog(0, opened, NULL);
+    dialog.SetRecorder(kDriveNumber);
+    DialogDriver driver;
+    WhenListed(driver, 3, [&](HWND w) {
+        SelectItem(w, 1);
+        SaveWindowPicture(w, "OpenBackupDialogDisc");
+        PostClick(w, IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, dialog.DoModal()) << Joined(driver.m_boxes);
 }

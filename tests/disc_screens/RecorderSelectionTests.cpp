@@ -4,6 +4,8 @@
 
 #include "DialogDriver.h"
 #include "DiscScreenSupport.h"
+#include "TestProgram.h"
+#include "WindowPicture.h"
 #include "DriveClass.h"
 #include "DriveInfoClass.h"
 #include "SelectDriveDialog.h"
@@ -179,7 +181,6 @@ TEST_F(RecorderSelectionTest, ChoiceOfRecorderSpeedTestWriteAndProtectionIsStore
                   ComboSelection(w, IDC_SELECT_DRIVE_SPEED_LIST));
         EXPECT_TRUE(IsChecked(w, IDC_SELECT_DRIVE_BURF_CHECK));
         EXPECT_TRUE(IsChecked(w, IDC_SELECT_DRIVE_TESTWRITE_OFF));
-        Shot(w, "SelectDriveDialog");
     });
     driver.Step([&] {
         HWND w = FindSelectDrive();
@@ -244,7 +245,6 @@ TEST_F(RecorderSelectionTest, SwitchingRecordersFitsSpeedProtectionAndSimulation
         EXPECT_EQ(3, ComboSelection(w, IDC_SELECT_DRIVE_SPEED_LIST));
         EXPECT_FALSE(IsEnabled(w, IDC_SELECT_DRIVE_TESTWRITE_ON));
         EXPECT_TRUE(IsChecked(w, IDC_SELECT_DRIVE_TESTWRITE_OFF));
-        Shot(w, "SelectDriveDialogDvd");
         PostSelectCombo(w, IDC_SELECT_DRIVE_DRIVE_LIST, 2);
     });
     driver.Step([&] {
@@ -367,4 +367,32 @@ TEST_F(RecorderSelectionTest, WithoutRecordersEverythingIsDisabled)
     EXPECT_STREQ("IDS_SELECT_DRIVE_DIALOG_NO_DRIVE_FOUND", recorders);
     EXPECT_EQ(std::vector<bool>(6, false), enabled);
     EXPECT_EQ(-99, StoredSetting("SelectDriveDriveNo"));
+}
+
+// The dialog with a CD and with a DVD recorder chosen, with the program's own texts, as pictures
+// into FC_SHOT_DIR.
+TEST_F(RecorderSelectionTest, Pictures)
+{
+    if (!PicturesWanted())
+        GTEST_SKIP() << "set FC_SHOT_DIR to save pictures of the dialog";
+    ProgramTexts texts;
+    ASSERT_TRUE(texts.Loaded()) << "the program's string map is built into the stage folder";
+    RecorderBench bench(kRecorders);
+    ASSERT_TRUE(bench.started);
+    DriveInfoClass target;
+    target.m_nDriveNumber = 3;
+    target.m_nWriteSpeed = 0;
+    target.m_nTestWrite = 1;
+    target.m_bBufferUnderrun = TRUE;
+    CTestSelectDriveDialog dialog(target, FALSE);
+    DialogDriver driver;
+    driver.Step([] {
+        SaveWindowPicture(FindSelectDrive(), "SelectDriveDialog");
+        PostSelectCombo(FindSelectDrive(), IDC_SELECT_DRIVE_DRIVE_LIST, 1);
+    });
+    driver.Step([] {
+        SaveWindowPicture(FindSelectDrive(), "SelectDriveDialogDvd");
+        PostClick(FindSelectDrive(), IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, dialog.DoModal()) << Joined(driver.m_boxes);
 }

@@ -4,10 +4,9 @@ CTestProgramApp theTestApp("Disc Screens Tests");
 
 namespace
 {
-// FC_APP_STRINGS names the program's string map for screenshots.
+// Texts are their keys (the pictures load the program's own texts).
 void SetUpTexts(CMapStringToString& strings)
 {
-    LoadNamedStringMap(strings, "FC_APP_STRINGS");
     // Status lines the engine's progress texts fill.
     strings.SetAt("IDS_STATUS_MESSAGE_WHO_REPLACE_STRING", "--REPLACE WHO--");
     strings.SetAt("IDS_STATUS_MESSAGE_WHAT_REPLACE_STRING", "--REPLACE WHAT--");

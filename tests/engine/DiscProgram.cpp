@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "OvSettings.h"
+
 namespace {
 
 const char kRecorderPair[] =
@@ -53,7 +55,7 @@ void AddToImage(TreeNode& node, int dir, int depth, const std::string& path)
             location = OV(IsofVolumeGetOrigin)() + OV(IsofGetFileBlocks)();
         }
         int id = OV(DBFileAdd)(dir, node.name.c_str(), location, static_cast<uint32_t>(node.size),
-                               stat.dwTime, stat.dwMode, "");
+                               stat.dwTime, stat.dwMode, node.primary.c_str());
         OV(DBFileSetOwner)(dir, id, stat.dwOwner1, stat.dwOwner2);
         if (node.location == 0 && !node.source.empty()) {
             uint64_t blocks = (node.size + 2047) / 2048;
@@ -69,10 +71,10 @@ void AddToImage(TreeNode& node, int dir, int depth, const std::string& path)
     } else {
         OV(IsofAddPathTblSize)((static_cast<int>(node.name.size()) + 9) & ~1);
     }
-    int created = OV(DBDirAdd)(dir, node.name.c_str(), depth - 1, "");
+    int created = OV(DBDirAdd)(dir, node.name.c_str(), depth - 1, node.primary.c_str());
     OV(DBDirSetInfo)(created, stat.dwTime, stat.dwMode);
     OV(DBDirSetOwner)(created, stat.dwOwner1, stat.dwOwner2);
-    OV(DBFileAdd)(dir, node.name.c_str(), static_cast<uint32_t>(created), 0, 0, 0x416D, "");
+    OV(DBFileAdd)(dir, node.name.c_str(), static_cast<uint32_t>(created), 0, 0, 0x416D, node.primary.c_str());
 }
 
 void Save(TreeNode& node, int dir, int depth, const std::string& path)
@@ -301,6 +303,8 @@ bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
         memset(&iso[OV_ISO_HEADER_LABEL], 0, 32);
         memcpy(&iso[OV_ISO_HEADER_LABEL], request.label.c_str(), request.label.size());
         PutWord(iso.data(), OV_ISO_HEADER_NAMES, request.longNames ? 1 : 0);
+        if (request.isoLevel != 0)
+            PutWord(iso.data(), OV_ISO_HEADER_LEVEL, static_cast<uint32_t>(request.isoLevel));
         PutWord(iso.data(), 2432, request.mode2 ? 2 : 1);
         OV(Iso9660SetHeader)(element, iso.data());
     }
@@ -320,7 +324,11 @@ bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
     options.dwWriteSpeed = 65535;
     options.dwWriteMode = request.writeMode >= 0 ? request.writeMode : (request.discAtOnce ? 1 : 0);
     bool result = false;
-    if (OV(DiscMgrStandBy)(handle, &options, layout)) {
+    if (!request.imageFile.empty()) {
+        const int previous = OV(IsoSetRawImage)(request.rawImage ? 1 : 0);
+        result = OV(DiscMgrCreateIsoImage)(handle, layout, 0, request.imageFile.c_str()) != 0;
+        OV(IsoSetRawImage)(previous);
+    } else if (OV(DiscMgrStandBy)(handle, &options, layout)) {
         result = true;
         options.dwTestWrite = 2;
         if (request.passes & 2) {

@@ -22,6 +22,7 @@ struct TreeNode {
     uint32_t location = 0;      // data already on the disc
     uint64_t size = 0;
     uint32_t attributes = 0;
+    std::string primary;        // name for the primary ISO 9660 tree ("" as the backup application)
     std::vector<TreeNode> children;
 
     TreeNode& AddFolder(const std::string& folderName);
@@ -48,14 +49,17 @@ struct SessionRequest {
     uint32_t passes = 1;        // test-write field: bit 0 write, bit 1 test write
     bool verify = false;
     bool closeDisc = false;
-    bool longNames = true;
-    bool discAtOnce = false;    // the cue sheet is saved before the test pass and restored after      // ISO 9660 header name rule (0: level 1 names)
+    bool longNames = true;      // ISO 9660 header name rule (false: ISO 9660 names of isoLevel)
+    int isoLevel = 0;           // 1 or 2 (0 leaves the header's level)
+    bool discAtOnce = false;    // the cue sheet is saved before the test pass and restored after
     int writeMode = -1;         // the record's write mode; -1: 1 for disc at once, else 0
     std::string label = "BACKUP";
     std::vector<TrackRequest> tracks;   // empty: the data track alone
     std::string mcn;                    // catalog number of the disc header
     bool mode2 = false;                 // the data track in mode 2 form 1
     std::vector<std::string> cdText;    // the disc's texts, as TrackRequest::cdText
+    std::string imageFile;              // set: the data track goes into this image file instead
+    bool rawImage = false;              // the image file in 2352-byte sectors
 };
 
 // Records the tree (the "Root" node) as a new session; the result of the passes.

@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-// The host path of a Windows path ("" when Wine cannot name it).
-std::string UnixPath(const std::string& path);
-// Runs a program of the host system; its output (stdout and stderr) as text.
-std::string RunHost(const std::string& commandLine, const std::string& outputFile);
+#include "HostCommand.h"
+
 void Put16(std::string& s, uint16_t v);
 void Put32(std::string& s, uint32_t v);
 // A WAVE file; samples are a pattern of the frame and channel. Returns the file's data chunk.

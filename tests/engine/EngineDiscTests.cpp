@@ -229,10 +229,10 @@ TEST_F(EngineDiscTest, IsoSessionWithJolietIsWrittenAndReadBack)
     ASSERT_EQ(1u, deepest.size());
     EXPECT_TRUE(deepest[0].hidden);
 
-    // The primary tree holds the same names with version numbers.
+    // The primary tree holds the same entries under conforming names.
     std::vector<IsoEntry> primary = RootOf(m_cd, 0, false);
-    EXPECT_TRUE(Find(primary, "Readme.txt;1"));
-    EXPECT_TRUE(Find(primary, "Backup Set Data"));
+    EXPECT_TRUE(Find(primary, "README.TXT;1"));
+    EXPECT_TRUE(Find(primary, "BACKUP_S"));
 
     EXPECT_TRUE(m_events.Saw(OV_PROGRESS_WRITE));
     EXPECT_TRUE(m_events.Saw(OV_PROGRESS_UPPER_POS));
@@ -421,12 +421,13 @@ TEST_F(EngineDiscTest, OverwritableMediumShowsTheNewestUdfOrIsoSessionAtItsStart
     int names = 0;
     ASSERT_EQ(1, OV(Udf102ParseExecEx)(m_dvd, 0, 0x100000, reinterpret_cast<void*>(&Names::Callback), &names, -1));
     EXPECT_EQ(2, names);
-    // An ISO 9660 session after them takes the start; the old anchor no longer leads there.
+    // A session of the Joliet switch takes the start too, for UDF and for its ISO 9660 part.
     TreeNode third = second;
     third.AddFile("three.bin", one, 4000);
     ASSERT_TRUE(RecordSession(m_dvd, third, SessionRequest()));
     names = 0;
-    EXPECT_EQ(0, OV(Udf102ParseExecEx)(m_dvd, 0, 0x100000, reinterpret_cast<void*>(&Names::Callback), &names, -1));
+    EXPECT_EQ(1, OV(Udf102ParseExecEx)(m_dvd, 0, 0x100000, reinterpret_cast<void*>(&Names::Callback), &names, -1));
+    EXPECT_EQ(3, names);
     EXPECT_EQ(3u, RootOf(m_dvd, 0, true).size());
 }
 
@@ -441,6 +442,7 @@ struct UdfWalk {
     bool rootEntryFirst = true;
     std::vector<uint32_t> pointedEntries;
     std::vector<std::pair<uint64_t, uint32_t>> fileData; // size, first sector
+    uint32_t partitionStart = 0;
     bool secondArgumentIsDirectoryEntry = true;
 
     static int OVAPI Callback(const void* descriptor, const void* directory, void* context)
@@ -451,6 +453,7 @@ struct UdfWalk {
         walk->tags.push_back(tag);
         auto u32 = [](const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); };
         if (tag == 5) {
+            walk->partitionStart = u32(d + 188);
             walk->implementation.assign(reinterpret_cast<const char*>(d + 197), 10);
             if ((d[224] | (d[225] << 8)) != 1)
                 walk->implementation += "!";
@@ -482,7 +485,7 @@ struct UdfWalk {
             if (d[27] == 5) {
                 uint64_t size = u32(d + 56) | (uint64_t(u32(d + 60)) << 32);
                 uint32_t ea = u32(d + 168);
-                walk->fileData.push_back({size, u32(d + 176 + ea + 4)});
+                walk->fileData.push_back({size, walk->partitionStart + u32(d + 176 + ea + 4)});
             }
         }
         return 1;
@@ -526,10 +529,10 @@ TEST_F(EngineDiscTest, UdfSessionIsWalkedInTheOrderReadersRelyOn)
     ASSERT_EQ(1, OV(Udf102ParseExecEx)(m_dvd, 0, 0x100000, reinterpret_cast<void*>(&UdfWalk::Callback),
                                        &shallow, 1));
     EXPECT_EQ(2u, shallow.names.size());
-    // An ISO reader finds no ISO 9660 volume there, and the UDF walk none in an ISO session.
+    // An ISO reader finds the volume's ISO 9660 part there.
     uint32_t d[8];
     char id[32];
-    EXPECT_EQ(0, OV(IsofGetPVDParam)(m_dvd, 0, d, nullptr, nullptr, id));
+    EXPECT_NE(0, OV(IsofGetPVDParam)(m_dvd, 0, d, nullptr, nullptr, id));
 }
 
 TEST_F(EngineDiscTest, FoldersLargerThanASectorInBothFileSystems)
@@ -550,8 +553,8 @@ TEST_F(EngineDiscTest, FoldersLargerThanASectorInBothFileSystems)
     std::vector<IsoEntry> many = ReadIsoDirectory(m_dvd, Find(top, "Many")->extent, Find(top, "Many")->size, true);
     EXPECT_EQ(80u, many.size());
     std::vector<IsoEntry> primary = RootOf(m_dvd, 0, false);
-    ASSERT_TRUE(Find(primary, "Many"));
-    EXPECT_EQ(80u, ReadIsoDirectory(m_dvd, Find(primary, "Many")->extent, Find(primary, "Many")->size, false).size());
+    ASSERT_TRUE(Find(primary, "MANY"));
+    EXPECT_EQ(80u, ReadIsoDirectory(m_dvd, Find(primary, "MANY")->extent, Find(primary, "MANY")->size, false).size());
     std::string listing = IsoInfo(m_dvdFolder, 0);
     EXPECT_NE(std::string::npos, listing.find("file number 79 with a longer name.txt")) << listing;
 
@@ -573,14 +576,15 @@ TEST_F(EngineDiscTest, UdfWalkEndsOnAFolderThatContainsItself)
     SessionRequest udf;
     udf.udf = true;
     ASSERT_TRUE(RecordSession(m_dvd, root, udf));
-    // Point the folder's identifier at the root's own entry.
+    // Point the folder's identifier at the root's own entry (blocks of the partition that the
+    // partition descriptor, third in the sequence at 32, places).
     std::string image = ReadFileText(m_dvdFolder + "\\Disc.img");
     ASSERT_GT(image.size(), 260u * 2048);
-    const uint8_t* fsd = reinterpret_cast<const uint8_t*>(&image[257 * 2048]);
-    uint32_t rootEntry = fsd[404] | (fsd[405] << 8) | (fsd[406] << 16);
-    const uint8_t* entry = reinterpret_cast<const uint8_t*>(&image[rootEntry * 2048]);
-    uint32_t stream = entry[180] | (entry[181] << 8) | (entry[182] << 16);
-    size_t pos = stream * 2048 + 40; // after the parent entry
+    auto u24 = [&](size_t at) { return uint8_t(image[at]) | (uint8_t(image[at + 1]) << 8) | (uint8_t(image[at + 2]) << 16); };
+    const uint32_t partition = u24(34 * 2048 + 188);
+    const uint32_t rootEntry = u24(257 * 2048 + 404);
+    const uint32_t stream = u24((partition + rootEntry) * 2048 + 180);
+    size_t pos = (partition + stream) * 2048 + 40; // after the parent entry
     ASSERT_EQ(257, uint8_t(image[pos]) | (uint8_t(image[pos + 1]) << 8));
     image[pos + 24] = char(rootEntry & 0xFF);
     image[pos + 25] = char((rootEntry >> 8) & 0xFF);

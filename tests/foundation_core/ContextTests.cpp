@@ -121,6 +121,21 @@ TEST(Context, LanguageOrder)
     EXPECT_EQ(0u, order[2]);
 }
 
+TEST(Context, LanguageFolderNamesTheLanguage)
+{
+    // The name in the system's words: compared with the locale's own, whatever the system's language.
+    char english[128] = "";
+    char german[128] = "";
+    ASSERT_GT(::GetLocaleInfoA(0x409, LOCALE_SLANGUAGE, english, sizeof(english)), 0);
+    ASSERT_GT(::GetLocaleInfoA(0x407, LOCALE_SLANGUAGE, german, sizeof(german)), 0);
+    const struct { CString folder; const char* name; } cases[] = {
+        {GetLanguageAbbreviation(0x409), english}, {"enu", english}, {GetLanguageAbbreviation(0x407), german},
+        {"XYZ", "XYZ"}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.name, GetLanguageDisplayName(c.folder)) << (const char*)c.folder;
+}
+
 TEST(Memory, TemporaryMemoryClass)
 {
     TemporaryMemoryClass<char*> memory;

@@ -242,14 +242,15 @@ TEST(AutosizingDialog, LayoutHelpersFitAndRecordExtraWidth)
     EXPECT_LT(second, first);
     EXPECT_EQ(first, dialog.m_extraWidth);
 
-    // The first showing widens the window by it.
+    // The first showing widens the window by it, around the same middle.
     RECT before;
     ::GetWindowRect(hwnd, &before);
     dialog.ShowWindow(SW_SHOW);
     PumpFor(20);
     RECT after;
     ::GetWindowRect(hwnd, &after);
-    EXPECT_EQ(before.right + first, after.right);
+    EXPECT_EQ(before.right - before.left + first, after.right - after.left);
+    EXPECT_EQ(before.left - first / 2, after.left);
     dialog.DestroyWindow();
 }
 

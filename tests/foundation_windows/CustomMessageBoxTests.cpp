@@ -4,6 +4,7 @@
 #include <functional>
 #include "CustomMessageBox.h"
 #include "TestSupport.h"
+#include "WindowPicture.h"
 
 namespace
 {
@@ -277,15 +278,16 @@ TEST(CustomMessageBox, BoxFollowsTheMessageSizeAndSplitsButtonToolTips)
     EXPECT_STREQ("Close", shortButton);
 }
 
-TEST(CustomMessageBox, Screenshot)
+TEST(CustomMessageBox, Picture)
 {
-    const DWORD hold = ScreenshotHoldMs();
-    if (hold == 0)
-        GTEST_SKIP() << "set FC_SHOT_HOLD_MS to keep the box open for a screenshot";
+    if (!PicturesWanted())
+        GTEST_SKIP() << "set FC_SHOT_DIR to save a picture of the box";
     BoxScript script;
-    script.step = [hold](CCustomMessageBox* box, int tick) {
-        if (static_cast<DWORD>(tick) * 100 >= hold)
+    script.step = [](CCustomMessageBox* box, int tick) {
+        if (tick == 2) {
+            SaveWindowPicture(box->GetSafeHwnd(), "CustomMessageBox");
             Click(box, 611);
+        }
     };
     CustomMessageBoxParamClass param = MakeParam(2, &script);
     param.m_messageKey = "The disc in drive E: is not empty.\nDo you want to erase it and continue the backup?";
@@ -294,6 +296,6 @@ TEST(CustomMessageBox, Screenshot)
     param.m_checkBoxKey = "Apply to all following discs";
     param.m_enterButtonId = 610;
     param.m_escapeButtonId = 611;
-    ShowCustomMessageBox(param);
+    EXPECT_EQ(611, ShowCustomMessageBox(param).m_button);
 }
 }

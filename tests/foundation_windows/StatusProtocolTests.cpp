@@ -10,6 +10,7 @@
 #include "SingletonClass.h"
 #include "StatusDialog.h"
 #include "TestSupport.h"
+#include "WindowPicture.h"
 #include "ThreadMessageClasses.h"
 
 namespace
@@ -111,6 +112,16 @@ TEST_F(StatusProtocol, StatusLinesAndBarsFollowTheWorker)
         EXPECT_EQ("Reading", ItemText(dialog, CStatusDialog::kMessageLine));
         EXPECT_EQ("", ItemText(dialog, CStatusDialog::kWhoLine));
         EXPECT_EQ("To b.txt", ItemText(dialog, CStatusDialog::kWhatLine));
+        // Several lines in one request, each with the placeholders; a line without a key stays.
+        CMapStringToString values;
+        values.SetAt("--FILE NUMBER--", "3");
+        values.SetAt("--FILE COUNT--", "12");
+        values.SetAt("--DONE--", "1 MB");
+        EXPECT_TRUE(thread.SetStatusLines(NULL, NULL, "Files: --FILE NUMBER-- of --FILE COUNT--", "This file: --DONE--",
+                                          values, TRUE));
+        EXPECT_EQ("Reading", ItemText(dialog, CStatusDialog::kMessageLine));
+        EXPECT_EQ("Files: 3 of 12", ItemText(dialog, CStatusDialog::kWhatLine));
+        EXPECT_EQ("This file: 1 MB", ItemText(dialog, CStatusDialog::kWhereLine));
 
         // Bars: range, show, positions, bound pulls, hide.
         EXPECT_TRUE(thread.SetProgress1Range(0, 200));
@@ -373,29 +384,34 @@ TEST_F(StatusProtocol, WorkerWithoutAWindowNeitherWaitsNorTouchesTheRecord)
     EXPECT_LT(spent, 1000u);
 }
 
-TEST_F(StatusProtocol, Screenshot)
+// The dialog of a backup at work, as a picture into FC_SHOT_DIR.
+TEST_F(StatusProtocol, Picture)
 {
-    const DWORD hold = ScreenshotHoldMs();
-    if (hold == 0)
-        GTEST_SKIP() << "set FC_SHOT_HOLD_MS to keep the dialog open for a screenshot";
+    if (!PicturesWanted())
+        GTEST_SKIP() << "set FC_SHOT_DIR to save a picture of the dialog";
     CMapStringToString& texts = SingletonClass::GetInstance()->m_stringMap;
     texts.SetAt("IDS_STATUS_DIALOG_TITLE", "Kelto Ferncastle - Working");
     texts.SetAt("IDS_STATUS_DIALOG_CANCEL_BUTTON", "Cancel");
     JobScript script;
-    script.body = [hold](CommonThreadClass& thread, HWND) {
-        thread.SetStatusMessage("Backing up the set Documents to E:\\Backups", NULL, TRUE);
-        thread.SetWhoText("From: --FILE NAME--", "--FILE NAME--", "C:\\Users\\Ann\\Documents\\Reports\\2026\\Q4.xlsx",
-                          TRUE);
-        thread.SetWhatText("To: --FILE NAME--", "--FILE NAME--", "E:\\Backups\\Documents Data\\BUP00003.DAT", TRUE);
-        thread.SetWhereText("Volume 3 of the backup", NULL, NULL, TRUE);
-        thread.SetProgress1Range(0, 100);
+    script.body = [](CommonThreadClass& thread, HWND dialog) {
+        CMapStringToString values;
+        values.SetAt("--FILE NAME--", "C:\\Users\\Ann\\Documents\\Reports\\2026\\Q4.xlsx");
+        values.SetAt("--FILE NUMBER--", "37");
+        values.SetAt("--FILE COUNT--", "120");
+        values.SetAt("--DONE SIZE--", "2.1 MB");
+        values.SetAt("--FILE SIZE--", "5.6 MB");
+        thread.SetStatusLines("Backing up files...", "File: --FILE NAME--", "Files: --FILE NUMBER-- of --FILE COUNT--",
+                              "This file: --DONE SIZE-- of --FILE SIZE--", values, TRUE);
+        thread.SetProgress1Range(0, 120);
         thread.ShowProgress1(TRUE);
-        thread.SetProgress1Pos(64, TRUE);
-        thread.SetProgress2Range(0, 100);
+        thread.SetProgress1Pos(37, TRUE);
+        thread.SetProgress2Range(0, 56);
         thread.ShowProgress2(TRUE);
-        thread.SetProgress2Pos(23, TRUE);
-        ::Sleep(hold);
+        thread.SetProgress2Pos(21, TRUE);
+        SaveWindowPicture(dialog, "StatusDialog");
     };
     EXPECT_EQ(IDOK, RunJob(script));
+    texts.RemoveKey("IDS_STATUS_DIALOG_TITLE");
+    texts.RemoveKey("IDS_STATUS_DIALOG_CANCEL_BUTTON");
 }
 }

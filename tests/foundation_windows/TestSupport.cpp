@@ -93,9 +93,3 @@ void ClearProfileSection()
 {
     ::RegDeleteKey(HKEY_CURRENT_USER, ProfileSubKey());
 }
-
-DWORD ScreenshotHoldMs()
-{
-    const char* value = std::getenv("FC_SHOT_HOLD_MS");
-    return value != NULL ? static_cast<DWORD>(std::atoi(value)) : 0;
-}

@@ -18,5 +18,3 @@ CString ProfileSubKey();
 int ReadProfileInt(const char* name, int defaultValue);
 void ClearProfileSection();
 
-// Milliseconds a screenshot test keeps its window open (FC_SHOT_HOLD_MS); 0 when not asked for.
-DWORD ScreenshotHoldMs();

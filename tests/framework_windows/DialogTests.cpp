@@ -212,6 +212,34 @@ TEST(Dialog, ValidationFailureShowsMessageAndKeepsDialogOpen)
     EXPECT_EQ(50, dlg.m_nCount);
 }
 
+TEST(MessageBox, OpensCentredOnItsOwner)
+{
+    // An owner away from the middle of the screen, active, so that the box is owned by it.
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                               CRect(60, 80, 460, 380), NULL, 0));
+    ::SetActiveWindow(owner.m_hWnd);
+    RECT box = {};
+    HWND boxOwner = NULL;
+    CTimerScript closer(
+        [&] {
+            HWND hBox = FindThreadMessageBox();
+            if (hBox == NULL)
+                return false;
+            ::GetWindowRect(hBox, &box);
+            boxOwner = ::GetWindow(hBox, GW_OWNER);
+            ::PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+            return true;
+        },
+        nullptr);
+    AfxMessageBox("Where am I?", MB_OK);
+    EXPECT_TRUE(closer.Finished());
+    EXPECT_EQ(owner.m_hWnd, boxOwner);
+    EXPECT_NEAR(260, (box.left + box.right) / 2, 1);
+    EXPECT_NEAR(230, (box.top + box.bottom) / 2, 1);
+    owner.DestroyWindow();
+}
+
 TEST(Dialog, NotANumberIsRejected)
 {
     CTestDialog dlg;

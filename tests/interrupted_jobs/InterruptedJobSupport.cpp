@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdlib.h>
 #include "BackupHistoryArrayClass.h"
+#include "CConvertDataInstanceEntryClass.h"
 #include "ConvertChainFunctions.h"
 #include "FilePath.h"
 #include "FileSystem.h"
@@ -34,12 +35,14 @@ CString WorkingDirectory()
 }
 
 // Stops a backup at one point of its writes to the destination and waits there to be killed.
-// Points: "write:TEXT" (half of the file whose target holds TEXT is written, as a copy cut off
-// leaves it), "move:N" (before the N-th move in the destination), "moved:N" (after it).
+// Points: "write:TEXT" (a file whose target holds TEXT: a copied one half written, as a copy cut
+// off leaves it; a volume written in place just made, its predecessors written whole), "move:N"
+// (before the N-th move of the set's files in the destination), "moved:N" (after it), "volume:N"
+// (before the N-th volume is given its name).
 class PausingBackEnd : public HDDFunctionClass
 {
 public:
-    PausingBackEnd(const CString& point, HANDLE event) : m_event(event), m_moves(0), m_number(0)
+    PausingBackEnd(const CString& point, HANDLE event) : m_event(event), m_moves(0), m_volumeMoves(0), m_number(0)
     {
         const int colon = point.Find(':');
         m_kind = point.Left(colon);
@@ -62,8 +65,22 @@ public:
         return HDDFunctionClass::WriteFile(localSource, target);
     }
 
+    BOOL OpenFileForWrite(const CString& path, CFile& file) override
+    {
+        const BOOL opened = HDDFunctionClass::OpenFileForWrite(path, file);
+        if (m_kind == "write" && path.Find(m_text) >= 0)
+            Pause();
+        return opened;
+    }
+
     BOOL MoveFile(const CString& source, const CString& target) override
     {
+        if (target.Right(4).CompareNoCase(".DAT") == 0)
+        {
+            if (m_kind == "volume" && ++m_volumeMoves == m_number)
+                Pause();
+            return HDDFunctionClass::MoveFile(source, target);
+        }
         ++m_moves;
         if (m_kind == "move" && m_moves == m_number)
             Pause();
@@ -84,6 +101,7 @@ private:
     CString m_kind;
     CString m_text;
     int m_moves;
+    int m_volumeMoves;
     int m_number;
 };
 
@@ -108,11 +126,20 @@ BOOL OpenChildSet(char** argv, CMarlowenDocData& document)
     return OpenSet(document, argv[2]);
 }
 
-// --child-backup DOCUMENT WORKDIR MODE POINT PASSWORD EVENT
+// --child-backup DOCUMENT WORKDIR MODE POINT PASSWORD EVENT; DOCUMENT "new:DESTINATION|SOURCE" makes a
+// new set of the source for its first backup into the destination.
 int RunChildBackup(char** argv)
 {
     CMarlowenDocData document;
-    if (!OpenChildSet(argv, document))
+    const CString set = argv[2];
+    if (set.Left(4) == "new:" && set.Find('|') > 4)
+    {
+        UseWorkingDirectory(argv[3]);
+        const int bar = set.Find('|');
+        MakeDocument(document, set.Mid(4, bar - 4), {set.Mid(bar + 1)}, kConvertKindZlib, kConvertKindNoEncryption,
+                     NULL);
+    }
+    else if (!OpenChildSet(argv, document))
         return 3;
     HANDLE event = ::OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[7]);
     PausingHost host(argv[5], event);

@@ -13,6 +13,8 @@
 #include "FileSystem.h"
 #include "InterruptedJobSupport.h"
 #include "DaemonFileMappingClass.h"
+#include "DestinationSetNames.h"
+#include "StringFunctions.h"
 #include "TemporaryFolders.h"
 
 namespace
@@ -99,6 +101,7 @@ TEST_F(KilledBackup, AtEveryPointTheSetStaysReadableAndTheNextBackupCleansUp)
     } points[] = {
         {"a volume being written", "write:BUP00002.DAT", 0, false},
         {"the catalog being written", "write:.fcb.partial", 1, false},
+        {"the volumes being put in place", "volume:2", 0, false},
         {"everything written, nothing in place", "move:1", 0, false},
         {"the catalog in place", "move:2", 1, false},
         {"the catalog and the history in place", "move:3", 0, false},
@@ -274,11 +277,11 @@ TEST_F(KilledBackup, TheApplicationKilledWhileItWritesAVolume)
 
         ProgramProcess application;
         ASSERT_TRUE(application.Start(program.Path("Kelto Ferncastle.exe"), "/fm \"" + mappingName + "\""));
-        // The first volume is being written in the working folder when the application is killed.
+        // The first volume is being written in the destination when the application is killed.
         BOOL writing = FALSE;
         for (int i = 0; i < 120000 / 5 && !writing && application.Running(); ++i)
         {
-            const CString volume = FindBelow(workingPath, {"Kelto Ferncastle TMP*", "IMG*", "BUP00001.DAT"});
+            const CString volume = FindBelow(m_destination->Path(), {"App Set Data", "2*", "BUP00001.DAT.partial"});
             writing = !volume.IsEmpty() && GetFileSizeByPath(volume) > 1024 * 1024 &&
                       GetFileSizeByPath(volume) < 16 * 1024 * 1024;
             if (!writing)
@@ -333,4 +336,171 @@ TEST_F(KilledBackup, TheApplicationKilledWhileItWritesAVolume)
     const RestoreRun run = RestoreNewest(restored, host, target.Path(), NULL);
     EXPECT_EQ(0, run.jobResult) << run.log;
     EXPECT_TRUE(ReadTree(CombinePath(target.Path(), ToStoredPath(m_source->Path()), 0)) == ReadTree(m_source->Path()));
+}
+
+namespace
+{
+// The log a backup put in its folder of the data folder.
+std::string LogOfBackup(const CString& dataFolder, const std::string& stamp)
+{
+    return ReadAll(CombinePath(dataFolder, (stamp + "\\Log " + stamp + ".txt").c_str(), 0));
+}
+
+std::vector<std::string> BackupFolders(const CString& dataFolder)
+{
+    std::vector<std::string> stamps;
+    for (const std::string& name : ListNames(dataFolder))
+        if (IsStampName(name))
+            stamps.push_back(name);
+    return stamps;
+}
+
+BOOL NameIsTaken(const CString& destination)
+{
+    CStringArray names;
+    CollectDestinationNames(destination, "fcd", names);
+    return FindInStringArray(names, kDocumentName, 0, TRUE) >= 0;
+}
+}
+
+// A set's first backup is killed before its document is in the destination; the set is made again
+// under the same name, and its first backup removes what the killed one left.
+TEST(KilledFirstBackup, TheSetIsMadeAgainUnderItsNameAndLeavesNothingOfTheKilledRun)
+{
+    TempFolder work("ij-first-work"), source("ij-first-source");
+    UseWorkingDirectory(work.Path());
+    WriteBytes(source.Path("big.bin"), 3 * 1024 * 1024 + 777, 5, false);
+    WriteText(source.Path("notes.txt"), "notes of the first backup");
+    WriteBytes(source.Path("dir\\small.txt"), 40000, 6, true);
+    const struct
+    {
+        const char* what;
+        const char* point;
+    } points[] = {
+        {"a volume being written", "write:BUP00001.DAT"},
+        {"the catalog written under its pending name", "move:1"},
+    };
+    for (const auto& p : points)
+    {
+        SCOPED_TRACE(p.what);
+        TempFolder destination("ij-first-destination");
+        const CString dataFolder = destination.Path(kDataFolderName);
+        CString arguments;
+        arguments.Format("--child-backup \"new:%s|%s\" \"%s\" 0 %s -", static_cast<const char*>(destination.Path()),
+                         static_cast<const char*>(source.Path()), static_cast<const char*>(work.Path()), p.point);
+        {
+            ChildJob child;
+            ASSERT_TRUE(child.Start(arguments));
+            ASSERT_TRUE(child.WaitForPoint(180000)) << "the child backup did not reach its point; it ended with "
+                                                    << child.WaitForExit(0);
+            child.Kill();
+        }
+        const std::map<std::string, std::string> killed = Snapshot(destination.Path());
+        EXPECT_EQ(0u, killed.count(kDocumentName));
+        const std::vector<std::string> killedFolders = BackupFolders(dataFolder);
+        ASSERT_EQ(1u, killedFolders.size()) << "the killed backup made no folder";
+
+        // Its leftovers do not hold the name: the new-set dialog lets the user take it again.
+        EXPECT_FALSE(NameIsTaken(destination.Path()));
+
+        ::Sleep(1100);
+        CMarlowenDocData document;
+        MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+        UnattendedHost host;
+        const BackupRun run = RunBackup(document, host, {});
+        ASSERT_EQ(0, run.jobResult) << Join(run.seen) << " pending " << host.pending;
+        EXPECT_TRUE(run.seen.empty()) << Join(run.seen);
+
+        const std::map<std::string, std::string> after = Snapshot(destination.Path());
+        for (const auto& file : killed)
+        {
+            // The new backup writes its own README.
+            if (file.first != std::string(kDataFolderName) + "\\README.TXT")
+            {
+                EXPECT_EQ(0u, after.count(file.first)) << file.first << " of the killed backup is still there";
+            }
+        }
+        const std::vector<std::string> folders = BackupFolders(dataFolder);
+        ASSERT_EQ(1u, folders.size()) << Join(folders);
+        EXPECT_NE(killedFolders[0], folders[0]);
+        for (const auto& file : after)
+            EXPECT_EQ(std::string::npos, file.first.find(".partial")) << file.first;
+        const std::string log = LogOfBackup(dataFolder, folders[0]);
+        EXPECT_NE(std::string::npos, log.find("it was left by a backup that did not finish")) << log;
+        EXPECT_TRUE(NameIsTaken(destination.Path()));
+
+        CMarlowenDocData set;
+        ASSERT_TRUE(OpenSet(set, destination.Path(kDocumentName)));
+        EXPECT_EQ(1, set.history->GetCount());
+        TempFolder target("ij-first-restored");
+        const RestoreRun restore = RestoreNewest(set, host, target.Path(), NULL);
+        EXPECT_EQ(0, restore.jobResult) << restore.log << Join(restore.seen);
+        EXPECT_TRUE(ReadTree(CombinePath(target.Path(), ToStoredPath(source.Path()), 0)) == ReadTree(source.Path()))
+            << restore.log;
+    }
+    UseWorkingDirectory(CString());
+}
+
+// A data folder whose backup has its catalog in place but whose document and history are gone may
+// hold a backup the user still wants: it keeps the name, and a first backup of that name leaves it.
+TEST(KilledFirstBackup, ABackupWithItsCatalogInPlaceStaysWithoutItsDocument)
+{
+    TempFolder work("ij-orphan-work"), source("ij-orphan-source"), destination("ij-orphan-destination");
+    UseWorkingDirectory(work.Path());
+    WriteText(source.Path("a.txt"), "first");
+    const CString dataFolder = destination.Path(kDataFolderName);
+    {
+        CMarlowenDocData document;
+        MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+        UnattendedHost host;
+        ASSERT_EQ(0, RunBackup(document, host, {}).jobResult);
+    }
+    ASSERT_TRUE(::DeleteFileA(destination.Path(kDocumentName)));
+    ASSERT_TRUE(::DeleteFileA(CombinePath(dataFolder, "Test Set.fcr", 0)));
+    const std::vector<std::string> earlierFolders = BackupFolders(dataFolder);
+    ASSERT_EQ(1u, earlierFolders.size());
+    // Beside it, what a killed first backup left.
+    const char kKilled[] = "29991231235959";
+    WriteBytes(CombinePath(dataFolder, CString(kKilled) + "\\BUP00001.DAT", 0), 5000, 1, false);
+    WriteText(CombinePath(dataFolder, "Test Set.fcr.partial", 0), "history");
+    const std::map<std::string, std::string> before = Snapshot(destination.Path());
+    EXPECT_TRUE(NameIsTaken(destination.Path()));
+
+    ::Sleep(1100);
+    WriteText(source.Path("a.txt"), "second");
+    CMarlowenDocData document;
+    MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+    UnattendedHost host;
+    const BackupRun run = RunBackup(document, host, {});
+    ASSERT_EQ(0, run.jobResult) << Join(run.seen);
+    const std::map<std::string, std::string> after = Snapshot(destination.Path());
+    for (const auto& file : before)
+    {
+        const bool killedRun =
+            file.first.find(kKilled) != std::string::npos || file.first.find(".partial") != std::string::npos;
+        if (killedRun)
+        {
+            EXPECT_EQ(0u, after.count(file.first)) << file.first;
+        }
+        else if (file.first.find("README") == std::string::npos)
+        {
+            ASSERT_EQ(1u, after.count(file.first)) << file.first << " of the earlier backup is gone";
+            EXPECT_TRUE(after.at(file.first) == file.second) << file.first << " of the earlier backup changed";
+        }
+    }
+    std::vector<std::string> folders = BackupFolders(dataFolder);
+    ASSERT_EQ(2u, folders.size()) << Join(folders);
+    const std::string log = LogOfBackup(dataFolder, folders[1]);
+    EXPECT_NE(std::string::npos, log.find(earlierFolders[0] + " was left as it is")) << log;
+    EXPECT_NE(std::string::npos, log.find(std::string("Removed ") + destination.Path().GetString() + "\\" +
+                                          kDataFolderName + "\\" + kKilled))
+        << log;
+
+    CMarlowenDocData set;
+    ASSERT_TRUE(OpenSet(set, destination.Path(kDocumentName)));
+    TempFolder target("ij-orphan-restored");
+    const RestoreRun restore = RestoreNewest(set, host, target.Path(), NULL);
+    EXPECT_EQ(0, restore.jobResult) << restore.log;
+    EXPECT_TRUE(ReadTree(CombinePath(target.Path(), ToStoredPath(source.Path()), 0)) == ReadTree(source.Path()));
+    UseWorkingDirectory(CString());
 }

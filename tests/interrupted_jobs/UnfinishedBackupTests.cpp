@@ -9,11 +9,13 @@
 #include "CConvertDataInstanceEntryClass.h"
 #include "CatalogFiles.h"
 #include "CommittedHistory.h"
+#include "DestinationSetNames.h"
 #include "DocumentFilePathConverter.h"
 #include "FilePath.h"
 #include "FileSystem.h"
 #include "HDDFunctionClass.h"
 #include "InterruptedJobSupport.h"
+#include "StringFunctions.h"
 #include "TemporaryFolders.h"
 #include "UnfinishedBackupCleaner.h"
 
@@ -199,4 +201,91 @@ TEST(UnfinishedBackupCleaner, WhatCannotBeRemovedIsNamedWithItsCause)
     EXPECT_NE(std::string::npos, log.find("29991231235959 was left by a backup that did not finish, but could not "
                                           "be removed"))
         << log;
+}
+
+// Without a document and history of the set, only what no commit finished is taken: the whole data
+// folder when it holds nothing else, and never a backup folder whose catalog is in place.
+TEST(UnfinishedBackupCleaner, WithoutADocumentOnlyWhatNoCommitFinishedIsTaken)
+{
+    const std::string data = kDataFolderName;
+    const std::string killed = data + "\\29991231235959";
+    const std::string cataloged = data + "\\20000101000000";
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> files;
+        bool nameFree;
+        std::vector<std::string> removed;   // sorted
+        std::vector<std::string> named;     // named in the log, left
+    } cases[] = {
+        {"what a killed first backup left",
+         {killed + "\\BUP00001.DAT", data + "\\README.TXT", data + "\\29991231235959.fcb.partial",
+          "Test Set.fcd.partial"},
+         true,
+         {"Test Set Data", "Test Set.fcd.partial"},
+         {}},
+        {"an empty data folder", {}, true, {"Test Set Data"}, {}},
+        {"a backup with its catalog in place",
+         {killed + "\\BUP00001.DAT", cataloged + "\\BUP00001.DAT", cataloged + ".fcb", data + "\\README.TXT",
+          data + "\\Test Set.fcr.partial"},
+         false,
+         {killed, data + "\\Test Set.fcr.partial"},
+         {cataloged}},
+        {"a file of the user's", {killed + "\\BUP00001.DAT", data + "\\notes.txt"}, false, {killed}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder work("ij-first-clean-work"), destination("ij-first-clean-destination");
+        CreateDirectoryTree(destination.Path(kDataFolderName));
+        for (const std::string& file : c.files)
+            WriteText(destination.Path(file.c_str()), file.c_str());
+        // Another set's files stay whatever is judged.
+        WriteText(destination.Path("Other Set Data\\29991231235959\\BUP00001.DAT"), "other");
+        WriteText(destination.Path("Other Set.fcd.partial"), "other");
+        const std::map<std::string, std::string> before = Snapshot(destination.Path());
+
+        HDDFunctionClass backEnd;
+        ASSERT_TRUE(backEnd.OpenForWrite(NULL, -1));
+        backEnd.SetBasePath(destination.Path());
+        EXPECT_EQ(c.nameFree, UnfinishedBackupCleaner(backEnd, kDocumentName, work.Path()).LeavesNameFree() != FALSE);
+        CStringArray names;
+        CollectDestinationNames(destination.Path(), "fcd", names);
+        EXPECT_EQ(c.nameFree, FindInStringArray(names, kDocumentName, 0, TRUE) < 0);
+
+        // A disc: named only.
+        UnfinishedBackupCleaner named(backEnd, kDocumentName, work.Path());
+        ASSERT_TRUE(named.Run(12345, FALSE));
+        EXPECT_EQ(c.removed.size() + c.named.size(), named.leftovers.size());
+        EXPECT_TRUE(Snapshot(destination.Path()) == before);
+
+        UnfinishedBackupCleaner cleaner(backEnd, kDocumentName, work.Path());
+        ASSERT_TRUE(cleaner.Run(12345, TRUE));
+        std::vector<std::string> removed, left;
+        for (const UnfinishedBackupCleaner::Leftover& leftover : cleaner.leftovers)
+        {
+            if (leftover.removed)
+                removed.push_back(leftover.path.GetString());
+            else
+            {
+                EXPECT_EQ(UnfinishedBackupCleaner::kCatalogedFolder, leftover.kind) << leftover.path;
+                left.push_back(leftover.path.GetString());
+            }
+        }
+        std::sort(removed.begin(), removed.end());
+        EXPECT_TRUE(removed == c.removed) << Join(removed);
+        EXPECT_TRUE(left == c.named) << Join(left);
+        std::map<std::string, std::string> after = Snapshot(destination.Path());
+        for (const auto& file : before)
+        {
+            bool gone = false;
+            for (const std::string& path : c.removed)
+                gone = gone || file.first == path || file.first.compare(0, path.size() + 1, path + "\\") == 0;
+            EXPECT_EQ(gone ? 0u : 1u, after.count(file.first)) << file.first;
+            if (!gone && after.count(file.first) != 0)
+            {
+                EXPECT_TRUE(after.at(file.first) == file.second) << file.first;
+            }
+        }
+    }
 }

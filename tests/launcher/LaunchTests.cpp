@@ -22,12 +22,7 @@ void StartDirectly(const CString& path)
 
 bool IsRunning(const CString& path)
 {
-    ProcessListClass processes(FALSE, TRUE);
-    HANDLE process = processes.FindProcess(path, SYNCHRONIZE);
-    if (process == NULL)
-        return false;
-    ::CloseHandle(process);
-    return true;
+    return IsStandInRunning(path);
 }
 
 void Command(CLauncherDialog& dialog, int item)
@@ -256,11 +251,11 @@ TEST(LaunchThreads, StartsOnlyWholeProgramPaths)
     // Arguments longer than 255 characters are cut on the launch thread.
     const CString longArguments(CString('a', 300));
     ASSERT_TRUE(StartLaunchThread(folder.m_path, "Tool.exe", longArguments, FALSE, NULL, 0, 0, 0));
-    for (int n = 0; n < 200 && ReadStandInCommandLine(program).Find("aaa") < 0; ++n)
-        ::Sleep(50);
-    EXPECT_EQ("\"" + program + "\" " + CString('a', 255), ReadStandInCommandLine(program));
+    const CString expected = "\"" + program + "\" " + CString('a', 255);
+    EXPECT_TRUE(WaitUntil("the cut arguments", [&] { return ReadStandInCommandLine(program) == expected; }, 10000))
+        << (const char*)ReadStandInCommandLine(program);
     EndStandIn(program);
-    ::Sleep(500);
+    EXPECT_TRUE(WaitForStandInEnd(program));
 }
 
 TEST(ProcessList, FindsAProgramByItsLongAndShortPath)
@@ -273,8 +268,7 @@ TEST(ProcessList, FindsAProgramByItsLongAndShortPath)
     ASSERT_GT(::GetShortPathNameA(program, shortPath, sizeof(shortPath)), 0u);
     ASSERT_NE(program, CString(shortPath));
     StartDirectly(program);
-    for (int n = 0; n < 200 && ReadStandInCommandLine(program).IsEmpty(); ++n)
-        ::Sleep(50);
+    ASSERT_TRUE(WaitUntil("the stand-in's start", [&] { return !ReadStandInCommandLine(program).IsEmpty(); }, 10000));
     for (BOOL bPsapi : { FALSE, TRUE }) {
         ProcessListClass processes(bPsapi, FALSE);
         for (const char* path : { (const char*)program, (const char*)shortPath }) {
@@ -289,7 +283,7 @@ TEST(ProcessList, FindsAProgramByItsLongAndShortPath)
         EXPECT_EQ(NULL, processes.FindProcess(longFolder + "\\Other.exe", 0));
     }
     EndStandIn(program);
-    ::Sleep(500);
+    EXPECT_TRUE(WaitForStandInEnd(program));
 }
 
 TEST(InstallerEngine, IsWaitedForUntilItEndsOrTheWindowCloses)
@@ -313,8 +307,7 @@ TEST(InstallerEngine, IsWaitedForUntilItEndsOrTheWindowCloses)
     EXPECT_FALSE(WaitForInstallerEngine(processes, 0));   // registered, not running
 
     StartDirectly(engine);
-    for (int n = 0; n < 200 && ReadStandInCommandLine(engine).IsEmpty(); ++n)
-        ::Sleep(50);
+    ASSERT_TRUE(WaitUntil("the engine's start", [&] { return !ReadStandInCommandLine(engine).IsEmpty(); }, 10000));
     EXPECT_TRUE(WaitForInstallerEngine(processes, 0));
 
     // A close request for a window of this thread ends the wait and stays queued.
@@ -330,5 +323,5 @@ TEST(InstallerEngine, IsWaitedForUntilItEndsOrTheWindowCloses)
     EndStandIn(engine);
     EXPECT_TRUE(WaitForInstallerEngineExit(processes));
     ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kServerKey);
-    ::Sleep(300);
+    EXPECT_TRUE(WaitForStandInEnd(engine));
 }

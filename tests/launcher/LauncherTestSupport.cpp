@@ -5,6 +5,7 @@
 
 #include "LauncherDialog.h"
 #include "LauncherPaths.h"
+#include "ProcessListClass.h"
 #include "resource.h"
 
 namespace
@@ -169,11 +170,25 @@ CString CopyStandIn(const CString& folder, const char* fileName)
 void EndStandIn(const CString& path)
 {
     // The stand-in writes its command line once it waits for the event.
-    for (int n = 0; n < 200 && ReadStandInCommandLine(path).IsEmpty(); ++n)
-        ::Sleep(50);
+    WaitUntil("the stand-in's command line", [&] { return !ReadStandInCommandLine(path).IsEmpty(); }, 10000);
     HANDLE event = ::CreateEventA(NULL, TRUE, FALSE, StandInEventName(path));
     ::SetEvent(event);
     ::CloseHandle(event);
+}
+
+bool IsStandInRunning(const CString& path)
+{
+    ProcessListClass processes(FALSE, TRUE);
+    HANDLE process = processes.FindProcess(path, SYNCHRONIZE);
+    if (process == NULL)
+        return false;
+    ::CloseHandle(process);
+    return true;
+}
+
+testing::AssertionResult WaitForStandInEnd(const CString& path)
+{
+    return WaitUntil("the end of " + std::string(path), [&] { return !IsStandInRunning(path); }, 10000);
 }
 
 CString ReadStandInCommandLine(const CString& path)
@@ -238,13 +253,14 @@ void LauncherWindowTest::SetUp()
 
 void LauncherWindowTest::TearDown()
 {
-    // Stand-ins that ran and may still wait are told to end.
+    // Stand-ins that ran and may still wait are told to end, and have ended before their folder
+    // goes.
     for (const CString& program : m_programs) {
-        if (!program.IsEmpty() && !ReadStandInCommandLine(program).IsEmpty())
+        if (!program.IsEmpty() && !ReadStandInCommandLine(program).IsEmpty()) {
             EndStandIn(program);
+            EXPECT_TRUE(WaitForStandInEnd(program));
+        }
     }
-    // Give the stand-ins a moment to end before their folder goes.
-    ::Sleep(300);
 }
 
 CString LauncherWindowTest::Install(int i)

@@ -13,6 +13,7 @@
 
 #include "LauncherApp.h"
 #include "LauncherTexts.h"
+#include "StateWait.h"
 
 // Texts given by the test win; an empty text counts as missing; other ids come from the
 // resource library when bFallback is set.
@@ -101,6 +102,10 @@ inline std::function<bool()> Do(std::function<void()> action)
 CString CopyStandIn(const CString& folder, const char* fileName);
 // Tells the stand-in at path to end.
 void EndStandIn(const CString& path);
+// Whether a stand-in of that path runs.
+bool IsStandInRunning(const CString& path);
+// Waits until no stand-in of that path runs (before its folder goes).
+testing::AssertionResult WaitForStandInEnd(const CString& path);
 // The command line the stand-in at path was started with ("" before it ran).
 CString ReadStandInCommandLine(const CString& path);
 // Runs the stand-in mode when this process is a stand-in; returns false otherwise.

@@ -93,24 +93,17 @@ TEST(LauncherProgram, ASecondStartBringsBackTheFirstWindow)
                                  NULL, &startup, &first));
     command.ReleaseBuffer();
     HWND window = NULL;
-    for (int n = 0; n < 200 && window == NULL; ++n) {
-        ::Sleep(50);
-        window = ::FindWindowA(NULL, "Kelto Ferncastle Launcher");
-    }
-    ASSERT_TRUE(window != NULL);
+    ASSERT_TRUE(WaitUntil("the launcher's window", [&] { return (window = ::FindWindowA(NULL, "Kelto Ferncastle Launcher")) != NULL; },
+                          10000));
     ::ShowWindow(window, SW_MINIMIZE);
-    for (int n = 0; n < 100 && !::IsIconic(window); ++n)
-        ::Sleep(20);
-    ASSERT_TRUE(::IsIconic(window));
+    ASSERT_TRUE(WaitUntil("the window minimised", [&] { return ::IsIconic(window) != FALSE; }, 5000));
 
     PROCESS_INFORMATION second = {};
     ASSERT_TRUE(::CreateProcessA(StagedProgram("launcher.exe"), command.GetBuffer(0), NULL, NULL, FALSE, 0, NULL,
                                  NULL, &startup, &second));
     command.ReleaseBuffer();
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(second.hProcess, 10000)) << "the second launcher ends";
-    for (int n = 0; n < 100 && ::IsIconic(window); ++n)
-        ::Sleep(20);
-    EXPECT_FALSE(::IsIconic(window)) << "the first launcher's window is restored";
+    EXPECT_TRUE(WaitUntil("the first launcher's window restored", [&] { return !::IsIconic(window); }, 5000));
     EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(first.hProcess, 0));
 
     ::PostMessageA(window, WM_CLOSE, 0, 0);
@@ -125,6 +118,11 @@ TEST(LauncherProgram, StartsTheBackupApplicationFromItsInstallFolder)
     const char kInstallKey[] = "Software\\Orven\\Kelto Ferncastle";
     TempFolder folder("LauncherInstalled");
     const CString program = CopyStandIn(folder.m_path, "Kelto Ferncastle.exe");
+    // The prefix's set-up may have recorded the build's own folder there; it is put back at the end.
+    char installed[MAX_PATH] = "";
+    DWORD installedSize = sizeof(installed);
+    const BOOL wasInstalled = ::RegGetValueA(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath", RRF_RT_REG_SZ, NULL,
+                                             installed, &installedSize) == ERROR_SUCCESS;
     ASSERT_EQ(ERROR_SUCCESS, ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath", REG_SZ,
                                                (const char*)folder.m_path, folder.m_path.GetLength() + 1));
     PROCESS_INFORMATION launcher = {};
@@ -134,27 +132,24 @@ TEST(LauncherProgram, StartsTheBackupApplicationFromItsInstallFolder)
                                  NULL, &startup, &launcher));
     command.ReleaseBuffer();
     HWND window = NULL;
-    for (int n = 0; n < 200 && window == NULL; ++n) {
-        ::Sleep(50);
-        window = ::FindWindowA(NULL, "Kelto Ferncastle Launcher");
-    }
-    ASSERT_TRUE(window != NULL);
+    ASSERT_TRUE(WaitUntil("the launcher's window", [&] { return (window = ::FindWindowA(NULL, "Kelto Ferncastle Launcher")) != NULL; },
+                          10000));
 
     ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_ITEM_BUTTON_BASE, BN_CLICKED), 0);
-    for (int n = 0; n < 200 && ReadStandInCommandLine(program).IsEmpty(); ++n)
-        ::Sleep(50);
+    EXPECT_TRUE(WaitUntil("the program's start", [&] { return !ReadStandInCommandLine(program).IsEmpty(); }, 10000));
     EXPECT_EQ("\"" + program + "\"", ReadStandInCommandLine(program));
-    EXPECT_TRUE(::IsIconic(window)) << "the launcher waits minimised";
+    EXPECT_TRUE(WaitUntil("the launcher minimised while the program runs", [&] { return ::IsIconic(window) != FALSE; }, 10000));
     EndStandIn(program);
-    for (int n = 0; n < 200 && ::IsIconic(window); ++n)
-        ::Sleep(50);
-    EXPECT_FALSE(::IsIconic(window)) << "the launcher is back once the program has ended";
+    EXPECT_TRUE(WaitUntil("the launcher back once the program has ended", [&] { return !::IsIconic(window); }, 10000));
 
     ::PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(launcher.hProcess, 10000));
     ::CloseHandle(launcher.hProcess);
     ::CloseHandle(launcher.hThread);
-    ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath");
+    if (wasInstalled)
+        ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath", REG_SZ, installed, lstrlenA(installed) + 1);
+    else
+        ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath");
 }
 
 namespace

@@ -55,18 +55,23 @@ void Snapshot(const CString& root, const CString& relative, std::map<std::string
 }
 }
 
-void Pump(int rounds)
+void Pump()
 {
-    for (int i = 0; i < rounds; ++i) {
+    // What the windows posted, then the idle update of the command states, again until a round
+    // finds nothing more to do: the windows are then as the program's message loop leaves them.
+    for (int round = 0; round < 1000; ++round) {
+        bool handled = false;
         MSG msg;
         while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            handled = true;
             if (!AfxGetApp()->PreTranslateMessage(&msg)) {
                 ::TranslateMessage(&msg);
                 ::DispatchMessageA(&msg);
             }
         }
         AfxGetApp()->OnIdle(0);
-        ::Sleep(10);
+        if (!handled && ::GetQueueStatus(QS_ALLINPUT) == 0)
+            return;
     }
 }
 
@@ -96,7 +101,7 @@ std::map<std::string, std::string> Snapshot(const CString& root)
 void Shoot(CWnd* window, const char* name)
 {
     ::RedrawWindow(window->m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump(5);
+    Pump();
     Screenshot(window->m_hWnd, name);
 }
 

@@ -46,7 +46,8 @@ class DriveInfoClass;
 extern DriveInfoClass* g_selectedDrive;
 extern std::vector<BOOL> g_idleCalls;
 
-void Pump(int rounds = 20);
+// Handles what the windows of this thread have left to do, as the program's message loop would.
+void Pump();
 CString MakeTempFolder(const char* stem);
 void WriteFileText(const CString& path, const std::string& text);
 // Every file below a folder: relative path -> content (folders end with a backslash).

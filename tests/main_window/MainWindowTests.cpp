@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string>
 
+#include "AutosizingDialog.h"
 #include "BackupInfoClass.h"
 #include "BackupJobHost.h"
 #include "BackupWizardDialog.h"
@@ -160,6 +161,12 @@ TEST(MainWindow, NewSetBackedUpToAFolderRestoresTheSameFiles)
     EXPECT_NE(-1, tip.Find(destination)) << (LPCTSTR)tip;
     Shoot(w.frame, "MainWindowBackupPageWithSet");
 
+    // A first backup of a set of that name was killed: its folder without a catalog does not hold the
+    // name, and the new set's backup removes it.
+    const CString killed = CombinePath(destination, "Main Window Test Data\\20000101000000", 0);
+    CreateDirectoryTree(killed);
+    WriteFileText(CombinePath(killed, "BUP00001.DAT", 0), std::string(5000, 'k'));
+
     // Start: the new backup set dialog names the set, then the backup runs behind the status dialog.
     {
         DialogDriver driver;
@@ -182,6 +189,7 @@ TEST(MainWindow, NewSetBackedUpToAFolderRestoresTheSameFiles)
     EXPECT_TRUE(PathExists(CombinePath(destination, "Main Window Test.kfb", 0), NULL));
     BOOL isFolder = FALSE;
     EXPECT_TRUE(PathExists(CombinePath(destination, "Main Window Test Data", 0), &isFolder) && isFolder);
+    EXPECT_FALSE(PathExists(killed, NULL));
     EXPECT_EQ(CDestinationClass::kHardDisk, doc.destination->kind);
     EXPECT_EQ(destination, doc.destination->hardDiskPath);
 
@@ -205,6 +213,32 @@ TEST(MainWindow, NewSetBackedUpToAFolderRestoresTheSameFiles)
     RemoveDirectoryTree(source);
     RemoveDirectoryTree(destination);
     RemoveDirectoryTree(restored);
+}
+
+TEST(MainWindow, OpensInTheMiddleOfTheScreenFirstThenWhereItWasLeft)
+{
+    CAutosizingDialog::ResetWindowPosition("MainWindow");
+    RECT work;
+    ASSERT_TRUE(::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    {
+        MainWindow window;
+        ASSERT_TRUE(window.frame != NULL);
+        RECT first;
+        window.frame->GetWindowRect(&first);
+        EXPECT_NEAR((work.left + work.right) / 2, (first.left + first.right) / 2, 1);
+        EXPECT_NEAR((work.top + work.bottom) / 2, (first.top + first.bottom) / 2, 1);
+        // The user moves it; closing the window keeps the place.
+        window.frame->SetWindowPos(NULL, work.left + 20, work.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    {
+        MainWindow window;
+        ASSERT_TRUE(window.frame != NULL);
+        RECT second;
+        window.frame->GetWindowRect(&second);
+        EXPECT_EQ(work.left + 20, second.left);
+        EXPECT_EQ(work.top + 30, second.top);
+    }
+    CAutosizingDialog::ResetWindowPosition("MainWindow");
 }
 
 TEST(MainWindow, FileSetNamesAndInformation)

@@ -102,13 +102,14 @@ protected:
 
     void AddDataFolder()
     {
+        const int nItems = LayoutItems(m_hMain);
         ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
         HWND hChooser = WaitForDialog(m_hProcess, NULL);
         ASSERT_TRUE(hChooser != NULL) << "no folder chooser";
         ::SetDlgItemText(hChooser, kFolderPath, m_folder.Path(_T("src")));
         PressButton(hChooser, IDOK);
         ASSERT_TRUE(WaitUntilGone(hChooser));
-        ::Sleep(300);
+        EXPECT_TRUE(WaitForLayoutChange(m_hProcess, m_hMain, nItems, _T("src")));
     }
 
     // Sets "Bootable disc" in the options sheet and accepts it; the layout turns to MS-DOS names.
@@ -117,13 +118,12 @@ protected:
         ::PostMessage(m_hMain, WM_COMMAND, kCmdOptionsTracks, 0);
         HWND hSheet = NULL;
         ControlSearch search = {kBootableBox, NULL};
-        for (int i = 0; i < 400 && search.hFound == NULL; ++i) {
-            hSheet = WaitForDialog(m_hProcess, NULL, 100);
+        WaitUntil("the boot check box", [&] {
+            hSheet = WaitForDialog(m_hProcess, NULL, 0);
             if (hSheet != NULL)
                 ::EnumChildWindows(hSheet, FindControl, (LPARAM)&search);
-            if (search.hFound == NULL)
-                ::Sleep(50);
-        }
+            return search.hFound != NULL;
+        });
         ASSERT_TRUE(search.hFound != NULL) << "no boot check box: " << (LPCTSTR)DialogTexts(hSheet);
         ::SendMessage(search.hFound, BM_SETCHECK, BST_CHECKED, 0);
         ::PostMessage(::GetParent(search.hFound), WM_COMMAND, MAKEWPARAM(kBootableBox, BN_CLICKED), (LPARAM)search.hFound);
@@ -216,6 +216,7 @@ protected:
     // Adds a file through an insertion command and its file dialog.
     void AddFile(UINT nCommand, LPCTSTR pszName)
     {
+        const int nItems = LayoutItems(m_hMain);
         ::PostMessage(m_hMain, WM_COMMAND, nCommand, 0);
         HWND hDialog = NULL;
         for (int nTry = 0; nTry < 10 && hDialog == NULL; ++nTry) {
@@ -230,7 +231,7 @@ protected:
         ::SetDlgItemText(hDialog, kFileNameCombo, m_folder.Path(pszName));
         PressButton(hDialog, IDOK);
         ASSERT_TRUE(WaitUntilGone(hDialog)) << pszName;
-        ::Sleep(300);
+        EXPECT_TRUE(WaitForLayoutChange(m_hProcess, m_hMain, nItems, pszName));
         HWND hMessage = WaitForDialog(m_hProcess, NULL, 300);
         for (int i = 0; i < 20 && hMessage != NULL && ::GetDlgItem(hMessage, kBusyItemName) != NULL; ++i) {
             WaitUntilGone(hMessage);
@@ -330,12 +331,7 @@ TEST_F(BootVideoDiscTest, ImportedSessionOfABootDiscIsToldAsBootable)
     }
     EXPECT_TRUE(bBootTold) << (LPCTSTR)strSeen;
     HWND hList = FindDescendant(m_hMain, _T("SysListView32"));
-    int nEntries = 0;
-    for (int i = 0; i < 50 && nEntries == 0; ++i) {
-        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
-        ::Sleep(100);
-    }
-    EXPECT_LT(0, nEntries) << "the disc's files are in the layout";
+    EXPECT_TRUE(WaitUntil("the disc's files in the layout", [&] { return ::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0) > 0; }));
 }
 
 TEST_F(BootVideoDiscTest, NoEmulationBootDiscShowsItsEntryToOutsideTools)

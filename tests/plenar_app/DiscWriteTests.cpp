@@ -14,6 +14,7 @@
 
 #include "CdUserImage.h"
 #include "PlenarAppTestSupport.h"
+#include "UdfVolumeCheck.h"
 
 namespace
 {
@@ -155,22 +156,31 @@ protected:
         CloseProgram(m_hProcess, m_hMain);
     }
 
+    int LayoutItems() { return ::LayoutItems(m_hMain); }
+    void WaitForAddition(int nItemsBefore, LPCTSTR pszName)
+    {
+        EXPECT_TRUE(WaitForLayoutChange(m_hProcess, m_hMain, nItemsBefore, pszName));
+    }
+
     void AddDataFolder()
     {
+        const int nItems = LayoutItems();
         ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
         HWND hChooser = WaitForDialog(m_hProcess, NULL);
         ASSERT_TRUE(hChooser != NULL) << "no folder chooser";
         ::SetDlgItemText(hChooser, kFolderPath, m_folder.Path(_T("src")));
         PressButton(hChooser, IDOK);
         ASSERT_TRUE(WaitUntilGone(hChooser));
-        ::Sleep(300);
+        WaitForAddition(nItems, _T("src"));
     }
 
     void AddFile(UINT nCommand, LPCTSTR pszName)
     {
+        const int nItems = LayoutItems();
         AnswerFileCommand(nCommand, pszName);
         if (HasFatalFailure())
             return;
+        WaitForAddition(nItems, pszName);
         HWND hMessage = WaitForDialog(m_hProcess, NULL, 300);
         // The busy dialog shows before its controls exist: known by its item or its caption.
         TCHAR szCaption[64] = {0};
@@ -181,8 +191,8 @@ protected:
             hMessage = WaitForDialog(m_hProcess, NULL, 300);
         }
         // A window that goes by itself (a busy box caught while it is built) is no message.
-        for (int nTry = 0; nTry < 30 && hMessage != NULL && ::IsWindowVisible(hMessage); ++nTry)
-            ::Sleep(100);
+        if (hMessage != NULL)
+            WaitForGone(hMessage, 3000);
         if (hMessage != NULL && !::IsWindowVisible(hMessage))
             hMessage = WaitForDialog(m_hProcess, NULL, 300);
         ASSERT_TRUE(hMessage == NULL) << "message after adding " << pszName << ": " << (LPCTSTR)DialogTexts(hMessage);
@@ -206,7 +216,6 @@ protected:
         ::SetDlgItemText(hDialog, kFileNameCombo, m_folder.Path(pszName));
         PressButton(hDialog, IDOK);
         ASSERT_TRUE(WaitUntilGone(hDialog)) << pszName;
-        ::Sleep(300);
     }
 
     // Writes the layout and waits for the end of the write.
@@ -272,9 +281,9 @@ TEST_F(DiscWriteTest, AudioDiscHoldsTheSamplesOfItsWavFiles)
     AddFile(kCmdInsertWavFiles, _T("first.wav"));
     AddFile(kCmdInsertWavFiles, _T("second.wav"));
     Write();
-    for (int i = 0; i < 100 && ::GetFileAttributes(m_folder.Path(_T("ImageTmp\\CD01_01.WAV"))) != INVALID_FILE_ATTRIBUTES; ++i)
-        ::Sleep(50);
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("ImageTmp\\CD01_01.WAV"))));
+    EXPECT_TRUE(WaitUntil("the first track's temporary file removed", [&] {
+        return ::GetFileAttributes(m_folder.Path(_T("ImageTmp\\CD01_01.WAV"))) == INVALID_FILE_ATTRIBUTES;
+    }));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("ImageTmp\\CD01_02.WAV"))));
     ::SetFileAttributes(m_folder.Path(_T("ImageTmp\\CD01_02.WAV")), FILE_ATTRIBUTE_NORMAL);
     std::string info = CdInfo();
@@ -461,7 +470,7 @@ protected:
         ::PostMessage(m_hMain, WM_COMMAND, kCmdCopyDisc, 0);
         HWND hDialog = WaitForDialog(m_hProcess, "Source drive");
         ASSERT_TRUE(hDialog != NULL) << "no copy dialog";
-        EXPECT_FALSE(::IsWindowVisible(m_hMain));
+        EXPECT_TRUE(WaitForGone(m_hMain)) << "the main window hides behind the copy dialog";
         HWND hSources = ::GetDlgItem(hDialog, kCopySource);
         ASSERT_EQ(2, (int)::SendMessage(hSources, CB_GETCOUNT, 0, 0)) << (LPCTSTR)DialogTexts(hDialog);
         ::SendMessage(hSources, CB_SETCURSEL, 1, 0);
@@ -477,10 +486,8 @@ protected:
         HWND hConfirm = WaitForDialog(m_hProcess, "copied now");
         ASSERT_TRUE(hConfirm != NULL) << "no confirmation: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
         PressButton(hConfirm, IDOK);
-        for (int i = 0; i < 1200 && ::IsWindow(hDialog); ++i)
-            ::Sleep(50);
-        ASSERT_FALSE(::IsWindow(hDialog)) << "the copy did not end";
-        EXPECT_TRUE(::IsWindowVisible(m_hMain));
+        ASSERT_TRUE(WaitUntil("the end of the copy", [&] { return !::IsWindow(hDialog); }, 60000));
+        EXPECT_TRUE(WaitForShown(m_hMain));
         // The log window shows the engine's lines of the copy; nothing else is left open.
         HWND hLeft = WaitForDialog(m_hProcess, NULL, 300);
         if (hLeft != NULL) {
@@ -566,7 +573,9 @@ TEST_F(DvdCopyProgramTest, DvdCopiesOntoADvdPlusRAndARewritableDvdIsRefused)
     WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
                   _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=DVD+RW\r\nState=Blank\r\n"));
     ::DeleteFile(m_folder.Path(_T("Medium1\\Disc.img")));
-    ::Sleep(1500);
+    // The program sees the new disc at its next look at the drive.
+    HWND hCapacity = FindDescendantById(m_hMain, 2293);
+    EXPECT_TRUE(WaitForWindowText(hCapacity, "0.0GB / 4.7GB [0%]", true)) << "the blank DVD+RW is seen";
     ::PostMessage(m_hMain, WM_COMMAND, kCmdCopyDisc, 0);
     // The copy's log window stays open beside it: the dialog is the one with the copy button.
     hDialog = WaitForDialogWith(m_hProcess, kCopyStart, 20000);
@@ -578,15 +587,14 @@ TEST_F(DvdCopyProgramTest, DvdCopiesOntoADvdPlusRAndARewritableDvdIsRefused)
     char szKind[160] = {0};
     ::SendMessageA(::GetDlgItem(hDialog, 1349), WM_GETTEXT, sizeof(szKind), (LPARAM)szKind);
     EXPECT_NE(nullptr, strstr(szKind, "copied from this recorder")) << szKind;
-    ::Sleep(300);
     SaveScreenshot(hDialog, _T("disc-copy-dvd"));
     PressButton(hDialog, kCopyStart);
     HWND hRefusal = WaitForDialog(m_hProcess, "cannot write the disc");
     ASSERT_TRUE(hRefusal != NULL) << "no refusal: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
     PressButton(hRefusal, IDOK);
     ASSERT_TRUE(WaitUntilGone(hRefusal));
-    ::Sleep(300);
-    EXPECT_TRUE(::IsWindowVisible(hDialog)) << "the refusal closed the copy dialog";
+    EXPECT_TRUE(HoldsFor("the copy dialog shown", [&] { return ::IsWindowVisible(hDialog) != FALSE; }, 300))
+        << "the refusal closed the copy dialog";
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("Medium1\\Disc.img"))));
     medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
     EXPECT_NE(std::string::npos, medium.find("State=Blank")) << medium;
@@ -638,11 +646,8 @@ TEST_F(DiscCopyProgramTest, SkinnedWindowWithPictureButtonsWhoseCloseBoxEndsTheP
     // tried again (at most three times) until the three colours are seen in turn.
     HDC hScreen = ::GetDC(NULL);
     auto waitFor = [&](COLORREF wanted, int nTries) {
-        COLORREF seen = ::GetPixel(hScreen, face.x, face.y);
-        for (int i = 0; i < nTries && seen != wanted; ++i) {
-            ::Sleep(50);
-            seen = ::GetPixel(hScreen, face.x, face.y);
-        }
+        COLORREF seen = 0;
+        WaitUntil("the colour", [&] { return (seen = ::GetPixel(hScreen, face.x, face.y)) == wanted; }, nTries * 50);
         return seen;
     };
     COLORREF before = 0, hovered = 0, after = 0;
@@ -730,16 +735,27 @@ protected:
         ::PostMessage(m_hMain, WM_COMMAND, kCmdOptionsWrite, 0);
         HWND hSheet = WaitForDialog(m_hProcess, NULL);
         ASSERT_TRUE(hSheet != NULL) << "no options sheet";
-        ::Sleep(300);
+        // Drawn once its pages have handled what they posted themselves at their start.
+        ASSERT_TRUE(WaitForPainted(hSheet));
         PressButton(hSheet, IDOK);
         ASSERT_TRUE(WaitUntilGone(hSheet));
+    }
+
+    // Selects the first (VK_HOME) or last (VK_END) row of the track list by key.
+    void SelectRow(UINT nKey)
+    {
+        HWND hList = List();
+        ::PostMessage(hList, WM_KEYDOWN, nKey, 0);
+        EXPECT_TRUE(WaitUntil("the row selected", [&] {
+            const int nRow = nKey == VK_HOME ? 0 : (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0) - 1;
+            return (int)::SendMessage(hList, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) == nRow;
+        }));
     }
 
     // Selects a row of the track list by key and opens its property dialog.
     HWND OpenTrackProperties(UINT nKey)
     {
-        ::PostMessage(List(), WM_KEYDOWN, nKey, 0);
-        ::Sleep(200);
+        SelectRow(nKey);
         ::PostMessage(List(), WM_COMMAND, kCmdTrackProperties, 0);
         return WaitForDialog(m_hProcess, "Pre-emphasis", 5000);
     }
@@ -752,8 +768,8 @@ protected:
         ASSERT_TRUE(hMessage != NULL) << "no message \"" << pszMessage << "\"";
         PressButton(hMessage, IDOK);
         ASSERT_TRUE(WaitUntilGone(hMessage));
-        ::Sleep(200);
-        EXPECT_TRUE(::IsWindowVisible(hDialog)) << "the dialog closed on a refused text";
+        EXPECT_TRUE(HoldsFor("the dialog shown", [&] { return ::IsWindowVisible(hDialog) != FALSE; }, 300))
+            << "the dialog closed on a refused text";
     }
 
     std::string CdInfoWithText()
@@ -809,13 +825,14 @@ TEST_F(CdTextWriteTest, TextsAndFlagsTypedInTheDialogsAreOnTheDiscAndStayInTheSa
 
     // Saved, and opened again by a new start of the program.
     AnswerFileCommand(ID_FILE_SAVE_AS, _T("songs.pfl"));
-    for (int i = 0; i < 100 && ::GetFileAttributes(m_folder.Path(_T("songs.pfl"))) == INVALID_FILE_ATTRIBUTES; ++i)
-        ::Sleep(50);
-    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("songs.pfl"))));
+    // Saved whole once the title names it.
+    ASSERT_TRUE(WaitForWindowText(m_hMain, "songs"));
     Stop();
     Start();
+    const int nItems = LayoutItems();
     AnswerFileCommand(ID_FILE_OPEN, _T("songs.pfl"));
-    ::Sleep(500);
+    WaitForAddition(nItems, _T("songs.pfl"));
+    ASSERT_TRUE(WaitForWindowText(m_hMain, "songs"));
     Write();
 
     std::string info = CdInfoWithText();
@@ -862,17 +879,29 @@ TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
         // the text is in: then the program is brought to the front and the edit begun again.
         for (int nAttempt = 0; nAttempt < 10; ++nAttempt) {
             ::SetForegroundWindow(m_hMain);
-            ::SetCursorPos(bRight ? ::GetSystemMetrics(SM_CXSCREEN) - 1 : 0, 0);
+            // The program reads where the pointer is once the edit begins: it is there first.
+            const POINT edge = {bRight ? ::GetSystemMetrics(SM_CXSCREEN) - 1 : 0, 0};
+            ::SetCursorPos(edge.x, edge.y);
+            WaitUntil("the pointer at the screen's edge", [&] {
+                POINT now;
+                return ::GetCursorPos(&now) && now.x == edge.x && now.y == edge.y;
+            }, 5000);
             // The program refuses an edit while it still settles the disc and the layout after
             // the last step: it is asked again until it takes it.
             HWND hEdit = NULL;
-            for (int i = 0; i < 200 && hEdit == NULL; ++i) {
-                hEdit = (HWND)::SendMessage(hTree, TVM_EDITLABEL, 0, (LPARAM)hAudio);
-                if (hEdit == NULL)
-                    ::Sleep(50);
-            }
+            WaitUntil("the label editor", [&] {
+                return (hEdit = (HWND)::SendMessage(hTree, TVM_EDITLABEL, 0, (LPARAM)hAudio)) != NULL;
+            }, 10000);
             if (hEdit == NULL)
                 return _T("<no editor>");
+            // The pointer moved back by a late event of the last move: the program read the wrong
+            // place; the edit is cancelled and begun again.
+            POINT now;
+            if (!::GetCursorPos(&now) || now.x != edge.x || now.y != edge.y) {
+                DWORD_PTR dwCancelled = 0;
+                ::SendMessageTimeout(hTree, TVM_ENDEDITLABELNOW, TRUE, 0, SMTO_NORMAL, 3000, &dwCancelled);
+                continue;
+            }
             // The editor belongs to the program: its text is asked for, not read from the window.
             TCHAR szOffered[200] = {0};
             ::SendMessage(hEdit, WM_GETTEXT, 200, (LPARAM)szOffered);
@@ -886,7 +915,6 @@ TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
             // the wait is bounded.
             DWORD_PTR dwResult = 0;
             ::SendMessageTimeout(hTree, TVM_ENDEDITLABELNOW, FALSE, 0, SMTO_NORMAL, 3000, &dwResult);
-            ::Sleep(300);
             return szOffered;
         }
         return _T("<edit ended early>");
@@ -907,7 +935,6 @@ TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
         WaitUntilGone(hAgain);
     }
     EXPECT_EQ(CString(_T("Aurora Quartet")), editLabel(true, _T("Aurora Quartet")));
-    ::Sleep(200);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("cdtext_tree_label")));
     Write();
 
@@ -929,13 +956,11 @@ TEST_F(CdTextWriteTest, PastedAudioTrackKeepsItsTextsAndFlagsOnTheDisc)
     ::SendDlgItemMessage(hTrack, kPreEmphasis, BM_SETCHECK, BST_CHECKED, 0);
     PressButton(hTrack, IDOK);
     ASSERT_TRUE(WaitUntilGone(hTrack));
-    ::PostMessage(List(), WM_KEYDOWN, VK_HOME, 0);
-    ::Sleep(200);
+    SelectRow(VK_HOME);
+    // Handled in turn: the copy before the paste.
     ::PostMessage(List(), WM_COMMAND, ID_EDIT_COPY, 0);
-    ::Sleep(300);
     ::PostMessage(List(), WM_COMMAND, ID_EDIT_PASTE, 0);
-    ::Sleep(500);
-    EXPECT_EQ(2, (int)::SendMessage(List(), LVM_GETITEMCOUNT, 0, 0));
+    EXPECT_TRUE(WaitUntil("the pasted track", [&] { return ::SendMessage(List(), LVM_GETITEMCOUNT, 0, 0) == 2; }));
     ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
     HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc", 5000);
     ASSERT_TRUE(hDisc != NULL) << "no disc CD-TEXT dialog";
@@ -1012,8 +1037,7 @@ TEST_F(RewritableAudioDiscTest, NewAudioDiscAsksAboutTheRewritableDisc)
     PressButton(hQuestion, IDYES);
     HWND hPrompt = WaitForDialog(m_hProcess, "for the audio disc", 5000);
     ASSERT_TRUE(hPrompt != NULL) << "no prompt for another disc";
-    std::string medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
-    EXPECT_NE(std::string::npos, medium.find("Tray=Open")) << medium;
+    EXPECT_TRUE(WaitForFileText((LPCTSTR)m_folder.Path(_T("Medium1\\Medium.ini")), "Tray=Open"));
     PressButton(hPrompt, kPromptSecond);
     ASSERT_TRUE(WaitUntilGone(hPrompt));
 
@@ -1139,8 +1163,7 @@ protected:
     HWND OpenSheet(int nRow, const char* pszText)
     {
         m_hList = FindDescendant(m_hMain, _T("SysListView32"));
-        for (int i = 0; i < 100 && (int)::SendMessage(m_hList, LVM_GETITEMCOUNT, 0, 0) <= nRow; ++i)
-            ::Sleep(50);
+        EXPECT_TRUE(WaitUntil("the row in the list", [&] { return (int)::SendMessage(m_hList, LVM_GETITEMCOUNT, 0, 0) > nRow; }));
         ::PostMessage(m_hList, WM_COMMAND, kCmdSelectListRow, nRow);
         ::PostMessage(m_hList, WM_COMMAND, kCmdEntryInfo, 0);
         return WaitForDialog(m_hProcess, pszText);
@@ -1150,13 +1173,8 @@ protected:
     {
         ::PostMessage(hSheet, PSM_SETCURSEL, nPage, 0);
         CString strTexts;
-        for (int i = 0; i < 100; ++i) {
-            strTexts = DialogTexts(hSheet);
-            if (strTexts.Find(pszWaitFor) != -1)
-                break;
-            ::Sleep(50);
-        }
-        ::Sleep(300);
+        EXPECT_TRUE(WaitUntil(std::string("the page showing ") + pszWaitFor,
+                              [&] { return (strTexts = DialogTexts(hSheet)).Find(pszWaitFor) != -1; }));
         printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hSheet, pszShot));
         return strTexts;
     }
@@ -1227,8 +1245,8 @@ TEST_F(FileInfoTest, MpegTrackShowsItsStreamFacts)
     HWND hPage = (HWND)::SendMessage(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
     ASSERT_TRUE(hPage != NULL);
     HWND hArea = ::GetDlgItem(hPage, 1369);
-    HWND hMovie = ::GetWindow(hArea, GW_CHILD);
-    ASSERT_TRUE(hMovie != NULL) << "no picture window in the area";
+    HWND hMovie = NULL;
+    ASSERT_TRUE(WaitUntil("the picture window in the area", [&] { return (hMovie = ::GetWindow(hArea, GW_CHILD)) != NULL; }));
     CRect rcArea, rcMovie;
     ::GetClientRect(hArea, &rcArea);
     ::GetWindowRect(hMovie, &rcMovie);
@@ -1236,7 +1254,8 @@ TEST_F(FileInfoTest, MpegTrackShowsItsStreamFacts)
     EXPECT_TRUE(rcMovie.left == 0 || rcMovie.top == 0) << rcMovie.left << "," << rcMovie.top;
     EXPECT_NEAR(rcArea.Width() - rcMovie.right, rcMovie.left, 1);
     EXPECT_NEAR(rcArea.Height() - rcMovie.bottom, rcMovie.top, 1);
-    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hPage, 1021)));
+    EXPECT_TRUE(WaitUntil("Play off while the stream plays", [&] { return !::IsWindowEnabled(::GetDlgItem(hPage, 1021)); }));
+    // The picture a second and a half into the stream.
     ::Sleep(1500);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hSheet, _T("fileinfo_mpeg_preview_playing")));
     CloseSheet(hSheet);
@@ -1309,11 +1328,8 @@ protected:
     std::string MediumState()
     {
         std::string medium;
-        for (int nTry = 0; nTry < 20 && medium.empty(); ++nTry) {
-            medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
-            if (medium.empty())
-                ::Sleep(100);
-        }
+        WaitUntil("the medium's state", [&] { return !(medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")))).empty(); },
+                  2000);
         return medium;
     }
 
@@ -1321,7 +1337,8 @@ protected:
     {
         ::PostMessage(m_hMain, WM_COMMAND, kCmdOptionsTracks, 0);
         HWND hSheet = WaitForDialogWith(m_hProcess, kDataDepth);
-        ::Sleep(300);
+        if (hSheet != NULL)
+            WaitForPainted(hSheet);
         return hSheet;
     }
 
@@ -1330,7 +1347,8 @@ protected:
         SaveScreenshot(hSheet, pszShot);
         ::PostMessage(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
         ASSERT_TRUE(WaitUntilGone(hSheet)) << "the sheet stayed: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
-        ::Sleep(300);
+        // The main window is drawn again once the program has taken the sheet's settings.
+        WaitForPainted(m_hMain);
     }
 
     void SetText(HWND hPage, int nId, LPCTSTR pszText)
@@ -1352,7 +1370,7 @@ TEST_F(WriteOptionsTest, OptionsOfTheSheetsAreOnTheWrittenDisc)
     ::PostMessage(m_hMain, WM_COMMAND, kCmdOptionsWrite, 0);
     HWND hWritePage = WaitForDialogWith(m_hProcess, kWriteTestBox);
     ASSERT_TRUE(hWritePage != NULL) << "no write options";
-    ::Sleep(300);
+    ASSERT_TRUE(WaitForPainted(hWritePage));
     PressButton(hWritePage, IDOK);
     ASSERT_TRUE(WaitUntilGone(hWritePage));
 
@@ -1500,7 +1518,7 @@ TEST_F(WriteOptionsTest, TestWriteIsFollowedByTheWriteOfTheSameLayout)
     ::PostMessage(m_hMain, WM_COMMAND, kCmdOptionsWrite, 0);
     HWND hWritePage = WaitForDialogWith(m_hProcess, kWriteTestBox);
     ASSERT_TRUE(hWritePage != NULL) << "no write options";
-    ::Sleep(300);
+    ASSERT_TRUE(WaitForPainted(hWritePage));
     HWND hPage = CurrentPage(hWritePage);
     Check(hPage, kWriteTestBox);
     PressButton(hWritePage, IDOK);
@@ -1545,6 +1563,7 @@ TEST_F(WriteStepsTest, BatteryIsAskedAtMostEveryFiveSecondsAndNotUnderARecorderD
     ::PostMessage(m_hMain, WM_COMMAND, kCmdDeviceList, 0);
     HWND hList = WaitForDialog(m_hProcess, NULL);
     ASSERT_TRUE(hList != NULL) << "no device list";
+    // Past the five seconds: only the open dialog keeps the battery from being asked.
     ::Sleep(5500);
     ::SendMessage(m_hMain, kMsgUpdateBattery, 0, 0);
     EXPECT_EQ(1, queries()) << "asked while the device list was open";
@@ -1605,9 +1624,8 @@ TEST_F(TestWriteBatteryTest, WriteDroppedAfterThePassedTestLeavesTheDiscBlankAnd
     EXPECT_NE(std::string::npos, Medium().find("State=Blank")) << Medium();
     EXPECT_NE(std::string::npos, Medium().find("Tray=Closed")) << "ejected after a test";
     // A closing dialog hides itself before it gives its owner back.
-    for (int i = 0; i < 100 && !::IsWindowEnabled(m_hMain); ++i)
-        ::Sleep(50);
-    EXPECT_TRUE(::IsWindowEnabled(m_hMain)) << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
+    EXPECT_TRUE(WaitUntil("the main window enabled", [&] { return ::IsWindowEnabled(m_hMain) != FALSE; }))
+        << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
     // Nothing was written: the layout stays on screen, no question to give it up.
     HWND hDiscard = WaitForDialog(m_hProcess, "discard", 1500);
     ASSERT_TRUE(hDiscard == NULL) << (LPCTSTR)DialogTexts(hDiscard);
@@ -1616,7 +1634,7 @@ TEST_F(TestWriteBatteryTest, WriteDroppedAfterThePassedTestLeavesTheDiscBlankAnd
     for (int nId : kPaneButtons) {
         HWND hButton = FindDescendantById(m_hMain, nId);
         ASSERT_TRUE(hButton != NULL) << nId;
-        EXPECT_TRUE(::IsWindowEnabled(hButton)) << nId;
+        EXPECT_TRUE(WaitUntil("the button enabled", [&] { return ::IsWindowEnabled(hButton) != FALSE; })) << nId;
     }
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("write_dropped_layout_kept")));
 
@@ -1734,4 +1752,63 @@ TEST_F(DvdWriteModeTest, WriteModeOfTheDvdDecidesHowTheDiscIsLeft)
         EXPECT_NE(std::string::npos, toc.find("ISO session")) << toc;
         EXPECT_NE(std::string::npos, toc.find("/README.TXT")) << toc;
     }
+}
+
+// A data layout on a DVD, which the program switches to UDF: the disc holds UDF 1.02 with the
+// long and accented names (udfinfo, 7z and a check of every descriptor tag read it, 7z extracts
+// the files as they were), and an ISO 9660 part of conforming names for readers without UDF.
+TEST_F(DvdWriteModeTest, UdfDvdHoldsTheLongNamesThatOutsideReadersTake)
+{
+    if (::GetACP() != 1252)
+        GTEST_SKIP() << "needs code page 1252";
+    Stop();
+    const CString strAccented = _T("caf\xE9 r\xE9sum\xE9.txt");
+    const CString strLong = _T("Quarterly report of the second half of the year, with all figures.pdf");
+    ::CreateDirectory(m_folder.Path(_T("src\\Reports 2024")), NULL);
+    std::string accented, report;
+    for (int i = 0; i < 5000; ++i)
+        accented += (char)(i * 7 + 1);
+    for (int i = 0; i < 70000; ++i)
+        report += (char)(i * 11 + i / 4096);
+    WriteBytes(m_folder.Path(_T("src\\") + strAccented), accented);
+    WriteBytes(m_folder.Path(_T("src\\Reports 2024\\") + strLong), report);
+    WriteRecorder(_T("ReadsDvd=1\r\n"), _T("CD-R, DVD+R"), _T("DVD+R"));
+    Start();
+    if (HasFatalFailure())
+        return;
+    AddDataFolder();
+    Write();
+    if (HasFatalFailure())
+        return;
+
+    const std::string image = ReadBytes(m_folder.Path(_T("Medium1\\Disc.img")));
+    UdfVolumeFacts facts = CheckUdfVolume(image);
+    std::string faults;
+    for (const std::string& fault : facts.faults)
+        faults += fault + "\n";
+    EXPECT_TRUE(facts.faults.empty()) << faults;
+    EXPECT_EQ(0x0102, facts.revision);
+    EXPECT_EQ("MYDATA", facts.logicalVolume);
+    const std::string accentedPath = "/src/caf\xC3\xA9 r\xC3\xA9sum\xC3\xA9.txt";
+    const std::string reportPath = "/src/Reports 2024/" + std::string((LPCSTR)strLong);
+    EXPECT_TRUE(facts.files[accentedPath] == accented) << accentedPath;
+    EXPECT_TRUE(facts.files[reportPath] == report) << reportPath;
+    EXPECT_EQ(kFileText, facts.files["/src/README.TXT"]);
+
+    const std::string quoted = QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.img")));
+    const std::string udfinfo = RunHost("LC_ALL=C.UTF-8 /usr/bin/udfinfo " + quoted, m_folder.Path(_T("udfinfo.txt")));
+    EXPECT_NE(std::string::npos, udfinfo.find("udfrev=1.02")) << udfinfo;
+    EXPECT_NE(std::string::npos, udfinfo.find("numfiles=3")) << udfinfo;
+    const std::string listing = RunHost("LC_ALL=C.UTF-8 /usr/bin/7z l " + quoted, m_folder.Path(_T("7z.txt")));
+    EXPECT_NE(std::string::npos, listing.find(accentedPath.substr(1))) << listing;
+    EXPECT_NE(std::string::npos, listing.find(reportPath.substr(1))) << listing;
+    RunHost("LC_ALL=C.UTF-8 /usr/bin/7z x -y -o" + QuotedUnixPath(m_folder.Path(_T("extracted"))) + " " + quoted,
+            m_folder.Path(_T("7z-x.txt")));
+    EXPECT_TRUE(ReadBytes(m_folder.Path(_T("extracted\\src\\") + strAccented)) == accented);
+    EXPECT_TRUE(ReadBytes(m_folder.Path(_T("extracted\\src\\Reports 2024\\") + strLong)) == report);
+
+    const std::string primary = RunHost("/usr/bin/isoinfo -l -i " + quoted, m_folder.Path(_T("isoinfo.txt")));
+    for (const char* pszName : {"README.TXT;1", "CAF__R_S.TXT;1", "QUARTERL.PDF;1", "REPORTS_"})
+        EXPECT_NE(std::string::npos, primary.find(std::string("]  ") + pszName + " ")) << pszName << "\n" << primary;
+    EXPECT_EQ(std::string::npos, primary.find("Reports")) << primary;
 }

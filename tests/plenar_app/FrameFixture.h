@@ -79,18 +79,8 @@ private:
 
 inline CString ReadFileBytes(const CString& strPath)
 {
-    CString strBytes;
-    HANDLE hFile = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return strBytes;
-    DWORD dwSize = ::GetFileSize(hFile, NULL);
-    DWORD dwRead = 0;
-    if (dwSize != INVALID_FILE_SIZE && dwSize > 0) {
-        ::ReadFile(hFile, strBytes.GetBuffer((int)dwSize), dwSize, &dwRead, NULL);
-        strBytes.ReleaseBuffer((int)dwRead);
-    }
-    ::CloseHandle(hFile);
-    return strBytes;
+    const std::string bytes = ReadBytes(strPath);
+    return CString(bytes.data(), (int)bytes.size());
 }
 
 // Whether the text occurs in a block that may hold NUL bytes.
@@ -121,9 +111,7 @@ inline bool AnswerFileDialog(HANDLE hProcess, const CString& strPath)
     ::SetDlgItemText(hDialog, kFileNameEdit, strPath);
     ::SetDlgItemText(hDialog, kFileNameCombo, strPath);
     PressButton(hDialog, IDOK);
-    for (int i = 0; i < 200 && ::IsWindow(hDialog); ++i)
-        ::Sleep(50);
-    return !::IsWindow(hDialog);
+    return WaitUntil("the file dialog to close", [&] { return !::IsWindow(hDialog); }, 10000);
 }
 
 inline int ListCount(HWND hList)
@@ -131,14 +119,26 @@ inline int ListCount(HWND hList)
     return (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
 }
 
-inline bool WaitForListCount(HWND hList, int nCount)
+inline testing::AssertionResult WaitForListCount(HWND hList, int nCount)
 {
-    for (int i = 0; i < 200; ++i) {
-        if (ListCount(hList) == nCount)
-            return true;
-        ::Sleep(50);
-    }
-    return false;
+    return WaitUntil(std::to_string(nCount) + " rows in the list", [&] { return ListCount(hList) == nCount; },
+                     10000, [&] { return std::to_string(ListCount(hList)) + " rows"; });
+}
+
+inline int TreeCount(HWND hTree)
+{
+    return (int)::SendMessage(hTree, TVM_GETCOUNT, 0, 0);
+}
+
+inline testing::AssertionResult WaitForTreeCount(HWND hTree, int nCount)
+{
+    return WaitUntil(std::to_string(nCount) + " items in the tree", [&] { return TreeCount(hTree) == nCount; },
+                     10000, [&] { return std::to_string(TreeCount(hTree)) + " items"; });
+}
+
+inline std::string Path(const CString& strPath)
+{
+    return (LPCTSTR)strPath;
 }
 
 inline CString WindowTitle(HWND hWnd)
@@ -166,8 +166,12 @@ protected:
         // The data disc task of the start view shows the tree beside the list.
         if (!StartsInTheStartView()) {
             ::PostMessage(m_hMain, WM_COMMAND, kCmdDataView, 0);
-            for (int i = 0; i < 100 && !::IsWindowVisible(m_hTree); ++i)
-                ::Sleep(50);
+            // The view shows the tree first, then the list, and lays them out side by side.
+            ASSERT_TRUE(WaitUntil("the data view with the list beside the tree", [&] {
+                RECT rcTree, rcList;
+                return ::IsWindowVisible(m_hTree) && ::IsWindowVisible(m_hList) && ::GetWindowRect(m_hTree, &rcTree) &&
+                       ::GetWindowRect(m_hList, &rcList) && rcTree.right <= rcList.left;
+            }));
         }
     }
     void TearDown() override
@@ -195,6 +199,7 @@ protected:
     HWND m_hTree = NULL;
     HWND m_hList = NULL;
 };
+
 
 // A number of the program's profile; dwMissing where it has none.
 inline DWORD ProfileNumber(LPCTSTR pszName, DWORD dwMissing = 0xFFFFFFFF)

@@ -38,7 +38,6 @@ TEST_F(FrameTest, ShowsTreeBesideListAndAddsAFolderThroughTheCommand)
 
     AddSourceFolder();
     EXPECT_GE((int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0), 2) << "root and data track";
-    ::Sleep(300);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_files")));
 }
 
@@ -47,9 +46,7 @@ TEST_F(FrameTest, NewFolderCommandOpensAFolderForNaming)
     AddSourceFolder();
     int nTreeItems = (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0);
     ::PostMessage(m_hMain, WM_COMMAND, kCmdNewFolder, 0);
-    for (int i = 0; i < 100 && (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) == nTreeItems; ++i)
-        ::Sleep(50);
-    EXPECT_EQ(nTreeItems + 1, (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0)) << "no new folder in the tree";
+    EXPECT_TRUE(WaitForTreeCount(m_hTree, nTreeItems + 1)) << "no new folder in the tree";
     // The new folder is selected and the list shows its contents. Its label editor is checked by
     // the views' own tests: another program on the shared test desktop can take the focus here,
     // which ends an edit at once.
@@ -60,12 +57,7 @@ TEST_F(FrameTest, NewFolderCommandOpensAFolderForNaming)
 TEST_F(FrameTest, EjectCommandOpensTheRecordersTray)
 {
     ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
-    CString strMedium;
-    for (int i = 0; i < 100 && strMedium.Find(_T("Tray=Open")) == -1; ++i) {
-        ::Sleep(50);
-        strMedium = ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini")));
-    }
-    EXPECT_NE(-1, strMedium.Find(_T("Tray=Open"))) << (LPCTSTR)strMedium;
+    EXPECT_TRUE(WaitForFileText(Path(m_program.Path(_T("Medium1\\Medium.ini"))), "Tray=Open"));
 }
 
 TEST_F(FrameTest, WriteOfAnEmptyLayoutIsRefusedAndLeavesTheDiscBlank)
@@ -74,9 +66,7 @@ TEST_F(FrameTest, WriteOfAnEmptyLayoutIsRefusedAndLeavesTheDiscBlank)
     HWND hRefusal = WaitForDialog(m_hProcess, "The layout is empty");
     ASSERT_TRUE(hRefusal != NULL) << "no refusal";
     PressButton(hRefusal, IDOK);
-    for (int i = 0; i < 100 && ::IsWindow(hRefusal); ++i)
-        ::Sleep(50);
-    EXPECT_TRUE(::IsWindowEnabled(m_hMain));
+    EXPECT_TRUE(WaitUntil("the main window enabled again", [&] { return ::IsWindowEnabled(m_hMain) != FALSE; }));
     CString strMedium = ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini")));
     EXPECT_NE(-1, strMedium.Find(_T("State=Blank"))) << (LPCTSTR)strMedium;
     EXPECT_TRUE(strMedium.Find(_T("Sessions=")) == -1 || strMedium.Find(_T("Sessions=0")) != -1) << (LPCTSTR)strMedium;
@@ -97,11 +87,11 @@ TEST_F(FrameTest, DraggingTheBarBetweenTheViewsWidensTheTree)
     // The program moves the tree first and the list after it: both have moved once the layout is done.
     const LONG nOldWidth = rcTree.right - rcTree.left;
     const LONG nOldListLeft = rcList.left;
-    for (int i = 0; i < 200 && (rcTree.right - rcTree.left == nOldWidth || rcList.left == nOldListLeft); ++i) {
-        ::Sleep(50);
+    EXPECT_TRUE(WaitUntil("both views to move", [&] {
         ::GetWindowRect(m_hTree, &rcTree);
         ::GetWindowRect(m_hList, &rcList);
-    }
+        return rcTree.right - rcTree.left != nOldWidth && rcList.left != nOldListLeft;
+    }, 10000));
     EXPECT_NEAR(nOldWidth + 60, rcTree.right - rcTree.left, 2);
     EXPECT_LE(rcTree.right, rcList.left);
     EXPECT_TRUE(::IsWindowVisible(m_hList));
@@ -113,10 +103,9 @@ TEST_F(FrameTest, SavedProjectOpensAgainWithItsLayout)
     CString strProject = m_program.Path(_T("layout.pfl"));
     ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_SAVE_AS, 0);
     ASSERT_TRUE(AnswerFileDialog(m_hProcess, strProject));
-    for (int i = 0; i < 100 && ::GetFileAttributes(strProject) == INVALID_FILE_ATTRIBUTES; ++i)
-        ::Sleep(50);
-    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(strProject)) << "no project file";
-    EXPECT_NE(-1, WindowTitle(m_hMain).Find(_T("layout"))) << (LPCTSTR)WindowTitle(m_hMain);
+    ASSERT_TRUE(WaitUntil("the project file", [&] { return ::GetFileAttributes(strProject) != INVALID_FILE_ATTRIBUTES; }));
+    // The title follows the save: it is not there yet when the file is.
+    EXPECT_TRUE(WaitForWindowText(m_hMain, "layout"));
 
     // File New after the first one asks for the kind of project.
     ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_NEW, 0);
@@ -124,12 +113,14 @@ TEST_F(FrameTest, SavedProjectOpensAgainWithItsLayout)
     ASSERT_TRUE(hNewProject != NULL) << "no new-project dialog";
     PressButton(hNewProject, IDOK);
     ASSERT_TRUE(WaitForListCount(m_hList, 0)) << "a new project keeps the old entries";
+    ASSERT_TRUE(WaitUntil("the new project's title", [&] { return WindowTitle(m_hMain).Find(_T("layout")) == -1; }, kStateWaitMs,
+                          [&] { return std::string(WindowTitle(m_hMain)); }));
 
     ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_OPEN, 0);
     ASSERT_TRUE(AnswerFileDialog(m_hProcess, strProject));
     EXPECT_TRUE(WaitForListCount(m_hList, 1)) << "the opened project lost its file";
     EXPECT_GE((int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0), 2);
-    EXPECT_NE(-1, WindowTitle(m_hMain).Find(_T("layout"))) << (LPCTSTR)WindowTitle(m_hMain);
+    EXPECT_TRUE(WaitForWindowText(m_hMain, "layout"));
 }
 
 // A damaged or cut project file is refused with a message; the program and the layout that
@@ -141,10 +132,11 @@ TEST_F(FrameTest, DamagedProjectFilesAreRefusedAndTheOpenLayoutStays)
     ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_SAVE_AS, 0);
     ASSERT_TRUE(AnswerFileDialog(m_hProcess, strGood));
     // The file can show before the program has let go of it: wait until it reads whole.
-    CString strBytes;
-    for (int i = 0; i < 100 && (strBytes = ReadFileBytes(strGood)).GetLength() <= 20000; ++i)
-        ::Sleep(50);
-    ASSERT_GT(strBytes.GetLength(), 20000) << "no project file";
+    ASSERT_TRUE(WaitForFileContent(Path(strGood), "more than 20,000 bytes",
+                                   [](const std::string& bytes) { return bytes.size() > 20000; }));
+    const CString strBytes = ReadFileBytes(strGood);
+    // The title names the saved project once the save has ended.
+    ASSERT_TRUE(WaitForWindowText(m_hMain, "good"));
     const CString strTitle = WindowTitle(m_hMain);
     const int nTreeItems = (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0);
 
@@ -191,9 +183,9 @@ TEST_F(FrameTest, DamagedProjectFilesAreRefusedAndTheOpenLayoutStays)
     CString strAgain = m_program.Path(_T("again.pfl"));
     ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_SAVE_AS, 0);
     ASSERT_TRUE(AnswerFileDialog(m_hProcess, strAgain));
-    for (int i = 0; i < 100 && ::GetFileAttributes(strAgain) == INVALID_FILE_ATTRIBUTES; ++i)
-        ::Sleep(50);
-    EXPECT_EQ(strBytes.GetLength(), ReadFileBytes(strAgain).GetLength());
+    // The file shows before it is written whole.
+    EXPECT_TRUE(WaitForFileContent(Path(strAgain), std::to_string(strBytes.GetLength()) + " bytes",
+                                   [&](const std::string& bytes) { return (int)bytes.size() == strBytes.GetLength(); }));
 }
 
 int CountMainWindowsOfClass()
@@ -222,45 +214,7 @@ TEST_F(FrameTest, SecondStartWithAFileHandsItToTheFirstWhichAddsIt)
     EXPECT_TRUE(WaitForListCount(m_hList, 1)) << "the handed-over file is not in the layout";
     EXPECT_GE((int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(1, CountMainWindowsOfClass()) << "the second start opened a window";
-    ::Sleep(300);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_handed_over")));
-}
-
-// Runs a program of the host system with its output into a file; the output.
-CString RunHostTool(const CString& strCommand, const CString& strOutput)
-{
-    SECURITY_ATTRIBUTES sa = {sizeof(sa), NULL, TRUE};
-    HANDLE hFile = ::CreateFile(strOutput, GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return CString();
-    STARTUPINFO si;
-    memset(&si, 0, sizeof(si));
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = hFile;
-    si.hStdError = hFile;
-    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION pi;
-    CString strLine = strCommand;
-    BOOL bStarted = ::CreateProcess(NULL, strLine.GetBuffer(strLine.GetLength() + 1), NULL, NULL, TRUE, 0, NULL, NULL,
-                                    &si, &pi);
-    strLine.ReleaseBuffer();
-    ::CloseHandle(hFile);
-    if (!bStarted)
-        return CString();
-    ::WaitForSingleObject(pi.hProcess, 30000);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    // A host program may end after its handle was signalled: wait until its output stops growing.
-    CString strText;
-    for (int i = 0; i < 40; ++i) {
-        ::Sleep(250);
-        CString strNow = ReadFileBytes(strOutput);
-        if (!strNow.IsEmpty() && strNow == strText)
-            break;
-        strText = strNow;
-    }
-    return strText;
 }
 
 // The disc image command writes the layout's data track to a file that isoinfo lists with
@@ -284,8 +238,7 @@ TEST_F(FrameTest, DiscImageCommandWritesAnIsoThatIsoinfoLists)
     EXPECT_TRUE(Contains(ReadFileBytes(strImage), kFileText));
     CString strUnix = UnixPath(strImage);
     ASSERT_FALSE(strUnix.IsEmpty());
-    CString strListing = RunHostTool(_T("/usr/bin/isoinfo -l -J -i \"") + strUnix + _T("\""),
-                                     m_program.Path(_T("isoinfo.txt")));
+    CString strListing = RunHost("/usr/bin/isoinfo -l -J -i " + QuotedUnixPath(strImage), m_program.Path(_T("isoinfo.txt"))).c_str();
     ASSERT_FALSE(strListing.IsEmpty()) << "isoinfo could not be run";
     EXPECT_NE(-1, strListing.Find(_T("/src"))) << (LPCTSTR)strListing;
     EXPECT_NE(-1, strListing.Find(_T("README.TXT"))) << (LPCTSTR)strListing;
@@ -295,7 +248,6 @@ TEST_F(FrameTest, DiscImageCommandWritesAnIsoThatIsoinfoLists)
 // main window as the user sees them.
 TEST_F(FrameTest, NewDataProjectShowsItsNodesInTheTree)
 {
-    ::Sleep(300);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_start")));
     // The start made the run's first File New: this one asks for the kind of project.
     ::PostMessage(m_hMain, WM_COMMAND, ID_FILE_NEW, 0);
@@ -304,13 +256,9 @@ TEST_F(FrameTest, NewDataProjectShowsItsNodesInTheTree)
     ::SendMessage(::GetDlgItem(hNewProject, kNewProjectData), BM_CLICK, 0, 0);
     PressButton(hNewProject, IDOK);
     EXPECT_TRUE(WaitUntilGone(hNewProject));
-    for (int i = 0; i < 100 && ::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) < 2; ++i)
-        ::Sleep(50);
-    EXPECT_EQ(2, (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0)) << "disc root and data track";
-    ::Sleep(300);
+    EXPECT_TRUE(WaitForTreeCount(m_hTree, 2)) << "disc root and data track";
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_new_data")));
     AddSourceFolder();
-    ::Sleep(300);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_folder_added")));
 }
 
@@ -321,10 +269,11 @@ TEST_F(FrameTest, AboutShowsTheVersionAndTheEngineLibraries)
     ::PostMessage(m_hMain, WM_COMMAND, kCmdAbout, 0);
     HWND hAbout = WaitForDialogWith(m_hProcess, kAboutLibraries);
     ASSERT_TRUE(hAbout != NULL) << "no About box";
-    ::Sleep(300);
-    CString strTexts = DialogTexts(hAbout);
-    EXPECT_NE(-1, strTexts.Find(_T("Kelto Glimmerton Lite 1.0.0.1"))) << (LPCTSTR)strTexts;
-    EXPECT_NE(-1, strTexts.Find(_T("OVENGINE.dll"))) << (LPCTSTR)strTexts;
+    CString strTexts;
+    EXPECT_TRUE(WaitUntil("the version and the engine's libraries in the About box", [&] {
+        strTexts = DialogTexts(hAbout);
+        return strTexts.Find(_T("Kelto Glimmerton Lite 1.0.0.1")) != -1 && strTexts.Find(_T("OVENGINE.dll")) != -1;
+    }, kStateWaitMs, [&] { return std::string(strTexts); }));
     // Each library's copyright after the versions, on lines of its own.
     TCHAR szLibraries[1024] = {0};
     ::GetDlgItemText(hAbout, kAboutLibraries, szLibraries, 1024);
@@ -357,7 +306,6 @@ TEST_F(FrameTest, ToolCommandsOpenTheirDialogs)
         ::PostMessage(m_hMain, WM_SYSCOMMAND, c.nCommand, 0);
         HWND hDialog = WaitForDialogWith(m_hProcess, c.nControl);
         ASSERT_TRUE(hDialog != NULL) << "command " << c.nCommand << " opened no dialog";
-        ::Sleep(300);
         printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hDialog, c.pszShot));
         PressButton(hDialog, IDCANCEL);
         EXPECT_TRUE(WaitUntilGone(hDialog)) << c.nCommand;
@@ -373,8 +321,7 @@ TEST_F(FrameTest, EraseOfADiscThatCannotBeErasedEjectsItAndAsksForAnother)
     ::PostMessage(m_hMain, WM_COMMAND, kCmdErase, 0);
     HWND hPrompt = WaitForDialogWith(m_hProcess, kPromptTray);
     ASSERT_TRUE(hPrompt != NULL) << "no insert-disc prompt";
-    EXPECT_NE(-1, ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini"))).Find(_T("Tray=Open")));
-    ::Sleep(300);
+    EXPECT_TRUE(WaitForFileText(Path(m_program.Path(_T("Medium1\\Medium.ini"))), "Tray=Open"));
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hPrompt, _T("plenarframe_erase_prompt")));
     PressButton(hPrompt, kPromptSecond);
     EXPECT_TRUE(WaitUntilGone(hPrompt));
@@ -399,7 +346,6 @@ TEST_F(FrameEraseTest, EraseCommandOpensTheEraseDialogForARewritableDisc)
     ::PostMessage(m_hMain, WM_COMMAND, kCmdErase, 0);
     HWND hErase = WaitForDialogWith(m_hProcess, 1264);
     ASSERT_TRUE(hErase != NULL) << "no erase dialog";
-    ::Sleep(300);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hErase, _T("plenarframe_erase")));
     PressButton(hErase, IDCANCEL);
     EXPECT_TRUE(WaitUntilGone(hErase));
@@ -429,7 +375,6 @@ TEST_P(FrameWriteTest, WritesTheLayoutOntoTheVirtualDisc)
     ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
     HWND hConfirm = WaitForDialog(m_hProcess, "write the disc now");
     ASSERT_TRUE(hConfirm != NULL) << "no confirmation";
-    ::Sleep(300);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hConfirm, GetParam() ? _T("plenarframe_confirm_test") : _T("plenarframe_confirm")));
     EXPECT_EQ(GetParam(), DialogTexts(hConfirm).Find(_T("only simulates")) != -1) << (LPCTSTR)DialogTexts(hConfirm);
     PressButton(hConfirm, kPromptFirst);
@@ -444,7 +389,6 @@ TEST_P(FrameWriteTest, WritesTheLayoutOntoTheVirtualDisc)
             if (dwProcessId == ::GetProcessId(m_hProcess) && ::IsWindowVisible(hProgress) &&
                 ::GetDlgItem(hProgress, 1113) != NULL) {
                 if (!bProgressSeen) {
-                    ::Sleep(200);
                     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hProgress, _T("plenarframe_writing")));
                     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_writing_frame")));
                 }
@@ -454,7 +398,6 @@ TEST_P(FrameWriteTest, WritesTheLayoutOntoTheVirtualDisc)
         hDone = WaitForDialog(m_hProcess, "The disc was written", 50);
     }
     ASSERT_TRUE(hDone != NULL) << "the write did not end";
-    ::Sleep(200);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_written")));
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hDone, _T("plenarframe_written_message")));
     PressButton(hDone, IDOK);
@@ -467,8 +410,7 @@ TEST_P(FrameWriteTest, WritesTheLayoutOntoTheVirtualDisc)
     EXPECT_TRUE(Contains(strDisc, "README.TXT")) << "the file's name is not on the disc";
     // The written layout is dropped and the window is usable again.
     EXPECT_TRUE(WaitForListCount(m_hList, 0));
-    for (int i = 0; i < 100 && !::IsWindowEnabled(m_hMain); ++i)
-        ::Sleep(50);
+    EXPECT_TRUE(WaitUntil("the main window enabled again", [&] { return ::IsWindowEnabled(m_hMain) != FALSE; }));
     // The engine's reports opened the log window; nothing else stays open.
     HWND hLog = WaitForDialogWith(m_hProcess, 1145, 500);
     if (hLog != NULL)
@@ -510,7 +452,6 @@ TEST_F(FrameTest, AnotherCopyWritesTheLayoutOntoANewBlankDisc)
             hSecond = hFound;
     }
     ASSERT_TRUE(hSecond != NULL) << "the second copy did not end";
-    ::Sleep(300);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hSecond, _T("plenarframe_second_copy")));
     PressButton(hSecond, IDOK);
     CString strMedium = ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini")));
@@ -546,7 +487,6 @@ TEST_F(FrameTest, OptionAndVolumeCommandsOpenTheirSheets)
             EXPECT_TRUE(::GetDlgItem(hSheet, kNamingIsoLevel1) != NULL) << "not the naming dialog";
         else
             EXPECT_TRUE(::FindWindowEx(hSheet, NULL, _T("#32770"), NULL) != NULL) << "no page in " << c.nCommand;
-        ::Sleep(300);
         printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hSheet, c.pszShot));
         PressButton(hSheet, IDCANCEL);
         EXPECT_TRUE(WaitUntilGone(hSheet)) << c.nCommand;
@@ -635,8 +575,7 @@ TEST_F(FrameTest, LayoutItemsCopiedInOneDiscWriterPasteIntoAnother)
     HWND hInvalid = WaitForDialogWith(m_hProcess, 1235, 10000);
     ASSERT_TRUE(hInvalid != NULL) << "no invalid-name window";
     HWND hNames = ::GetDlgItem(hInvalid, 1000);
-    EXPECT_EQ(1, (int)::SendMessage(hNames, LVM_GETITEMCOUNT, 0, 0));
-    ::Sleep(300);
+    EXPECT_TRUE(WaitForListCount(hNames, 1)) << "the invalid name";
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hInvalid, _T("plenarframe_invalid_names")));
     CString strMedium = ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini")));
     EXPECT_NE(-1, strMedium.Find(_T("State=Blank"))) << (LPCTSTR)strMedium;
@@ -674,16 +613,9 @@ protected:
         ::SetEndOfFile(hFile);
         ::CloseHandle(hFile);
     }
-    CString WaitForText(HWND hWnd, LPCTSTR pszPart)
+    testing::AssertionResult WaitUntilTrue(const char* pszWhat, std::function<BOOL()> condition)
     {
-        CString strText;
-        for (int i = 0; i < 100; ++i) {
-            strText = WindowTitle(hWnd);
-            if (strText.Find(pszPart) != -1)
-                break;
-            ::Sleep(50);
-        }
-        return strText;
+        return WaitUntil(pszWhat, [&] { return condition() != FALSE; });
     }
 };
 
@@ -737,40 +669,33 @@ TEST_F(FrameLookTest, CaptionBarButtonsAndPanesKeepTheirSizesInEachView)
     EXPECT_FALSE(::IsWindowVisible(hCapacity)) << "no capacity text in the start view";
     EXPECT_FALSE(::IsWindowEnabled(Control(kPaneBack, hContent)));
     EXPECT_FALSE(::IsWindowEnabled(Control(kPaneAdd, hButtons)));
-    EXPECT_EQ(CString(_T("Choose what to do, or add files to start a data disc.")), WindowTitle(hStatus));
+    EXPECT_TRUE(WaitForWindowText(hStatus, "Choose what to do, or add files to start a data disc.", true));
     CRect rcDataTask = ClientRectOf(hDataTask);
     EXPECT_EQ(CSize(295, 72), rcDataTask.Size()) << "sized to its picture";
-    ::Sleep(400);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarlook_start")));
 
     // The data disc task: tree 170 wide beside the list, capacity shown, add and write enabled.
+    // The view shows its panes one after another, and the buttons follow at the next idle time.
     ::PostMessage(hMenu, WM_COMMAND, MAKEWPARAM(kPaneDataTask, BN_CLICKED), (LPARAM)hDataTask);
-    for (int i = 0; i < 100 && !::IsWindowVisible(m_hTree); ++i)
-        ::Sleep(50);
-    ASSERT_TRUE(::IsWindowVisible(m_hTree));
-    EXPECT_FALSE(::IsWindowVisible(hMenu));
+    ASSERT_TRUE(WaitForShown(m_hTree));
+    EXPECT_TRUE(WaitForGone(hMenu));
+    EXPECT_TRUE(WaitForShown(hCapacity));
     EXPECT_NEAR(170, ClientRectOf(m_hTree).Width(), 2);
     EXPECT_NEAR(68, ClientRectOf(m_hTree).top, 2) << "right below the content pane, inside the splitter's border";
     EXPECT_GE(ClientRectOf(m_hList).right, rcClient.right - 4) << "the list takes the rest of the width";
-    EXPECT_TRUE(::IsWindowVisible(hCapacity));
-    EXPECT_TRUE(::IsWindowEnabled(Control(kPaneBack, hContent)));
-    EXPECT_TRUE(::IsWindowEnabled(Control(kPaneAdd, hButtons)));
-    EXPECT_TRUE(::IsWindowEnabled(Control(kPaneWrite, hButtons)));
-    EXPECT_EQ(CString(_T("Add files and folders (audio tracks for an audio disc), then write the disc.")),
-              WindowTitle(hStatus));
+    EXPECT_TRUE(WaitUntilTrue("the back button enabled", [&] { return ::IsWindowEnabled(Control(kPaneBack, hContent)); }));
+    EXPECT_TRUE(WaitUntilTrue("the add button enabled", [&] { return ::IsWindowEnabled(Control(kPaneAdd, hButtons)); }));
+    EXPECT_TRUE(WaitUntilTrue("the write button enabled", [&] { return ::IsWindowEnabled(Control(kPaneWrite, hButtons)); }));
+    EXPECT_TRUE(WaitForWindowText(hStatus, "Add files and folders (audio tracks for an audio disc), then write the disc.", true));
 
     // A 400 MB file on the registered blank CD-R (702 MB), then 400 MB more: the layout no longer fits.
     MakeLargeFile(_T("src"), _T("LARGE1.BIN"), 400);
     AddSourceFolder(_T("src"), 1);
-    CString strCapacity = WaitForText(hCapacity, _T("/ 702MB ["));
-    EXPECT_EQ(0, strCapacity.Find(_T("400MB / 702MB [56%]"))) << (LPCTSTR)strCapacity;
-    ::Sleep(400);
+    EXPECT_TRUE(WaitForWindowText(hCapacity, "400MB / 702MB [56%]"));
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarlook_layout")));
     MakeLargeFile(_T("more"), _T("LARGE2.BIN"), 400);
     AddSourceFolder(_T("more"), 2);
-    strCapacity = WaitForText(hCapacity, _T("does not fit"));
-    EXPECT_EQ(CString(_T("The layout does not fit on the disc.")), strCapacity);
-    ::Sleep(400);
+    EXPECT_TRUE(WaitForWindowText(hCapacity, "The layout does not fit on the disc.", true));
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarlook_full")));
 
     // The back button returns to the start view (the layout is given up after the question).
@@ -778,10 +703,8 @@ TEST_F(FrameLookTest, CaptionBarButtonsAndPanesKeepTheirSizesInEachView)
     HWND hQuestion = WaitForDialog(m_hProcess, NULL, 5000);
     if (hQuestion != NULL)
         PressButton(hQuestion, IDYES);
-    for (int i = 0; i < 100 && !::IsWindowVisible(hMenu); ++i)
-        ::Sleep(50);
-    EXPECT_TRUE(::IsWindowVisible(hMenu));
-    EXPECT_FALSE(::IsWindowVisible(hCapacity));
+    EXPECT_TRUE(WaitForShown(hMenu));
+    EXPECT_TRUE(WaitForGone(hCapacity));
 }
 
 TEST_F(FrameLookTest, CaptionButtonsMinimiseAndCloseTheWindow)
@@ -790,9 +713,7 @@ TEST_F(FrameLookTest, CaptionButtonsMinimiseAndCloseTheWindow)
     ASSERT_TRUE(hBar != NULL);
     HWND hMinimize = ::GetDlgItem(hBar, kCaptionMinimize);
     ::PostMessage(hBar, WM_COMMAND, MAKEWPARAM(kCaptionMinimize, BN_CLICKED), (LPARAM)hMinimize);
-    for (int i = 0; i < 100 && !::IsIconic(m_hMain); ++i)
-        ::Sleep(50);
-    EXPECT_TRUE(::IsIconic(m_hMain));
+    EXPECT_TRUE(WaitUntilTrue("the window minimised", [&] { return ::IsIconic(m_hMain); }));
     ::ShowWindow(m_hMain, SW_RESTORE);
     HWND hClose = ::GetDlgItem(hBar, kCaptionClose);
     ::PostMessage(hBar, WM_COMMAND, MAKEWPARAM(kCaptionClose, BN_CLICKED), (LPARAM)hClose);
@@ -829,8 +750,7 @@ TEST_F(FrameLookTest, RightClickOnTheCaptionOpensTheSystemMenuWithTheProgramsMen
     ASSERT_TRUE(hBar != NULL);
     ::PostMessage(hBar, WM_RBUTTONUP, 0, MAKELPARAM(120, 10));
     std::vector<HWND> menus;
-    for (int i = 0; i < 100 && (menus = ProcessMenus(m_hProcess)).empty(); ++i)
-        ::Sleep(50);
+    ASSERT_TRUE(WaitUntil("the system menu", [&] { return !(menus = ProcessMenus(m_hProcess)).empty(); }));
     ASSERT_EQ(1u, menus.size()) << "no system menu";
     CRect rcMenu, rcBar;
     ::GetWindowRect(menus[0], &rcMenu);
@@ -838,21 +758,16 @@ TEST_F(FrameLookTest, RightClickOnTheCaptionOpensTheSystemMenuWithTheProgramsMen
     EXPECT_NEAR(rcBar.left + 120, rcMenu.left, 2) << "at the mouse";
     // The program's five menus and the About item make it taller than the system's own items.
     EXPECT_GT(rcMenu.Height(), 8 * ::GetSystemMetrics(SM_CYMENUSIZE));
-    ::Sleep(300);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(menus[0], _T("plenarlook_system_menu")));
     // Its Disc menu opens at its mnemonic.
     const HWND hSystemMenu = menus[0];
     ::PostMessage(hSystemMenu, WM_CHAR, 'd', 0);
-    for (int i = 0; i < 100 && (menus = ProcessMenus(m_hProcess)).size() < 2; ++i)
-        ::Sleep(50);
+    ASSERT_TRUE(WaitUntil("the Disc menu", [&] { return (menus = ProcessMenus(m_hProcess)).size() >= 2; }));
     ASSERT_EQ(2u, menus.size()) << "no Disc menu";
-    ::Sleep(300);
     HWND hDiscMenu = menus[0] != hSystemMenu ? menus[0] : menus[1];
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hDiscMenu, _T("plenarlook_system_menu_disc")));
     ::PostMessage(m_hMain, WM_CANCELMODE, 0, 0);
-    for (int i = 0; i < 100 && !ProcessMenus(m_hProcess).empty(); ++i)
-        ::Sleep(50);
-    EXPECT_TRUE(ProcessMenus(m_hProcess).empty()) << "the menu stays open";
+    EXPECT_TRUE(WaitUntil("the menus closed", [&] { return ProcessMenus(m_hProcess).empty(); })) << "the menu stays open";
 
     // The frame runs a program command that the system menu sends.
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdAbout, 0);
@@ -913,6 +828,31 @@ protected:
     }
 };
 
+// The number of different images the rows of the program's list show: a picture's thumbnail is
+// an image of its own, a row without one shows its kind's icon. The rows are read through a
+// block of the program's memory, where the list writes its answer.
+int DistinctRowImages(HANDLE hProcess, HWND hList)
+{
+    LVITEMA* pRemote = (LVITEMA*)::VirtualAllocEx(hProcess, NULL, sizeof(LVITEMA), MEM_COMMIT, PAGE_READWRITE);
+    if (pRemote == NULL)
+        return 0;
+    std::vector<int> images;
+    const int nRows = ListCount(hList);
+    for (int i = 0; i < nRows; ++i) {
+        LVITEMA item = {};
+        item.mask = LVIF_IMAGE;
+        item.iItem = i;
+        DWORD_PTR dwOk = 0;
+        if (::WriteProcessMemory(hProcess, pRemote, &item, sizeof(item), NULL) &&
+            ::SendMessageTimeout(hList, LVM_GETITEMA, 0, (LPARAM)pRemote, SMTO_ABORTIFHUNG, 5000, &dwOk) && dwOk &&
+            ::ReadProcessMemory(hProcess, pRemote, &item, sizeof(item), NULL))
+            images.push_back(item.iImage);
+    }
+    ::VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+    std::sort(images.begin(), images.end());
+    return (int)(std::unique(images.begin(), images.end()) - images.begin());
+}
+
 TEST_F(FrameThumbnailTest, ThousandPicturesGetThumbnailsWhileTheListAnswers)
 {
     AddSourceFolder(_T("pics"), 1);
@@ -926,7 +866,7 @@ TEST_F(FrameThumbnailTest, ThousandPicturesGetThumbnailsWhileTheListAnswers)
     ::SendMessage(m_hTree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)hItem);
     ::PostMessage(m_hMain, WM_COMMAND, 32779, 0);
     ASSERT_TRUE(WaitForListCount(m_hList, 1001));
-    ::Sleep(1000);
+    ASSERT_TRUE(WaitUntil("the first thumbnails", [&] { return DistinctRowImages(m_hProcess, m_hList) >= 10; }));
     // The list answers within 100 ms while the worker makes the thumbnails.
     DWORD dwSlowest = 0;
     int nAsked = 0;
@@ -949,8 +889,12 @@ TEST_F(FrameThumbnailTest, ThousandPicturesGetThumbnailsWhileTheListAnswers)
     // process through the shared window server, whose own delay on a busy machine comes on top).
     EXPECT_LT(dwPercentile, 100u);
     EXPECT_LT(dwSlowest, 1000u);
-    // The same questions once every picture is done, for comparison on a busy machine.
-    ::Sleep(20000);
+    // The same questions once every picture is done, for comparison on a busy machine: the 980
+    // whole pictures have an image each (the cut ones and the text file show icons).
+    int nImages = 0;
+    EXPECT_TRUE(WaitUntil("a thumbnail for every whole picture", [&] {
+        return (nImages = DistinctRowImages(m_hProcess, m_hList)) >= 980;
+    }, 60000, [&] { return std::to_string(nImages) + " different images"; }));
     DWORD dwSlowestIdle = 0;
     for (DWORD dwStart = ::GetTickCount(); ::GetTickCount() - dwStart < 3000;) {
         DWORD dwAsk = ::GetTickCount();
@@ -961,7 +905,6 @@ TEST_F(FrameThumbnailTest, ThousandPicturesGetThumbnailsWhileTheListAnswers)
         ::Sleep(20);
     }
     printf("slowest answer after the thumbnails were done: %lu ms\n", dwSlowestIdle);
-    ::Sleep(300);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_thumbnails")));
     EXPECT_TRUE(::IsWindow(m_hMain));
 }
@@ -1000,8 +943,7 @@ protected:
     DWORD WaitGone(HWND hWnd, DWORD dwLimit)
     {
         DWORD dwStart = ::GetTickCount();
-        while (::IsWindow(hWnd) && ::IsWindowVisible(hWnd) && ::GetTickCount() - dwStart < dwLimit)
-            ::Sleep(20);
+        WaitForGone(hWnd, dwLimit);
         return ::GetTickCount() - dwStart;
     }
     FrameProgram m_program;
@@ -1021,14 +963,12 @@ TEST_F(StartPictureTest, ShowsItsPictureThenClosesAfterThreeSecondsWithTheFrameI
     ::SetWindowPos(hPicture, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     HDC hScreen = ::GetDC(NULL);
     COLORREF edge = 0, disc = 0;
-    for (int i = 0; i < 40; ++i) {
-        ::Sleep(50);
+    WaitUntil("the picture on the screen", [&] {
         edge = ::GetPixel(hScreen, rcPicture.left + 200, rcPicture.top + 1) & 0xFFFFFF;
         disc = ::GetPixel(hScreen, rcPicture.left + 96, rcPicture.top + 50) & 0xFFFFFF;
-        if (GetRValue(edge) + GetGValue(edge) + GetBValue(edge) < 150 &&
-            GetRValue(disc) + GetGValue(disc) + GetBValue(disc) > 500)
-            break;
-    }
+        return GetRValue(edge) + GetGValue(edge) + GetBValue(edge) < 150 &&
+               GetRValue(disc) + GetGValue(disc) + GetBValue(disc) > 500;
+    }, 2000);
     ::ReleaseDC(NULL, hScreen);
     EXPECT_LT(GetRValue(edge) + GetGValue(edge) + GetBValue(edge), 150) << std::hex << edge;
     EXPECT_GT(GetRValue(disc) + GetGValue(disc) + GetBValue(disc), 500) << std::hex << disc;
@@ -1037,14 +977,10 @@ TEST_F(StartPictureTest, ShowsItsPictureThenClosesAfterThreeSecondsWithTheFrameI
     printf("the start-up picture closed %lu ms after it was first seen\n", dwShown);
     EXPECT_LE(dwShown, 5000u) << "the picture did not close by itself";
     // Hidden first, destroyed a moment later.
-    for (int i = 0; i < 50 && ::IsWindow(hPicture); ++i)
-        ::Sleep(20);
-    EXPECT_FALSE(::IsWindow(hPicture)) << "the window is destroyed, not hidden";
+    EXPECT_TRUE(WaitUntil("the window destroyed, not only hidden", [&] { return !::IsWindow(hPicture); }, 5000));
     HWND hMain = WaitForMainWindow(m_hProcess, 30000, true);
     ASSERT_TRUE(hMain != NULL);
-    for (int i = 0; i < 40 && ::GetForegroundWindow() != hMain; ++i)
-        ::Sleep(50);
-    EXPECT_EQ(hMain, ::GetForegroundWindow()) << "the frame comes to the front";
+    EXPECT_TRUE(WaitUntil("the frame in front", [&] { return ::GetForegroundWindow() == hMain; }, 5000));
 }
 
 TEST_F(StartPictureTest, ClickOrEscClosesItAtOnce)
@@ -1063,9 +999,10 @@ TEST_F(StartPictureTest, ClickOrEscClosesItAtOnce)
         // Its timer does not come back to a window that is gone: the program runs on.
         HWND hMain = WaitForMainWindow(m_hProcess, 30000, true);
         ASSERT_TRUE(hMain != NULL) << c.pszName;
-        ::Sleep(3500);
-        EXPECT_TRUE(::IsWindow(hMain)) << c.pszName;
-        EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(m_hProcess, 0)) << c.pszName;
+        // Past the picture's three seconds.
+        EXPECT_TRUE(HoldsFor("the program runs on", [&] {
+            return ::IsWindow(hMain) && ::WaitForSingleObject(m_hProcess, 0) == WAIT_TIMEOUT;
+        }, 3500)) << c.pszName;
         ::PostMessage(hMain, WM_CLOSE, 0, 0);
         EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_hProcess, 20000)) << c.pszName;
         ::CloseHandle(m_hProcess);

@@ -155,24 +155,59 @@ protected:
     CString WaitForCapacity(const CString& strExpected, BOOL bPart = FALSE)
     {
         CString strText;
-        for (int i = 0; i < 100; ++i) {
+        WaitUntil("the capacity text", [&] {
             strText = CapacityText();
-            if (bPart ? strText.Find(strExpected) != -1 : strText == strExpected)
-                break;
-            ::Sleep(100);
-        }
+            return bPart ? strText.Find(strExpected) != -1 : strText == strExpected;
+        }, 10000);
         return strText;
+    }
+    // Waits until the capacity text counts the sectors of a disc that holds sessions.
+    testing::AssertionResult WaitForUsedCapacity(CString& strText)
+    {
+        return WaitUntil("the disc's sessions counted as used", [&] {
+            strText = CapacityText();
+            return strText.Find(_T("MB / 702MB [")) != -1 && strText.Find(_T("0MB /")) != 0;
+        }, kStateWaitMs, [&] { return std::string(strText); });
+    }
+    // Waits until the program has seen a disc in the drive (or none, with bLoaded FALSE): the
+    // capacity text of an empty drive is a blank CD's.
+    testing::AssertionResult WaitForDiscSeen(BOOL bLoaded = TRUE)
+    {
+        CString strText;
+        return WaitUntil(bLoaded ? "the disc seen" : "the empty drive seen", [&] {
+            strText = CapacityText();
+            return (strText != _T("0MB / 650MB [0%]")) == (bLoaded != FALSE);
+        }, kStateWaitMs, [&] { return "capacity text " + std::string(strText); });
     }
     int WaitForTreeCount(int nExpected)
     {
         int nCount = 0;
-        for (int i = 0; i < 60; ++i) {
-            nCount = TreeCount();
-            if (nCount == nExpected)
-                break;
-            ::Sleep(100);
-        }
+        WaitUntil("the tree items", [&] { return (nCount = TreeCount()) == nExpected; }, 10000);
         return nCount;
+    }
+    int WaitForListCount(int nExpected)
+    {
+        HWND hList = FindDescendant(m_hMain, _T("SysListView32"));
+        int nCount = 0;
+        WaitUntil("the list rows", [&] {
+            return (nCount = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0)) == nExpected;
+        }, 10000);
+        return nCount;
+    }
+    // Picks the recorder in the selection dialog and accepts the options sheet it shows.
+    void SelectRecorder(int nRecorder)
+    {
+        ::PostMessage(m_hMain, WM_COMMAND, kCmdSelectRecorder, 0);
+        HWND hSelect = WaitForDialogWith(m_hProcess, kRecorderList);
+        ASSERT_TRUE(hSelect != NULL) << "no recorder selection";
+        HWND hList = ::GetDlgItem(hSelect, kRecorderList);
+        ASSERT_TRUE(WaitUntil("both recorders listed", [&] { return ::SendMessage(hList, LB_GETCOUNT, 0, 0) >= 2; }));
+        ::SendMessage(hList, LB_SETCURSEL, nRecorder - 1, 0);
+        ::PostMessage(hSelect, WM_COMMAND, IDOK, 0);
+        HWND hSheet = WaitForDialogWith(m_hProcess, kWriteSpeedList, 10000);
+        ASSERT_TRUE(hSheet != NULL) << "the selection shows no options sheet";
+        ::PostMessage(hSheet, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitUntil("the selection to close", [&] { return !::IsWindow(hSelect); }));
     }
     // The write page's speed list: the item data of each entry (speed in tenths, 0xFFFF maximum).
     std::vector<DWORD> OfferedSpeeds()
@@ -187,8 +222,7 @@ protected:
         for (int i = 0; i < nCount; ++i)
             speeds.push_back((DWORD)::SendMessage(hList, CB_GETITEMDATA, i, 0) & 0xFFFF);
         ::PostMessage(hSheet, WM_COMMAND, IDCANCEL, 0);
-        for (int i = 0; i < 100 && ::IsWindow(hSheet); ++i)
-            ::Sleep(50);
+        WaitUntil("the options sheet to close", [&] { return !::IsWindow(hSheet); });
         return speeds;
     }
 
@@ -210,15 +244,8 @@ BOOL MakeIsoSession(const CString& strFolder, const CString& strImage, const CSt
     else
         strScript.Format(_T("/usr/bin/xorriso -as mkisofs -quiet -J -V DISC -C 0,%d -M '%s' -o '%s' '%s'"), nStart,
                          (LPCTSTR)UnixPath(strEarlier), (LPCTSTR)UnixPath(strImage), (LPCTSTR)UnixPath(strFolder));
-    CString strCommand;
-    strCommand.Format(_T("/bin/sh -c \"%s\""), (LPCTSTR)strScript);
-    RunAndWait(strCommand);
-    for (int i = 0; i < 100; ++i) {
-        if (::GetFileAttributes(strImage) != INVALID_FILE_ATTRIBUTES)
-            break;
-        ::Sleep(50);
-    }
-    ::Sleep(300);
+    // The host tool has ended, its image written whole, when RunHost returns.
+    RunHost((LPCTSTR)strScript, strImage + _T(".log"));
     return ::GetFileAttributes(strImage) != INVALID_FILE_ATTRIBUTES;
 }
 
@@ -283,19 +310,7 @@ TEST_F(MediumTest, InsertedDiscsChangeWhatTheFrameShowsAndRemovalTurnsItBack)
         SCOPED_TRACE(c.pszName);
         if (c.nRecorder != nCurrentRecorder) {
             // The selection dialog takes the other recorder.
-            ::PostMessage(m_hMain, WM_COMMAND, kCmdSelectRecorder, 0);
-            HWND hSelect = WaitForDialogWith(m_hProcess, kRecorderList);
-            ASSERT_TRUE(hSelect != NULL) << "no recorder selection";
-            HWND hList = ::GetDlgItem(hSelect, kRecorderList);
-            for (int i = 0; i < 100 && ::SendMessage(hList, LB_GETCOUNT, 0, 0) < 2; ++i)
-                ::Sleep(50);
-            ::SendMessage(hList, LB_SETCURSEL, c.nRecorder - 1, 0);
-            ::PostMessage(hSelect, WM_COMMAND, IDOK, 0);
-            HWND hSheet = WaitForDialogWith(m_hProcess, kWriteSpeedList, 10000);
-            ASSERT_TRUE(hSheet != NULL) << "the selection shows no options sheet";
-            ::PostMessage(hSheet, WM_COMMAND, IDOK, 0);
-            for (int i = 0; i < 100 && ::IsWindow(hSelect); ++i)
-                ::Sleep(50);
+            ASSERT_NO_FATAL_FAILURE(SelectRecorder(c.nRecorder));
             nCurrentRecorder = c.nRecorder;
         }
         for (const CString& strCommand : c.commands)
@@ -304,10 +319,8 @@ TEST_F(MediumTest, InsertedDiscsChangeWhatTheFrameShowsAndRemovalTurnsItBack)
         if (c.pszCapacity != NULL) {
             EXPECT_EQ(CString(c.pszCapacity), WaitForCapacity(c.pszCapacity));
         } else {
-            ::Sleep(1500);
-            CString strText = CapacityText();
-            EXPECT_NE(-1, strText.Find(_T("MB / 702MB ["))) << (LPCTSTR)strText;
-            EXPECT_NE(0, strText.Find(_T("0MB /"))) << "the disc's sessions count as used: " << (LPCTSTR)strText;
+            CString strText;
+            EXPECT_TRUE(WaitForUsedCapacity(strText));
         }
         EXPECT_EQ(c.nTreeCount, WaitForTreeCount(c.nTreeCount));
         EXPECT_EQ(c.speeds, OfferedSpeeds());
@@ -323,19 +336,7 @@ TEST_F(MediumTest, InsertedDiscsChangeWhatTheFrameShowsAndRemovalTurnsItBack)
 // The recorder chosen in the selection dialog is the one in use after a restart.
 TEST_F(MediumTest, ChosenRecorderIsInUseAfterARestart)
 {
-    ::PostMessage(m_hMain, WM_COMMAND, kCmdSelectRecorder, 0);
-    HWND hSelect = WaitForDialogWith(m_hProcess, kRecorderList);
-    ASSERT_TRUE(hSelect != NULL);
-    HWND hList = ::GetDlgItem(hSelect, kRecorderList);
-    for (int i = 0; i < 100 && ::SendMessage(hList, LB_GETCOUNT, 0, 0) < 2; ++i)
-        ::Sleep(50);
-    ::SendMessage(hList, LB_SETCURSEL, 1, 0);
-    ::PostMessage(hSelect, WM_COMMAND, IDOK, 0);
-    HWND hSheet = WaitForDialogWith(m_hProcess, kWriteSpeedList, 10000);
-    ASSERT_TRUE(hSheet != NULL);
-    ::PostMessage(hSheet, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 100 && ::IsWindow(hSelect); ++i)
-        ::Sleep(50);
+    ASSERT_NO_FATAL_FAILURE(SelectRecorder(2));
     Stop();
     Start();
     // A DVD+RW in the second recorder is seen: the first cannot hold one.
@@ -344,33 +345,9 @@ TEST_F(MediumTest, ChosenRecorderIsInUseAfterARestart)
     // The eject command opens that recorder's tray only.
     ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
     ::PostMessage(m_hMain, WM_COMMAND, 32796, 0);
-    CString strSecond, strFirst;
-    CTestFolder unused(_T("unused"));
-    for (int i = 0; i < 100; ++i) {
-        HANDLE h = ::CreateFile(m_program.Path(_T("Medium2\\Medium.ini")), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
-        char sz[2048] = {0};
-        DWORD dw = 0;
-        if (h != INVALID_HANDLE_VALUE) {
-            ::ReadFile(h, sz, sizeof(sz) - 1, &dw, NULL);
-            ::CloseHandle(h);
-        }
-        strSecond = sz;
-        if (strSecond.Find(_T("Tray=Open")) != -1)
-            break;
-        ::Sleep(100);
-    }
-    EXPECT_NE(-1, strSecond.Find(_T("Tray=Open"))) << (LPCTSTR)strSecond;
-    HANDLE h = ::CreateFile(m_program.Path(_T("Medium1\\Medium.ini")), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            NULL, OPEN_EXISTING, 0, NULL);
-    char sz[2048] = {0};
-    DWORD dw = 0;
-    if (h != INVALID_HANDLE_VALUE) {
-        ::ReadFile(h, sz, sizeof(sz) - 1, &dw, NULL);
-        ::CloseHandle(h);
-    }
-    strFirst = sz;
-    EXPECT_EQ(-1, strFirst.Find(_T("Tray=Open"))) << (LPCTSTR)strFirst;
+    EXPECT_TRUE(WaitForFileText((LPCTSTR)m_program.Path(_T("Medium2\\Medium.ini")), "Tray=Open"));
+    const std::string first = ReadBytes(m_program.Path(_T("Medium1\\Medium.ini")));
+    EXPECT_EQ(std::string::npos, first.find("Tray=Open")) << first;
 }
 
 namespace
@@ -469,33 +446,14 @@ const int kPromptFirst = 1021;
 
 CString ReadText(const CString& strPath)
 {
-    CString strText;
-    HANDLE h = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return strText;
-    char sz[8192] = {0};
-    DWORD dw = 0;
-    ::ReadFile(h, sz, sizeof(sz) - 1, &dw, NULL);
-    ::CloseHandle(h);
-    return sz;
+    return ReadBytes(strPath).c_str();
 }
 
 // isoinfo's Joliet listing of the session at the sector of the image.
 CString IsoListing(const CString& strImage, int nStart, const CString& strOut)
 {
-    CString strCommand;
-    strCommand.Format(_T("/bin/sh -c \"/usr/bin/isoinfo -l -J -T %d -i '%s' > '%s' 2>&1\""), nStart,
-                      (LPCTSTR)UnixPath(strImage), (LPCTSTR)UnixPath(strOut));
-    RunAndWait(strCommand);
-    CString strText;
-    for (int i = 0; i < 50; ++i) {
-        ::Sleep(100);
-        CString strNow = ReadText(strOut);
-        if (!strNow.IsEmpty() && strNow == strText)
-            break;
-        strText = strNow;
-    }
-    return strText;
+    return RunHost("/usr/bin/isoinfo -l -J -T " + std::to_string(nStart) + " -i " + QuotedUnixPath(strImage), strOut)
+        .c_str();
 }
 
 }
@@ -524,9 +482,8 @@ TEST_F(MediumTest, ImportedLastSessionIsContinuedByTheNextWrite)
     ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso2 + _T("\"")));
     ASSERT_TRUE(m_program.InsertPrepared(1));
     ASSERT_EQ(2, WaitForTreeCount(2)) << "the appendable data disc makes a data project";
-    ::Sleep(500);
-    const CString strBefore = CapacityText();
-    ASSERT_NE(-1, strBefore.Find(_T("MB / 702MB ["))) << (LPCTSTR)strBefore;
+    CString strBefore;
+    ASSERT_TRUE(WaitForUsedCapacity(strBefore));
 
     ::PostMessage(m_hMain, WM_COMMAND, kCmdImportSession, 0);
     HWND hSessions = WaitForDialogWith(m_hProcess, kSessionTree);
@@ -538,43 +495,31 @@ TEST_F(MediumTest, ImportedLastSessionIsContinuedByTheNextWrite)
     EXPECT_EQ(2, _ttoi(szNumber)) << "the last data session is chosen";
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hSessions, _T("plenar_session_tree")));
     ::PostMessage(hSessions, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 100 && ::IsWindow(hSessions); ++i)
-        ::Sleep(50);
+    WaitUntil("the session dialog to close", [&] { return !::IsWindow(hSessions); });
     // A layout that was changed asks before it is replaced.
     HWND hConfirm = WaitForDialog(m_hProcess, "OK", 1500);
     if (hConfirm != NULL && FindChild(hConfirm, kSessionTree) == NULL)
         ::PostMessage(hConfirm, WM_COMMAND, IDOK, 0);
-    HWND hList = FindDescendant(m_hMain, _T("SysListView32"));
-    int nEntries = 0;
-    for (int i = 0; i < 100 && nEntries != 2; ++i) {
-        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
-        ::Sleep(100);
-    }
-    EXPECT_EQ(2, nEntries) << "the files of both sessions are in the layout";
-    ::Sleep(500);
-    EXPECT_EQ(strBefore, CapacityText()) << "the imported files' sectors are counted once";
+    EXPECT_EQ(2, WaitForListCount(2)) << "the files of both sessions are in the layout";
+    EXPECT_TRUE(HoldsFor("the capacity text as before the import", [&] { return CapacityText() == strBefore; }, 1000))
+        << "the imported files' sectors are counted once: " << (LPCTSTR)CapacityText();
 
     ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
     HWND hChooser = WaitForDialogWith(m_hProcess, kFolderTree);
     ASSERT_TRUE(hChooser != NULL) << "no folder chooser";
     ::SetDlgItemText(hChooser, kFolderPath, strSource);
     ::PostMessage(hChooser, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 100 && nEntries != 3; ++i) {
-        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
-        ::Sleep(100);
-    }
-    ASSERT_EQ(3, nEntries);
+    ASSERT_EQ(3, WaitForListCount(3));
 
     ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
     HWND hWrite = WaitForDialog(m_hProcess, "write the disc now");
     ASSERT_TRUE(hWrite != NULL) << "no write confirmation";
     ::PostMessage(hWrite, WM_COMMAND, MAKEWPARAM(kPromptFirst, BN_CLICKED), (LPARAM)::GetDlgItem(hWrite, kPromptFirst));
     HWND hDone = WaitForDialog(m_hProcess, "The disc was written", 60000);
-    ASSERT_TRUE(hDone != NULL) << "the write did not end";
+    ASSERT_TRUE(hDone != NULL) << "the write did not end: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 10));
     ::PostMessage(hDone, WM_COMMAND, IDOK, 0);
 
-    CString strMedium = ReadText(m_program.Path(_T("Medium1\\Medium.ini")));
-    ASSERT_NE(-1, strMedium.Find(_T("Sessions=3"))) << (LPCTSTR)strMedium;
+    ASSERT_TRUE(WaitForFileText((LPCTSTR)m_program.Path(_T("Medium1\\Medium.ini")), "Sessions=3"));
     int nThird = (int)::GetPrivateProfileInt(_T("Session3"), _T("Start"), 0, m_program.Path(_T("Medium1\\Medium.ini")));
     CdUserImage image((LPCTSTR)m_program.Path(_T("Medium1")));
     CString strListing = IsoListing(image.Path().c_str(), nThird, m_program.Path(_T("isoinfo.txt")));
@@ -632,16 +577,9 @@ CString TreeTexts(HANDLE hProcess, HWND hTree, HTREEITEM hFirst)
     return strTexts;
 }
 
-CString WaitForTrayState(const CString& strIni, LPCTSTR pszState)
+testing::AssertionResult WaitForTrayState(const CString& strIni, LPCTSTR pszState)
 {
-    CString strText;
-    for (int i = 0; i < 100; ++i) {
-        strText = ReadText(strIni);
-        if (strText.Find(pszState) != -1)
-            break;
-        ::Sleep(100);
-    }
-    return strText;
+    return WaitForFileText((LPCTSTR)strIni, pszState, 10000);
 }
 }
 
@@ -664,9 +602,8 @@ TEST_F(MediumTest, NewDataDiscWaitsForASuitableDiscAndOffersTheSessionOfAnAppend
     ASSERT_TRUE(hPrompt != NULL) << "no insert-disc prompt";
     PressButton(hPrompt, kPromptCancel);
     ASSERT_TRUE(WaitUntilGone(hPrompt));
-    ::Sleep(500);
-    EXPECT_TRUE(::IsWindowVisible(hMenu)) << "no project without a disc";
-    EXPECT_FALSE(::IsWindowVisible(m_hTree));
+    EXPECT_TRUE(HoldsFor("the start view without a project",
+                         [&] { return ::IsWindowVisible(hMenu) && !::IsWindowVisible(m_hTree); }, 500));
 
     // A closed disc goes out with the reason; the blank one put in at the prompt is taken.
     CString strData1 = m_program.Path(_T("data1"));
@@ -677,45 +614,42 @@ TEST_F(MediumTest, NewDataDiscWaitsForASuitableDiscAndOffersTheSessionOfAnAppend
     ASSERT_TRUE(m_program.Medium(0, _T("insert CD-R")));
     ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso1 + _T("\" close")));
     ASSERT_TRUE(m_program.InsertPrepared(1));
-    ::Sleep(1500);
+    ASSERT_EQ(2, WaitForTreeCount(2)) << "the closed disc is seen";
     clickDataTask();
     hPrompt = WaitForDialog(m_hProcess, "cannot be used for this project");
     ASSERT_TRUE(hPrompt != NULL) << "the closed disc was taken";
-    EXPECT_NE(-1, WaitForTrayState(strMedium, _T("Tray=Open")).Find(_T("Tray=Open"))) << "the closed disc is ejected";
+    EXPECT_TRUE(WaitForTrayState(strMedium, _T("Tray=Open"))) << "the closed disc is ejected";
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hPrompt, _T("plenar_new_data_closed_disc")));
     ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
     ASSERT_TRUE(m_program.Medium(1, _T("close")));
     EXPECT_TRUE(WaitUntilGone(hPrompt)) << "the prompt sees the blank disc";
-    for (int i = 0; i < 100 && !::IsWindowVisible(m_hTree); ++i)
-        ::Sleep(50);
-    EXPECT_TRUE(::IsWindowVisible(m_hTree)) << "the data view";
-    EXPECT_EQ(CString(_T("Data Disc")), TreeRootText(m_hProcess, m_hTree));
+    EXPECT_TRUE(WaitForShown(m_hTree)) << "the data view";
+    EXPECT_TRUE(WaitUntil("the data project", [&] { return TreeRootText(m_hProcess, m_hTree) == _T("Data Disc"); }))
+        << (LPCTSTR)TreeRootText(m_hProcess, m_hTree);
     EXPECT_EQ(CString(_T("0MB / 702MB [0%]")), WaitForCapacity(_T("0MB / 702MB [0%]")));
 
     // An appendable disc: declining its session starts no project; accepting imports it.
     ::PostMessage(m_hMain, WM_COMMAND, kCmdStartView, 0);
     if (HWND hQuestion = WaitForDialog(m_hProcess, NULL, 2000))
         PressButton(hQuestion, IDYES);
-    for (int i = 0; i < 100 && !::IsWindowVisible(hMenu); ++i)
-        ::Sleep(50);
-    ASSERT_TRUE(::IsWindowVisible(hMenu));
+    ASSERT_TRUE(WaitForShown(hMenu));
     // The new project locked the tray: the program's eject opens it.
     ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
-    EXPECT_NE(-1, WaitForTrayState(strMedium, _T("Tray=Open")).Find(_T("Tray=Open")));
+    EXPECT_TRUE(WaitForTrayState(strMedium, _T("Tray=Open")));
     ASSERT_TRUE(m_program.Medium(1, _T("remove")));
     ASSERT_TRUE(m_program.Medium(0, _T("remove")));
     ASSERT_TRUE(m_program.Medium(0, _T("insert CD-R")));
     ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso1 + _T("\"")));
     ASSERT_TRUE(m_program.InsertPrepared(1));
     ASSERT_TRUE(m_program.Medium(1, _T("close")));
-    ::Sleep(1500);
+    // The data task reads the disc in the drive itself.
     clickDataTask();
     HWND hOffer = WaitForDialog(m_hProcess, "holds a data session");
     ASSERT_TRUE(hOffer != NULL) << "the session is not offered";
     PressButton(hOffer, IDNO);
     ASSERT_TRUE(WaitUntilGone(hOffer));
-    ::Sleep(800);
-    EXPECT_TRUE(::IsWindowVisible(hMenu)) << "declining the session starts no project";
+    EXPECT_TRUE(HoldsFor("the start view", [&] { return ::IsWindowVisible(hMenu) != FALSE; }, 800))
+        << "declining the session starts no project";
     EXPECT_EQ(NULL, WaitForDialog(m_hProcess, NULL, 500)) << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 10));
 
     clickDataTask();
@@ -725,14 +659,8 @@ TEST_F(MediumTest, NewDataDiscWaitsForASuitableDiscAndOffersTheSessionOfAnAppend
     HWND hSessions = WaitForDialogWith(m_hProcess, kSessionTree);
     ASSERT_TRUE(hSessions != NULL) << "no session dialog";
     ::PostMessage(hSessions, WM_COMMAND, IDOK, 0);
-    HWND hList = FindDescendant(m_hMain, _T("SysListView32"));
-    int nEntries = 0;
-    for (int i = 0; i < 100 && nEntries != 1; ++i) {
-        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
-        ::Sleep(100);
-    }
-    EXPECT_EQ(1, nEntries) << "the session's file is in the layout";
-    EXPECT_TRUE(::IsWindowVisible(m_hTree));
+    EXPECT_EQ(1, WaitForListCount(1)) << "the session's file is in the layout";
+    EXPECT_TRUE(WaitForShown(m_hTree));
 }
 
 // The audio task on a blank rewritable disc asks whether to use another disc: Yes ejects it and
@@ -741,39 +669,31 @@ TEST_F(MediumTest, NewAudioDiscAsksBeforeUsingARewritableDisc)
 {
     const CString strMedium = m_program.Path(_T("Medium1\\Medium.ini"));
     ASSERT_TRUE(m_program.Medium(1, _T("insert CD-RW")));
-    ::Sleep(1500);
+    ASSERT_TRUE(WaitForDiscSeen());
     ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
     HWND hQuestion = WaitForDialog(m_hProcess, "is rewritable");
     ASSERT_TRUE(hQuestion != NULL) << "no question about the rewritable disc";
     PressButton(hQuestion, IDYES);
-    EXPECT_NE(-1, WaitForTrayState(strMedium, _T("Tray=Open")).Find(_T("Tray=Open")));
+    EXPECT_TRUE(WaitForTrayState(strMedium, _T("Tray=Open")));
     HWND hPrompt = WaitForDialog(m_hProcess, "Insert a blank CD-R or CD-RW");
     ASSERT_TRUE(hPrompt != NULL) << "no prompt for another disc";
     ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
     ASSERT_TRUE(m_program.Medium(1, _T("close")));
     EXPECT_TRUE(WaitUntilGone(hPrompt));
-    CString strRoot;
-    for (int i = 0; i < 100 && strRoot != _T("Audio Disc"); ++i) {
-        strRoot = TreeRootText(m_hProcess, m_hTree);
-        ::Sleep(50);
-    }
-    EXPECT_EQ(CString(_T("Audio Disc")), strRoot);
+    EXPECT_TRUE(WaitUntil("the audio project", [&] { return TreeRootText(m_hProcess, m_hTree) == _T("Audio Disc"); }))
+        << (LPCTSTR)TreeRootText(m_hProcess, m_hTree);
 
     ASSERT_TRUE(m_program.Medium(1, _T("remove")));
-    ::Sleep(1500);
+    ASSERT_TRUE(WaitForDiscSeen(FALSE));
     ASSERT_TRUE(m_program.Medium(1, _T("insert CD-RW")));
-    ::Sleep(1500);
+    ASSERT_TRUE(WaitForDiscSeen());
     ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
     hQuestion = WaitForDialog(m_hProcess, "is rewritable");
     ASSERT_TRUE(hQuestion != NULL);
     PressButton(hQuestion, IDNO);
     ASSERT_TRUE(WaitUntilGone(hQuestion));
-    strRoot.Empty();
-    for (int i = 0; i < 100 && strRoot != _T("Audio Disc"); ++i) {
-        strRoot = TreeRootText(m_hProcess, m_hTree);
-        ::Sleep(50);
-    }
-    EXPECT_EQ(CString(_T("Audio Disc")), strRoot);
+    EXPECT_TRUE(WaitUntil("the audio project", [&] { return TreeRootText(m_hProcess, m_hTree) == _T("Audio Disc"); }))
+        << (LPCTSTR)TreeRootText(m_hProcess, m_hTree);
     EXPECT_EQ(NULL, WaitForDialog(m_hProcess, "Insert a blank", 1000)) << "No keeps the rewritable disc";
     EXPECT_EQ(-1, ReadText(strMedium).Find(_T("Tray=Open")));
 }
@@ -871,30 +791,24 @@ TEST_F(MediumTest, AudioCdTracksAsTrackImagesAreWrittenBackUnchanged)
     ASSERT_TRUE(m_program.Medium(0, _T("record audio \"") + m_program.Path(_T("second.raw")) + _T("\" close")));
     ASSERT_TRUE(m_program.InsertPrepared(1));
     ASSERT_EQ(2, WaitForTreeCount(2)) << "the audio CD is registered";
-    ::Sleep(500);
 
     ::PostMessage(m_hMain, WM_COMMAND, kCmdTracksToImages, 0);
-    HWND hList = FindDescendant(m_hMain, _T("SysListView32"));
-    int nEntries = 0;
-    for (int i = 0; i < 100 && nEntries != 2; ++i) {
-        nEntries = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
-        ::Sleep(100);
-    }
-    ASSERT_EQ(2, nEntries) << "both tracks are in the layout";
+    ASSERT_EQ(2, WaitForListCount(2)) << "both tracks are in the layout";
 
     // The person takes the audio CD out and puts a blank one in.
     ASSERT_TRUE(m_program.Medium(1, _T("remove")));
-    ::Sleep(1500);
+    // Seen empty first: a disc that comes in before the program has seen the old one go is not
+    // read again.
+    ASSERT_TRUE(WaitForDiscSeen(FALSE));
     ASSERT_TRUE(m_program.Medium(1, _T("insert CD-R")));
     ASSERT_TRUE(m_program.Medium(1, _T("close")));
     EXPECT_NE(-1, WaitForCapacity(_T("/ 702MB ["), TRUE).Find(_T("/ 702MB [")));
-    ::Sleep(1000);
     ::PostMessage(m_hMain, WM_COMMAND, kCmdWrite, 0);
     HWND hWrite = WaitForDialog(m_hProcess, "write the disc now");
     ASSERT_TRUE(hWrite != NULL) << "no write confirmation: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 10));
     ::PostMessage(hWrite, WM_COMMAND, MAKEWPARAM(kPromptFirst, BN_CLICKED), (LPARAM)::GetDlgItem(hWrite, kPromptFirst));
     HWND hDone = WaitForDialog(m_hProcess, "The disc was written", 60000);
-    ASSERT_TRUE(hDone != NULL) << "the write did not end";
+    ASSERT_TRUE(hDone != NULL) << "the write did not end: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 10));
     ::PostMessage(hDone, WM_COMMAND, IDOK, 0);
 
     const CString strCue = m_program.Path(_T("Medium1\\Disc.cue"));
@@ -936,7 +850,6 @@ TEST_F(MediumTest, AddedFolderClashingWithAnImportedOneIsNamedInTheNameDialog)
     ASSERT_TRUE(m_program.Medium(0, _T("record data \"") + strIso + _T("\"")));
     ASSERT_TRUE(m_program.InsertPrepared(1));
     ASSERT_EQ(2, WaitForTreeCount(2));
-    ::Sleep(500);
     ::PostMessage(m_hMain, WM_COMMAND, kCmdImportSession, 0);
     HWND hSessions = WaitForDialogWith(m_hProcess, kSessionTree);
     ASSERT_TRUE(hSessions != NULL) << "no session dialog";
@@ -975,8 +888,7 @@ TEST_F(MediumTest, AddedFolderClashingWithAnImportedOneIsNamedInTheNameDialog)
     ASSERT_TRUE(hName != NULL);
     PressButton(hName, IDOK);
     ASSERT_TRUE(WaitUntilGone(hName));
-    ::Sleep(1000);
-    EXPECT_EQ(4, TreeCount()) << "no further folder";
+    EXPECT_TRUE(HoldsFor("four tree items", [&] { return TreeCount() == 4; }, 1000)) << "no further folder";
     HWND hReplace = WaitForDialog(m_hProcess, NULL, 1000);
     EXPECT_EQ(NULL, hReplace) << (LPCTSTR)DialogTexts(hReplace);
 
@@ -985,6 +897,5 @@ TEST_F(MediumTest, AddedFolderClashingWithAnImportedOneIsNamedInTheNameDialog)
     ASSERT_TRUE(hName != NULL);
     PressButton(hName, IDCANCEL);
     ASSERT_TRUE(WaitUntilGone(hName));
-    ::Sleep(1000);
-    EXPECT_EQ(4, TreeCount());
+    EXPECT_TRUE(HoldsFor("four tree items", [&] { return TreeCount() == 4; }, 1000));
 }

@@ -137,19 +137,6 @@ public:
 
 BYTE Face(const CPicture& picture) { return GetRValue(picture.At(3, 3)); }
 
-void Pump(DWORD dwMs)
-{
-    DWORD dwEnd = ::GetTickCount() + dwMs;
-    MSG msg;
-    while ((int)(dwEnd - ::GetTickCount()) > 0) {
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::Sleep(5);
-    }
-}
-
 } // namespace
 
 TEST(HoverButton, EachStateDrawsItsPictureAndHoverOnlyWhenNeitherPressedNorDisabled)
@@ -215,21 +202,12 @@ TEST(HoverButton, MouseRestingOverTheButtonBringsTheHoverPictureAndLeavingTakesI
     CRect rect;
     button.GetWindowRect(&rect);
     ::SetCursorPos(rect.left + 10, rect.top + 10);
-    Pump(100);
+    // Two moves apart: the second one starts the hover tracking.
+    PumpMessagesFor(100);
     ::SetCursorPos(rect.left + 12, rect.top + 11);
-    bool bHovered = false;
-    for (int i = 0; i < 40 && !bHovered; ++i) {
-        Pump(25);
-        bHovered = button.IsHover() != FALSE;
-    }
-    EXPECT_TRUE(bHovered) << "no hover notice over the button";
+    EXPECT_TRUE(WaitUntil("the hover notice over the button", [&] { return button.IsHover() != FALSE; }, 1000));
     ::SetCursorPos(rect.right + 60, rect.bottom + 60);
-    bool bLeft = false;
-    for (int i = 0; i < 40 && !bLeft; ++i) {
-        Pump(25);
-        bLeft = button.IsHover() == FALSE;
-    }
-    EXPECT_TRUE(bLeft) << "leaving the button kept the hover picture";
+    EXPECT_TRUE(WaitUntil("the hover picture taken away after leaving", [&] { return button.IsHover() == FALSE; }, 1000));
     button.UnsubclassWindow();
 }
 

@@ -1,4 +1,5 @@
 #include "PlenarAppTestSupport.h"
+#include "WindowPicture.h"
 
 #include <shellapi.h>
 #include <stdio.h>
@@ -90,62 +91,14 @@ void WriteTextFile(const CString& strPath, const CString& strText)
 
 CString SaveScreenshot(HWND hWnd, LPCTSTR pszName)
 {
-    CString strFolder;
-    const char* pszShots = getenv("FC_SHOT_DIR");
-    if (pszShots != NULL && *pszShots != 0) {
-        strFolder = pszShots;
-    } else {
-        TCHAR szTemp[MAX_PATH] = {0};
-        ::GetTempPath(MAX_PATH, szTemp);
-        strFolder = szTemp;
-    }
-    if (strFolder.Right(1) != _T("\\"))
-        strFolder += _T("\\");
-    CString strPath = strFolder + pszName + _T(".bmp");
-
-    // A window that is already gone gives no picture.
-    RECT rect;
-    if (!::GetWindowRect(hWnd, &rect))
+    char szPath[MAX_PATH] = {0};
+    if (!PicturesWanted())
         return CString();
-    int nWidth = rect.right - rect.left;
-    int nHeight = rect.bottom - rect.top;
-    if (nWidth <= 0 || nHeight <= 0)
+    // A window that never finishes painting gives the picture it has.
+    WaitForPainted(hWnd, 5000);
+    if (!PicturePath(pszName, szPath, sizeof(szPath)) || !SaveWindowPictureTo(hWnd, szPath))
         return CString();
-    HDC hScreen = ::GetDC(NULL);
-    HDC hMemory = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, nWidth, nHeight);
-    HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
-    ::BitBlt(hMemory, 0, 0, nWidth, nHeight, hScreen, rect.left, rect.top, SRCCOPY);
-    ::SelectObject(hMemory, hOld);
-
-    BITMAPINFOHEADER info;
-    memset(&info, 0, sizeof(info));
-    info.biSize = sizeof(info);
-    info.biWidth = nWidth;
-    info.biHeight = nHeight;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    DWORD cbRow = ((DWORD)nWidth * 3 + 3) & ~3u;
-    CByteArray pixels;
-    pixels.SetSize(cbRow * nHeight);
-    ::GetDIBits(hMemory, hBitmap, 0, nHeight, pixels.GetData(), (BITMAPINFO*)&info, DIB_RGB_COLORS);
-    BITMAPFILEHEADER file;
-    memset(&file, 0, sizeof(file));
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + (DWORD)pixels.GetSize();
-    HANDLE hFile = ::CreateFile(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hFile != INVALID_HANDLE_VALUE) {
-        DWORD dw = 0;
-        ::WriteFile(hFile, &file, sizeof(file), &dw, NULL);
-        ::WriteFile(hFile, &info, sizeof(info), &dw, NULL);
-        ::WriteFile(hFile, pixels.GetData(), (DWORD)pixels.GetSize(), &dw, NULL);
-        ::CloseHandle(hFile);
-    }
-    ::DeleteObject(hBitmap);
-    ::DeleteDC(hMemory);
-    ::ReleaseDC(NULL, hScreen);
-    return strPath;
+    return szPath;
 }
 
 BOOL CopyStagedProgram(const CTestFolder& folder, std::initializer_list<LPCTSTR> extra)
@@ -216,21 +169,19 @@ HWND FindStartPicture(HANDLE hProcess)
 
 HWND WaitForMainWindow(HANDLE hProcess, DWORD dwTimeoutMs, bool bKeepStartPicture)
 {
-    for (DWORD waited = 0; waited < dwTimeoutMs; waited += 100) {
-        HWND hWnd = ::FindWindow(_T("Plenar"), NULL);
-        if (hWnd != NULL && ::IsWindowVisible(hWnd)) {
-            HWND hPicture = bKeepStartPicture ? NULL : FindStartPicture(hProcess);
-            if (hPicture != NULL) {
-                ::PostMessage(hPicture, WM_LBUTTONUP, 0, 0);
-                for (int i = 0; i < 40 && ::IsWindow(hPicture) && ::IsWindowVisible(hPicture); ++i)
-                    ::Sleep(50);
-            }
-            return hWnd;
-        }
-        if (::WaitForSingleObject(hProcess, 100) == WAIT_OBJECT_0)
-            return NULL;
+    HWND hWnd = NULL;
+    WaitUntil("the main window", [&] {
+        hWnd = ::FindWindow(_T("Plenar"), NULL);
+        return (hWnd != NULL && ::IsWindowVisible(hWnd)) || ::WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0;
+    }, dwTimeoutMs);
+    if (hWnd == NULL || !::IsWindowVisible(hWnd))
+        return NULL;
+    HWND hPicture = bKeepStartPicture ? NULL : FindStartPicture(hProcess);
+    if (hPicture != NULL) {
+        ::PostMessage(hPicture, WM_LBUTTONUP, 0, 0);
+        WaitForGone(hPicture, 2000);
     }
-    return NULL;
+    return hWnd;
 }
 
 HWND FindDescendant(HWND hParent, LPCTSTR pszClass)
@@ -301,11 +252,10 @@ BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
 
 HWND WaitForDialogSearch(DialogSearch search, DWORD dwTimeoutMs)
 {
-    for (DWORD waited = 0; waited < dwTimeoutMs && search.hFound == NULL; waited += 50) {
+    WaitUntil("a dialog", [&] {
         ::EnumWindows(FindDialog, (LPARAM)&search);
-        if (search.hFound == NULL)
-            ::Sleep(50);
-    }
+        return search.hFound != NULL;
+    }, dwTimeoutMs);
     return search.hFound;
 }
 }
@@ -328,11 +278,22 @@ HWND WaitForDialogWith(HANDLE hProcess, int nControl, DWORD dwTimeoutMs)
     return WaitForDialogSearch({::GetProcessId(hProcess), NULL, nControl, NULL}, dwTimeoutMs);
 }
 
-bool WaitUntilGone(HWND hWnd)
+int LayoutItems(HWND hMain)
 {
-    for (int i = 0; i < 200 && ::IsWindow(hWnd) && ::IsWindowVisible(hWnd); ++i)
-        ::Sleep(50);
-    return !::IsWindow(hWnd) || !::IsWindowVisible(hWnd);
+    return (int)::SendMessage(FindDescendant(hMain, _T("SysTreeView32")), TVM_GETCOUNT, 0, 0) +
+           (int)::SendMessage(FindDescendant(hMain, _T("SysListView32")), LVM_GETITEMCOUNT, 0, 0);
+}
+
+testing::AssertionResult WaitForLayoutChange(HANDLE hProcess, HWND hMain, int nItemsBefore, const CString& strWhat)
+{
+    return WaitUntil("the layout to take " + std::string(strWhat), [&] {
+        return LayoutItems(hMain) != nItemsBefore || WaitForDialog(hProcess, NULL, 0) != NULL;
+    });
+}
+
+testing::AssertionResult WaitUntilGone(HWND hWnd)
+{
+    return WaitForGone(hWnd, 10000);
 }
 
 void PressButton(HWND hDialog, int nId)
@@ -342,28 +303,7 @@ void PressButton(HWND hDialog, int nId)
 
 std::string ReadBytes(const CString& strPath)
 {
-    std::string bytes;
-    // A file another process is replacing at that moment may refuse the open briefly.
-    HANDLE hFile = INVALID_HANDLE_VALUE;
-    for (int nAttempt = 0; nAttempt < 20; ++nAttempt) {
-        hFile = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                             OPEN_EXISTING, 0, NULL);
-        const DWORD dwError = ::GetLastError();
-        if (hFile != INVALID_HANDLE_VALUE || dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND)
-            break;
-        ::Sleep(50);
-    }
-    if (hFile == INVALID_HANDLE_VALUE)
-        return bytes;
-    DWORD dwSize = ::GetFileSize(hFile, NULL);
-    if (dwSize != INVALID_FILE_SIZE && dwSize > 0) {
-        bytes.resize(dwSize);
-        DWORD dwRead = 0;
-        ::ReadFile(hFile, &bytes[0], dwSize, &dwRead, NULL);
-        bytes.resize(dwRead);
-    }
-    ::CloseHandle(hFile);
-    return bytes;
+    return FileBytes((LPCTSTR)strPath);
 }
 
 void WriteBytes(const CString& strPath, const std::string& bytes)
@@ -434,9 +374,8 @@ std::string RunHost(const std::string& strCommand, const CString& strOutput, DWO
         return std::string();
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
-    const DWORD dwStart = ::GetTickCount();
-    while (::GetFileAttributes(strMarker) == INVALID_FILE_ATTRIBUTES && ::GetTickCount() - dwStart < dwWaitMs)
-        ::Sleep(20);
+    WaitUntil("the end of " + strCommand,
+              [&] { return ::GetFileAttributes(strMarker) != INVALID_FILE_ATTRIBUTES; }, dwWaitMs);
     ::DeleteFile(strMarker);
     return ReadBytes(strOutput);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PlenarApp.h"
+#include "StateWait.h"
 
 // The application object of the test program: messages are recorded instead of shown, and
 // the profile lives under a key of its own.
@@ -64,8 +65,8 @@ private:
     CString m_strFolder;
 };
 void WriteTextFile(const CString& strPath, const CString& strText);
-// Saves the window's screen area as a BMP (into FC_SHOT_DIR when set, else the temp folder);
-// returns the file path.
+// Saves a picture of the window into FC_SHOT_DIR when that is set (WindowPicture.h), once the
+// window is painted; returns the file path, empty when no picture was taken.
 CString SaveScreenshot(HWND hWnd, LPCTSTR pszName);
 // Copies the staged program, its library and the stand-in engine, with the further staged files
 // named, into the folder; FALSE when one of them could not be copied.
@@ -92,8 +93,13 @@ CString DialogTexts(HWND hDialog);
 HWND WaitForDialog(HANDLE hProcess, const char* pszText, DWORD dwTimeoutMs = 20000);
 // A visible dialog of the process that has the control somewhere inside it.
 HWND WaitForDialogWith(HANDLE hProcess, int nControl, DWORD dwTimeoutMs = 20000);
-// TRUE once the window is closed or hidden (about ten seconds at most).
-bool WaitUntilGone(HWND hWnd);
+// The items of the main window's layout tree and list together: an addition changes them.
+int LayoutItems(HWND hMain);
+// Waits until the layout no longer has that many items, or a dialog of the process shows (a
+// busy box or a message).
+testing::AssertionResult WaitForLayoutChange(HANDLE hProcess, HWND hMain, int nItemsBefore, const CString& strWhat);
+// Success once the window is closed or hidden (about ten seconds at most).
+testing::AssertionResult WaitUntilGone(HWND hWnd);
 void PressButton(HWND hDialog, int nId);
 
 // Files and host programs.

@@ -61,11 +61,7 @@ TEST(Program, StartsHandsOverASecondStartAndEndsCleanly)
     ASSERT_TRUE(hFirst != NULL);
     HWND hMain = WaitForMainWindow(hFirst, 30000);
     ASSERT_TRUE(hMain != NULL) << "no main window";
-    ::Sleep(500);
-    CString strTitle;
-    ::GetWindowText(hMain, strTitle.GetBuffer(256), 256);
-    strTitle.ReleaseBuffer();
-    EXPECT_NE(-1, strTitle.Find(_T("Kelto Glimmerton Lite"))) << (LPCTSTR)strTitle;
+    EXPECT_TRUE(WaitForWindowText(hMain, "Kelto Glimmerton Lite"));
     EXPECT_TRUE(::GetMenu(hMain) == NULL) << "the program's menus live in the system menu";
     EXPECT_TRUE(FindDescendant(hMain, _T("SysTreeView32")) != NULL) << "no layout tree";
     CString strShot = SaveScreenshot(hMain, _T("plenarlite_main"));
@@ -226,18 +222,12 @@ TEST(Program, LicenceShowsOnceAndItsAcceptanceIsStored)
     ASSERT_TRUE(hProcess != NULL);
     hLicence = WaitForLicence(hProcess, &hMain);
     ASSERT_TRUE(hLicence != NULL) << "no licence dialog";
-    // WM_GETTEXT: the edit control of another process keeps its own text.
-    TCHAR szText[256] = {0};
-    DWORD_PTR dwResult = 0;
-    ::SendMessageTimeout(::GetDlgItem(hLicence, kLicenceText), WM_GETTEXT, 256, (LPARAM)szText, SMTO_ABORTIFHUNG, 2000,
-                         &dwResult);
-    EXPECT_STREQ("LICENCE 4711: the agreement of the test.", szText);
-    ::Sleep(300);
+    EXPECT_TRUE(WaitForWindowText(::GetDlgItem(hLicence, kLicenceText), "LICENCE 4711: the agreement of the test.", true));
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hLicence, _T("plenarlite_licence")));
     ::PostMessage(hLicence, WM_COMMAND, IDOK, 0);
     hMain = WaitForMainWindow(hProcess, 30000);
     ASSERT_TRUE(hMain != NULL) << "no main window after the licence";
-    EXPECT_EQ(0u, ReadLicenceFlag());
+    EXPECT_TRUE(WaitUntil("the licence flag cleared", [&] { return ReadLicenceFlag() == 0u; }));
     CloseProgram(hProcess, hMain);
 
     // Shown once: the next start has no licence dialog.
@@ -392,13 +382,9 @@ TEST(Program, ManualButtonOpensTheManualInThePdfViewer)
         hMain = WaitForMainWindow(hProcess, 30000);
         ASSERT_TRUE(hMain != NULL);
         ::PostMessage(hMain, WM_COMMAND, kManualButton, 0);
-        for (int i = 0; i < 100 && ::GetFileAttributes(strArgs) == INVALID_FILE_ATTRIBUTES; ++i)
-            ::Sleep(100);
-        ::Sleep(200);
-        CloseProgram(hProcess, hMain);
-        const std::string line = ReadBytes(strArgs);
         const std::string expected = std::string("\"") + (LPCTSTR)folder.Path(c.pszManual) + "\"";
-        EXPECT_NE(std::string::npos, line.find(expected)) << line;
+        EXPECT_TRUE(WaitForFileText((LPCTSTR)strArgs, expected));
+        CloseProgram(hProcess, hMain);
         ::DeleteFile(folder.Path(c.pszManual));
     }
     ::SetEnvironmentVariable(_T("FC_ARGS_FILE"), NULL);

@@ -106,7 +106,6 @@ TEST_F(PromptBoxTest, DetailsButtonGrowsAndShrinksTheBox)
             strDetails = ItemText(hBox, IDC_PROMPT_DETAILS);
             strOpenButton = ItemText(hBox, IDC_PROMPT_DETAILS_BUTTON);
             ::RedrawWindow(hBox, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            ::Sleep(300);
             Screenshot(hBox, "plenar_prompt_details");
             PostClick(hBox, IDC_PROMPT_DETAILS_BUTTON);
             break;
@@ -249,7 +248,6 @@ TEST_F(InsertDiscTest, EndsByItselfWhenADiscArrives)
         bCancelLast = ItemRect(hBox, IDC_PROMPT_EJECT).right < ItemRect(hBox, IDC_PROMPT_SECOND).left &&
                       ItemRect(hBox, IDC_PROMPT_SECOND).right > ItemRect(hBox, IDC_PROMPT_DETAILS_BUTTON2).right;
         ::RedrawWindow(hBox, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        ::Sleep(300);
         Screenshot(hBox, "plenar_insert_disc");
         SetMedium(_T("Tray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
         dwInserted = ::GetTickCount();

@@ -292,3 +292,46 @@ std::string MpegStream(int pictures)
     return stream;
 }
 
+
+CTestRecorder::CTestRecorder(const std::string& name) : m_name(name)
+{
+    char szPath[MAX_PATH];
+    GetModuleFileNameA(GetModuleHandleA("OVENGINE.dll"), szPath, MAX_PATH);
+    m_engineFolder = szPath;
+    m_engineFolder.erase(m_engineFolder.rfind('\\') + 1);
+    m_mediumFolder = m_engineFolder + "media\\" + name;
+    CreateDirectoryA((m_engineFolder + "media").c_str(), NULL);
+    CreateDirectoryA(m_mediumFolder.c_str(), NULL);
+}
+
+CTestRecorder::~CTestRecorder()
+{
+    if (m_nRecorder != OV_NO_RECORDER)
+        OveDeselectRecorder(m_nRecorder);
+    OveEnd();
+    DeleteFileA((m_engineFolder + "VirtualRecorders.ini").c_str());
+    DeleteFileA((m_mediumFolder + "\\Medium.ini").c_str());
+    DeleteFileA((m_mediumFolder + "\\Disc.img").c_str());
+    RemoveDirectoryA(m_mediumFolder.c_str());
+    RemoveDirectoryA((m_engineFolder + "media").c_str());
+    OveInit();
+}
+
+int CTestRecorder::Start(const std::string& medium, const std::string& media)
+{
+    const std::string state = "[Medium]\r\nTray=Closed\r\nLoaded=1\r\n" + medium;
+    const std::string config = "[Recorders]\r\nCount=1\r\n[Recorder1]\r\nId=17\r\nDriveNumber=4\r\nVendor=KELTO\r\n"
+                               "Product=VIRTUAL RECORDER\r\nRevision=1.00\r\nDriveLetter=r\r\nMedia=" + media +
+                               "\r\nMediumFolder=media\\" + m_name + "\r\n";
+    WriteBytes(m_mediumFolder + "\\Medium.ini", std::vector<BYTE>(state.begin(), state.end()));
+    WriteBytes(m_engineFolder + "VirtualRecorders.ini", std::vector<BYTE>(config.begin(), config.end()));
+    if (m_nRecorder != OV_NO_RECORDER)
+        OveDeselectRecorder(m_nRecorder);
+    m_nRecorder = OV_NO_RECORDER;
+    OveEnd();
+    int nCount = 0;
+    _tagOVERECORDERINFO records[OV_MAX_RECORDERS];
+    if (OveInit() == 0 && OveSearchRecorder(&nCount, records, 0, 0) && nCount == 1)
+        m_nRecorder = OveSelectRecorder(&records[0]);
+    return m_nRecorder;
+}

@@ -72,6 +72,28 @@ private:
     std::string m_root;
 };
 
+// A virtual recorder of its own beside the engine DLLs the test program runs with: its medium
+// folder "media\<name>" and the recorder configuration naming it. Start starts the engine
+// afresh with it; when the object goes, the engine starts again without it.
+class CTestRecorder
+{
+public:
+    explicit CTestRecorder(const std::string& name);
+    ~CTestRecorder();
+    CTestRecorder(const CTestRecorder&) = delete;
+    CTestRecorder& operator=(const CTestRecorder&) = delete;
+    // Writes the medium's state (the lines behind "Loaded=1") and a recorder of the media,
+    // starts the engine afresh and selects the recorder; its handle, OV_NO_RECORDER on failure.
+    int Start(const std::string& medium, const std::string& media);
+    const std::string& MediumFolder() const { return m_mediumFolder; }
+
+private:
+    std::string m_name;
+    std::string m_engineFolder;
+    std::string m_mediumFolder;
+    int m_nRecorder = OV_NO_RECORDER;
+};
+
 // Entries of a node as names in list order.
 std::vector<std::string> EntryNames(const CTreeData* pNode);
 std::vector<int> EntryIndexes(const CTreeData* pNode);

@@ -180,29 +180,10 @@ class SessionImportTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char szPath[MAX_PATH];
-        GetModuleFileNameA(GetModuleHandleA("OVENGINE.dll"), szPath, MAX_PATH);
-        m_engineFolder = szPath;
-        m_engineFolder.erase(m_engineFolder.rfind('\\') + 1);
-        m_mediumFolder = m_engineFolder + "media\\import";
-        CreateDirectoryA((m_engineFolder + "media").c_str(), NULL);
-        CreateDirectoryA(m_mediumFolder.c_str(), NULL);
+        m_mediumFolder = m_recorder.MediumFolder();
         m_image.assign((size_t)kImageSectors * kSector, 0);
     }
-    void TearDown() override
-    {
-        m_pDoc.reset();
-        if (m_nRecorder != OV_NO_RECORDER)
-            OveDeselectRecorder(m_nRecorder);
-        OveEnd();
-        DeleteFileA((m_engineFolder + "VirtualRecorders.ini").c_str());
-        DeleteFileA((m_mediumFolder + "\\Medium.ini").c_str());
-        DeleteFileA((m_mediumFolder + "\\Disc.img").c_str());
-        DeleteFileA((m_mediumFolder + "\\Disc.bin").c_str());
-        RemoveDirectoryA(m_mediumFolder.c_str());
-        RemoveDirectoryA((m_engineFolder + "media").c_str());
-        OveInit();
-    }
+    void TearDown() override { m_pDoc.reset(); }
 
     // Puts the image on the recorder's medium and opens a data layout on it.
     void Insert()
@@ -216,18 +197,8 @@ protected:
     // opens a data layout with the recorder.
     void StartRecorder(const std::string& medium, const std::string& media)
     {
-        WriteFileText(m_mediumFolder + "\\Medium.ini", "[Medium]\r\nTray=Closed\r\nLoaded=1\r\n" + medium);
-        WriteFileText(m_engineFolder + "VirtualRecorders.ini",
-                      "[Recorders]\r\nCount=1\r\n[Recorder1]\r\nId=17\r\nDriveNumber=4\r\nVendor=KELTO\r\n"
-                      "Product=VIRTUAL RECORDER\r\nRevision=1.00\r\nDriveLetter=r\r\nMedia=" + media +
-                          "\r\nMediumFolder=media\\import\r\n");
-        OveEnd();
-        ASSERT_EQ(0, OveInit());
-        int nCount = 0;
-        _tagOVERECORDERINFO records[OV_MAX_RECORDERS];
-        ASSERT_NE(0, OveSearchRecorder(&nCount, records, 0, 0));
-        ASSERT_EQ(1, nCount);
-        m_nRecorder = OveSelectRecorder(&records[0]);
+        m_pDoc.reset();
+        m_nRecorder = m_recorder.Start(medium, media);
         ASSERT_NE(OV_NO_RECORDER, m_nRecorder);
         m_state.m_nRecorder = m_nRecorder;
         m_state.m_bMediumLoaded = TRUE;
@@ -240,17 +211,13 @@ protected:
     }
     // A DVD+R holding a UDF session of this program: Docs\a.txt and readme.txt from the sources.
     void RecordUdfDisc(CTempTree& sources);
-    static void WriteFileText(const std::string& path, const std::string& text)
-    {
-        WriteBytes(path, std::vector<BYTE>(text.begin(), text.end()));
-    }
     CTreeData* Folder(CTreeData* pParent, const char* pszName)
     {
         CListData* pEntry = m_pDoc->FindEntryByName(pParent, pszName);
         return pEntry != NULL ? m_pDoc->FindNode(pEntry->m_nFolderId) : NULL;
     }
 
-    std::string m_engineFolder;
+    CTestRecorder m_recorder{"import"};
     std::string m_mediumFolder;
     std::vector<BYTE> m_image;
     int m_nRecorder = OV_NO_RECORDER;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "StateWait.h"
 #include "LayoutViewMessages.h"
 #include "ThumbnailDib.h"
 #include "ThumbnailImageList.h"
@@ -613,7 +614,7 @@ TEST(ThumbnailWorker, StopsAtOnceWhenTheViewCloses)
         thumbnails.GetImage(Source(strPath));
     }
     thumbnails.Start(hList);
-    ::Sleep(100);
+    ASSERT_TRUE(WaitUntil("the worker decoding", [&] { return thumbnails.IsRunning() != FALSE; }, 5000));
     DWORD dwStart = ::GetTickCount();
     thumbnails.Reset();
     EXPECT_LT(::GetTickCount() - dwStart, 2000u);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <afxcmn.h>
 #include "DialogDriver.h"
+#include "TestProgram.h"
+#include "WindowPicture.h"
 #include "ScheduleArrayClass.h"
 #include "ScheduleDialogTestSupport.h"
 #include "ScheduleInfoClass.h"
@@ -131,7 +133,6 @@ TEST_F(ScheduleList, ShowsTheStoreAndTheRunsAndCheckBoxesChangeOnlyTheRuns)
     CString firstRun;
     driver.Step([&] {
         HWND list = List();
-        Screenshot(list, "schedule-list");
         EXPECT_EQ(3, LineCount(IDC_SCHEDULE_LIST_SET_LIST));
         runsBefore = LineCount(IDC_SCHEDULE_LIST_EXECUTE_LIST);
         char text[512] = "";
@@ -248,4 +249,22 @@ TEST_F(ScheduleList, DeletingSelectsTheLineThatTookTheHighestPlace)
     ScheduleArrayClass stored;
     LoadStore(m_key.Path(), stored);
     EXPECT_EQ(6, stored.GetSize());
+}
+
+// The list of a filled store with the program's own texts, as a picture into FC_SHOT_DIR.
+TEST_F(ScheduleList, Picture)
+{
+    if (!PicturesWanted())
+        GTEST_SKIP() << "set FC_SHOT_DIR to save a picture of the list";
+    ProgramTexts texts;
+    ASSERT_TRUE(texts.Loaded()) << "the program's string map is built into the stage folder";
+    FillStore(m_key.Path(), 3);
+    CScheduleListDialog dialog;
+    Prepare(dialog);
+    DialogDriver driver;
+    driver.Step([] {
+        SaveWindowPicture(List(), "schedule-list");
+        PostClick(List(), IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
 }

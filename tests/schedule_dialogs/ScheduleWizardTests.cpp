@@ -2,6 +2,8 @@
 #include <string.h>
 #include "ConvertChainFunctions.h"
 #include "DialogDriver.h"
+#include "TestProgram.h"
+#include "WindowPicture.h"
 #include "IndexedFlagArrayClass.h"
 #include "ScheduleArrayClass.h"
 #include "ScheduleDialogTestSupport.h"
@@ -47,11 +49,6 @@ bool Visible(int id)
     return control != NULL && ::IsWindowVisible(control);
 }
 
-void Shot(const char* name)
-{
-    Screenshot(Wizard(), name);
-}
-
 // Steps that walk from page 159 to the timing page of a kind radio.
 void ChooseKind(DialogDriver& driver, int radio)
 {
@@ -67,7 +64,7 @@ struct KindCase
 {
     int radio;
     short kind;
-    const char* shot;
+    const char* name;
 };
 }
 
@@ -94,7 +91,7 @@ TEST_F(ScheduleWizard, CreatesEachKindAndTheStoreGivesItBack)
     };
     for (const KindCase& c : cases)
     {
-        SCOPED_TRACE(c.shot);
+        SCOPED_TRACE(c.name);
         ScheduleInfoClass schedule;
         MakeNewSchedule(schedule);
         CStringArray names;
@@ -107,13 +104,11 @@ TEST_F(ScheduleWizard, CreatesEachKindAndTheStoreGivesItBack)
             HWND w = Wizard();
             ASSERT_TRUE(w != NULL);
             firstPageChecked = Visible(IDC_SW_PAGE00_MESSAGE) && !IsEnabled(w, IDC_SW_PREVIOUS) && !IsEnabled(w, IDOK);
-            Shot("wizard-156-introduction");
             PostClick(w, IDC_SW_NEXT);
         });
         driver.Step([&] {
             EXPECT_STREQ("IDS_SW_DEFAULT_SCHEDULE_NAME", ItemText(Wizard(), IDC_SW_PAGE05_NAME_EDIT));
-            Shot("wizard-157-name");
-            SetItemText(Wizard(), IDC_SW_PAGE05_NAME_EDIT, c.shot);
+            SetItemText(Wizard(), IDC_SW_PAGE05_NAME_EDIT, c.name);
             PostClick(Wizard(), IDC_SW_NEXT);
         });
         driver.Step([] {
@@ -122,10 +117,8 @@ TEST_F(ScheduleWizard, CreatesEachKindAndTheStoreGivesItBack)
         });
         driver.Step([] {
             EXPECT_STREQ("Office", ItemText(Wizard(), IDC_SW_PAGE1_BACKUP_NAME));
-            Shot("wizard-158-backup-set");
             PostClick(Wizard(), IDC_SW_NEXT);
         });
-        driver.Step([] { Shot("wizard-159-kind"); });
         ChooseKind(driver, c.radio);
         driver.Step([&] {
             HWND w = Wizard();
@@ -173,15 +166,11 @@ TEST_F(ScheduleWizard, CreatesEachKindAndTheStoreGivesItBack)
                 break;
             }
         });
-        driver.Step([&] {
-            Shot(c.shot);
-            PostClick(Wizard(), IDC_SW_NEXT);
-        });
+        driver.Step([&] { PostClick(Wizard(), IDC_SW_NEXT); });
         driver.Step([] {
             EXPECT_TRUE(IsEnabled(Wizard(), IDOK));
             EXPECT_FALSE(IsEnabled(Wizard(), IDC_SW_NEXT));
             EXPECT_FALSE(IsEnabled(Wizard(), IDC_SW_PAGE4_PASSWORD_EDIT));
-            Shot("wizard-165-options");
             PostClick(Wizard(), IDOK);
         });
         ASSERT_EQ(IDOK, wizard.DoModal());
@@ -196,7 +185,7 @@ TEST_F(ScheduleWizard, CreatesEachKindAndTheStoreGivesItBack)
         LoadStore(key.Path(), stored);
         ASSERT_EQ(1, stored.GetSize());
         const ScheduleInfoClass& back = *stored.GetAt(0);
-        EXPECT_STREQ(c.shot, static_cast<const CString&>(back.m_name));
+        EXPECT_STREQ(c.name, static_cast<const CString&>(back.m_name));
         EXPECT_EQ(c.kind, back.m_kind);
         EXPECT_NE(77u, back.m_scheduleId);
         EXPECT_FALSE(back.m_lastRunDate.IsSet());
@@ -560,4 +549,45 @@ TEST_F(ScheduleWizard, PreviousFromTheLastPageReturnsToTheCheckedKindsPage)
     // Cancel leaves the schedule as it was.
     EXPECT_STREQ("Bound", static_cast<const CString&>(schedule.m_name));
     EXPECT_TRUE(schedule.m_lastRunDate.IsSet());
+}
+
+// Every page of the wizard with the program's own texts, as pictures into FC_SHOT_DIR.
+TEST_F(ScheduleWizard, Pictures)
+{
+    if (!PicturesWanted())
+        GTEST_SKIP() << "set FC_SHOT_DIR to save pictures of the wizard";
+    ProgramTexts texts;
+    ASSERT_TRUE(texts.Loaded()) << "the program's string map is built into the stage folder";
+    ScheduleInfoClass schedule;
+    MakeNewSchedule(schedule);
+    CStringArray names;
+    CScheduleWizardDialog wizard(&schedule, TRUE, &names, NULL);
+    wizard.m_chooseDocument = ChooseTestDocument;
+    DialogDriver driver;
+    const auto shootThen = [&](const char* name, int command) {
+        driver.Step([name, command] {
+            SaveWindowPicture(Wizard(), name);
+            if (command != 0)
+                PostClick(Wizard(), command);
+        });
+    };
+    shootThen("wizard-156-introduction", IDC_SW_NEXT);
+    shootThen("wizard-157-name", IDC_SW_NEXT);
+    driver.Step([] { PostClick(Wizard(), IDC_SW_PAGE1_CHOOSE_BACKUP); });
+    shootThen("wizard-158-backup-set", IDC_SW_NEXT);
+    shootThen("wizard-159-kind", 0);
+    const KindCase kinds[] = {
+        {IDC_SW_PAGE2_ONLY_ONCE, SCHEDULE_KIND_ONLY_ONCE, "wizard-160-once"},
+        {IDC_SW_PAGE2_WEEKLY, SCHEDULE_KIND_WEEKLY, "wizard-162-weekly"},
+        {IDC_SW_PAGE2_MONTHLY_DAY, SCHEDULE_KIND_MONTHLY_DAY, "wizard-163-monthly-day"},
+        {IDC_SW_PAGE2_MONTHLY_WEEK, SCHEDULE_KIND_MONTHLY_WEEK, "wizard-164-monthly-week"},
+        {IDC_SW_PAGE2_DAILY, SCHEDULE_KIND_DAILY, "wizard-161-daily"},
+    };
+    for (const KindCase& c : kinds) {
+        ChooseKind(driver, c.radio);
+        shootThen(c.name, c.kind == SCHEDULE_KIND_DAILY ? IDC_SW_NEXT : IDC_SW_PREVIOUS);
+    }
+    shootThen("wizard-165-options", IDCANCEL);
+    EXPECT_EQ(IDCANCEL, wizard.DoModal());
+    EXPECT_TRUE(driver.m_boxes.empty()) << Joined(driver.m_boxes);
 }

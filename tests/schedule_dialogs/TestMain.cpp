@@ -4,11 +4,10 @@ CTestProgramApp theTestApp("Schedule Dialogs Tests");
 
 namespace
 {
-// FC_SCHEDULE_STRINGS names the program's string map for screenshots.
+// Texts are their keys, apart from the option lists the pages split into items (the pictures
+// load the program's own texts).
 void SetUpTexts(CMapStringToString& strings)
 {
-    if (LoadNamedStringMap(strings, "FC_SCHEDULE_STRINGS"))
-        return;
     // The option lists need their two items.
     strings.SetAt("IDS_SW_PAGE_4_SKIP_POLICY_COMBOBOX", "all as one\nskip");
     strings.SetAt("IDS_SW_PAGE_4_FERNCASTLE_BUSY_COMBOBOX", "after exit\nat once");

@@ -23,6 +23,7 @@
 #include "ScheduleInfoClass.h"
 #include "ScheduleStore.h"
 #include "SingletonClass.h"
+#include "StateWait.h"
 #include "StatusDialog.h"
 
 namespace
@@ -146,16 +147,32 @@ int Restore(const CString& path, const CString& target)
     return 0;
 }
 
-// Opens the tray menu as a right click on the icon would, or closes it.
+// Opens the tray menu as a right click on the icon would, and returns once it is drawn; or
+// closes it.
 int TrayMenu(const CString& action)
 {
-    HWND daemon = FindDaemonWindow();
-    if (daemon == NULL) {
-        printf("the daemon does not run\n");
+    HWND daemon = NULL;
+    // A daemon started a moment ago may not have made its window yet.
+    const testing::AssertionResult running =
+        WaitUntil("the daemon's window", [&] { return (daemon = FindDaemonWindow()) != NULL; },
+                  action == "open" ? 30000 : 0);
+    if (!running) {
+        printf("the daemon does not run (%s)\n", running.message());
         return 1;
     }
     if (action == "open") {
         ::PostMessageA(daemon, WM_USER + 1, 0, WM_RBUTTONUP);
+        HWND menu = NULL;
+        testing::AssertionResult shown = WaitUntil("the tray menu", [&] {
+            menu = ::FindWindowA("#32768", NULL);
+            return menu != NULL && ::IsWindowVisible(menu);
+        });
+        if (shown)
+            shown = WaitForPainted(menu);
+        if (!shown) {
+            printf("%s\n", shown.message());
+            return 1;
+        }
         return 0;
     }
     HWND menu = ::FindWindowA("#32768", NULL);
@@ -168,7 +185,7 @@ int TrayMenu(const CString& action)
 struct ProgressSearch
 {
     DWORD ownProcess;
-    BOOL found;
+    HWND found;
 };
 
 BOOL CALLBACK FindProgressBar(HWND child, LPARAM param)
@@ -176,7 +193,7 @@ BOOL CALLBACK FindProgressBar(HWND child, LPARAM param)
     char name[64] = "";
     ::GetClassNameA(child, name, sizeof(name));
     if (strcmp(name, "msctls_progress32") == 0 && ::IsWindowVisible(child)) {
-        reinterpret_cast<ProgressSearch*>(param)->found = TRUE;
+        *reinterpret_cast<BOOL*>(param) = TRUE;
         return FALSE;
     }
     return TRUE;
@@ -187,22 +204,29 @@ BOOL CALLBACK FindProgressDialog(HWND wnd, LPARAM param)
     ProgressSearch* search = reinterpret_cast<ProgressSearch*>(param);
     DWORD owner = 0;
     ::GetWindowThreadProcessId(wnd, &owner);
+    BOOL bar = FALSE;
     if (owner != search->ownProcess && ::IsWindowVisible(wnd))
-        ::EnumChildWindows(wnd, FindProgressBar, param);
-    return !search->found;
+        ::EnumChildWindows(wnd, FindProgressBar, reinterpret_cast<LPARAM>(&bar));
+    if (bar)
+        search->found = wnd;
+    return search->found == NULL;
 }
 
+// Returns once a progress dialog of another program shows, drawn.
 int WaitForProgress(int seconds)
 {
-    for (int waited = 0; waited < seconds * 10; ++waited) {
-        ProgressSearch search = {::GetCurrentProcessId(), FALSE};
+    ProgressSearch search = {::GetCurrentProcessId(), NULL};
+    testing::AssertionResult shown = WaitUntil("a progress dialog", [&] {
         ::EnumWindows(FindProgressDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return 0;
-        ::Sleep(100);
+        return search.found != NULL;
+    }, 1000 * seconds);
+    if (shown)
+        shown = WaitForPainted(search.found);
+    if (!shown) {
+        printf("no progress dialog showed (%s)\n", shown.message());
+        return 1;
     }
-    printf("no progress dialog showed\n");
-    return 1;
+    return 0;
 }
 }
 

@@ -25,6 +25,7 @@
 #include "ScheduleInfoClass.h"
 #include "ScheduleStore.h"
 #include "ProgramProcess.h"
+#include "StateWait.h"
 #include "ScheduledBackupRun.h"
 
 namespace
@@ -136,14 +137,12 @@ BOOL CALLBACK FindDialog(HWND wnd, LPARAM param)
 // A visible dialog of another process: one holding the control, or a message box.
 HWND WaitForDialog(int controlId, DWORD ms)
 {
-    for (DWORD waited = 0; waited < ms; waited += 100) {
-        DialogSearch search = {controlId, NULL};
+    DialogSearch search = {controlId, NULL};
+    WaitUntil("a dialog", [&] {
         ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found != NULL)
-            return search.found;
-        ::Sleep(100);
-    }
-    return NULL;
+        return search.found != NULL;
+    }, ms);
+    return search.found;
 }
 
 void CopyTree(const CString& from, const CString& to)
@@ -525,16 +524,12 @@ TEST_F(ScheduledRun, HandOverWaitsWhileAModalDialogIsOpen)
     ASSERT_TRUE(StartDaemon(daemon));
     // The job is handed over, but the open dialog keeps it waiting.
     CDaemonFileMappingClass record;
-    BOOL handedOver = FALSE;
-    for (int i = 0; i < 150 && !handedOver; ++i) {
-        ::Sleep(100);
-        handedOver = AddedLog().find("Started the backup") != std::string::npos && ReadHandOverRecord(record);
-    }
-    ASSERT_TRUE(handedOver) << AddedLog();
-    ::Sleep(5000);
-    ASSERT_TRUE(ReadHandOverRecord(record));
-    EXPECT_FALSE(record.m_taken);
-    EXPECT_EQ(std::string::npos, AddedLog().find("completed")) << AddedLog();
+    ASSERT_TRUE(WaitUntil("the hand-over", [&] {
+        return AddedLog().find("Started the backup") != std::string::npos && ReadHandOverRecord(record);
+    }, 15000)) << AddedLog();
+    EXPECT_TRUE(HoldsFor("the job waiting untaken", [&] {
+        return ReadHandOverRecord(record) && !record.m_taken && AddedLog().find("completed") == std::string::npos;
+    }, 5000)) << AddedLog();
     EXPECT_TRUE(::IsWindow(about));
 
     ::PostMessageA(about, WM_COMMAND, IDOK, 0);
@@ -610,8 +605,7 @@ TEST_F(ScheduledRun, MissingEarlierBackupsOfferFolderNewSetOrCancel)
     ::PostMessageA(box, WM_COMMAND, 610, 0);
 
     // Cancel leaves everything as it was: no backup, the set unchanged.
-    ::Sleep(1000);
-    EXPECT_TRUE(WaitForDialog(0, 500) == NULL) << VisibleWindows();
+    EXPECT_TRUE(HoldsFor("no further message", [&] { return WaitForDialog(0, 0) == NULL; }, 1500)) << VisibleWindows();
     ::PostMessageA(mainWindow, WM_CLOSE, 0, 0);
     EXPECT_NE(-1, application.WaitForExit(20000)) << VisibleWindows();
     EXPECT_EQ(1, BackupCount());
@@ -634,9 +628,7 @@ TEST_F(ScheduledRun, PreferencesAndExtensionListOpenFromTheMenu)
         HWND dialog = WaitForDialog(c.control, 10000);
         ASSERT_TRUE(dialog != NULL) << c.command << "\n" << VisibleWindows();
         ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        for (int i = 0; i < 50 && ::IsWindow(dialog); ++i)
-            ::Sleep(100);
-        EXPECT_FALSE(::IsWindow(dialog)) << c.command;
+        EXPECT_TRUE(WaitUntil("the dialog to close", [&] { return !::IsWindow(dialog); }, 5000)) << c.command;
     }
     ::PostMessageA(mainWindow, WM_CLOSE, 0, 0);
     EXPECT_NE(-1, application.WaitForExit(20000)) << VisibleWindows();

@@ -3,6 +3,7 @@
 #include "CopiedProgramStart.h"
 #include "FilePath.h"
 #include "MarlowenApp.h"
+#include "StateWait.h"
 
 namespace
 {
@@ -81,16 +82,12 @@ BOOL ProgramProcess::Running()
 
 HWND WaitForProgramWindow(ProgramProcess& process, BOOL mainWindow, DWORD ms)
 {
-    for (DWORD waited = 0; waited < ms; waited += 50) {
-        WindowSearch search = {process.info.dwProcessId, mainWindow, NULL};
+    WindowSearch search = {process.info.dwProcessId, mainWindow, NULL};
+    WaitUntil(mainWindow ? "the program's main window" : "a dialog of the program", [&] {
         ::EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
-        if (search.found != NULL)
-            return search.found;
-        if (!process.Running())
-            return NULL;
-        ::Sleep(50);
-    }
-    return NULL;
+        return search.found != NULL || !process.Running();
+    }, ms);
+    return search.found;
 }
 
 CString ReadControlTexts(HWND window)

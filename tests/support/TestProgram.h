@@ -53,13 +53,75 @@ inline void LoadSourceTexts(CMapStringToString& strings, const char* pattern, co
     ::FindClose(find);
 }
 
-// Loads the string map file that the environment variable names (a program's whole map, for
-// screenshots); FALSE when it names none.
-inline BOOL LoadNamedStringMap(CMapStringToString& strings, const char* variable)
+// While it lives, the application context's string map is the one the named program reads at its
+// start (its file in the build's stage folder beside this program's folder), so that windows made
+// meanwhile show the texts a user sees; the map the tests use comes back afterwards. Pictures of
+// dialogs are taken inside one.
+class ProgramTexts
 {
-    const char* path = getenv(variable);
-    if (path == NULL || *path == 0)
-        return FALSE;
-    LoadStringMapFile(path, strings);
-    return TRUE;
-}
+public:
+    explicit ProgramTexts(const char* programName = "Kelto Ferncastle") : m_loaded(FALSE)
+    {
+        SingletonClass* context = SingletonClass::GetInstance();
+        Copy(context->m_stringMap, m_saved);
+        m_savedLanguages.Copy(context->m_languageFolderNames);
+        CMapStringToString texts;
+        const CString path = StagedStringMap(programName);
+        if (!path.IsEmpty() && LoadStringMapFile(path, texts) == 0 && texts.GetCount() > 0) {
+            Copy(texts, context->m_stringMap);
+            // The language folder the map came from, as the program names the one it loaded.
+            const CString folder = path.Left(path.ReverseFind('\\'));
+            context->m_languageFolderNames.RemoveAll();
+            context->m_languageFolderNames.Add(folder.Mid(folder.ReverseFind('\\') + 1));
+            m_loaded = TRUE;
+        }
+    }
+    ~ProgramTexts()
+    {
+        SingletonClass* context = SingletonClass::GetInstance();
+        Copy(m_saved, context->m_stringMap);
+        context->m_languageFolderNames.Copy(m_savedLanguages);
+    }
+    ProgramTexts(const ProgramTexts&) = delete;
+    ProgramTexts& operator=(const ProgramTexts&) = delete;
+
+    BOOL Loaded() const { return m_loaded; }
+
+    // stage\ResourceFiles\<language>\<program>.txt beside the folder of the test programs.
+    static CString StagedStringMap(const char* programName)
+    {
+        char self[MAX_PATH] = "";
+        ::GetModuleFileNameA(NULL, self, MAX_PATH);
+        CString folder = self;
+        folder = folder.Left(folder.ReverseFind('\\'));
+        const CString resources = folder.Left(folder.ReverseFind('\\')) + "\\stage\\ResourceFiles\\";
+        WIN32_FIND_DATAA data;
+        HANDLE find = ::FindFirstFileA(resources + "*", &data);
+        CString found;
+        if (find == INVALID_HANDLE_VALUE)
+            return found;
+        do {
+            const CString candidate = resources + data.cFileName + "\\" + programName + ".txt";
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && data.cFileName[0] != '.' &&
+                ::GetFileAttributesA(candidate) != INVALID_FILE_ATTRIBUTES)
+                found = candidate;
+        } while (found.IsEmpty() && ::FindNextFileA(find, &data));
+        ::FindClose(find);
+        return found;
+    }
+
+private:
+    static void Copy(const CMapStringToString& from, CMapStringToString& to)
+    {
+        to.RemoveAll();
+        CString key, value;
+        for (POSITION position = from.GetStartPosition(); position != NULL;) {
+            from.GetNextAssoc(position, key, value);
+            to.SetAt(key, value);
+        }
+    }
+
+    CMapStringToString m_saved;
+    CStringArray m_savedLanguages;
+    BOOL m_loaded;
+};

@@ -1,4 +1,6 @@
 #include "JobBench.h"
+
+#include <stdlib.h>
 #include <string.h>
 #include "CConvertDataInstanceEntryClass.h"
 #include "ConvertChainFunctions.h"
@@ -30,6 +32,12 @@ int BenchJobHost::GetProfileInt(const char*, const char* key, int defaultValue)
         return 0;
     if (m_ignoreErrors && strcmp(key, "PreferenceErrorPolicy") == 0)
         return 1;
+    // The converting threads: FC_BENCH_THREADS when set, else one per processor.
+    if (strcmp(key, "PreferenceThreadCount") == 0)
+    {
+        const char* threads = getenv("FC_BENCH_THREADS");
+        return threads != NULL ? atoi(threads) : defaultValue;
+    }
     return defaultValue;
 }
 

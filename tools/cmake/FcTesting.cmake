@@ -19,14 +19,30 @@ if(FC_TESTS)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
 endif()
 
-# fc_add_test(NAME SOURCES src... LIBS lib... [GTEST_MAIN] [TIMEOUT seconds] [RESOURCE_LOCK name...])
+# The command line of a test program run under Wine: in the shared session, or with OWN_SESSION
+# in a Wine prefix of its own (a copy of the shared one, made at its first run) on a display of
+# its own. A program in its own session meets no other program's named objects, window classes
+# or clipboard, so it runs beside every other test program.
+function(fc_test_command out target own_session)
+  if(own_session)
+    set(${out} ${CMAKE_SOURCE_DIR}/tools/wine-run --prefix=${FC_WINEPREFIX}-sessions/${own_session}
+        $<TARGET_FILE:${target}> PARENT_SCOPE)
+  else()
+    set(${out} ${target} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# fc_add_test(NAME SOURCES src... LIBS lib... [GTEST_MAIN] [OWN_SESSION] [TIMEOUT seconds]
+#             [RESOURCE_LOCK name...])
 # Builds a GoogleTest program and registers it as one ctest entry run under Wine.
 function(fc_add_test name)
   if(NOT FC_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GTEST_MAIN" "TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
-  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestWatchdog.cpp)
+  cmake_parse_arguments(T "GTEST_MAIN;OWN_SESSION" "TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestWatchdog.cpp
+                         ${CMAKE_SOURCE_DIR}/tests/support/StateWait.cpp
+                         ${CMAKE_SOURCE_DIR}/tests/support/WindowPicture.cpp)
   if(T_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE gtest_main gmock)
   else()
@@ -43,9 +59,20 @@ function(fc_add_test name)
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+  if(T_OWN_SESSION)
+    set(T_OWN_SESSION ${name})
+    list(APPEND T_ENVIRONMENT FC_PREFIX_TEMPLATE=${FC_WINEPREFIX})
+  endif()
+  fc_test_command(command ${name} "${T_OWN_SESSION}")
+  add_test(NAME ${name} COMMAND ${command} --gtest_brief=1 WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT ${T_TIMEOUT}
                        ENVIRONMENT "FC_WINE_CAPTURE=1;FC_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENVIRONMENT}")
+  list(FIND fc_test_costs ${name} at)
+  if(at GREATER -1)
+    math(EXPR at "${at} + 1")
+    list(GET fc_test_costs ${at} cost)
+    set_tests_properties(${name} PROPERTIES COST ${cost})
+  endif()
   # Programs that use one file or folder of the shared Wine user (the saved logs in the user's
   # documents, the daemon's schedule log) name it here and do not run at the same time.
   if(T_RESOURCE_LOCK)

@@ -8,6 +8,7 @@
 #include <string.h>
 #include "BackupJobHost.h"
 #include "JobBench.h"
+#include "JobThreadCount.h"
 #include "MarlowenDocData.h"
 #include "SingletonClass.h"
 
@@ -86,9 +87,12 @@ int main(int argc, char** argv)
     memory.cb = sizeof(memory);
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof(memory));
     const double peak = memory.PeakWorkingSetSize / 1048576.0;
-    const double bound = 64.0 + files * 300.0 / 1048576.0;
-    printf("%-16s files %8llu  bytes %12llu  seconds %7.2f  cpu %7.2f  %8.1f MB/s  result %d/%d  peak working set %6.1f MiB (bound %.1f)\n",
-           BenchChainName(zlib, blowfish), static_cast<unsigned long long>(files),
+    const int threads = GetJobThreadCount(host.GetProfileInt("Settings", "PreferenceThreadCount", 0));
+    // Large files: the pieces in flight and each thread's chain; many small files: their entries.
+    const bool smallFiles = files > 0 && bytes / files < 64 * 1024;
+    const double bound = 64.0 + (smallFiles ? files * 300.0 / 1048576.0 : 16.0 * threads);
+    printf("%-16s threads %2d  files %8llu  bytes %12llu  seconds %7.2f  cpu %7.2f  %8.1f MB/s  result %d/%d  peak working set %6.1f MiB (bound %.1f)\n",
+           BenchChainName(zlib, blowfish), threads, static_cast<unsigned long long>(files),
            static_cast<unsigned long long>(bytes), elapsed / 1000.0, cpu,
            elapsed > 0 ? bytes / 1e6 / (elapsed / 1000.0) : 0.0, param.jobResult, host.pending, peak, bound);
     if (param.jobResult != 0 || !incremental)

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Restore throughput next to gzip -d | tar -x on the same tree, in the same run; for many small files
-# the time next to a plain Win32 program that creates and writes the same files.
+# Restore throughput next to gzip -d | tar -x and pigz -d | tar -x on the same tree, in the same run;
+# for many small files the time next to a plain Win32 program that creates and writes the same files.
+# Needs pigz (apt-get install pigz).
 #   tools/bench/restore/run.sh [build dir] [MiB] [small files]   (defaults: build/x86_64, 1024, 100000)
 set -e
 root=$(cd "$(dirname "$0")/../../.." && pwd)
@@ -27,6 +28,15 @@ sync
 end=$(date +%s.%N)
 awk -v b="$bytes" -v a="$start" -v e="$end" \
     'BEGIN { printf "%-16s bytes %12d  seconds %7.2f  %8.1f MB/s\n", "gzip -d | tar -x", b, e - a, b / 1e6 / (e - a) }'
+rm -rf "$work/untar"
+mkdir "$work/untar"
+sync
+start=$(date +%s.%N)
+pigz -d < "$work/src.tgz" | tar -xf - -C "$work/untar"
+sync
+end=$(date +%s.%N)
+awk -v b="$bytes" -v a="$start" -v e="$end" \
+    'BEGIN { printf "%-16s bytes %12d  seconds %7.2f  %8.1f MB/s\n", "pigz -d | tar -x", b, e - a, b / 1e6 / (e - a) }'
 rm -rf "$work/untar" "$work/src.tgz"
 
 for chain in "zlib none" "zlib blowfish"; do

@@ -112,3 +112,13 @@ void CGroupBoxClass::EnableContents()
             child->EnableWindow(enable);
     }
 }
+
+void CGroupBoxClass::AddToLayout(CAutosizingDlgItem& items, UINT flags)
+{
+    if (m_parent == NULL)
+        return;
+    CWnd* pieces[kPieceCount];
+    for (int i = 0; i < kPieceCount; ++i)
+        pieces[i] = m_pieces[i];
+    items.AddGroupBoxItems(m_parent, pieces, m_captionId, flags);
+}

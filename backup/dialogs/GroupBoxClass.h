@@ -1,6 +1,8 @@
 #pragma once
 #include <afxwin.h>
 
+class CAutosizingDlgItem;
+
 // A dialog's group-box frame replaced by etched line pieces that leave room for a caption control
 // (typically a check box) lying over the frame; the check box enables the controls inside.
 class CGroupBoxClass
@@ -21,6 +23,8 @@ public:
     int GetCheck();
     void SetCheck(int state);
     void EnableContents();
+    // Registers the caption and the pieces so that they follow the parent's size.
+    void AddToLayout(CAutosizingDlgItem& items, UINT flags);
 
     CStatic* m_pieces[kPieceCount];
     CObArray m_created;
