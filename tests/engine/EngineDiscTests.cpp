@@ -785,8 +785,9 @@ TEST_F(EngineDiscTest, RelaxedNamesRecordFilesWithoutVersionNumbers)
         const char* name;
         const char* recorded;
     } const kCases[] = {
-        {0, true, "Notes.txt", "Notes.txt;1"},
-        {1, true, "Notes.txt", "Notes.txt"},
+        // Beside Joliet the primary tree holds conforming names.
+        {0, true, "Notes.txt", "NOTES.TXT;1"},
+        {1, true, "Notes.txt", "NOTES.TXT"},
         {0, false, "NOTES.TXT", "NOTES.TXT;1"},
         {1, false, "NOTES.TXT", "NOTES.TXT"},
     };

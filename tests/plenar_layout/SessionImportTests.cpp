@@ -211,6 +211,10 @@ protected:
     }
     // A DVD+R holding a UDF session of this program: Docs\a.txt and readme.txt from the sources.
     void RecordUdfDisc(CTempTree& sources);
+    static void WriteFileText(const std::string& path, const std::string& text)
+    {
+        WriteBytes(path, std::vector<BYTE>(text.begin(), text.end()));
+    }
     CTreeData* Folder(CTreeData* pParent, const char* pszName)
     {
         CListData* pEntry = m_pDoc->FindEntryByName(pParent, pszName);
