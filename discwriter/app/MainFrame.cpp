@@ -9,6 +9,7 @@
 #include "EngineCallbacks.h"
 #include "MainWindowPlacement.h"
 #include "OvRecording.h"
+#include "OvTools.h"
 #include "PlenarApp.h"
 #include "PlenarDoc.h"
 #include "PlenarInstance.h"
@@ -66,6 +67,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_LIST, OnUpdateNotBusy)
     ON_COMMAND(ID_DISC_ERASE, OnEraseDisc)
     ON_UPDATE_COMMAND_UI(ID_DISC_COPY, OnUpdateCopyDisc)
+    ON_UPDATE_COMMAND_UI(ID_NO_OPERATION, OnUpdateNoOperation)
     ON_UPDATE_COMMAND_UI(ID_DISC_ERASE, OnUpdateEraseDisc)
     ON_COMMAND(ID_VOLUME_INFORMATION, OnVolumeInformation)
     ON_UPDATE_COMMAND_UI(ID_VOLUME_INFORMATION, OnUpdateVolumeInformation)
@@ -246,6 +248,17 @@ BOOL CMainFrame::IsBusy() const
     return m_bWriteActive || App().IsRecording();
 }
 
+void CMainFrame::UpdateCloseCommand()
+{
+    // Close and the About item (16) of the system menu.
+    CMenu* pSystem = m_hWnd != NULL ? GetSystemMenu(FALSE) : NULL;
+    const UINT nState = MF_BYCOMMAND | (m_bWriteActive || m_bPassRunning ? MF_GRAYED : MF_ENABLED);
+    if (pSystem != NULL) {
+        pSystem->EnableMenuItem(SC_CLOSE, nState);
+        pSystem->EnableMenuItem(16, nState);
+    }
+}
+
 int CMainFrame::ShowMessage(UINT nId, UINT nType, LPCTSTR pszExtra)
 {
     CString strText;
@@ -306,9 +319,17 @@ void CMainFrame::OnClose()
 {
     if (IsBusy())
         return;
+    CPlenarApp& app = App();
+    // A layout over an imported session of a disc in use, or of a backup, is not saved.
+    CPlenarDoc* pDoc = GetLayoutDocument();
+    const int nStatus = app.m_state.GetDiscStatus();
+    if (pDoc != NULL && ((app.m_state.m_bImportedSession && nStatus != OV_DISC_BLANK && nStatus != 1) || app.m_bBackupMode))
+        pDoc->SetModifiedFlag(FALSE);
     int nRecorder = GetRecorder();
-    if (nRecorder != OV_NO_RECORDER && App().IsMediumLoaded())
+    if (nRecorder != OV_NO_RECORDER && CdrIsMount(nRecorder))
         CdrPreventAllow(nRecorder, 0, 0);
+    if (nRecorder != OV_NO_RECORDER)
+        GasUnBlockORVENCDDall(nRecorder, 0);
     CFrameWnd::OnClose();
 }
 
@@ -377,17 +398,37 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_LAYOUT_START:
         OnStartView();
         return TRUE;
+    case ID_SET_FILE_SYSTEM:
+        // lParam is the new file-system type; a control's notice with this id carries its window.
+        if (lParam >= kFsIsoLevel1 && lParam <= kFsUdf) {
+            app.SetFileSystemType((int)lParam);
+            if (CPlenarDoc* pDoc = GetLayoutDocument()) {
+                pDoc->ConvertShortNames();
+                pDoc->NormalizeVolumeLabel();
+                pDoc->ValidateVolumeLabel();
+            }
+            return TRUE;
+        }
+        break;
     default:
         break;
     }
     if (nId >= ID_FILE_MRU_FILE1 && nId <= ID_FILE_MRU_FILE16) {
         if (IsBusy()) {
-            ::MessageBeep(MB_OK);
+            LibBeep();
             return TRUE;
         }
         if (app.IsMediumLoaded() && app.m_state.GetDiscStatus() != 1 && app.m_state.GetDiscStatus() != OV_DISC_BLANK) {
             ShowMessage(IDS_MEDIUM_NOT_BLANK_FOR_FILE, MB_ICONEXCLAMATION);
             return TRUE;
+        }
+        // The newest file starts from an empty layout.
+        CPlenarDoc* pDoc = GetLayoutDocument();
+        if (nId == ID_FILE_MRU_FILE1 && pDoc != NULL) {
+            if (!pDoc->SaveModified())
+                return TRUE;
+            pDoc->SetModifiedFlag(FALSE);
+            pDoc->OnNewDocument();
         }
     }
     return CFrameWnd::OnCommand(wParam, lParam);

@@ -197,6 +197,18 @@ public:
     void SwitchEnhancedMode2(OvDiscLayout hLayout);
     BOOL IsWriteActive() const { return m_bWriteActive; }
     BOOL IsPassRunning() const { return m_bPassRunning; }
+    // The two busy flags of a write; while either is set the system menu's Close is greyed.
+    void SetWriteActive(BOOL bActive)
+    {
+        m_bWriteActive = bActive;
+        UpdateCloseCommand();
+    }
+    void SetPassRunning(BOOL bRunning)
+    {
+        m_bPassRunning = bRunning;
+        UpdateCloseCommand();
+    }
+    void UpdateCloseCommand();
     BOOL IsBusy() const;
     // Opens the manual in the PDF viewer found at start-up.
     void OpenManual();
@@ -254,6 +266,9 @@ protected:
     afx_msg void OnUpdateVolumeInformation(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEraseDisc(CCmdUI* pCmdUI);
     afx_msg void OnUpdateCopyDisc(CCmdUI* pCmdUI);
+    // Command 32772, which does nothing: off on a DVD, for a recorder without CD writing and
+    // while busy.
+    afx_msg void OnUpdateNoOperation(CCmdUI* pCmdUI);
     afx_msg LRESULT OnEngineReport(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnQuerySpeed(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnQueryErase(WPARAM wParam, LPARAM lParam);

@@ -5,6 +5,7 @@
 #include "../../resources/plenar/resource.h"
 #include "ChkFileDialog.h"
 #include "DiscMgrBuilder.h"
+#include "OvRecording.h"
 #include "OvSettings.h"
 #include "OvTools.h"
 #include "PlenarApp.h"
@@ -82,6 +83,8 @@ void CMainFrame::OnCallAddOnData()
 {
     CPlenarApp& app = App();
     CPlenarDoc* pDoc = GetLayoutDocument();
+    if (pDoc != NULL)
+        pDoc->StopThumbnail();
     if (m_bAddOnRequest) {
         int nRecorder = GetRecorder();
         BOOL bDvdWritable = app.m_state.m_discInfo.bDvd && nRecorder != OV_NO_RECORDER &&
@@ -162,6 +165,8 @@ void CMainFrame::OnCallFileLoad()
 {
     CPlenarApp& app = App();
     CPlenarDoc* pDoc = GetLayoutDocument();
+    if (pDoc != NULL)
+        pDoc->StopThumbnail();
     CString strPath;
     if (m_bFileLoadRequest) {
         int nType = app.GetProjectType();
@@ -256,11 +261,14 @@ void CMainFrame::OnMakeImage()
     if (!ReadImageBoot())
         return;
     CWaitCursor wait;
+    // The engine's progress display, with its Cancel, follows the image being written.
+    ProgressShow(1);
     int nOnTheFly = Iso9660GetonTheFly();
     Iso9660SetonTheFly(0);
     IsoSetRawImage(0);
     int nWritten = DiscMgrCreateIsoImage(GetRecorder(), pDoc->m_hLayout, 0, strPath);
     Iso9660SetonTheFly(nOnTheFly);
+    ProgressShow(0);
     LibBeep();
     if (nWritten != 0)
         ShowMessage(IDS_IMAGE_WRITTEN, MB_OK | MB_ICONINFORMATION);

@@ -204,11 +204,7 @@ int CMainFrame::RegisterMedium(_tagCdrDiscInfo& info, const _tagCdrTrackInfo* pT
     state.m_discInfo = info;
     state.m_savedDiscInfo = info;
     state.m_projectedDiscInfo = info;
-    for (int i = 0; i < nCount && i < kTrackRecordCount; ++i) {
-        state.m_trackInfo[i] = pTable[i];
-        state.m_savedTrackInfo[i] = pTable[i];
-    }
-    state.m_nTrackInfoCount = nCount;
+    state.SetTrackInfo(pTable, nCount, bWritable);
     state.m_nLastSessionFirstTrack = nLastSessionFirst;
 
     int nCapacity = (int)info.dwCapacity;

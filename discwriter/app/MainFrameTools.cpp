@@ -22,6 +22,13 @@ namespace
 // Write-medium bits that can be erased.
 const int kErasableMedia = 0x2 | 0x8 | 0x40 | 0x10;
 const DWORD kProblemNotErasable = 0x40 | 0x80;
+const DWORD kProblemNotWritable = 0x80;
+// The battery check of a job shorter than a write.
+const int kBatteryShortJob = 1;
+// The engine's text of a failed erase.
+const uint32_t kDiscManagerTexts = ((uint32_t)'D' << 24) | ((uint32_t)'M' << 16) | ((uint32_t)'G' << 8) | 'R';
+const uint32_t kEraseTexts = ((uint32_t)'B' << 24) | ((uint32_t)'L' << 16) | ((uint32_t)'A' << 8) | 'N';
+const int kEraseFailed = -4;
 
 CPlenarApp& App()
 {
@@ -81,15 +88,22 @@ void CMainFrame::OnEraseDisc()
 {
     m_bEraseResult = FALSE;
     CPlenarDoc* pDoc = GetLayoutDocument();
+    if (pDoc != NULL)
+        pDoc->StopThumbnail();
     int nRecorder = GetRecorder();
     if (nRecorder == OV_NO_RECORDER || !(CdrGetWriteMediumCap(nRecorder) & kErasableMedia))
         return;
+    if (!CheckBattery(kBatteryShortJob))
+        return;
 
-    // Until a disc that can be erased is in the drive.
+    // Until a disc that can be erased is in the drive. A DVD-RAM is always erasable; its
+    // erase is the full one.
     _tagCdrDiscInfo info;
+    BOOL bDvdRam = FALSE;
     for (;;) {
         UINT nPrompt = 0;
         memset(&info, 0, sizeof(info));
+        bDvdRam = FALSE;
         if (!CdrIsMount(nRecorder)) {
             nPrompt = IDS_ERASE_INSERT_DISC;
         } else {
@@ -99,9 +113,13 @@ void CMainFrame::OnEraseDisc()
             } else {
                 DWORD dwProblems = 0;
                 CheckMediumWritable(nRecorder, info, &dwProblems);
-                if (!info.bRewritableCd || (dwProblems & kProblemNotErasable)) {
-                    CdrPreventAllow(nRecorder, 0, 0);
-                    CdrLoadEject(nRecorder, 0);
+                WORD wProfile = 0;
+                if (QueryCurrentProfile(nRecorder, &wProfile, NULL) && wProfile == (WORD)kProfileDvdRam) {
+                    dwProblems &= ~kProblemNotWritable;
+                    bDvdRam = TRUE;
+                }
+                if (!info.dwErasable || (dwProblems & kProblemNotErasable)) {
+                    App().EjectDisc();
                     nPrompt = IDS_ERASE_NOT_ERASABLE;
                 }
             }
@@ -115,14 +133,17 @@ void CMainFrame::OnEraseDisc()
             return;
     }
 
+    // A blank disc needs no erase, unless Shift asks for one anyway, the disc is a DVD-RW in
+    // restricted overwrite, or a DVD-RAM.
     BOOL bShift = (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
-    if (!bShift && info.dwDiscState == OV_DISC_BLANK) {
+    if (!bShift && !CdrCheckDVDRWRo(nRecorder) && info.dwDiscState == OV_DISC_BLANK &&
+        !(bDvdRam && CdrCheckDVDRAM(nRecorder))) {
         LibBeep();
         ShowMessage(IDS_ERASE_DISC_BLANK, MB_ICONINFORMATION);
         return;
     }
     // Several sessions or an unusable state: only the full erase is offered.
-    BOOL bQuickDisabled = (info.dwDiscState & 0x10) != 0 ||
+    BOOL bQuickDisabled = bDvdRam || (info.dwDiscState & 0x10) != 0 ||
                           (info.dwSessionCount > 1 && (info.dwDiscState == 3 || info.dwDiscState == 5 ||
                                                        info.dwDiscState == 6)) ||
                           (info.dwSessionCount > 2 && info.dwDiscState == 4);
@@ -138,12 +159,22 @@ void CMainFrame::OnEraseDisc()
         LibBeep();
         ShowMessage(IDS_ERASE_DONE, MB_ICONINFORMATION);
         m_bEraseResult = TRUE;
+    } else {
+        // The engine's question callback tells the user that the erase failed.
+        Query(1, kDiscManagerTexts, kEraseTexts, kEraseFailed);
     }
     UpdateMediaButtons(TRUE);
     if (pDoc != NULL)
         pDoc->AfterEraseDisc();
-    if (nReleasedDrive != -1)
-        UdfDriverReattachDrive(nReleasedDrive);
+    if (nReleasedDrive != -1 && !UdfDriverReattachDrive(nReleasedDrive))
+        ShowMessage(IDS_ERASE_DRIVER_NOT_BACK, MB_ICONEXCLAMATION);
+}
+
+void CMainFrame::OnUpdateNoOperation(CCmdUI* pCmdUI)
+{
+    const int nRecorder = GetRecorder();
+    pCmdUI->Enable(!IsBusy() && nRecorder != OV_NO_RECORDER && !App().m_state.m_discInfo.bDvd &&
+                   (CdrGetWriteMediumCap(nRecorder) & OV_MEDIUM_CDR) != 0);
 }
 
 void CMainFrame::OnUpdateEraseDisc(CCmdUI* pCmdUI)

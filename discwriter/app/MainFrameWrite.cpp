@@ -107,8 +107,8 @@ void CMainFrame::RestoreEngineWriteSettings()
 
 void CMainFrame::ClearWriteState()
 {
-    m_bWriteActive = FALSE;
-    m_bPassRunning = FALSE;
+    SetWriteActive(FALSE);
+    SetPassRunning(FALSE);
     App().SetRecording(FALSE);
 }
 
@@ -236,6 +236,8 @@ int CMainFrame::DoRecord()
     int nRecorder = GetRecorder();
     if (pDoc == NULL || nRecorder == OV_NO_RECORDER)
         return -1;
+    // The thumbnail worker reads disc entries through the drive: it stops before the write does.
+    pDoc->StopThumbnail();
     // A disc the update timer has not registered yet is read and checked now.
     if (!state.m_bVirtualRecorder && !app.IsMediumLoaded() && !app.CheckDiscForWrite()) {
         app.EjectDisc();
@@ -389,7 +391,7 @@ int CMainFrame::DoRecord()
     if (!HasElement(pDoc->GetLayout(), DMNODE_ISO9660) || state.m_nDataMode2)
         InfoSetVerifyMode(&m_writeOptions, 0);
     SwitchEnhancedMode2(pDoc->GetLayout());
-    m_bWriteActive = TRUE;
+    SetWriteActive(TRUE);
     int nPrepared = PrepareVideoCd(m_writeOptions.dwWriteMode == 0);
     pDoc->UpdateTrackInfo();
     if (nPrepared == 0)
@@ -397,7 +399,7 @@ int CMainFrame::DoRecord()
     if (nPrepared == 0 && !CheckBattery(0))
         nPrepared = -1;
     if (nPrepared != 0) {
-        m_bWriteActive = FALSE;
+        SetWriteActive(FALSE);
         app.SetRecording(FALSE);
         DiscMgrRmIsoImg();
         DiscMgrRmCdTextImg();
@@ -450,7 +452,7 @@ int CMainFrame::StartRecordThread()
 {
     CPlenarDoc* pDoc = GetLayoutDocument();
     StopUpdateTimer();
-    m_bPassRunning = TRUE;
+    SetPassRunning(TRUE);
     // Disc at once closes the session and the disc.
     if (InfoGetWriteMode(&m_writeOptions) == 1 && pDoc != NULL && pDoc->GetLayout() != NULL) {
         BYTE header[OV_DISC_HEADER_SIZE];
@@ -496,7 +498,7 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
     }
     ::MessageBeep(MB_OK);
     ProgressSetWhoExStr("");
-    m_bPassRunning = FALSE;
+    SetPassRunning(FALSE);
     BOOL bTestPass = InfoIsTestAfterWrite(&m_writeOptions) != 0;
 
     if (nResult == 1 && !bTestPass && m_bVerifyPending && !InfoIsVerifyMode(&m_writeOptions)) {
@@ -504,7 +506,7 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
         RestoreCueSheet();
         InfoSetVerifyMode(&m_writeOptions, 1);
         m_bVerifyPending = FALSE;
-        m_bPassRunning = TRUE;
+        SetPassRunning(TRUE);
         PostMessage(WM_RECORDING_RESTART, 0, 0);
         return 0;
     }
@@ -519,7 +521,7 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
         if (bTestPass && CheckBattery(0)) {
             OvRecResetTestWrite(nRecorder, &m_writeOptions);
             InfoSetTestWrite(&m_writeOptions, kTestWriteOff);
-            m_bPassRunning = TRUE;
+            SetPassRunning(TRUE);
             RestoreCueSheet();
             PostMessage(WM_RECORDING_RESTART, 0, 0);
             return 0;
@@ -530,7 +532,7 @@ LRESULT CMainFrame::OnRecordEnd(WPARAM, LPARAM)
     DiscMgrStandDown(nRecorder, &m_writeOptions, hLayout);
     ProgressShow(0);
     EnableWindow(TRUE);
-    m_bWriteActive = FALSE;
+    SetWriteActive(FALSE);
     app.SetRecording(FALSE);
     BOOL bVirtual = app.m_state.m_bVirtualRecorder;
     if (nResult != 1) {
@@ -644,7 +646,7 @@ BOOL CMainFrame::StartNextCopy()
     }
     // The same layout once more onto the new disc.
     app.SetRecording(TRUE);
-    m_bWriteActive = TRUE;
+    SetWriteActive(TRUE);
     EnableWindow(FALSE);
     ProgressShow(1);
     if (!DiscMgrStandBy(nRecorder, &m_writeOptions, pDoc->GetLayout())) {
@@ -661,7 +663,7 @@ BOOL CMainFrame::StartNextCopy()
         else
             RestoreCueSheet();
     }
-    m_bPassRunning = TRUE;
+    SetPassRunning(TRUE);
     PostMessage(WM_RECORDING_RESTART, 0, 0);
     return TRUE;
 }

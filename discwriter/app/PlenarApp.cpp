@@ -10,6 +10,7 @@
 #include "OvSettings.h"
 #include "MainFrame.h"
 #include "OvRecording.h"
+#include "OvTools.h"
 #include "CdrTreeView.h"
 #include "DiscMgrBuilder.h"
 #include "IdSelectDlg.h"
@@ -42,6 +43,7 @@ BEGIN_MESSAGE_MAP(CPlenarApp, CWinApp)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
     ON_COMMAND(ID_DISC_COPY, OnCopyDisc)
+    ON_COMMAND(ID_NO_OPERATION, OnNoOperation)
     ON_COMMAND(ID_DISC_MAP_OFF, OnDiscMapOff)
     ON_COMMAND(ID_DISC_MAP_ON, OnDiscMapOn)
     ON_COMMAND(ID_OPTIONS_WRITE, OnOptionsWrite)
@@ -226,14 +228,21 @@ BOOL CPlenarApp::SelectRecorderAtStart()
     if (hRecorder == OV_NO_RECORDER)
         return FALSE;
     m_state.m_nRecorder = hRecorder;
+    m_state.m_bVirtualRecorder = OveIsVirtualRecorder(hRecorder) != 0;
     m_nSelectedDrive = records[nChosen].nDriveNumber;
     const _tagOVERECORDERINFO& chosen = records[nChosen];
-    m_strRecorderVendor = CString(chosen.szVendor, (int)strnlen(chosen.szVendor, 8));
-    m_strRecorderProduct = CString(chosen.szProduct, (int)strnlen(chosen.szProduct, 16));
-    m_strRecorderRevision = CString(chosen.szRevision, (int)strnlen(chosen.szRevision, 4));
-    m_strRecorderVendor.Trim();
-    m_strRecorderProduct.Trim();
-    m_strRecorderRevision.Trim();
+    if (m_state.m_bVirtualRecorder) {
+        m_strRecorderVendor.LoadString(IDS_VIRTUAL_RECORDER_VENDOR);
+        m_strRecorderProduct.Empty();
+        m_strRecorderRevision.Empty();
+    } else {
+        m_strRecorderVendor = CString(chosen.szVendor, (int)strnlen(chosen.szVendor, 8));
+        m_strRecorderProduct = CString(chosen.szProduct, (int)strnlen(chosen.szProduct, 16));
+        m_strRecorderRevision = CString(chosen.szRevision, (int)strnlen(chosen.szRevision, 4));
+        m_strRecorderVendor.Trim();
+        m_strRecorderProduct.Trim();
+        m_strRecorderRevision.Trim();
+    }
     m_bRecorderChosen = TRUE;
     char cLetter = chosen.cDriveLetter;
     m_state.m_cRecorderDrive = (cLetter >= 'A' && cLetter <= 'Z') || (cLetter >= 'a' && cLetter <= 'z') ? cLetter : 0;
@@ -354,6 +363,7 @@ BOOL CPlenarApp::InitInstance()
     if (pDoc != NULL)
         pDoc->ApplyThumbnailSettings();
     RegisterFileAssociation();
+    m_tempFiles.RemoveAll();
     if (m_pMainWnd != NULL)
         m_pMainWnd->SetFocus();
     m_bStartupIncomplete = FALSE;
@@ -440,6 +450,7 @@ int CPlenarApp::ExitInstance()
     } else {
         PCM_FileListRemoveAllFile();
         PCM_FileListRemoveAll();
+        DeleteTempFiles();
         SaveSettings();
         ReleaseDriveReservations();
         GasEnableBlankChkORVENUDF();

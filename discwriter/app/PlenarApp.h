@@ -117,6 +117,15 @@ public:
     // The paths go to the layout as dropped files; the document's result.
     int AddFilesToLayout(const CStringArray& paths);
     static void DeleteFilesByPattern(LPCTSTR pszFolder, LPCTSTR pszPattern, BOOL bClearReadOnly);
+    // Temporary files of the layout (copies of the disc's tracks): deleted when a write is
+    // done, when the video tracks go and at the end; the list itself is kept.
+    void AddTempFile(LPCTSTR pszPath) { m_tempFiles.AddTail(pszPath); }
+    void DeleteTempFiles();
+    static void CleanupTempFiles();
+    // Starts a program, waits until it takes input and, when asked, until it ends (the main
+    // window minimised meanwhile when asked); TRUE when it started.
+    BOOL RunProgram(LPCTSTR pszProgram, LPCTSTR pszArguments, BOOL bMinimise, BOOL bWait, BOOL bChangeFolder,
+                    LPCTSTR pszFolder);
     void RegisterFileAssociation();
     // The ".pfl" association for a program path; FALSE when a key could not be written.
     static BOOL WriteFileAssociation(LPCTSTR pszProgram);
@@ -158,6 +167,7 @@ public:
     int m_nPromptHelpContext;      // help context of the open prompt box
     int m_nOptionsResult;          // result of the last options sheet (IDCANCEL: cancelled)
     CPlenarOptionsHost m_optionsHost;
+    CStringList m_tempFiles;
     CString m_strRecorderVendor;
     CString m_strRecorderProduct;
     CString m_strRecorderRevision;
@@ -190,6 +200,7 @@ protected:
     afx_msg void OnOptionsGeneral();
     afx_msg void OnOptionsTracks();
     afx_msg void OnCopyDisc();
+    afx_msg void OnNoOperation() {}
     afx_msg void OnNewDataDisc();
     afx_msg void OnNewAudioDisc();
     afx_msg void OnNewVideoCd();

@@ -4,8 +4,10 @@
 #include "PlenarApp.h"
 
 #include "../../resources/plenar/resource.h"
+#include "DriveCapsDlg.h"
 #include "MainFrame.h"
 #include "OvRecording.h"
+#include "OvSettings.h"
 #include "OvTools.h"
 #include "PlenarDoc.h"
 
@@ -16,6 +18,8 @@ namespace
 const int kDriveLetters = 26;
 const int kEjectPlatform = 2500;
 const int kWaitSeconds = 10;
+// Write-mode capability bit of the recorder's third mode (value 4).
+const int kWriteModeThird = 4;
 
 // The drive letter index (0 = A) of the recorder, -1 when it has none.
 int DriveIndexOf(int nRecorder)
@@ -131,6 +135,11 @@ void CPlenarApp::AfterRecorderSelected(int nPreviousRecorder)
     m_state.m_cRecorderDrive = nIndex >= 0 ? (char)('A' + nIndex) : 0;
     CMainFrame* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
     CPlenarDoc* pDoc = pFrame != NULL ? pFrame->GetLayoutDocument() : NULL;
+    // The image recorder always takes a layout.
+    if (m_state.m_bVirtualRecorder) {
+        m_state.m_bMediumLoaded = FALSE;
+        m_state.m_bMediumWritable = TRUE;
+    }
     if (nRecorder == nPreviousRecorder || nRecorder == OV_NO_RECORDER)
         return;
     // The disc of the other recorder is forgotten; a layout made for it goes too.
@@ -146,10 +155,14 @@ void CPlenarApp::AfterRecorderSelected(int nPreviousRecorder)
     memset(cdSpeeds, 0, sizeof(cdSpeeds));
     memset(dvdSpeeds, 0, sizeof(dvdSpeeds));
     const int nMediumCaps = CdrGetWriteMediumCap(nRecorder);
-    if (nMediumCaps & OV_MEDIUM_CD_MASK)
-        CdrGetWriteSpeedCap(nRecorder, 0, cdSpeeds);
-    if (nMediumCaps & OV_MEDIUM_DVD_MASK)
-        CdrGetDVDWriteSpeedCapEx(nRecorder, 0, dvdSpeeds);
+    if (nMediumCaps & OV_MEDIUM_CDR) {
+        OvRecBasicSetup(nRecorder, 1, 0, 0, 0xFFFF, 0xFFFF);
+        GetCdWriteSpeeds(nRecorder, cdSpeeds);
+    }
+    if (nMediumCaps & OV_MEDIUM_DVD_MASK) {
+        OvRecBasicSetup(nRecorder, 2, 1, 0, 0xFFFF, 0xFFFF);
+        GetDvdWriteSpeeds(nRecorder, dvdSpeeds);
+    }
     auto offered = [&](int n) { return ((cdSpeeds[n / 8] | dvdSpeeds[n / 8]) >> (n % 8)) & 1; };
     const int nSpeed = m_state.m_nWriteSpeed;
     if (nSpeed > 0 && (nSpeed >= (int)sizeof(OvSpeedRow) * 8 || !offered(nSpeed))) {
@@ -162,12 +175,24 @@ void CPlenarApp::AfterRecorderSelected(int nPreviousRecorder)
         }
         m_state.m_nWriteSpeed = nLowest;
     }
-    // Write mode: without disc-at-once the recorder writes incrementally.
+    // Write mode: without disc-at-once the recorder writes incrementally; without the third
+    // mode it writes disc at once, without the engine's CD+ mode.
     const int nModeCaps = CdrGetWriteModeCap(nRecorder);
-    if ((nModeCaps & OV_WRITEMODE_DISC_AT_ONCE) == 0 && pDoc != NULL)
-        m_state.SetWriteMode(0, pDoc->m_hLayout);
+    OvDiscLayout hLayout = pDoc != NULL ? pDoc->m_hLayout : NULL;
+    if ((nModeCaps & OV_WRITEMODE_DISC_AT_ONCE) == 0) {
+        m_state.SetWriteMode(0, hLayout);
+    } else if ((nModeCaps & kWriteModeThird) == 0) {
+        m_state.SetWriteMode(1, hLayout);
+        DiscMgrSetCdPlus(0);
+    }
     if (m_state.m_nWriteMode == 0)
         m_state.m_nCueSheet = 0;
+    if (m_state.m_nTestWrite)
+        m_state.m_nVerifyMode = 0;
+    DiscMgrSetPrintCueSheet(m_state.m_nCueSheet);
+    ApplyCdTextCapability();
+    if (pDoc != NULL && m_state.m_nCdTextCap == 1 && m_state.m_nWriteMode != 0)
+        pDoc->UpdateAllViews(NULL, kHintTrackData);
     if (pFrame != NULL)
         pFrame->StartUpdateTimer(1);
 }

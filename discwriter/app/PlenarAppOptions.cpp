@@ -28,6 +28,10 @@ int CPlenarApp::DoOptionsSheet(int nStartPage)
     data.nBootable = m_settings.m_bBootableCd ? 1 : 0;
     data.nDetailOption = m_settings.m_nDetailOption;
     data.nAwsc = m_settings.m_bAwsc ? 1 : 0;
+    data.nNoUsbLimit = m_settings.m_nNoUsbLimit;
+    data.nUseWizard = m_settings.m_nUseWizard;
+    data.nCacheSize = m_settings.m_nCacheSize;
+    data.nMp3OnTheFly = m_settings.m_bMp3OnTheFly ? 1 : 0;
     const int nKeptDepth = m_state.m_nDataMaxDepth;
     CMainFrame* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
     if (pFrame != NULL)
@@ -41,7 +45,15 @@ int CPlenarApp::DoOptionsSheet(int nStartPage)
         ApplyCdTextOptions(data);
         m_strHighSpeedRoot = data.strHighSpeedRoot;
         m_strWorkRoot = data.strWorkRoot;
+        m_settings.m_nCacheSize = CPlenarSettings::NormaliseCacheSize(data.nCacheSize);
+        m_settings.m_nNoUsbLimit = data.nNoUsbLimit;
+        m_settings.m_nUseWizard = data.nUseWizard;
+        m_settings.m_bMp3OnTheFly = data.nMp3OnTheFly != 0;
         // The engine's own switches follow the accepted values.
+        OvCacheSetCacheSize(m_settings.m_nCacheSize);
+        CdrSetNoUsbLimit(m_settings.m_nNoUsbLimit);
+        Mp3SetOnthefly(data.nMp3OnTheFly ? 1 : 0);
+        DiscMgrCdExplorerSetOntheFly(data.nMp3OnTheFly ? 1 : 0);
         LibSetBeep(m_state.m_nAlarm);
         DiscMgrSetPrintCueSheet(m_state.m_nCueSheet ? 1 : 0);
         Iso9660SetonTheFly(m_state.m_nOnTheFly ? 1 : 0);

@@ -22,6 +22,7 @@ const TCHAR kEulaFile[] = _T("Eula_JPN.txt");
 const TCHAR kLicenceProduct[] = _T("Kelto Glimmerton Lite");
 const int kDocumentIconIndex = 5;
 const int kMaxEngineLibraries = 100;
+const int kCopyrightSize = 256;
 
 CMainFrame* Frame()
 {
@@ -77,6 +78,18 @@ CString CAppAboutDlg::FormatEngineLibraries()
         if (i > 0)
             strText += _T("\r\n");
         strText += CString(szName) + _T(" ") + CString(szVersion);
+    }
+    // Then each library's copyright, its lines ended the edit control's way.
+    for (int i = 0; i < kMaxEngineLibraries; ++i) {
+        char szCopyright[kCopyrightSize] = {0};
+        if (!OveGetDLLCopyright(i, szCopyright))
+            continue;
+        szCopyright[kCopyrightSize - 1] = 0;
+        CString strCopyright = szCopyright;
+        strCopyright.Replace(_T("\r\n"), _T("\n"));
+        strCopyright.Replace(_T("\n"), _T("\r\n"));
+        strText += i > 0 ? _T("\r\n\r\n") : _T("\r\n");
+        strText += strCopyright;
     }
     return strText;
 }
@@ -228,6 +241,68 @@ void CPlenarApp::DeleteFilesByPattern(LPCTSTR pszFolder, LPCTSTR pszPattern, BOO
         ::DeleteFile(strPath);
     } while (::FindNextFile(hFind, &fd));
     ::FindClose(hFind);
+}
+
+void CPlenarApp::DeleteTempFiles()
+{
+    for (POSITION pos = m_tempFiles.GetHeadPosition(); pos != NULL;) {
+        const CString& strPath = m_tempFiles.GetNext(pos);
+        CFileFind find;
+        if (!find.FindFile(strPath))
+            continue;
+        find.Close();
+        try {
+            CFile::Remove(strPath);
+        } catch (CFileException* pError) {
+            pError->Delete();
+        }
+    }
+}
+
+void CPlenarApp::CleanupTempFiles()
+{
+    static_cast<CPlenarApp*>(AfxGetApp())->DeleteTempFiles();
+}
+
+BOOL CPlenarApp::RunProgram(LPCTSTR pszProgram, LPCTSTR pszArguments, BOOL bMinimise, BOOL bWait, BOOL bChangeFolder,
+                            LPCTSTR pszFolder)
+{
+    if (pszProgram == NULL || *pszProgram == 0)
+        return FALSE;
+    // The program is named apart from its arguments, so no part of them can name another one.
+    CString strCommandLine;
+    strCommandLine.Format(_T("\"%s\""), pszProgram);
+    if (pszArguments != NULL && *pszArguments != 0)
+        strCommandLine += CString(_T(" ")) + pszArguments;
+    TCHAR szOldFolder[MAX_PATH] = {0};
+    const BOOL bFolder = bChangeFolder && pszFolder != NULL && *pszFolder != 0 &&
+                         ::GetCurrentDirectory(MAX_PATH, szOldFolder) != 0 && ::SetCurrentDirectory(pszFolder);
+    STARTUPINFO start = {};
+    start.cb = sizeof(start);
+    start.dwFlags = STARTF_USESHOWWINDOW;
+    start.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION process = {};
+    BOOL bStarted = ::CreateProcess(pszProgram, strCommandLine.GetBuffer(strCommandLine.GetLength()), NULL, NULL, FALSE, 0, NULL, NULL, &start,
+                                    &process);
+    strCommandLine.ReleaseBuffer();
+    if (bFolder)
+        ::SetCurrentDirectory(szOldFolder);
+    if (!bStarted)
+        return FALSE;
+    {
+        CWaitCursor wait;
+        ::WaitForInputIdle(process.hProcess, INFINITE);
+    }
+    if (bMinimise && m_pMainWnd != NULL)
+        m_pMainWnd->ShowWindow(SW_MINIMIZE);
+    if (bWait) {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        if (bMinimise && m_pMainWnd != NULL)
+            m_pMainWnd->ShowWindow(SW_RESTORE);
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return TRUE;
 }
 
 // ---- File association ----

@@ -14,6 +14,16 @@ CMainFrame* CPlenarHost::GetFrame()
     return static_cast<CMainFrame*>(pMain);
 }
 
+void CPlenarHost::AddTempFile(LPCTSTR pszPath)
+{
+    static_cast<CPlenarApp*>(AfxGetApp())->AddTempFile(pszPath);
+}
+
+void CPlenarHost::CleanupTempFiles()
+{
+    CPlenarApp::CleanupTempFiles();
+}
+
 void CPlenarHost::OnProjectTypeChanged(int nProjectType)
 {
     if (CMainFrame* pFrame = GetFrame())

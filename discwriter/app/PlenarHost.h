@@ -32,6 +32,8 @@ public:
     virtual void WarnVideoOutsideStandard(LPCTSTR pszPath) override;
     virtual int AskTargetFolder(CString& strFolder) override;
     virtual void ReportInvalidNames(const CPtrArray& entries) override;
+    virtual void AddTempFile(LPCTSTR pszPath) override;
+    virtual void CleanupTempFiles() override;
     virtual void ShowBusy(UINT nTextId) override;
     virtual void SetBusyName(LPCTSTR pszName) override;
     virtual void CloseBusy() override;

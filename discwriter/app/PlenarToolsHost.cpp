@@ -1,5 +1,7 @@
 #include "PlenarToolsHost.h"
 
+#include "OvTools.h"
+
 #include "PlenarApp.h"
 
 namespace
@@ -15,9 +17,15 @@ int CPlenarToolsHost::GetRecorder() const
     return App().m_state.m_nRecorder;
 }
 
+void CPlenarToolsHost::CleanupTempFiles()
+{
+    CPlenarApp::CleanupTempFiles();
+}
+
 void CPlenarToolsHost::SetRecorder(int nHandle)
 {
     App().m_state.m_nRecorder = nHandle;
+    App().m_state.m_bVirtualRecorder = nHandle != OV_NO_RECORDER && OveIsVirtualRecorder(nHandle);
     App().ApplyCdTextCapability();
 }
 

@@ -18,7 +18,7 @@ public:
     virtual UINT GetCopyCount() const override { return m_nCopyCount; }
     virtual void SetCopyCount(UINT nCount) override { m_nCopyCount = nCount; }
     // The write flow keeps no temporary files of its own.
-    virtual void CleanupTempFiles() override {}
+    virtual void CleanupTempFiles() override;
     virtual DWORD GetCurrentDiscState() const override;
     virtual void SetBusyDialog(HWND hWnd) override { m_hBusy = hWnd; }
     virtual CString GetVersionText() const override;

@@ -3,6 +3,7 @@
 #include "LayoutAppState.h"
 
 #include "OvLayout.h"
+#include "OvRecording.h"
 
 namespace {
 
@@ -84,6 +85,27 @@ void CLayoutAppState::SetWriteMode(int nMode, OvDiscLayout hLayout)
     }
 }
 
+void CLayoutAppState::SetTrackInfo(const _tagCdrTrackInfo* pTable, int nCount, BOOL bWritable)
+{
+    const int kRunOut = 2550;
+    const int kNoWritableTrack = -8;
+    nCount = nCount < 0 ? 0 : nCount > kTrackRecordCount ? kTrackRecordCount : nCount;
+    for (int i = 0; i < nCount; ++i) {
+        m_trackInfo[i] = pTable[i];
+        m_savedTrackInfo[i] = pTable[i];
+    }
+    m_nTrackInfoCount = nCount;
+    if (nCount > 0)
+        m_nNextWritableAddress = (int)(pTable[nCount - 1].dwStartSector + pTable[nCount - 1].dwTrackSize) + kRunOut;
+    if (bWritable && m_nRecorder != OV_NO_RECORDER) {
+        _tagCdrTrackInfo next;
+        memset(&next, 0, sizeof(next));
+        next.dwDataMode = 0xFFFFFFFFu;
+        if (OvRecGetNextTrackInfo(m_nRecorder, &next) == 1 && (int)next.dwSize != kNoWritableTrack)
+            m_nNextWritableAddress = (int)next.dwStartSector;
+    }
+}
+
 void CLayoutAppState::ResetDiscInfo()
 {
     memset(&m_discInfo, 0, sizeof(m_discInfo));
@@ -100,6 +122,7 @@ void CLayoutAppState::ResetMediumState()
 {
     m_nCapacitySectors = kBlankCapacity;
     m_nLongCapacitySectors = kLongCapacity;
+    m_nNextWritableAddress = 0;
     m_bMediumLoaded = FALSE;
     m_bImportedSession = 0;
     m_bJolietImport = FALSE;

@@ -54,6 +54,10 @@ public:
     static int GetBlockSize(int nKind);
     // Stores the write mode and puts it into the layout's and the engine's default disc header.
     void SetWriteMode(int nMode, OvDiscLayout hLayout);
+    // The medium's track records as read (into both tables) and the next writable address:
+    // behind the last track and its run-out, or where the recorder says a writable medium
+    // continues.
+    void SetTrackInfo(const _tagCdrTrackInfo* pTable, int nCount, BOOL bWritable);
     BOOL IsMediumLoaded() const { return m_bMediumLoaded; }
     int GetLayoutSectors() const { return m_nLayoutSectors; }
     // Disc information of a blank disc (status 2, capacity 333000 sectors) in both copies.
@@ -139,6 +143,8 @@ public:
     _tagCdrTrackInfo m_trackInfo[kTrackRecordCount];
     _tagCdrTrackInfo m_savedTrackInfo[kTrackRecordCount];
     int m_nTrackInfoCount;
+    // Where the next track goes on the registered medium (0 when unknown).
+    int m_nNextWritableAddress = 0;
     int m_nDiscKind;               // project type of the inserted disc, -1 none
     int m_nDiscTrackCount;         // the inserted disc's audio tracks shown in the layout
     BOOL m_bDiscTracksPresent;

@@ -61,6 +61,9 @@ public:
     virtual void WarnVideoOutsideStandard(LPCTSTR pszPath) { (void)pszPath; }
 
     // Busy dialog of long insertions and name passes.
+    // A file the layout made for the time being, and the deletion of those files.
+    virtual void AddTempFile(LPCTSTR pszPath) { (void)pszPath; }
+    virtual void CleanupTempFiles() {}
     virtual void ShowBusy(UINT nTextId) { (void)nTextId; }
     virtual void SetBusyName(LPCTSTR pszName) { (void)pszName; }
     virtual void CloseBusy() {}

@@ -4,6 +4,7 @@
 enum LayoutTextId : unsigned {
     kTxtBusyInserting = 138,
     kTxtDiscTrackUnreadable = 4136,   // a track of the disc could not be read into a track image
+    kTxtDiscTrackMixedForms = 4139,   // a second-mode track whose sectors change form
     kTxtMoveBeforeDiscTracks = 236,
     kTxtOpenRefused = 184,            // not a project file of a known version, or damaged
     kTxtConfirmDiscard = 200,
@@ -24,6 +25,7 @@ enum LayoutTextId : unsigned {
     kTxtProjectSizeMismatch = 282,
     kTxtProjectNotSaved = 283,
     kTxtDiscReadFailed = 284,
+    kTxtInsertDiscAgain = 239,        // the session's volume descriptor could not be read
     kTxtPathTableDamaged = 285,
     kTxtImportFolderFailed = 286,
     kTxtImportFolderLost = 287,

@@ -592,8 +592,11 @@ void CPlenarDoc::DeleteNodeEntries(CTreeData* pNode)
     if (m_hLayout != NULL && (pNode->m_nKind == kNodeAudio || pNode->m_nKind == kNodeVideo)) {
         int nType = pNode->m_nKind == kNodeAudio ? DMNODE_AUDIO : DMNODE_VIDEO;
         int nIndex;
-        while ((nIndex = DiscMgrGetNthFirst(m_hLayout, nType)) >= 0)
+        while ((nIndex = DiscMgrGetNthFirst(m_hLayout, nType)) >= 0) {
+            if (nType == DMNODE_VIDEO)
+                m_pHost->CleanupTempFiles();
             DiscMgrDeleteElement(m_hLayout, nIndex);
+        }
     }
     while (!pNode->m_entries.IsEmpty())
         DeleteEntry(pNode->m_entries.RemoveHead());

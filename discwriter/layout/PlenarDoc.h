@@ -224,9 +224,10 @@ public:
     BOOL ReadPvdTexts(int nSector, BYTE* pRecord);
     // The inserted disc's audio tracks as entries of the audio node (no elements).
     int AddDiscAudioTracks();
-    // Reads a track of the inserted disc into a file of the working folder; FALSE when it
-    // cannot be read (or is not an audio or first-mode data track).
-    BOOL CopyDiscTrack(const _tagCdrTrackInfo& record, CString& strPath);
+    // Reads a track of the inserted disc into a file of the working folder: the track image's
+    // kind (0 first-mode data, 1 audio, 2 second mode form 1, 3 form 2), -2 when it cannot be
+    // read, -3 for a second-mode track whose sectors change form.
+    int CopyDiscTrack(const _tagCdrTrackInfo& record, CString& strPath);
     // Message 4135 when the drive's mechanism reports a problem after the tray was to open.
     BOOL ReportTrayProblem(int nRecorder);
     // Command 32829: the inserted disc's tracks become track images of a new layout.

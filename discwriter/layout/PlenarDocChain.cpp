@@ -474,6 +474,21 @@ int DiscTrackCount(const CLayoutAppState& app)
     return std::min(std::max(0, (int)app.m_discInfo.dwLastTrack), kTrackRecordCount);
 }
 
+// Track images made of the disc's tracks: their kinds, and what a copy can end with.
+const int kImageData = 0;
+const int kImageAudio = 1;
+const int kImageMode2 = 2;
+const int kImageMode2Form2 = 3;
+const int kCopyFailed = -2;
+const int kCopyMixedForms = -3;
+// Raw sectors: the sub-header's submode byte (bit 5 form 2) and the user data behind it.
+const int kRawSectorBytes = 2352;
+const int kDataSectorBytes = 2048;
+const DWORD kForm2UserBytes = 2324;
+const size_t kSubmodeOffset = 18;
+const BYTE kSubmodeForm2 = 0x20;
+const size_t kUserDataOffset = 24;
+
 int TrackField(const _tagCdrTrackInfo& record, size_t nOffset)
 {
     return GetInt(reinterpret_cast<const BYTE*>(&record), nOffset);
@@ -518,42 +533,64 @@ int CPlenarDoc::AddDiscAudioTracks()
     return 0;
 }
 
-BOOL CPlenarDoc::CopyDiscTrack(const _tagCdrTrackInfo& record, CString& strPath)
+int CPlenarDoc::CopyDiscTrack(const _tagCdrTrackInfo& record, CString& strPath)
 {
     const int nMode = TrackField(record, 4);
-    // Audio goes raw, a first-mode data track as its user data; other tracks are not copied.
-    int nSectorSize;
-    if (nMode == -1)
-        nSectorSize = 2352;
-    else if (nMode == 1)
-        nSectorSize = 2048;
-    else
-        return FALSE;
+    // Audio goes raw, a first-mode data track as its user data, a second-mode track as the user
+    // data of its sectors' form (2048 bytes for form 1, 2324 for form 2), which the engine
+    // writes back as that form with sub-headers of its own.
+    if (nMode != -1 && nMode != 1 && nMode != 2)
+        return kCopyFailed;
     char szTemp[MAX_PATH] = {0};
     if (!GetTempPathA(MAX_PATH, szTemp))
-        return FALSE;
+        return kCopyFailed;
     CString strFolder = CString(szTemp) + "~PLENAR";
     CreateDirectoryA(strFolder, NULL);
     strPath.Format("%s\\DiscTrack%02d.%s", (LPCSTR)strFolder, TrackField(record, 36), nMode == -1 ? "bin" : "iso");
     HANDLE hFile = CreateFileA(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile == INVALID_HANDLE_VALUE)
-        return FALSE;
+        return kCopyFailed;
     const int nFirst = TrackField(record, 44) - 150;
     const int nLength = TrackField(record, 48);
     const int kChunk = 32;
-    std::vector<BYTE> buffer((size_t)kChunk * nSectorSize);
-    BOOL bDone = nFirst >= 0 && nLength > 0;
-    for (int nDone = 0; bDone && nDone < nLength; nDone += kChunk) {
+    const int nReadSize = nMode == 1 ? kDataSectorBytes : kRawSectorBytes;
+    std::vector<BYTE> buffer((size_t)kChunk * nReadSize);
+    int nResult = nFirst >= 0 && nLength > 0 ? (nMode == -1 ? kImageAudio : nMode == 1 ? kImageData : -1) : kCopyFailed;
+    for (int nDone = 0; nResult != kCopyFailed && nResult != kCopyMixedForms && nDone < nLength; nDone += kChunk) {
         const int nCount = std::min(kChunk, nLength - nDone);
+        if (!CdrRead(m_pState->m_nRecorder, buffer.data(), nFirst + nDone, nCount, 0, nReadSize)) {
+            nResult = kCopyFailed;
+            break;
+        }
+        const BYTE* pWrite = buffer.data();
+        DWORD dwBytes = (DWORD)nCount * nReadSize;
+        if (nMode == 2) {
+            // The form of every sector is in its sub-header (submode byte, bit 5): the track's
+            // form is its first sector's, and a track that changes form cannot be kept.
+            for (int i = 0; i < nCount; ++i) {
+                const BYTE* pRaw = buffer.data() + (size_t)i * kRawSectorBytes;
+                const int nForm = (pRaw[kSubmodeOffset] & kSubmodeForm2) ? kImageMode2Form2 : kImageMode2;
+                if (nResult == -1)
+                    nResult = nForm;
+                if (nForm != nResult) {
+                    nResult = kCopyMixedForms;
+                    break;
+                }
+                const DWORD dwUser = nForm == kImageMode2Form2 ? kForm2UserBytes : kDataSectorBytes;
+                memmove(buffer.data() + (size_t)i * dwUser, pRaw + kUserDataOffset, dwUser);
+            }
+            if (nResult == kCopyMixedForms)
+                break;
+            dwBytes = (DWORD)nCount * (nResult == kImageMode2Form2 ? kForm2UserBytes : kDataSectorBytes);
+        }
         DWORD dwWritten = 0;
-        bDone = CdrRead(m_pState->m_nRecorder, buffer.data(), nFirst + nDone, nCount, 0, nSectorSize) &&
-                WriteFile(hFile, buffer.data(), (DWORD)nCount * nSectorSize, &dwWritten, NULL) &&
-                dwWritten == (DWORD)nCount * nSectorSize;
+        if (!WriteFile(hFile, pWrite, dwBytes, &dwWritten, NULL) || dwWritten != dwBytes)
+            nResult = kCopyFailed;
     }
     CloseHandle(hFile);
-    if (!bDone)
+    if (nResult < 0)
         DeleteFileA(strPath);
-    return bDone;
+    return nResult;
 }
 
 void CPlenarDoc::OnDiscTracksToImages()
@@ -571,6 +608,7 @@ void CPlenarDoc::OnDiscTracksToImages()
     const int nCount = DiscTrackCount(app);
     app.m_nDiscTrackCount = nCount;
     int nLeftOut = 0;
+    int nMixedForms = 0;
     m_pHost->ShowBusy(kTxtBusyInserting);
     for (int t = 0; t < nCount; ++t) {
         const _tagCdrTrackInfo& record = app.m_savedTrackInfo[t];
@@ -578,12 +616,19 @@ void CPlenarDoc::OnDiscTracksToImages()
         // The track is read into the working folder: the new disc is written from that copy,
         // which takes its room there like any track image.
         CString strCopy;
-        if (!CopyDiscTrack(record, strCopy)) {
+        const int nFormat = CopyDiscTrack(record, strCopy);
+        if (nFormat == kCopyMixedForms) {
+            ++nMixedForms;
+            continue;
+        }
+        if (nFormat < 0) {
             ++nLeftOut;
             continue;
         }
+        m_pHost->AddTempFile(strCopy);
         int nMode = TrackField(record, 4);
-        int nForm = nMode == -1 ? 1 : 17;
+        // Sector forms of CdrGetFormSize: audio, first mode, second mode.
+        int nForm = nMode == -1 ? 1 : nMode == 1 ? 17 : 35;
         char szName[32];
         sprintf(szName, "<Track:%02d>", TrackField(record, 36));
         m_pHost->SetBusyName(szName);
@@ -597,7 +642,6 @@ void CPlenarDoc::OnDiscTracksToImages()
         CListData* pEntry = AddEntry(pImages->m_nId, pImages->m_nEntryCount, &fd, kEntryTrackImage, strCopy, 0, strCopy);
         if (pEntry == NULL)
             break;
-        const int nFormat = nMode == -1 ? 1 : 0;
         pEntry->m_nImageFormat = nFormat;
         PutEntryIntoNode(pImages, pEntry, 0, TRUE);
         ++pImages->m_nEntryCount;
@@ -612,6 +656,8 @@ void CPlenarDoc::OnDiscTracksToImages()
     UpdateDiscUsage();
     if (nLeftOut > 0)
         m_pHost->ShowMessage(kTxtDiscTrackUnreadable, MB_ICONEXCLAMATION);
+    if (nMixedForms > 0)
+        m_pHost->ShowMessage(kTxtDiscTrackMixedForms, MB_ICONEXCLAMATION);
 }
 
 int CPlenarDoc::SetTrackTitleFromName(int nType, int nIndex, LPCSTR pszNewName, BOOL* pbChanged, CString* pName)

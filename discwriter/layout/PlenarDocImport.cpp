@@ -6,6 +6,7 @@
 #include "PlenarDoc.h"
 
 #include "LayoutTexts.h"
+#include "OvRecording.h"
 #include "OvSettings.h"
 #include "SystemFunctions.h"
 
@@ -170,22 +171,49 @@ int CPlenarDoc::ReadSessionVolumeDescriptor(int nSessionSector, DWORD* pDescript
     uint32_t value1 = 0, value2 = 0;
     char identifier[33] = {};
     CString strLabel;
-    if (IsofGetSVDParam(app.m_nRecorder, nSessionSector, descriptor, &value1, &value2, identifier)) {
-        strLabel = FromJoliet(reinterpret_cast<const BYTE*>(identifier), 32);
-        app.m_bJolietImport = TRUE;
-        if (!app.m_discInfo.bDvd) {
-            app.SetFileSystemType(kFsJoliet);
-            IsoSetExtention(OV_ISO_EXTENSION_JOLIET, 1);
+    auto readPrimary = [&]() {
+        return IsofGetPVDParam(app.m_nRecorder, nSessionSector, descriptor, &value1, &value2, identifier) != 0;
+    };
+    for (;;) {
+        if (IsofGetSVDParam(app.m_nRecorder, nSessionSector, descriptor, &value1, &value2, identifier)) {
+            strLabel = FromJoliet(reinterpret_cast<const BYTE*>(identifier), 32);
+            app.m_bJolietImport = TRUE;
+            if (!app.m_discInfo.bDvd) {
+                app.SetFileSystemType(kFsJoliet);
+                IsoSetExtention(OV_ISO_EXTENSION_JOLIET, 1);
+            }
+            break;
         }
-    } else if (IsofGetPVDParam(app.m_nRecorder, nSessionSector, descriptor, &value1, &value2, identifier)) {
-        identifier[32] = 0;
-        TrimRight(identifier);
-        strLabel = identifier;
-        app.m_bJolietImport = FALSE;
-        IsoSetExtention(OV_ISO_EXTENSION_JOLIET, 0);
-    } else {
-        m_pHost->ShowMessage(kTxtDiscReadFailed, MB_ICONEXCLAMATION);
-        return -1;
+        BOOL bRead = readPrimary();
+        if (!bRead) {
+            // The recorder is set up again and the disc read afresh before the user is asked.
+            OvRecBasicSetup(app.m_nRecorder, 0, 0, 0, 65535, 65535);
+            _tagCdrDiscInfo info;
+            memset(&info, 0, sizeof(info));
+            CdrGetDiscInfo(app.m_nRecorder, &info);
+            bRead = readPrimary();
+        }
+        if (bRead) {
+            identifier[32] = 0;
+            TrimRight(identifier);
+            strLabel = identifier;
+            app.m_bJolietImport = FALSE;
+            IsoSetExtention(OV_ISO_EXTENSION_JOLIET, 0);
+            break;
+        }
+        // A descriptor that reads but is none cannot be helped by reading the disc again.
+        BYTE sector[kSectorSize];
+        if (CdrRead(app.m_nRecorder, sector, nSessionSector + kPvdSector, 1, 0, kSectorSize)) {
+            m_pHost->ShowMessage(kTxtDiscReadFailed, MB_ICONEXCLAMATION);
+            return -1;
+        }
+        // Out with the disc, until the user puts it back or gives up; then it is read again.
+        CdrPreventAllow(app.m_nRecorder, 0, 0);
+        CdrLoadEject(app.m_nRecorder, 0);
+        do {
+            if (m_pHost->ShowMessage(kTxtInsertDiscAgain, MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+                return -1;
+        } while (!CdrIsMount(app.m_nRecorder));
     }
     memcpy(pDescriptor, descriptor, sizeof(descriptor));
     AnnounceSessionMarks(nSessionSector);

@@ -74,6 +74,16 @@ COptionSt::COptionSt(int nStartPage, CWnd* pParentWnd)
     }
 }
 
+COptionSt::COptionSt(CWnd* pParentWnd)
+    : CPropertySheet(kOtxOptionsCaption, pParentWnd), m_nStartPage(kOptionAllPages)
+{
+    AddPage(&m_page1);
+    AddPage(&m_page2);
+    AddPage(&m_page3);
+    AddPage(&m_page4);
+    AddPage(&m_page5);
+}
+
 void COptionSt::Attach(COptionsData* pData, COptionsHost* pHost)
 {
     COptionPage* pages[] = {&m_page1, &m_page2, &m_page3, &m_page4, &m_page5};

@@ -14,6 +14,8 @@ class COptionSt : public CPropertySheet
 {
 public:
     COptionSt(int nStartPage, CWnd* pParentWnd);
+    // All five pages as tabs, with the Help button.
+    explicit COptionSt(CWnd* pParentWnd);
 
     COptionPg1 m_page1;
     COptionPg2 m_page2;

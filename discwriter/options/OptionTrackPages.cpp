@@ -4,6 +4,7 @@
 
 #include "OptionsIds.h"
 #include "OptionsTexts.h"
+#include "OvSettings.h"
 
 #include <stdlib.h>
 
@@ -16,6 +17,7 @@ const int kCdTextControls[] = {IDC_AUDIO_CDTEXT_GROUP, IDC_AUDIO_CDTEXT_ON, IDC_
 const int kCdTextTypeFromFile = 4;
 const int kCdTextTypeImage = 5;
 const int kAudioImageKind = 1;
+const int kAudioFormatMp3 = 0x10;
 
 void FillCombo(CWnd* pPage, int nId, UINT nFirstText, int nCount)
 {
@@ -293,7 +295,8 @@ BOOL COptionPg4::OnInitDialog()
     FillCombo(this, IDC_AUDIO_CDTEXT_TYPE, kOtxCdTextTypeFirst, 5);
     COptionTrackPage::OnInitDialog();
     const BOOL bDetail = m_pData->nDetailOption != 0;
-    if (!bDetail)
+    // Decoding on the fly needs an engine that decodes MP3 at all.
+    if (!bDetail || (AudioGetSupportFormat() & kAudioFormatMp3) == 0)
         EnableControl(IDC_AUDIO_MP3_ON_THE_FLY, FALSE);
     EnableControl(IDC_TRACK_COPY_PERMIT, bDetail);
     EnableControl(IDC_TRACK_PRE_EMPHASIS, bDetail);

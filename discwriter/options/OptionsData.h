@@ -14,7 +14,9 @@ const int kCacheMinimum = 1024 * 1024;
 enum OptionStartPage {
     kOptionWritePage = 0,
     kOptionGeneralPage = 1,
-    kOptionTrackPages = 2
+    kOptionTrackPages = 2,
+    // Every page as a tab (the sheet made with only its parent).
+    kOptionAllPages = 3
 };
 
 // The registered medium as the application's disc check left it.

@@ -239,6 +239,9 @@ int __cdecl EngineProgressCallback(void* pRecord)
         PostMessage(hProgress, WM_PROGRESS_ENABLECANCEL, event.dwCode == 81 ? 1 : 0, 0);
         return 1;
     case 83:
+        // Without a progress display nobody can have pressed its Cancel; one that is gone stops.
+        if (hProgress == NULL)
+            return 1;
         return SendMessage(hProgress, WM_PROGRESS_QUERYCONTINUE, 0, 0) != 0 ? 1 : 0;
     case 84:
         PostMessage(hProgress, WM_PROGRESS_RESETTIME, 0, 0);

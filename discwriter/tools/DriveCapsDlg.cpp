@@ -21,15 +21,18 @@ void AppendSpeed(CString& text, int nSpeed, LPCTSTR pszKind)
     text += part;
 }
 
+
+} // namespace
+
 // The engine answers speed queries per medium query kind; the recorder's speeds for CD or DVD
 // are those of all its kinds together.
-void MergeRows(uint8_t* pRow, const uint8_t* pKindRow)
+static void MergeRows(uint8_t* pRow, const uint8_t* pKindRow)
 {
     for (size_t i = 0; i < sizeof(OvSpeedRow); ++i)
         pRow[i] |= pKindRow[i];
 }
 
-void CdWriteSpeeds(int nRecorder, uint8_t* pRow)
+void GetCdWriteSpeeds(int nRecorder, uint8_t* pRow)
 {
     static const int kKinds[] = {2, 3};
     memset(pRow, 0, sizeof(OvSpeedRow));
@@ -40,7 +43,7 @@ void CdWriteSpeeds(int nRecorder, uint8_t* pRow)
     }
 }
 
-void DvdWriteSpeeds(int nRecorder, uint8_t* pRow)
+void GetDvdWriteSpeeds(int nRecorder, uint8_t* pRow)
 {
     static const int kKinds[] = {2, 3, 6, 8, 10, 12, 14};
     memset(pRow, 0, sizeof(OvSpeedRow));
@@ -50,8 +53,6 @@ void DvdWriteSpeeds(int nRecorder, uint8_t* pRow)
             MergeRows(pRow, kindRow);
     }
 }
-
-} // namespace
 
 CDriveCapsDlg::CDriveCapsDlg(CToolsHost* pHost, CWnd* pParent)
     : CToolDialog(IDD_DRIVE_CAPS, pParent), m_pHost(pHost)
@@ -74,11 +75,11 @@ BOOL CDriveCapsDlg::OnInitDialog()
     CString strWrite;
     int nMedia = CdrGetWriteMediumCap(nRecorder);
     if (nMedia & OV_MEDIUM_CDR) {
-        CdWriteSpeeds(nRecorder, row);
+        GetCdWriteSpeeds(nRecorder, row);
         AppendSpeed(strWrite, HighestSpeed(row), "CD");
     }
     if (nMedia & OV_MEDIUM_DVD_MASK) {
-        DvdWriteSpeeds(nRecorder, row);
+        GetDvdWriteSpeeds(nRecorder, row);
         AppendSpeed(strWrite, HighestSpeed(row), "DVD");
     }
     SetDlgItemText(IDC_DRIVE_CAPS_WRITE, strWrite);

@@ -4,7 +4,13 @@
 
 #include "ToolDialog.h"
 
+#include <stdint.h>
+
 class CToolsHost;
+
+// The recorder's write speeds for CD and for DVD (all medium kinds together), as 128-bit rows.
+void GetCdWriteSpeeds(int nRecorder, uint8_t* pRow);
+void GetDvdWriteSpeeds(int nRecorder, uint8_t* pRow);
 
 class CDriveCapsDlg : public CToolDialog
 {

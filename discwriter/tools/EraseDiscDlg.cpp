@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "OvRecording.h"
 #include "OvTools.h"
 #include "PacketDriver.h"
 #include "ToolTexts.h"
@@ -123,6 +124,10 @@ int RunEraseDisc(int nRecorder, const _tagCdrDiscInfo& disc, BOOL bQuickDisabled
         if (pnReleasedDrive != NULL)
             *pnReleasedDrive = nDrive;
     }
-    return DiscMgrBlankDisc(nRecorder, dlg.m_nSpeed == -1 ? kAnySpeed : dlg.m_nSpeed,
-                            CEraseDiscDlg::EraseKindOfChoice(dlg.m_nChoice), 0);
+    // The progress display with its Cancel follows the erase.
+    ProgressShow(1);
+    const int nResult = DiscMgrBlankDisc(nRecorder, dlg.m_nSpeed == -1 ? kAnySpeed : dlg.m_nSpeed,
+                                         CEraseDiscDlg::EraseKindOfChoice(dlg.m_nChoice), 0);
+    ProgressShow(0);
+    return nResult;
 }

@@ -138,9 +138,10 @@ BOOL UdfDriver::ReattachDrive(CUdfDriverDevice& device, int nDriveIndex)
     }
     device.Close(hVolume);
     device.Wait(1000);
+    // A volume that does not open again has not been taken back by the driver.
     hVolume = device.Open(nDriveIndex);
     if (hVolume == NULL)
-        return TRUE;
+        return FALSE;
     device.Wait(3000);
     DWORD dwState = 0;
     BOOL bResult = QueryState(device, hVolume, dwState);

@@ -9,7 +9,8 @@ BOOL IsUdfDriverInstalled();
 BOOL UdfDriverOwnsDrive(int nDriveIndex);
 // TRUE when the state query, the release mark and the dismount all succeeded.
 BOOL UdfDriverReleaseDrive(int nDriveIndex);
-// Hands the drive back to the driver; blocks about four seconds.
+// Hands the drive back to the driver; blocks about four seconds. FALSE when the driver did not
+// get the drive back (the volume does not open again, or a request failed).
 BOOL UdfDriverReattachDrive(int nDriveIndex);
 
 // The volume requests the functions above make; tests give a scripted device in its place.

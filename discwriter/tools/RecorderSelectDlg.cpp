@@ -125,9 +125,15 @@ void CRecorderSelectDlg::FillRecorderList()
             m_nCount = OV_MAX_RECORDERS;
         int nCurrent = m_pHost->GetRecorder();
         for (int i = 0; i < m_nCount; ++i) {
-            if (!CdrIsRecorderId(m_records[i].dwRecorderId))
+            // The engine's image recorder goes by the program's own name for it.
+            CString strEntry;
+            if (m_records[i].dwImageRecorder != 0)
+                strEntry = LoadToolText(IDS_VIRTUAL_RECORDER_VENDOR);
+            else if (CdrIsRecorderId(m_records[i].dwRecorderId))
+                strEntry = FormatEntry(m_records[i]);
+            else
                 continue;
-            int nItem = pList->AddString(FormatEntry(m_records[i]));
+            int nItem = pList->AddString(strEntry);
             pList->SetItemData(nItem, (DWORD_PTR)i);
             if (nCurrent != OV_NO_RECORDER && CdrIsSameRecorder(nCurrent, DriveIndex(m_records[i])))
                 pList->SetCurSel(nItem);
@@ -200,12 +206,19 @@ void CRecorderSelectDlg::OnOK()
     if (nSel == LB_ERR)
         return;
     _tagOVERECORDERINFO record = m_records[(int)pList->GetItemData(nSel)];
-    CString strVendor = RecordText(record.szVendor, sizeof(record.szVendor));
-    CString strProduct = RecordText(record.szProduct, sizeof(record.szProduct));
-    CString strRevision = RecordText(record.szRevision, sizeof(record.szRevision));
-    strVendor.Trim();
-    strProduct.Trim();
-    strRevision.Trim();
+    CString strVendor, strProduct, strRevision;
+    if (record.dwImageRecorder != 0) {
+        // The image recorder is the last of the search.
+        strVendor = LoadToolText(IDS_VIRTUAL_RECORDER_VENDOR);
+        record = m_records[m_nCount - 1];
+    } else {
+        strVendor = RecordText(record.szVendor, sizeof(record.szVendor));
+        strProduct = RecordText(record.szProduct, sizeof(record.szProduct));
+        strRevision = RecordText(record.szRevision, sizeof(record.szRevision));
+        strVendor.Trim();
+        strProduct.Trim();
+        strRevision.Trim();
+    }
     int nHandle = OveSelectRecorder(&record);
     if (nHandle == OV_NO_RECORDER) {
         LibBeep();

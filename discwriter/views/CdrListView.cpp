@@ -72,6 +72,7 @@ BEGIN_MESSAGE_MAP(CCdrListView, CListView)
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_WM_KEYUP()
+    ON_WM_KEYDOWN()
     ON_WM_CHAR()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_DROPFILES()
@@ -84,6 +85,7 @@ BEGIN_MESSAGE_MAP(CCdrListView, CListView)
     ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
     ON_COMMAND(kCmdDelete, OnDelete)
     ON_COMMAND(kCmdToggleSort, OnToggleSort)
+    ON_UPDATE_COMMAND_UI(kCmdToggleSort, OnUpdateToggleSort)
     ON_COMMAND(kCmdMoveTrackUp, OnMoveTrackUp)
     ON_COMMAND(kCmdMoveTrackDown, OnMoveTrackDown)
     ON_UPDATE_COMMAND_UI(kCmdMoveTrackUp, OnUpdateMoveTrackUp)
@@ -143,31 +145,6 @@ BOOL CCdrListView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     return CListView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext);
 }
 
-// Pictures by entry kind: folder, file, audio track, track image, video track.
-void CCdrListView::BuildImageLists()
-{
-    static const char* const kSamples[] = {"folder", "file.txt", "track.wav", "image.iso", "video.mpg"};
-    m_largeImages.DeleteImageList();
-    m_smallImages.DeleteImageList();
-    m_largeImages.Create(32, 32, ILC_COLOR32 | ILC_MASK, 5, 8);
-    m_smallImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 5, 8);
-    for (int i = 0; i < 5; ++i) {
-        for (int nSize = 0; nSize < 2; ++nSize) {
-            SHFILEINFOA info = {};
-            UINT nFlags = SHGFI_ICON | SHGFI_USEFILEATTRIBUTES | (nSize == 0 ? SHGFI_LARGEICON : SHGFI_SMALLICON);
-            DWORD dwAttributes = i == 0 ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-            HICON hIcon = NULL;
-            if (::SHGetFileInfoA(kSamples[i], dwAttributes, &info, sizeof(info), nFlags) != 0)
-                hIcon = info.hIcon;
-            if (hIcon == NULL)
-                hIcon = ::LoadIcon(NULL, IDI_APPLICATION);
-            (nSize == 0 ? m_largeImages : m_smallImages).Add(hIcon);
-            ::DestroyIcon(hIcon);
-        }
-    }
-    ApplyThumbnails();
-}
-
 int CCdrListView::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (CListView::OnCreate(lpcs) == -1)
@@ -175,7 +152,7 @@ int CCdrListView::OnCreate(LPCREATESTRUCT lpcs)
     m_dropTarget.Register(this);
     DragAcceptFiles(TRUE);
     InsertColumns(kListData, kFirstDataColumnWidth);
-    BuildImageLists();
+    ApplyThumbnails();
     if (GetDocument() != NULL)
         GetDocument()->m_hListWnd = m_hWnd;
     return 0;
@@ -272,17 +249,6 @@ int CCdrListView::FindEntryRow(const CListData* pEntry) const
     find.flags = LVFI_PARAM;
     find.lParam = (LPARAM)pEntry;
     return GetListCtrl().FindItem(&find);
-}
-
-int CCdrListView::GetEntryImage(const CListData* pEntry) const
-{
-    int nKind = pEntry->m_nKind >= kEntryFolder && pEntry->m_nKind <= kEntryVideo ? pEntry->m_nKind : kEntryFile;
-    if (!m_bThumbnails || nKind != kEntryFile)
-        return nKind;
-    CListData* pWritable = const_cast<CListData*>(pEntry);
-    pWritable->ResolveLocalPath(*GetDocument());
-    m_thumbnailEntries.SetAt(pWritable->m_szLocalPath, pWritable);
-    return m_thumbnails.GetImage(pWritable->m_szLocalPath, nKind);
 }
 
 int CCdrListView::AddEntryRow(CListData* pEntry)
@@ -585,6 +551,8 @@ void CCdrListView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     } else if (nChar == VK_RETURN) {
         OpenSelectedFolder();
+    } else if (IsEditCommandChar(nChar)) {
+        return;
     }
     CListView::OnChar(nChar, nRepCnt, nFlags);
 }

@@ -99,16 +99,16 @@ protected:
     {
         return pEntry->m_nKind >= kEntryAudio && pEntry->m_dwDiscSector != 0;
     }
+    // The row image: a track's kind, a file's or folder's own icon or thumbnail.
     int GetEntryImage(const CListData* pEntry) const;
-    void BuildImageLists();
     void RecomputeTracks();
     void OpenSelectedFolder();
     void SelectRow(int nRow);
 
     // Files of the disc are copied out here before they are opened; lives as long as the view.
     CTempFolder m_tempFolder;
-    CImageList m_largeImages;
-    // Thumbnails of picture files while the setting is on (CdrListViewThumbs.cpp).
+    // The rows' images: icons, and thumbnails of picture files while the setting is on
+    // (CdrListViewThumbs.cpp).
     mutable CThumbnailImageList m_thumbnails;
     // Local path -> the entry shown with it, to find its row when its thumbnail is ready.
     mutable CMapStringToPtr m_thumbnailEntries;
@@ -118,13 +118,13 @@ protected:
     afx_msg LRESULT OnThumbnailReady(WPARAM wParam, LPARAM lParam);
     afx_msg void OnThumbnailSize(UINT nId);
     afx_msg void OnUpdateThumbnailSize(CCmdUI* pCmdUI);
-    CImageList m_smallImages;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnDropFiles(HDROP hDropInfo);
@@ -141,6 +141,7 @@ protected:
     afx_msg void OnCopyToFolder() { CopySelectionToFolder(); }
     afx_msg void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnToggleSort();
+    afx_msg void OnUpdateToggleSort(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bSort); }
     afx_msg void OnMoveTrackUp() { MoveTrack(-1); }
     afx_msg void OnMoveTrackDown() { MoveTrack(1); }
     afx_msg void OnUpdateMoveTrackUp(CCmdUI* pCmdUI) { pCmdUI->Enable(CanMoveTrack(-1)); }

@@ -240,6 +240,15 @@ void CCdrListView::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
         RenameEntry(pEntry, nRow, strName);
 }
 
+void CCdrListView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (UINT nCommand = EditCommandOfKey(nChar)) {
+        SendMessage(WM_COMMAND, nCommand, 0);
+        return;
+    }
+    CListView::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
 void CCdrListView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     if (nChar == VK_DELETE)

@@ -26,14 +26,17 @@ void CCdrListView::OnEntryInfo()
 
     CFileInfoSt sheet(pEntry, strLocation, this);
     sheet.m_page2.m_bDiscTrack = IsDiscTrack(pEntry);
+    sheet.m_page2.m_nRecorder = pDoc->State().m_nRecorder;
+    sheet.m_page2.m_nDiscStatus = pDoc->State().GetDiscStatus();
     // The audio facts are the engine's analysis of the track's file: the length it writes.
     if (!sheet.m_page2.m_bDiscTrack && GetEntryAudioFacts(*pDoc, *pEntry, sheet.m_page2.m_wave)) {
         sheet.m_page2.m_bWave = TRUE;
         sheet.m_page2.m_dwAudioBytes = sheet.m_page2.m_wave.dwDataBytes;
     }
-    // Track-image forms: 0 data sectors of 2048 bytes, 1 raw 2352-byte sectors, 2 sectors of 2336.
-    static const int kForms[] = {1, -1, 2};
-    sheet.m_page3.m_nForm = pEntry->m_nImageFormat >= 0 && pEntry->m_nImageFormat <= 2 ? kForms[pEntry->m_nImageFormat] : 0;
+    // Track-image forms: 0 data sectors of 2048 bytes, 1 raw 2352-byte sectors, 2 and 3 second-mode
+    // sectors.
+    static const int kForms[] = {1, -1, 2, 2};
+    sheet.m_page3.m_nForm = pEntry->m_nImageFormat >= 0 && pEntry->m_nImageFormat <= 3 ? kForms[pEntry->m_nImageFormat] : 0;
     sheet.DoModal();
 }
 

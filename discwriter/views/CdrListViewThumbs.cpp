@@ -1,5 +1,5 @@
-// Thumbnails in the layout list: the image lists by the setting, the worker's notices and the
-// size commands.
+// Images of the layout list: the fixed images, every row's own icon and, while the setting is on,
+// thumbnails of picture files; the worker's notices and the size commands.
 #include "CdrListView.h"
 
 #include <shellapi.h>
@@ -10,54 +10,75 @@
 
 namespace
 {
-const int kKindImages = 5;
+// Icons of the resource library: an audio track, a track image, a video track, and a folder
+// where the shell gives none.
+const UINT kIconAudioTrack = 183;
+const UINT kIconTrackImage = 180;
+const UINT kIconVideoTrack = 437;
+const UINT kIconFolder = 176;
+const int kThumbnailPixels[4] = {32, 32, 64, 128};
+const int kSmallPixels = 16;
 
-// The shell's icons of a folder, a file, a track, an image and a video, large and small.
-void GetKindIcons(HICON* pLarge, HICON* pSmall)
+HICON LibraryIcon(UINT nId, int nPixels)
 {
-    static const char* const kSamples[kKindImages] = {"folder", "file.txt", "track.wav", "image.iso", "video.mpg"};
-    for (int i = 0; i < kKindImages; ++i) {
-        for (int nSize = 0; nSize < 2; ++nSize) {
-            SHFILEINFOA info = {};
-            UINT nFlags = SHGFI_ICON | SHGFI_USEFILEATTRIBUTES | (nSize == 0 ? SHGFI_LARGEICON : SHGFI_SMALLICON);
-            DWORD dwAttributes = i == 0 ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-            HICON hIcon = ::SHGetFileInfoA(kSamples[i], dwAttributes, &info, sizeof(info), nFlags) != 0 ? info.hIcon : NULL;
-            if (hIcon == NULL)
-                hIcon = ::CopyIcon(::LoadIcon(NULL, IDI_APPLICATION));
-            (nSize == 0 ? pLarge : pSmall)[i] = hIcon;
-        }
+    return (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nId), IMAGE_ICON, nPixels, nPixels, 0);
+}
+
+// The shell's icon of the system's temporary folder or of a plain file, large or small; the
+// library's folder icon when the shell gives none.
+HICON ShellIcon(BOOL bFolder, BOOL bLarge)
+{
+    char szTemp[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, szTemp);
+    SHFILEINFOA info = {};
+    const UINT nSize = bLarge ? SHGFI_LARGEICON : SHGFI_SMALLICON;
+    BOOL bGot = bFolder ? ::SHGetFileInfoA(szTemp, 0, &info, sizeof(info), SHGFI_ICON | nSize) != 0
+                        : ::SHGetFileInfoA("dummyfile", FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
+                                           SHGFI_ICON | nSize | SHGFI_USEFILEATTRIBUTES) != 0;
+    if (bGot && info.hIcon != NULL)
+        return info.hIcon;
+    return LibraryIcon(kIconFolder, bLarge ? 32 : kSmallPixels);
+}
+
+// The five fixed images in the order of ThumbnailFixedImage.
+void GetFixedIcons(HICON* pLarge, HICON* pSmall)
+{
+    static const UINT kIcons[3] = {kIconAudioTrack, kIconTrackImage, kIconVideoTrack};
+    for (int nSize = 0; nSize < 2; ++nSize) {
+        HICON* pIcons = nSize == 0 ? pLarge : pSmall;
+        pIcons[kImageFolder] = ShellIcon(TRUE, nSize == 0);
+        pIcons[kImageFile] = ShellIcon(FALSE, nSize == 0);
+        for (int i = 0; i < 3; ++i)
+            pIcons[kImageFile + 1 + i] = LibraryIcon(kIcons[i], nSize == 0 ? 32 : kSmallPixels);
     }
 }
-const int kThumbnailPixels[4] = {32, 32, 64, 128};
 }
 
 void CCdrListView::SetRowImageLists()
 {
     CListCtrl& list = GetListCtrl();
-    CImageList* pLarge = m_bThumbnails ? m_thumbnails.GetImageList(TRUE) : &m_largeImages;
-    CImageList* pSmall = m_bThumbnails ? m_thumbnails.GetImageList(FALSE) : &m_smallImages;
-    list.SetImageList(pLarge, LVSIL_NORMAL);
-    list.SetImageList(pSmall, LVSIL_SMALL);
+    list.SetImageList(m_thumbnails.GetImageList(TRUE), LVSIL_NORMAL);
+    list.SetImageList(m_thumbnails.GetImageList(FALSE), LVSIL_SMALL);
 }
 
 void CCdrListView::ApplyThumbnails()
 {
     m_thumbnails.Reset();
     m_thumbnailEntries.RemoveAll();
-    m_bThumbnails = FALSE;
     CPlenarDoc* pDoc = GetDocument();
     int nCode = pDoc != NULL ? pDoc->Host().GetThumbnailSize() : 0;
-    if (nCode >= 1 && nCode <= 3) {
-        // The kind images come first, then the thumbnails.
-        HICON large[kKindImages];
-        HICON small[kKindImages];
-        GetKindIcons(large, small);
-        int nPixels = kThumbnailPixels[nCode];
-        m_bThumbnails = m_thumbnails.Create(CSize(nPixels, nPixels), CSize(16, 16), large, small, kKindImages);
-        for (int i = 0; i < kKindImages; ++i) {
+    m_bThumbnails = nCode >= 1 && nCode <= 3;
+    // Without thumbnails the large images are icons of 32 pixels.
+    const int nPixels = kThumbnailPixels[m_bThumbnails ? nCode : 0];
+    HICON large[kFixedImageCount] = {};
+    HICON small[kFixedImageCount] = {};
+    GetFixedIcons(large, small);
+    m_thumbnails.Create(CSize(nPixels, nPixels), CSize(kSmallPixels, kSmallPixels), large, small, kFixedImageCount);
+    for (int i = 0; i < kFixedImageCount; ++i) {
+        if (large[i] != NULL)
             ::DestroyIcon(large[i]);
+        if (small[i] != NULL)
             ::DestroyIcon(small[i]);
-        }
     }
     SetRowImageLists();
     // Every row takes its image again.
@@ -69,6 +90,25 @@ void CCdrListView::ApplyThumbnails()
     }
     if (m_bThumbnails && list.GetItemCount() > 0)
         m_thumbnails.Start(m_hWnd);
+}
+
+int CCdrListView::GetEntryImage(const CListData* pEntry) const
+{
+    // Tracks show the image of their kind; files and folders their own icon or thumbnail.
+    if (pEntry->m_nKind >= kEntryAudio && pEntry->m_nKind <= kEntryVideo)
+        return pEntry->m_nKind;
+    CListData* pWritable = const_cast<CListData*>(pEntry);
+    pWritable->ResolveLocalPath(*GetDocument());
+    CThumbnailSource source;
+    source.strLocalPath = pWritable->m_szLocalPath;
+    source.dwAttributes = pEntry->m_findData.dwFileAttributes;
+    source.nSize = pEntry->GetSize();
+    source.dwDiscSector = pEntry->m_dwDiscSector;
+    source.nRecorder = GetDocument()->State().m_nRecorder;
+    if (source.strLocalPath.IsEmpty())
+        return pEntry->IsFolder() ? kImageFolder : kImageFile;
+    m_thumbnailEntries.SetAt(pWritable->m_szLocalPath, pWritable);
+    return m_thumbnails.GetImage(source);
 }
 
 LRESULT CCdrListView::OnThumbnailReady(WPARAM wParam, LPARAM)

@@ -61,6 +61,7 @@ BEGIN_MESSAGE_MAP(CCdrTreeView, CTreeView)
     ON_WM_SIZE()
     ON_WM_CHAR()
     ON_WM_KEYUP()
+    ON_WM_KEYDOWN()
     ON_WM_DROPFILES()
     ON_WM_CONTEXTMENU()
     ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
@@ -946,7 +947,18 @@ void CCdrTreeView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
         }
         return;
     }
+    if (IsEditCommandChar(nChar))
+        return;
     CTreeView::OnChar(nChar, nRepCnt, nFlags);
+}
+
+void CCdrTreeView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (UINT nCommand = EditCommandOfKey(nChar)) {
+        SendMessage(WM_COMMAND, nCommand, 0);
+        return;
+    }
+    CTreeView::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
 void CCdrTreeView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)

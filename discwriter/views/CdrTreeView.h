@@ -87,6 +87,7 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnDropFiles(HDROP hDropInfo);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     afx_msg void OnRightClick(NMHDR* pNMHDR, LRESULT* pResult);

@@ -4,6 +4,7 @@
 #include <vfw.h>
 
 #include "ListData.h"
+#include "OvTools.h"
 
 namespace
 {
@@ -56,6 +57,18 @@ const UINT_PTR kAudioTimer = 7;
 const UINT_PTR kVideoTimer = 8;
 const double kCdBytesPerSecond = 176400.0;
 const double kVideoBytesPerSecond = 174300.0;
+const ULONGLONG kCdSectorBytes = 2352;
+const DWORD kSectorsPerSecond = 75;
+// Disc addresses count from the lead-in's end.
+const DWORD kAddressOffset = 150;
+const int kPositionReplySize = 16;
+const BYTE kAudioPaused = 0x12;
+const int kDiscStatusNotPlayable = 3;
+// Play and Stop pictures, 18 pixels wide, light grey transparent: as they are and greyed.
+const UINT kBitmapButtons = 477;
+const UINT kBitmapButtonsGreyed = 476;
+const int kButtonImageWidth = 18;
+const COLORREF kButtonMask = RGB(192, 192, 192);
 
 CString LoadText(UINT nId)
 {
@@ -82,6 +95,35 @@ CString FileTimeText(const FILETIME& ft)
 CString PlayingTime(double dSeconds)
 {
     return FormatPlayingTime(dSeconds, LoadText(kTxtMinutes), LoadText(kTxtSeconds));
+}
+
+void LoadButtonImages(CImageList& images, CImageList& greyed)
+{
+    if (images.GetSafeHandle() == NULL && images.Create(kBitmapButtons, kButtonImageWidth, 0, kButtonMask))
+        images.SetBkColor(::GetSysColor(COLOR_WINDOW));
+    if (greyed.GetSafeHandle() == NULL && greyed.Create(kBitmapButtonsGreyed, kButtonImageWidth, 0, kButtonMask))
+        greyed.SetBkColor(::GetSysColor(COLOR_WINDOW));
+}
+
+// A Play or Stop button: a push button's face with its picture, greyed while disabled.
+void DrawPictureButton(LPDRAWITEMSTRUCT pDraw, CImageList& images, CImageList& greyed, int nImage)
+{
+    CRect rect = pDraw->rcItem;
+    const BOOL bPushed = (pDraw->itemState & ODS_SELECTED) != 0;
+    ::DrawFrameControl(pDraw->hDC, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (bPushed ? DFCS_PUSHED : 0));
+    CImageList& list = (pDraw->itemState & ODS_DISABLED) ? greyed : images;
+    if (list.GetSafeHandle() != NULL) {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(list.GetSafeHandle(), &cx, &cy);
+        CPoint place(rect.left + (rect.Width() - cx) / 2, rect.top + (rect.Height() - cy) / 2);
+        if (bPushed)
+            place.Offset(1, 1);
+        list.Draw(CDC::FromHandle(pDraw->hDC), nImage, place, ILD_TRANSPARENT);
+    }
+    if (pDraw->itemState & ODS_FOCUS) {
+        rect.DeflateRect(3, 3);
+        ::DrawFocusRect(pDraw->hDC, &rect);
+    }
 }
 }
 
@@ -162,11 +204,13 @@ BEGIN_MESSAGE_MAP(CFileInfoPg2, CPropertyPage)
     ON_WM_TIMER()
     ON_WM_HSCROLL()
     ON_WM_DESTROY()
+    ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 CFileInfoPg2::CFileInfoPg2()
-    : CPropertyPage(kTemplateAudio), m_pEntry(NULL), m_dwAudioBytes(0), m_bWave(FALSE), m_wave(), m_bDiscTrack(FALSE), m_nDeviceId(0),
-      m_bPlaying(FALSE), m_bDragging(FALSE), m_bPlayable(FALSE), m_nLength(0), m_nPageSize(1)
+    : CPropertyPage(kTemplateAudio), m_pEntry(NULL), m_dwAudioBytes(0), m_bWave(FALSE), m_wave(), m_bDiscTrack(FALSE),
+      m_nRecorder(OV_NO_RECORDER), m_nDiscStatus(0), m_nDeviceId(0), m_bPlaying(FALSE), m_bDragging(FALSE),
+      m_bPlayable(FALSE), m_nLength(0), m_nPageSize(1)
 {
     m_psp.dwFlags &= ~PSP_HASHELP;
 }
@@ -180,6 +224,7 @@ BOOL CFileInfoPg2::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     m_slider.SubclassDlgItem(kCtlSlider, this);
+    LoadButtonImages(m_buttonImages, m_greyedButtonImages);
     if (m_pEntry == NULL)
         return TRUE;
     const CWaveFacts& facts = m_wave;
@@ -197,8 +242,11 @@ BOOL CFileInfoPg2::OnInitDialog()
     }
     SetDlgItemText(kCtlFormat, strFormat);
 
-    // A local PCM file plays through the system's wave audio device.
-    if (bWave && facts.nFormatTag == WAVE_FORMAT_PCM) {
+    if (m_bDiscTrack) {
+        // A track of the disc plays in the drive.
+        m_bPlayable = m_nRecorder != OV_NO_RECORDER && CdrPlayAudioCap(m_nRecorder);
+    } else if (bWave && facts.nFormatTag == WAVE_FORMAT_PCM) {
+        // A local PCM file plays through the system's wave audio device.
         MCI_OPEN_PARMSA open = {};
         open.lpstrDeviceType = "waveaudio";
         open.lpstrElementName = m_pEntry->m_szSourcePath;
@@ -207,12 +255,16 @@ BOOL CFileInfoPg2::OnInitDialog()
             m_bPlayable = TRUE;
         }
     }
+    if (m_nDiscStatus == kDiscStatusNotPlayable)
+        m_bPlayable = FALSE;
     m_nLength = (int)dSeconds;
     m_nPageSize = SliderPageSize(m_nLength);
     if (m_bPlayable) {
-        MCI_SET_PARMS set = {};
-        set.dwTimeFormat = MCI_FORMAT_MILLISECONDS;
-        ::mciSendCommandA(m_nDeviceId, MCI_SET, MCI_SET_TIME_FORMAT, (DWORD_PTR)&set);
+        if (m_nDeviceId != 0) {
+            MCI_SET_PARMS set = {};
+            set.dwTimeFormat = MCI_FORMAT_MILLISECONDS;
+            ::mciSendCommandA(m_nDeviceId, MCI_SET, MCI_SET_TIME_FORMAT, (DWORD_PTR)&set);
+        }
         m_slider.SetRange(0, m_nLength, TRUE);
         m_slider.SetLineSize(1);
         m_slider.SetPageSize(m_nPageSize);
@@ -229,37 +281,91 @@ void CFileInfoPg2::UpdateButtons()
     m_slider.EnableWindow(m_bPlayable);
 }
 
+void CFileInfoPg2::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (nIDCtl == kCtlPlay || nIDCtl == kCtlStop)
+        DrawPictureButton(lpDrawItemStruct, m_buttonImages, m_greyedButtonImages, nIDCtl == kCtlPlay ? 0 : 1);
+    else
+        CPropertyPage::OnDrawItem(nIDCtl, lpDrawItemStruct);
+}
+
+DWORD CFileInfoPg2::DiscTrackSectors() const
+{
+    return (DWORD)(m_pEntry->GetSize() / kCdSectorBytes);
+}
+
+int CFileInfoPg2::DiscTrackPosition() const
+{
+    BYTE reply[kPositionReplySize] = {0};
+    if (!CdrReadSUBCHANNEL(m_nRecorder, 1, 1, reply, sizeof(reply), 0))
+        return -1;
+    const DWORD dwAbsolute = (DWORD)reply[8] << 24 | (DWORD)reply[9] << 16 | (DWORD)reply[10] << 8 | reply[11];
+    return (int)((dwAbsolute - m_pEntry->m_dwDiscSector + kAddressOffset) / kSectorsPerSecond);
+}
+
+void CFileInfoPg2::SeekDiscTrack(int nSecond)
+{
+    CdrStartStopUnit(m_nRecorder, 0, 1);
+    CdrPlayAudio(m_nRecorder, (int)(nSecond * kSectorsPerSecond + m_pEntry->m_dwDiscSector - kAddressOffset),
+                 (int)DiscTrackSectors());
+    CdrPauseResume(m_nRecorder, 0);
+    if (m_bPlaying)
+        CdrPauseResume(m_nRecorder, 1);
+}
+
 void CFileInfoPg2::OnPlay()
 {
-    if (!m_bPlayable || m_nDeviceId == 0)
+    if (!m_bPlayable)
         return;
-    MCI_PLAY_PARMS play = {};
-    play.dwCallback = (DWORD_PTR)m_hWnd;
-    if (::mciSendCommandA(m_nDeviceId, MCI_PLAY, MCI_NOTIFY, (DWORD_PTR)&play) != 0) {
-        CloseDevice();
-        m_bPlayable = FALSE;
-        UpdateButtons();
-        return;
+    if (m_bDiscTrack) {
+        BYTE reply[kPositionReplySize] = {0};
+        int nResult = 0;
+        if (CdrReadSUBCHANNEL(m_nRecorder, 1, 1, reply, sizeof(reply), 0) && reply[1] == kAudioPaused)
+            nResult = CdrPauseResume(m_nRecorder, 1);
+        else
+            nResult = CdrPlayAudio(m_nRecorder, (int)(m_pEntry->m_dwDiscSector - kAddressOffset),
+                                   (int)DiscTrackSectors());
+        if (nResult != 1)
+            return;
+    } else {
+        if (m_nDeviceId == 0)
+            return;
+        MCI_PLAY_PARMS play = {};
+        play.dwCallback = (DWORD_PTR)m_hWnd;
+        if (::mciSendCommandA(m_nDeviceId, MCI_PLAY, MCI_NOTIFY, (DWORD_PTR)&play) != 0) {
+            CloseDevice();
+            m_bPlayable = FALSE;
+            UpdateButtons();
+            return;
+        }
     }
     m_bPlaying = TRUE;
     SetTimer(kAudioTimer, 100, NULL);
     UpdateButtons();
+    GetDlgItem(kCtlStop)->SetFocus();
 }
 
 void CFileInfoPg2::OnStop()
 {
+    if (m_bDiscTrack && m_bPlaying)
+        CdrPauseResume(m_nRecorder, 0);
     if (m_nDeviceId != 0)
         ::mciSendCommandA(m_nDeviceId, MCI_PAUSE, MCI_WAIT, 0);
+    BOOL bFocusPlay = m_bPlaying && GetFocus() == GetDlgItem(kCtlStop);
     m_bPlaying = FALSE;
     KillTimer(kAudioTimer);
     UpdateButtons();
+    if (bFocusPlay && m_bPlayable)
+        GetDlgItem(kCtlPlay)->SetFocus();
 }
 
 void CFileInfoPg2::StopCompletely()
 {
     KillTimer(kAudioTimer);
     m_bPlaying = FALSE;
-    if (m_nDeviceId != 0) {
+    if (m_bDiscTrack) {
+        CdrStartStopUnit(m_nRecorder, 0, 1);
+    } else if (m_nDeviceId != 0) {
         ::mciSendCommandA(m_nDeviceId, MCI_STOP, MCI_WAIT, 0);
         MCI_SEEK_PARMS seek = {};
         ::mciSendCommandA(m_nDeviceId, MCI_SEEK, MCI_SEEK_TO_START | MCI_WAIT, (DWORD_PTR)&seek);
@@ -275,11 +381,17 @@ void CFileInfoPg2::OnTimer(UINT_PTR nIDEvent)
         return;
     }
     KillTimer(kAudioTimer);
-    if (!m_bDragging && m_nDeviceId != 0) {
-        MCI_STATUS_PARMS status = {};
-        status.dwItem = MCI_STATUS_POSITION;
-        if (::mciSendCommandA(m_nDeviceId, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, (DWORD_PTR)&status) == 0)
-            m_slider.SetPos((int)(status.dwReturn / 1000));
+    if (!m_bDragging) {
+        if (m_bDiscTrack) {
+            int nSecond = DiscTrackPosition();
+            if (nSecond >= 0)
+                m_slider.SetPos(nSecond);
+        } else if (m_nDeviceId != 0) {
+            MCI_STATUS_PARMS status = {};
+            status.dwItem = MCI_STATUS_POSITION;
+            if (::mciSendCommandA(m_nDeviceId, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT, (DWORD_PTR)&status) == 0)
+                m_slider.SetPos((int)(status.dwReturn / 1000));
+        }
     }
     if (m_slider.GetPos() >= m_nLength) {
         StopCompletely();
@@ -296,14 +408,18 @@ void CFileInfoPg2::OnHScroll(UINT nSBCode, UINT, CScrollBar*)
     }
     if (nSBCode == TB_BOTTOM || m_slider.GetPos() >= m_nLength) {
         StopCompletely();
-    } else if (m_nDeviceId != 0 && nSBCode <= TB_ENDTRACK) {
-        MCI_SEEK_PARMS seek = {};
-        seek.dwTo = (DWORD)m_slider.GetPos() * 1000;
-        ::mciSendCommandA(m_nDeviceId, MCI_SEEK, MCI_TO | MCI_WAIT, (DWORD_PTR)&seek);
-        if (m_bPlaying) {
-            MCI_PLAY_PARMS play = {};
-            play.dwCallback = (DWORD_PTR)m_hWnd;
-            ::mciSendCommandA(m_nDeviceId, MCI_PLAY, MCI_NOTIFY, (DWORD_PTR)&play);
+    } else if (nSBCode <= TB_ENDTRACK) {
+        if (m_bDiscTrack) {
+            SeekDiscTrack(m_slider.GetPos());
+        } else if (m_nDeviceId != 0) {
+            MCI_SEEK_PARMS seek = {};
+            seek.dwTo = (DWORD)m_slider.GetPos() * 1000;
+            ::mciSendCommandA(m_nDeviceId, MCI_SEEK, MCI_TO | MCI_WAIT, (DWORD_PTR)&seek);
+            if (m_bPlaying) {
+                MCI_PLAY_PARMS play = {};
+                play.dwCallback = (DWORD_PTR)m_hWnd;
+                ::mciSendCommandA(m_nDeviceId, MCI_PLAY, MCI_NOTIFY, (DWORD_PTR)&play);
+            }
         }
     }
     m_bDragging = FALSE;
@@ -330,6 +446,8 @@ void CFileInfoPg2::OnDestroy()
 {
     KillTimer(kAudioTimer);
     CloseDevice();
+    if (m_bDiscTrack && m_bPlayable)
+        CdrStartStopUnit(m_nRecorder, 0, 1);
     CPropertyPage::OnDestroy();
 }
 
@@ -417,6 +535,7 @@ BEGIN_MESSAGE_MAP(CFileInfoPg5, CPropertyPage)
     ON_WM_HSCROLL()
     ON_WM_DESTROY()
     ON_WM_PAINT()
+    ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 CFileInfoPg5::CFileInfoPg5()
@@ -446,6 +565,7 @@ BOOL CFileInfoPg5::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     m_slider.SubclassDlgItem(kCtlSlider, this);
+    LoadButtonImages(m_buttonImages, m_greyedButtonImages);
     CWnd* pArea = GetDlgItem(kCtlPreviewArea);
     if (m_pEntry == NULL || pArea == NULL)
         return TRUE;
@@ -542,6 +662,14 @@ void CFileInfoPg5::OnPaint()
     // A stopped picture is drawn again by seeking to where it stands.
     if (!m_bPlaying && m_hMovie != NULL)
         MCIWndSeek(m_hMovie, MCIWndGetPosition(m_hMovie));
+}
+
+void CFileInfoPg5::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (nIDCtl == kCtlPlay || nIDCtl == kCtlStop)
+        DrawPictureButton(lpDrawItemStruct, m_buttonImages, m_greyedButtonImages, nIDCtl == kCtlPlay ? 0 : 1);
+    else
+        CPropertyPage::OnDrawItem(nIDCtl, lpDrawItemStruct);
 }
 
 void CFileInfoPg5::OnDestroy()

@@ -29,11 +29,15 @@ public:
     virtual ~CFileInfoPg2();
     CListData* m_pEntry;
     // Audio bytes as the engine's element reports them (0 when none), the format of the engine's
-    // element (when m_bWave) and whether the entry is a track of the disc in the drive.
+    // element (when m_bWave) and whether the entry is a track of the disc in the drive, which the
+    // recorder plays.
     DWORD m_dwAudioBytes;
     BOOL m_bWave;
     CWaveFacts m_wave;
     BOOL m_bDiscTrack;
+    int m_nRecorder;
+    // The disc status of the application: with 3 nothing plays.
+    int m_nDiscStatus;
     BOOL IsPlayable() const { return m_bPlayable; }
     BOOL IsPlaying() const { return m_bPlaying; }
     int GetPageSize() const { return m_nPageSize; }
@@ -46,12 +50,20 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnDestroy();
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     DECLARE_MESSAGE_MAP()
     void StopCompletely();
     void CloseDevice();
     void UpdateButtons();
+    // The recorder's play position in seconds from the track's start, -1 when unknown.
+    int DiscTrackPosition() const;
+    // Plays the disc track from a second on, paused at once unless it is playing.
+    void SeekDiscTrack(int nSecond);
+    DWORD DiscTrackSectors() const;
 
     CSliderCtrl m_slider;
+    CImageList m_buttonImages;
+    CImageList m_greyedButtonImages;
     UINT m_nDeviceId;
     BOOL m_bPlaying;
     BOOL m_bDragging;
@@ -100,9 +112,12 @@ protected:
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnDestroy();
     afx_msg void OnPaint();
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     DECLARE_MESSAGE_MAP()
 
     CSliderCtrl m_slider;
+    CImageList m_buttonImages;
+    CImageList m_greyedButtonImages;
     HWND m_hMovie;
     BOOL m_bPlaying;
     BOOL m_bDragging;

@@ -62,6 +62,32 @@ const UINT kMenuList = 250;
 
 const int kTreePathSize = 1024;
 
+// The edit command a key pressed in a layout view gives, as the Edit menu shows them: Ctrl+X,
+// Ctrl+C, Ctrl+V and F2 (Delete goes on key release); 0 for any other key.
+inline UINT EditCommandOfKey(UINT nKey)
+{
+    if (nKey == VK_F2)
+        return kCmdRename;
+    if (::GetKeyState(VK_CONTROL) >= 0 || ::GetKeyState(VK_MENU) < 0)
+        return 0;
+    switch (nKey) {
+    case 'X':
+        return ID_EDIT_CUT;
+    case 'C':
+        return ID_EDIT_COPY;
+    case 'V':
+        return ID_EDIT_PASTE;
+    default:
+        return 0;
+    }
+}
+
+// The characters those Ctrl keys leave behind, which the controls' own search would take.
+inline BOOL IsEditCommandChar(UINT nChar)
+{
+    return nChar == 'X' - '@' || nChar == 'C' - '@' || nChar == 'V' - '@';
+}
+
 // Controls of the main window's panes that Tab moves to: the button pane's first button
 // (from the list) and the menu pane's control (Shift+Tab from the tree).
 const int kPaneButtonControl = 2296;

@@ -1,13 +1,34 @@
 #include "ThumbnailImageList.h"
 
+#include <shellapi.h>
+
 #include "LayoutViewMessages.h"
+#include "ListData.h"
+#include "TempFolder.h"
 #include "ThumbnailDib.h"
 
 namespace
 {
 // The worker is making this entry's thumbnail.
 const int kThumbInProgress = -3;
+const int kThumbNone = -2;
 const int kGrowth = 256;
+
+CString FileNameOf(const CString& strPath)
+{
+    return strPath.Mid(strPath.ReverseFind(_T('\\')) + 1);
+}
+
+// Holds critical-error and missing-file boxes off while the shell looks at a file.
+class CQuietErrors
+{
+public:
+    CQuietErrors() : m_nOld(::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX)) {}
+    ~CQuietErrors() { ::SetErrorMode(m_nOld); }
+
+private:
+    UINT m_nOld;
+};
 }
 
 int GetThumbnailKind(LPCTSTR pszPath)
@@ -23,6 +44,25 @@ int GetThumbnailKind(LPCTSTR pszPath)
     if (strExtension.CompareNoCase(_T("jpg")) == 0 || strExtension.CompareNoCase(_T("jpeg")) == 0)
         return 2;
     return 0;
+}
+
+BOOL IsGenericTypeIcon(LPCTSTR pszName)
+{
+    CString strName = pszName;
+    if (strName.GetLength() < 4)
+        return TRUE;
+    CString strEnd = strName.Right(4);
+    return strEnd.CompareNoCase(_T(".exe")) != 0 && strEnd.CompareNoCase(_T(".ico")) != 0 &&
+           strEnd.CompareNoCase(_T(".lnk")) != 0 && strEnd.CompareNoCase(_T(".pif")) != 0;
+}
+
+BOOL CopyDiscEntry(const CThumbnailSource& source, LPCTSTR pszPath)
+{
+    CListData entry;
+    entry.m_dwDiscSector = source.dwDiscSector;
+    entry.m_findData.nFileSizeHigh = (DWORD)(source.nSize >> 32);
+    entry.m_findData.nFileSizeLow = (DWORD)source.nSize;
+    return entry.ExtractFromDisc(pszPath, source.nRecorder);
 }
 
 CThumbnailImageList::CThumbnailImageList()
@@ -43,10 +83,14 @@ BOOL CThumbnailImageList::Create(CSize sizeLarge, CSize sizeSmall, const HICON* 
     CSingleLock lock(&m_lock, TRUE);
     m_largeSize = sizeLarge;
     m_smallSize = sizeSmall;
+    HDC hScreen = ::GetDC(NULL);
+    const int nBits = ::GetDeviceCaps(hScreen, BITSPIXEL);
+    ::ReleaseDC(NULL, hScreen);
+    const UINT nColour = (nBits == 16 || nBits == 24 || nBits == 32) ? ILC_COLOR32 : ILC_COLORDDB;
     // The lists grow in large steps: each growth copies every image made so far, and a folder
     // of a thousand pictures would otherwise copy them a hundred times over.
-    if (!m_largeList.Create(sizeLarge.cx, sizeLarge.cy, ILC_COLOR32 | ILC_MASK, 0, kGrowth) ||
-        !m_smallList.Create(sizeSmall.cx, sizeSmall.cy, ILC_COLOR32 | ILC_MASK, 0, kGrowth)) {
+    if (!m_largeList.Create(sizeLarge.cx, sizeLarge.cy, nColour | ILC_MASK, 0, kGrowth) ||
+        !m_smallList.Create(sizeSmall.cx, sizeSmall.cy, nColour | ILC_MASK, 0, kGrowth)) {
         m_largeList.DeleteImageList();
         m_smallList.DeleteImageList();
         return FALSE;
@@ -70,6 +114,8 @@ void CThumbnailImageList::Reset()
         delete static_cast<CThumbnailEntry*>(pValue);
     }
     m_cache.RemoveAll();
+    m_largeIconMap.RemoveAll();
+    m_smallIconMap.RemoveAll();
     m_largeList.DeleteImageList();
     m_smallList.DeleteImageList();
 }
@@ -80,21 +126,94 @@ CImageList* CThumbnailImageList::GetImageList(BOOL bLarge)
     return list.m_hImageList != NULL ? &list : NULL;
 }
 
-int CThumbnailImageList::GetImage(LPCTSTR pszLocalPath, int nIconIndex)
+int CThumbnailImageList::GetImage(const CThumbnailSource& source)
 {
-    CSingleLock lock(&m_lock, TRUE);
-    void* pValue = NULL;
-    CThumbnailEntry* pEntry = NULL;
-    if (m_cache.Lookup(pszLocalPath, pValue)) {
-        pEntry = static_cast<CThumbnailEntry*>(pValue);
-    } else {
-        pEntry = new CThumbnailEntry;
-        pEntry->m_nIconIndex = nIconIndex;
-        if (GetThumbnailKind(pszLocalPath) == 0 || pszLocalPath[0] == 0)
-            pEntry->m_nThumbIndex = -2;
-        m_cache.SetAt(pszLocalPath, pEntry);
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        void* pValue = NULL;
+        if (m_cache.Lookup(source.strLocalPath, pValue)) {
+            const CThumbnailEntry* pEntry = static_cast<CThumbnailEntry*>(pValue);
+            return pEntry->m_nThumbIndex >= 0 ? pEntry->m_nThumbIndex : pEntry->m_nIconIndex;
+        }
     }
-    return pEntry->m_nThumbIndex >= 0 ? pEntry->m_nThumbIndex : pEntry->m_nIconIndex;
+    // The shell is asked without the lock; only this thread adds entries to the cache.
+    const int nIcon = MakeIcon(source);
+    CSingleLock lock(&m_lock, TRUE);
+    CThumbnailEntry* pEntry = new CThumbnailEntry;
+    pEntry->m_nIconIndex = nIcon;
+    pEntry->m_source = source;
+    if (GetThumbnailKind(source.strLocalPath) == 0 || source.strLocalPath.IsEmpty())
+        pEntry->m_nThumbIndex = kThumbNone;
+    m_cache.SetAt(source.strLocalPath, pEntry);
+    return nIcon;
+}
+
+int CThumbnailImageList::MakeIcon(const CThumbnailSource& source)
+{
+    const BOOL bFolder = (source.dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const int nGeneric = bFolder ? kImageFolder : kImageFile;
+    if (source.strLocalPath.IsEmpty() || m_largeList.m_hImageList == NULL)
+        return nGeneric;
+    CString strAsk = source.strLocalPath;
+    UINT nUseAttributes = 0;
+    CString strCopy;
+    if (source.dwDiscSector != 0) {
+        // Of the disc in the drive: a type's icon by the name alone, else the icon inside a copy.
+        if (bFolder)
+            return kImageFolder;
+        const CString strName = FileNameOf(source.strLocalPath);
+        if (IsGenericTypeIcon(strName)) {
+            strAsk = strName;
+            nUseAttributes = SHGFI_USEFILEATTRIBUTES;
+        } else {
+            if ((source.nSize >> 32) != 0)
+                return kImageFile;
+            strCopy = MakeTempFilePath(strName);
+            if (!CopyDiscEntry(source, strCopy))
+                return kImageFile;
+            strAsk = strCopy;
+        }
+    }
+    SHFILEINFOA large = {}, small = {};
+    BOOL bLarge = FALSE;
+    {
+        CQuietErrors quiet;
+        bLarge = ::SHGetFileInfoA(strAsk, source.dwAttributes, &large, sizeof(large),
+                                  SHGFI_ICON | SHGFI_LARGEICON | SHGFI_SYSICONINDEX | nUseAttributes) != 0 &&
+                 large.hIcon != NULL;
+    }
+    const BOOL bSmall = bLarge && ::SHGetFileInfoA(strAsk, source.dwAttributes, &small, sizeof(small),
+                                                   SHGFI_ICON | SHGFI_SMALLICON | SHGFI_SYSICONINDEX |
+                                                       nUseAttributes) != 0 &&
+                        small.hIcon != NULL;
+    if (!strCopy.IsEmpty())
+        ::DeleteFileA(strCopy);
+    int nIcon = nGeneric;
+    if (bLarge && bSmall) {
+        CSingleLock lock(&m_lock, TRUE);
+        const int nIndex = AddIconPair(large.iIcon, large.hIcon, small.hIcon);
+        if (nIndex >= 0)
+            nIcon = nIndex;
+    }
+    if (large.hIcon != NULL)
+        ::DestroyIcon(large.hIcon);
+    if (small.hIcon != NULL)
+        ::DestroyIcon(small.hIcon);
+    return nIcon;
+}
+
+int CThumbnailImageList::AddIconPair(int nSystemIndex, HICON hLarge, HICON hSmall)
+{
+    int nLarge = -1, nSmall = -1;
+    const BOOL bKnown = m_largeIconMap.Lookup(nSystemIndex, nLarge) && m_smallIconMap.Lookup(nSystemIndex, nSmall);
+    if (!bKnown) {
+        // Both lists grow together, so that an image has the same index in both.
+        nLarge = m_largeList.Add(hLarge);
+        nSmall = m_smallList.Add(hSmall);
+        m_largeIconMap.SetAt(nSystemIndex, nLarge);
+        m_smallIconMap.SetAt(nSystemIndex, nSmall);
+    }
+    return nLarge >= 0 && nLarge == nSmall ? nLarge : -1;
 }
 
 int CThumbnailImageList::GetCacheCount()
@@ -141,15 +260,19 @@ UINT AFX_CDECL CThumbnailImageList::ThreadProc(LPVOID pParam)
     return static_cast<CThumbnailImageList*>(pParam)->Run();
 }
 
-CThumbnailEntry* CThumbnailImageList::NextPending(CString& strPath)
+CThumbnailEntry* CThumbnailImageList::NextPending(CThumbnailSource& source)
 {
     POSITION pos = m_cache.GetStartPosition();
     while (pos != NULL) {
+        CString strKey;
         void* pValue = NULL;
-        m_cache.GetNextAssoc(pos, strPath, pValue);
+        m_cache.GetNextAssoc(pos, strKey, pValue);
         CThumbnailEntry* pEntry = static_cast<CThumbnailEntry*>(pValue);
-        if (pEntry->m_nThumbIndex == -1)
+        if (pEntry->m_nThumbIndex == -1) {
+            pEntry->m_nThumbIndex = kThumbInProgress;
+            source = pEntry->m_source;
             return pEntry;
+        }
     }
     return NULL;
 }
@@ -202,20 +325,29 @@ UINT CThumbnailImageList::Run()
         ::Sleep(0);
         if (::WaitForSingleObject(m_stopEvent, 0) == WAIT_OBJECT_0)
             break;
-        CString strPath;
+        CThumbnailSource source;
         CThumbnailEntry* pEntry = NULL;
         {
             CSingleLock lock(&m_lock, TRUE);
-            pEntry = NextPending(strPath);
+            pEntry = NextPending(source);
             if (pEntry == NULL)
                 break;
-            pEntry->m_nThumbIndex = kThumbInProgress;
         }
+        const CString strPath = source.strLocalPath;
         // The picture is read and drawn without the lock, so that the list never waits for a
-        // decoding worker (which runs at the lowest priority); the entry lives until Stop.
+        // decoding worker (which runs at the lowest priority); the entry lives until Stop. An
+        // entry of the disc is read from a copy of it (none beyond 4 GB).
+        CString strRead = strPath;
+        BOOL bReadable = TRUE;
+        if (source.dwDiscSector != 0) {
+            strRead = (source.nSize >> 32) == 0 ? MakeTempFilePath(FileNameOf(strPath)) : CString();
+            bReadable = !strRead.IsEmpty() && CopyDiscEntry(source, strRead);
+        }
         CThumbnailDib dib;
         int nKind = GetThumbnailKind(strPath);
-        BOOL bLoaded = (nKind == 1 && dib.LoadBmp(strPath)) || (nKind == 2 && dib.LoadJpeg(strPath));
+        BOOL bLoaded = bReadable && ((nKind == 1 && dib.LoadBmp(strRead)) || (nKind == 2 && dib.LoadJpeg(strRead)));
+        if (source.dwDiscSector != 0 && bReadable)
+            ::DeleteFileA(strRead);
         if (bLoaded) {
             ::SelectObject(hMem, hLarge);
             CRect rcLarge = dib.DrawScaled(hMem, m_largeSize.cx, m_largeSize.cy);
@@ -229,17 +361,16 @@ UINT CThumbnailImageList::Run()
             SetCoverage(pLargeBits, m_largeSize, rcLarge);
             SetCoverage(pSmallBits, m_smallSize, rcSmall);
         }
-        // Only the worker adds images once the lists exist, and the list control draws from
-        // them without the lock: the lock guards the cache alone.
-        int nIndex = -2;
-        if (bLoaded) {
-            int nLarge = ImageList_Add(m_largeList.m_hImageList, hLarge, hLargeMask);
-            int nSmall = ImageList_Add(m_smallList.m_hImageList, hSmall, hSmallMask);
-            if (nLarge >= 0 && nLarge == nSmall)
-                nIndex = nLarge;
-        }
+        // Icons and thumbnails are added under the lock, both lists together.
+        int nIndex = kThumbNone;
         {
             CSingleLock lock(&m_lock, TRUE);
+            if (bLoaded) {
+                int nLarge = ImageList_Add(m_largeList.m_hImageList, hLarge, hLargeMask);
+                int nSmall = ImageList_Add(m_smallList.m_hImageList, hSmall, hSmallMask);
+                if (nLarge >= 0 && nLarge == nSmall)
+                    nIndex = nLarge;
+            }
             pEntry->m_nThumbIndex = nIndex;
         }
         if (nIndex >= 0) {

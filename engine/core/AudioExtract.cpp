@@ -20,21 +20,36 @@ const uint32_t kChunk = 600;  // sectors per read (8 seconds of audio)
 void Put32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
 void Put16(uint8_t* p, uint16_t v) { memcpy(p, &v, 2); }
 
-// The 44-byte header of a WAV file holding dataBytes of CD audio.
-void WaveHeader(uint8_t* header, uint32_t dataBytes)
+const uint32_t kExtensibleHeader = 68;
+
+// The header of a WAV file holding dataBytes of CD audio: the plain PCM form (44 bytes), or
+// the extensible form (68 bytes: 16 valid bits, front left and right, the PCM sub-format).
+// Returns its size.
+uint32_t WaveHeader(uint8_t* header, uint32_t dataBytes, bool extensible)
 {
+    const uint32_t format = extensible ? 40 : 16;
     memcpy(header, "RIFF", 4);
-    Put32(header + 4, 36 + dataBytes);
+    Put32(header + 4, 20 + format + dataBytes);
     memcpy(header + 8, "WAVEfmt ", 8);
-    Put32(header + 16, 16);
-    Put16(header + 20, 1);
+    Put32(header + 16, format);
+    Put16(header + 20, extensible ? 0xFFFE : 1);
     Put16(header + 22, 2);
     Put32(header + 24, 44100);
     Put32(header + 28, 44100 * 4);
     Put16(header + 32, 4);
     Put16(header + 34, 16);
-    memcpy(header + 36, "data", 4);
-    Put32(header + 40, dataBytes);
+    uint8_t* p = header + 36;
+    if (extensible) {
+        static const uint8_t kPcm[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+        Put16(p, 22);
+        Put16(p + 2, 16);
+        Put32(p + 4, 3);
+        memcpy(p + 8, kPcm, 16);
+        p += 24;
+    }
+    memcpy(p, "data", 4);
+    Put32(p + 4, dataBytes);
+    return static_cast<uint32_t>(p + 8 - header);
 }
 
 // Asks whether an existing file may be replaced ('COPY' 'ERRO' 115); no answer means no.
@@ -120,10 +135,10 @@ int OVAPI AudioMakeFile(int handle, int, const uint8_t* entry, const char* path,
             Report(std::string(why) + " " + path + "\n");
             return 0;
         };
-        uint8_t header[44];
-        WaveHeader(header, length * OVD_RAW_SECTOR);
+        uint8_t header[kExtensibleHeader];
+        const DWORD headerBytes = WaveHeader(header, length * OVD_RAW_SECTOR, WaveNewFormat());
         DWORD written = 0;
-        if (!WriteFile(file, header, sizeof(header), &written, nullptr) || written != sizeof(header))
+        if (!WriteFile(file, header, headerBytes, &written, nullptr) || written != headerBytes)
             return fail("The file could not be written (the folder may be full):");
         RaiseProgress(OV_PROGRESS_WHO, 0, "Saving the audio track");
         RaiseProgress(OV_PROGRESS_WHERE, 0, path);

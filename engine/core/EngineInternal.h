@@ -29,10 +29,18 @@ bool EngineStarted();
 int RaiseProgress(uint32_t code, uint32_t value, const char* text);
 // Keeps the progress texts and whether the progress is shown, for the Progress queries.
 void NoteProgress(uint32_t code, const char* text);
+// Between the blocks of an image file being written: the bar follows the sectors written
+// (shown at the first block); false when the user stopped the job.
+bool ReportImageProgress(uint32_t first, uint32_t count, uint32_t total);
 int RaiseQuery(int kind, uint32_t code1, uint32_t code2, int value);
 // Reports a failed drive command (sense key, ASC, ASCQ) to the error-report callback and the
 // report.
 void RaiseError(uint32_t code, uint8_t senseKey, uint8_t asc, uint8_t ascq, uint32_t sector);
+// Batches of batchBytes that a write pass keeps ahead of the recorder: as many as the write
+// cache holds, at least least.
+uint32_t WriteCacheBatches(uint32_t least, uint32_t batchBytes);
+// WAV files the engine writes carry the extensible format header.
+bool WaveNewFormat();
 // Adds a line to the engine's report.
 void Report(const std::string& text);
 // The engine's text for a message code, "" when there is none.

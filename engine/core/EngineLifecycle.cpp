@@ -43,6 +43,13 @@ bool EngineStarted()
     return g_started;
 }
 
+uint32_t WriteCacheBatches(uint32_t least, uint32_t batchBytes)
+{
+    EngineLock lock;
+    const uint32_t batches = batchBytes != 0 ? static_cast<uint32_t>(g_cacheSize) / batchBytes : 0;
+    return batches > least ? batches : least;
+}
+
 extern "C" {
 
 int OVAPI OveInit(void)

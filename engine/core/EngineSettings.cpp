@@ -57,6 +57,12 @@ bool BootNoEmulation(std::string* image)
     return State().noEmulation != 0;
 }
 
+bool WaveNewFormat()
+{
+    EngineLock lock;
+    return State().waveNewFormat != 0;
+}
+
 extern "C" {
 
 // TRUE when every size the program was built with matches this engine's.

@@ -27,6 +27,7 @@ const uint32_t kDiscManager = OV_CODE('D', 'M', 'G', 'R');
 const uint32_t kWho = OV_CODE('D', 'W', 'H', 'O');
 const uint32_t kQuestions = OV_CODE('Q', 'S', 'T', 'D');
 const uint32_t kWrite = OV_CODE('W', 'R', 'I', 'T');
+const uint32_t kBlank = OV_CODE('B', 'L', 'A', 'N');
 
 const TextEntry kTexts[] = {
     {kRecorder, kErrors, 132, "The recorder is not ready. Check that a disc is inserted and the tray is closed."},
@@ -41,6 +42,7 @@ const TextEntry kTexts[] = {
     {kText, kErrors, 114, "A line of the CD-TEXT file is missing."},
     {kText, kErrors, 115, "The tracks of the CD-TEXT file are out of order."},
     {kDiscManager, kWho, 0, "Writing the disc"},
+    {kDiscManager, kBlank, -4, "The disc could not be erased."},
     {kCopy, kWho, 2, "Reading the audio tracks"},
     {kQuestions, kWrite, 1, "The recorder is ready. Do you want to start writing?"},
     {kVerify, kRecord, 0xFFFE, "The data on the disc differs from the data that was written. The disc may be damaged."},

@@ -146,7 +146,7 @@ BOOL BuildIsoSession(uint32_t start, const IsoBuildSettings& settings, SessionIm
                                                          : kPrimaryAsGiven;
     if (settings.joliet && names == kPrimaryAsGiven)
         names = kPrimaryLevel1;
-    IsoVolumeLayout layout(dirs, settings.joliet, names);
+    IsoVolumeLayout layout(dirs, settings.joliet, names, g_special[4] == 0);  // relaxed names (special 4) go without versions
     // Volume descriptors from 16 of the session (primary, boot record, Joliet, terminator), then
     // path tables, directories and the new file data, placed by the caller from the origin 0.
     const uint32_t dataStart = layout.Place(start + 20);

@@ -46,7 +46,7 @@ bool WriteImageFile(const SessionImage& image, bool raw, const std::string& path
         }
         DWORD written = 0;
         ok = WriteFile(file, bytes, size, &written, nullptr) && written == size;
-        RaiseProgress(OV_PROGRESS_HOLD_POINT, 0, nullptr);
+        ok = ReportImageProgress(sector, count, image.length) && ok;
     }
     ok = CloseHandle(file) && ok;
     if (ok && !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

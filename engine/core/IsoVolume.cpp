@@ -56,19 +56,21 @@ std::string JolietIdentifier(const std::string& name, bool file, std::set<std::s
 }
 
 // The primary tree's identifier of a name; conforming names are made unique among used.
-std::string PrimaryIdentifier(const std::string& name, bool file, IsoPrimaryNames names, std::set<std::string>& used)
+std::string PrimaryIdentifier(const std::string& name, bool file, IsoPrimaryNames names, bool versions,
+                              std::set<std::string>& used)
 {
+    const char* const version = file && versions ? ";1" : "";
     if (names == kPrimaryAsGiven) {
         std::string id = name.substr(0, kLongNameBytes);
         used.insert(id);
-        return file ? id + ";1" : id;
+        return id + version;
     }
     const int level = names == kPrimaryLevel2 ? 2 : 1;
     const std::string conforming = ConformingIsoName(name, file, level);
     std::string id = conforming;
     for (unsigned n = 1; !used.insert(id).second; ++n)
         id = NumberedIsoName(conforming, file, level, n);
-    return file ? id + ";1" : id;
+    return id + version;
 }
 
 // The volume identifier of a primary descriptor of conforming names.
@@ -147,8 +149,9 @@ struct IsoVolumeLayout::Tree {
     uint32_t TableSectors() const { return (pathTableSize + kSectorSize - 1) / kSectorSize; }
 };
 
-IsoVolumeLayout::IsoVolumeLayout(const std::vector<IsoDirectory>& dirs, bool joliet, IsoPrimaryNames names)
-    : m_dirs(dirs), m_names(names)
+IsoVolumeLayout::IsoVolumeLayout(const std::vector<IsoDirectory>& dirs, bool joliet, IsoPrimaryNames names,
+                                 bool versions)
+    : m_dirs(dirs), m_names(names), m_versions(versions)
 {
     m_trees.emplace_back(new Tree());
     if (joliet) {
@@ -180,7 +183,7 @@ void IsoVolumeLayout::BuildTree(Tree& tree) const
         if (tree.joliet)
             return JolietIdentifier(name, file, used[dir]);
         bool usePrimary = jolietBeside && m_names != kPrimaryAsGiven && !primary.empty();
-        return PrimaryIdentifier(usePrimary ? primary : name, file, m_names, used[dir]);
+        return PrimaryIdentifier(usePrimary ? primary : name, file, m_names, m_versions, used[dir]);
     };
     for (size_t d = 0; d < count; ++d) {
         const std::vector<IsoFileEntry>& entries = m_dirs[d].entries;

@@ -38,7 +38,8 @@ enum IsoPrimaryNames {
 // Folders of the database are numbered by their place in it, 0 being the root.
 class IsoVolumeLayout {
 public:
-    IsoVolumeLayout(const std::vector<IsoDirectory>& dirs, bool joliet, IsoPrimaryNames names);
+    // versions: the primary tree's file identifiers end in ";1" (relaxed names go without).
+    IsoVolumeLayout(const std::vector<IsoDirectory>& dirs, bool joliet, IsoPrimaryNames names, bool versions = true);
     ~IsoVolumeLayout();
     IsoVolumeLayout(const IsoVolumeLayout&) = delete;
     IsoVolumeLayout& operator=(const IsoVolumeLayout&) = delete;
@@ -58,5 +59,6 @@ private:
     void BuildTree(Tree& tree) const;
     const std::vector<IsoDirectory>& m_dirs;
     IsoPrimaryNames m_names;
+    bool m_versions;
     std::vector<std::unique_ptr<Tree>> m_trees;
 };

@@ -16,6 +16,16 @@ int g_mode = 0;
 
 } // namespace
 
+bool ReportImageProgress(uint32_t first, uint32_t count, uint32_t total)
+{
+    RaiseProgress(OV_PROGRESS_HOLD_POINT, 0, nullptr);
+    if (first == 0)
+        RaiseProgress(OV_PROGRESS_UPPER_SHOW, 0, nullptr);
+    const uint64_t done = uint64_t(first) + count;
+    RaiseProgress(OV_PROGRESS_UPPER_POS, total != 0 ? static_cast<uint32_t>(done * 1000 / total) : 1000, nullptr);
+    return RaiseProgress(OV_PROGRESS_CONTINUE, 0, nullptr) != 0;
+}
+
 extern "C" {
 
 int OVAPI ProgressShow(int show)

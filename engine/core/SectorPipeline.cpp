@@ -2,6 +2,7 @@
 #include "SectorPipeline.h"
 
 #include "AudioSource.h"
+#include "EngineInternal.h"
 #include "OvDevice.h"
 #include "SessionPlan.h"
 
@@ -52,8 +53,9 @@ bool SectorPipeline::Start()
     GetSystemInfo(&system);
     const uint32_t spare = system.dwNumberOfProcessors > 2 ? system.dwNumberOfProcessors - 2 : 0;
     m_formatters = m_cd ? (spare < kMostFormatters ? spare : kMostFormatters) : 0;
-    // Enough batches that each thread has one while the pass fills the next ones.
-    for (uint32_t i = 0; i < 2 * (m_formatters + 1) + 2; ++i) {
+    // As many batches as the write cache holds, and enough that each thread has one while the
+    // pass fills the next ones.
+    for (uint32_t i = 0; i < WriteCacheBatches(2 * (m_formatters + 1) + 2, kBatchSectors * kUserBytes); ++i) {
         std::unique_ptr<Batch> batch(new Batch);
         batch->user.resize(size_t(kBatchSectors) * kUserBytes);
         m_free.push_back(batch.get());

@@ -97,6 +97,16 @@ int OVAPI OveGetDLLVersion2(int index, char* name, char* version)
     return 1;
 }
 
+int OVAPI OveGetDLLCopyright(int index, char* text)
+{
+    static const char* const kTexts[] = {"OVENGINE.dll\nCopyright (C) Orven. All rights reserved.",
+                                         "OVDEVICE.dll\nCopyright (C) Orven. All rights reserved."};
+    if (!text || index < 0 || index > 1)
+        return 0;
+    lstrcpynA(text, kTexts[index], 256);
+    return 1;
+}
+
 int OVAPI ProgressIsShow(void) { return Progress().shown ? 1 : 0; }
 const char* OVAPI ProgressGetWho(void) { return TextOrNull(Progress().who); }
 const char* OVAPI ProgressGetWhat(void) { return TextOrNull(Progress().what); }

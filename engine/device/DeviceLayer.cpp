@@ -104,6 +104,7 @@ extern "C" int OVAPI OvdStartup(void)
 
 extern "C" int OVAPI OvdShutdown(void)
 {
+    StopAllAudioPlayback();
     DeviceLock lock;
     ClearSlots();
     g_started = false;
@@ -146,6 +147,7 @@ extern "C" int OVAPI OvdOpenRecorder(const _tagOVERECORDERINFO* record)
 
 extern "C" int OVAPI OvdCloseRecorder(int handle)
 {
+    StopAudioPlayback(handle);
     DeviceLock lock;
     RecorderSlot* slot = FindOpenRecorder(handle);
     if (!slot)

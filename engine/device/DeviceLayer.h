@@ -50,6 +50,12 @@ BOOL ReadRawImageSectors(const std::string& folder, uint32_t sector, uint32_t co
 // A track of the medium by number (from 1): its session index and the track.
 bool FindTrack(const MediumState& medium, uint32_t number, size_t* sessionIndex, MediumTrack* track);
 
+// Audio playback (AudioPlayback.cpp): ends a recorder's playback; fills the sub-channel's
+// current-position reply (16 bytes at least) for the medium in the drive.
+void StopAudioPlayback(int handle);
+void StopAllAudioPlayback();
+bool FillAudioPosition(int handle, const MediumState& medium, uint8_t* reply, int length);
+
 // "record data|audio <file> [close]": the file as the next session of the medium (MediumState.cpp).
 BOOL RecordSessionFromFile(const std::string& folder, const std::string& arguments);
 

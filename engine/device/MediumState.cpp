@@ -160,9 +160,11 @@ int OVAPI OveIsRecorder(int handle)
 
 int OVAPI OveIsVirtualRecorder(int handle)
 {
-    // Every recorder of the stand-in behaves as a drive with a tray; none is an image recorder.
-    (void)handle;
-    return 0;
+    DEVICE_TRY
+    DeviceLock lock;
+    RecorderSlot* slot = FindOpenRecorder(handle);
+    return (slot && slot->spec.record.dwImageRecorder != 0) ? 1 : 0;
+    DEVICE_CATCH(0)
 }
 
 int OVAPI CdrGetMechanicalStatus(int handle, _tagOvMechStatus* status)

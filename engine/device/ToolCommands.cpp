@@ -14,6 +14,7 @@ namespace {
 const int kMaxWholeSpeed = 127;
 const int kCdRwKind = 1;
 const int kDvdRwRestrictedProfile = 19;
+const int kDvdRamProfile = 18;
 
 struct StatusSlot {
     _tagOvRecCaps caps;
@@ -292,6 +293,12 @@ int OVAPI CdrCheckDVDRWRo(int handle)
     return CdrGetCurrentProfile(handle, &profile) && profile == kDvdRwRestrictedProfile ? 1 : 0;
 }
 
+int OVAPI CdrCheckDVDRAM(int handle)
+{
+    int profile = 0;
+    return CdrGetCurrentProfile(handle, &profile) && profile == kDvdRamProfile ? 1 : 0;
+}
+
 int OVAPI CdrGetRWInfo(int handle, int* lowest, int* highest)
 {
     DEVICE_TRY
@@ -311,20 +318,30 @@ int OVAPI CdrGetRWInfo(int handle, int* lowest, int* highest)
     DEVICE_CATCH(0)
 }
 
-// Sub-channel Q replies: format 2 the media catalog number, format 3 a track's ISRC; the
-// valid bit (byte 8, bit 7) is set when the disc carries the number.
+// Sub-channel Q replies: format 1 the current position of an audio playback (audio status
+// in byte 1, the absolute sector in bytes 8-11 and the sector within the track in 12-15, both
+// big-endian, whatever the address form asked), format 2 the media catalog number, format 3
+// a track's ISRC; the valid bit (byte 8, bit 7) is set when the disc carries the number.
 int OVAPI CdrReadSUBCHANNEL(int handle, int, int format, uint8_t* reply, int length, int track)
 {
     DEVICE_TRY
-    if (!reply || length < 28 || (format != 2 && format != 3))
+    if (!reply || (format == 1 ? length < 16 : length < 28 || (format != 2 && format != 3)))
         return 0;
-    DeviceLock lock;
-    RecorderSlot* slot = FindOpenRecorder(handle);
-    if (!slot)
+    MediumState medium;
+    {
+        DeviceLock lock;
+        RecorderSlot* slot = FindOpenRecorder(handle);
+        if (!slot)
+            return 0;
+        medium = MediumState::Read(slot->spec.mediumFolder);
+    }
+    if (!medium.HasUsableMedium()) {
+        // A disc taken out ends its playback.
+        StopAudioPlayback(handle);
         return 0;
-    MediumState medium = MediumState::Read(slot->spec.mediumFolder);
-    if (!medium.HasUsableMedium())
-        return 0;
+    }
+    if (format == 1)
+        return FillAudioPosition(handle, medium, reply, length) ? 1 : 0;
     memset(reply, 0, static_cast<size_t>(length));
     reply[3] = 24;
     reply[4] = static_cast<uint8_t>(format);

@@ -298,6 +298,7 @@ BOOL VirtualRecorderConfig::Load(const std::string& path)
         rec.dwDvdReader = ReadBool(path, section, "ReadsDvd",
                                    (rec.dwWriteMediumMask & OV_MEDIUM_DVD_MASK) != 0) ? 1 : 0;
         rec.dwDeviceIndex = static_cast<uint32_t>(n - 1);
+        rec.dwImageRecorder = ReadBool(path, section, "ImageRecorder", false) ? 1 : 0;
 
         spec.selectable = ReadBool(path, section, "Selectable", true);
         spec.generic = ReadBool(path, section, "Generic", false);

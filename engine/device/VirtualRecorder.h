@@ -12,7 +12,9 @@
 //                 MaxReadSpeed, "<kind> Speeds" (write speeds as multiples, "2.4, 4, 8"),
 //                 MediumFolder (relative to the file's folder or absolute), RawDiscAtOnce,
 //                 SaoLimit, MultiSessionAudio, DvdPlusTestWrite, Battery ("state charge
-//                 full"); WriteModes may also name "SessionAtOnce" (write-mode bit value 4).
+//                 full"), ImageRecorder (the engine's image recorder: listed by the programs
+//                 under a name of their own, OveIsVirtualRecorder is true for it);
+//                 WriteModes may also name "SessionAtOnce" (write-mode bit value 4).
 //
 // Each recorder keeps its medium in its folder; "Medium.ini" there holds the state that tray
 // commands change and tests script:

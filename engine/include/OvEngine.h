@@ -63,11 +63,12 @@ struct _tagOVERECORDERINFO {
     uint32_t dwWriteMediumMask;   // 60: OvMediumBits the recorder writes
     uint32_t dwWriteModeMask;     // 64: OvWriteModeBits
     uint32_t dwBufferUnderrunKind;// 68: 0 without protection
-    uint32_t dwMaxReadSpeed;      // 72: whole multiples
+    uint32_t dwImageRecorder;     // 72: nonzero for the engine's image recorder, which the
+                                  // programs list by a name of their own
     uint32_t dwMaxWriteSpeed;     // 76: whole multiples
     uint32_t dwDvdReader;         // 80: nonzero when the recorder reads DVD
     uint32_t dwDeviceIndex;       // 84: the engine's own index of the recorder
-    uint32_t reserved88;
+    uint32_t dwMaxReadSpeed;      // 88: whole multiples
 };
 
 // Disc information (88 bytes, 22 words), filled by CdrGetDiscInfo.
@@ -156,6 +157,7 @@ static_assert(offsetof(_tagOVERECORDERINFO, nDriveNumber) == 20, "recorder recor
 static_assert(offsetof(_tagOVERECORDERINFO, szVendor) == 28, "recorder record");
 static_assert(offsetof(_tagOVERECORDERINFO, szProduct) == 37, "recorder record");
 static_assert(offsetof(_tagOVERECORDERINFO, szRevision) == 54, "recorder record");
+static_assert(offsetof(_tagOVERECORDERINFO, dwImageRecorder) == 72, "recorder record");
 static_assert(offsetof(_tagOVERECORDERINFO, dwDvdReader) == 80, "recorder record");
 static_assert(sizeof(_tagOVERECORDERINFO) * OV_MAX_RECORDERS == 2944, "search buffer");
 

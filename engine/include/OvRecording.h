@@ -115,6 +115,11 @@ int OVAPI DiscMgrCueSheetInit(const _tagOvWriteOptions* record);
 int OVAPI Udf102RemoveUdfImage(void);
 // 0 when the recorder's battery may not last: job 0 a write, 1 a shorter job.
 int OVAPI OvRecChkBatteryInfo(int handle, int job);
+// Sets the recorder up again for a medium kind (1 CD, 2 DVD) and speeds; 1 when it answers.
+int OVAPI OvRecBasicSetup(int handle, int kind, int reserved1, int reserved2, int readSpeed, int writeSpeed);
+// The track that writing continues in: 1 with the record filled, its first field -8 when the
+// disc takes no further track; 0 without a disc.
+int OVAPI OvRecGetNextTrackInfo(int handle, _tagCdrTrackInfo* info);
 
 // Progress display: shown (1) or hidden (0), its mode, the who-line from the engine's texts
 // or a text, the bar, the buffer gauge and the expected seconds.

@@ -123,13 +123,24 @@ int OVAPI CdrGetDVDReadSpeedCap(int handle, int kind, uint8_t* row);
 int OVAPI CdrBatteryInfoCap(int handle);
 int OVAPI CdrGetBatteryInfo(int handle, _tagOvBatteryInfo* info);
 
-// Medium queries.
+// Medium queries: a DVD-RW in restricted overwrite, a DVD-RAM.
 int OVAPI CdrCheckDVDRWRo(int handle);
+int OVAPI CdrCheckDVDRAM(int handle);
 // Lowest and highest rewrite speed of a rewritable CD in the recorder.
 int OVAPI CdrGetRWInfo(int handle, int* lowest, int* highest);
-// Sub-channel reply (28 bytes): byte 8 bit 7 valid, text from byte 9. Format 2 the media
-// catalog number, 3 the ISRC of a track.
+// Sub-channel reply. Format 1 (16 bytes) the current position of an audio playback: byte 1
+// the audio status (0x11 playing, 0x12 paused, 0x13 completed, 0x15 none), bytes 8-11 the
+// absolute sector and 12-15 the sector within the track, big-endian. Formats 2 (the media
+// catalog number) and 3 (the ISRC of a track) fill 28 bytes: byte 8 bit 7 valid, text from 9.
 int OVAPI CdrReadSUBCHANNEL(int handle, int msf, int format, uint8_t* reply, int length, int track);
+// Audio playback of the disc's tracks through the system's wave output: whether the drive
+// plays audio; play sectors from a start sector (it must lie in an audio track, and the
+// playback ends at that track's end at the latest); pause
+// (resume 0) or resume (1); a stop of the unit (start 0) ends the playback.
+int OVAPI CdrPlayAudioCap(int handle);
+int OVAPI CdrPlayAudio(int handle, int sector, int count);
+int OVAPI CdrPauseResume(int handle, int resume);
+int OVAPI CdrStartStopUnit(int handle, int start, int immediate);
 // Estimated seconds of an erase kind at a speed.
 int OVAPI CdrGetBlankInfo(int handle, int kind, int* seconds, int speed);
 
@@ -142,6 +153,9 @@ int OVAPI LibBeep(void);
 int OVAPI OvRecGetBufrCount(int handle, int* count);
 // Name and version text of engine library index (0, 1, ...); 0 past the last. Buffers of 64.
 int OVAPI OveGetDLLVersion2(int index, char* name, char* version);
+// Copyright text of engine library index (0, 1, ...), lines parted by "\n"; 0 past the last.
+// Buffer of 256.
+int OVAPI OveGetDLLCopyright(int index, char* text);
 // Whether the engine shows a progress now, and its who, what and where texts (NULL or empty
 // when it has none).
 int OVAPI ProgressIsShow(void);

@@ -8,6 +8,11 @@
 #define IDD_COPY_DONE 406
 #define IDD_SHELL_FILE_PROP 478
 #define IDD_NAMED_FOLDER 579
+#define IDD_SMALL_STATUS 137
+
+// Small status window.
+#define IDC_SMALL_STATUS_TEXT 1201
+#define IDC_SMALL_STATUS_CANCEL 1202
 
 // Named folder.
 #define IDC_NAMED_FOLDER_NAME 1021

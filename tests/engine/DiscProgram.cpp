@@ -463,11 +463,7 @@ void RecorderPairTest::SetUp()
     m_dvdFolder = EngineFolder::Get().MediumFolder("dvd", "");
     m_sources = EngineFolder::Get().Folder() + "\\media\\sources";
     CreateDirectoryA(m_sources.c_str(), nullptr);
-    EngineFolder::Get().WriteConfig(kRecorderPair);
-    ASSERT_EQ(0, OV(OveInit)());
-    int count = 0;
-    ASSERT_NE(0, OV(OveSearchRecorder)(&count, m_records, 0, 0));
-    ASSERT_EQ(2, count);
+    ASSERT_EQ(2, EngineFolder::Get().Start(kRecorderPair, m_records));
     m_cd = OV(OveSelectRecorder)(&m_records[0]);
     m_dvd = OV(OveSelectRecorder)(&m_records[1]);
     ASSERT_NE(OV_NO_RECORDER, m_cd);

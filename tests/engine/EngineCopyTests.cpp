@@ -427,6 +427,46 @@ TEST_F(EngineExtractTest, AudioTracksBecomeWavFilesWithTheSamplesOfTheDiscAndThe
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(WavePath("data.wav").c_str()));
 }
 
+// With the new WAV format the same samples follow the extensible header: 16 valid bits of
+// front left and right, the PCM sub-format.
+TEST_F(EngineExtractTest, NewWaveFormatPutsTheExtensibleHeaderBeforeTheSameSamples)
+{
+    MakeMixedModeSource();
+    std::vector<uint8_t> table;
+    ASSERT_EQ(3, Analyse(table));
+    const uint8_t* entry = table.data() + 2 * 96;
+    ASSERT_EQ(1, OV(AudioMakeFile)(m_cd, 8, entry, WavePath("plain.wav").c_str(), 0, 2, 0, -1));
+    ASSERT_EQ(1, OV(SetWaveNewFormat)(1));
+    const int made = OV(AudioMakeFile)(m_cd, 8, entry, WavePath("new.wav").c_str(), 0, 2, 0, -1);
+    OV(SetWaveNewFormat)(0);
+    ASSERT_EQ(1, made);
+    const std::string plain = ReadFileText(WavePath("plain.wav"));
+    const std::string wave = ReadFileText(WavePath("new.wav"));
+    ASSERT_GT(wave.size(), 68u);
+    auto u16 = [&](size_t at) { return uint32_t(uint8_t(wave[at])) | uint32_t(uint8_t(wave[at + 1])) << 8; };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const uint32_t dataBytes = uint32_t(Field(table, 2, 48)) * 2352;
+    EXPECT_EQ("RIFF", wave.substr(0, 4));
+    EXPECT_EQ(wave.size() - 8, u32(4));
+    EXPECT_EQ("WAVEfmt ", wave.substr(8, 8));
+    EXPECT_EQ(40u, u32(16));
+    EXPECT_EQ(0xFFFEu, u16(20));
+    EXPECT_EQ(2u, u16(22));
+    EXPECT_EQ(44100u, u32(24));
+    EXPECT_EQ(176400u, u32(28));
+    EXPECT_EQ(4u, u16(32));
+    EXPECT_EQ(16u, u16(34));
+    EXPECT_EQ(22u, u16(36));
+    EXPECT_EQ(16u, u16(38));
+    EXPECT_EQ(3u, u32(40));
+    const uint8_t kPcm[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kPcm), 16), wave.substr(44, 16));
+    EXPECT_EQ("data", wave.substr(60, 4));
+    EXPECT_EQ(dataBytes, u32(64));
+    EXPECT_EQ(68u + dataBytes, wave.size());
+    EXPECT_TRUE(SameBytes(plain.substr(44), wave.substr(68)));
+}
+
 TEST_F(EngineExtractTest, ExistingFilesAreReplacedOnlyAfterTheQuestionAndFailuresLeaveNoPartialFile)
 {
     MakeMixedModeSource();

@@ -3,6 +3,9 @@
 // listed by isoinfo; faults switched on in the medium folder.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <psapi.h>
+
 #include <algorithm>
 #include <stdio.h>
 #include <string.h>
@@ -769,6 +772,82 @@ TEST_F(EngineDiscTest, LevelOneNameRuleTakesOnlyShortNames)
     uint32_t d[8];
     char id[32];
     EXPECT_EQ(0, OV(IsofGetSVDParam)(m_cd, 0, d, nullptr, nullptr, id));
+}
+
+// Relaxed names (the data page's strict names switched off) record the files of the primary
+// tree without the version number, in both name rules; the Joliet tree is the same either way.
+TEST_F(EngineDiscTest, RelaxedNamesRecordFilesWithoutVersionNumbers)
+{
+    std::string a = MakeSourceFile(m_sources, "a.bin", 10, 23);
+    struct Case {
+        int special;
+        bool longNames;
+        const char* name;
+        const char* recorded;
+    } const kCases[] = {
+        // Beside Joliet the primary tree holds conforming names.
+        {0, true, "Notes.txt", "NOTES.TXT;1"},
+        {1, true, "Notes.txt", "NOTES.TXT"},
+        {0, false, "NOTES.TXT", "NOTES.TXT;1"},
+        {1, false, "NOTES.TXT", "NOTES.TXT"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.recorded);
+        ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+        ASSERT_EQ(1, OV(IsoSetSpecial)(4, c.special));
+        TreeNode root;
+        root.AddFolder("DATA").AddFile(c.name, a, 10);
+        SessionRequest request;
+        request.longNames = c.longNames;
+        const bool recorded = RecordSession(m_cd, root, request);
+        OV(IsoSetSpecial)(4, 0);
+        ASSERT_TRUE(recorded);
+        std::vector<IsoEntry> primary = RootOf(m_cd, 0, false);
+        ASSERT_EQ(1u, primary.size());
+        EXPECT_EQ("DATA", primary[0].name);
+        std::vector<IsoEntry> files = ReadIsoDirectory(m_cd, primary[0].extent, primary[0].size, false);
+        ASSERT_EQ(1u, files.size());
+        EXPECT_EQ(c.recorded, files[0].name);
+        EXPECT_EQ(ReadFileText(a), ReadDiscData(m_cd, files[0].extent, files[0].size));
+        std::vector<IsoEntry> joliet = RootOf(m_cd, 0, true);
+        ASSERT_EQ(1u, joliet.size());
+        EXPECT_EQ(c.name, ReadIsoDirectory(m_cd, joliet[0].extent, joliet[0].size, true).at(0).name);
+    }
+}
+
+// The write cache is the memory a write pass fills ahead of the recorder: a pass under a large
+// cache holds that much more while it writes than one under the smallest.
+TEST_F(EngineDiscTest, WriteCacheSizeIsTheMemoryAWritePassHoldsAhead)
+{
+    std::string a = MakeSourceFile(m_sources, "a.bin", 3000000, 24);
+    auto privateBytes = [] {
+        PROCESS_MEMORY_COUNTERS counters;
+        memset(&counters, 0, sizeof(counters));
+        counters.cb = sizeof(counters);
+        K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+        return static_cast<uint64_t>(counters.PagefileUsage);
+    };
+    uint64_t most[2] = {};
+    const int kCaches[2] = {0x100000, 0x3000000};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+        ASSERT_EQ(1, OV(OvCacheSetCacheSize)(kCaches[i]));
+        bool writing = false;
+        m_events.onProgress = [&](uint32_t code) {
+            writing = writing || code == OV_PROGRESS_WRITE;
+            if (writing)
+                most[i] = std::max(most[i], privateBytes());
+        };
+        TreeNode root;
+        root.AddFile("a.bin", a, 3000000);
+        const bool recorded = RecordSession(m_cd, root, SessionRequest());
+        m_events.onProgress = nullptr;
+        OV(OvCacheSetCacheSize)(0);
+        ASSERT_TRUE(recorded);
+        ASSERT_NE(0u, most[i]) << "no progress while writing";
+    }
+    // 48 MiB against 1 MiB of cache; some of the difference may come and go elsewhere.
+    EXPECT_GT(most[1], most[0] + 0x2000000) << most[0] << " " << most[1];
 }
 
 // Each session of one disc carries its own marks; a sector without a session has none.

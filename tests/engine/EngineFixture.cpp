@@ -130,6 +130,15 @@ std::string EngineFolder::MediumFolder(const std::string& name, const std::strin
     return folder;
 }
 
+int EngineFolder::Start(const std::string& config, _tagOVERECORDERINFO* records) const
+{
+    WriteConfig(config);
+    if (Proc<decltype(&::OveInit)>("OveInit")() != 0)
+        return -1;
+    int count = 0;
+    return Proc<decltype(&::OveSearchRecorder)>("OveSearchRecorder")(&count, records, 0, 0) ? count : -1;
+}
+
 void EngineFolder::Clean() const
 {
     WriteConfig("");

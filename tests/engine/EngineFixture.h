@@ -22,6 +22,9 @@ public:
     void WriteConfig(const std::string& text) const;
     // A medium folder below the engine folder with the given Medium.ini text ("" for none).
     std::string MediumFolder(const std::string& name, const std::string& stateText) const;
+    // Writes the configuration, starts the engine and lists its recorders into records (room for
+    // OV_MAX_RECORDERS); their count, -1 when the engine does not start or find them.
+    int Start(const std::string& config, _tagOVERECORDERINFO* records) const;
     // Removes the configuration and every medium folder.
     void Clean() const;
     // A medium command of the device layer on a medium folder ("insert CD-RW 15360"); false when

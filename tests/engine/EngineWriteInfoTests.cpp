@@ -34,11 +34,7 @@ protected:
         EngineFolder::Get().Clean();
         EngineFolder::Get().MediumFolder("one", kBlankCd);
         EngineFolder::Get().MediumFolder("two", "");
-        EngineFolder::Get().WriteConfig(kRecorders);
-        ASSERT_EQ(0, OV(OveInit)());
-        int count = 0;
-        ASSERT_NE(0, OV(OveSearchRecorder)(&count, m_records, 0, 0));
-        ASSERT_EQ(2, count);
+        ASSERT_EQ(2, EngineFolder::Get().Start(kRecorders, m_records));
         m_portable = OV(OveSelectRecorder)(&m_records[0]);
         m_dvd = OV(OveSelectRecorder)(&m_records[1]);
         ASSERT_NE(OV_NO_RECORDER, m_portable);

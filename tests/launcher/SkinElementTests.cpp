@@ -5,6 +5,7 @@
 #include "LauncherTestSupport.h"
 #include "SkinBitmapElements.h"
 #include "SkinCaptionClass.h"
+#include "FramedPanelPainter.h"
 #include "resource.h"
 
 namespace
@@ -136,4 +137,71 @@ TEST(SkinElement, BannerCaptionTakesItsColoursFromItsPicture)
     caption.SetCompact(TRUE);
     caption.SetActive(WA_INACTIVE);
     EXPECT_EQ(IDB_CAPTION_COMPACT_INACTIVE, caption.GetImageId());
+}
+
+namespace
+{
+// A bitmap of one colour, the size given.
+HBITMAP SolidBitmap(int cx, int cy, COLORREF colour)
+{
+    HDC hScreen = ::GetDC(NULL);
+    HDC hdc = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, cx, cy);
+    HGDIOBJ hOld = ::SelectObject(hdc, hBitmap);
+    RECT rc = {0, 0, cx, cy};
+    HBRUSH hBrush = ::CreateSolidBrush(colour);
+    ::FillRect(hdc, &rc, hBrush);
+    ::DeleteObject(hBrush);
+    ::SelectObject(hdc, hOld);
+    ::DeleteDC(hdc);
+    ::ReleaseDC(NULL, hScreen);
+    return hBitmap;
+}
+}
+
+// A framed panel: the fill inside, each edge as thick as its bitmap along the whole side, the
+// corners in their places, and the text in black 4 pixels below the top.
+TEST(FramedPanel, PaintsFillEdgesCornersAndTheText)
+{
+    OwnerWindow owner;
+    owner.m_wnd.SetWindowText(_T("WWWW"));
+    owner.m_wnd.SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(SYSTEM_FONT), 0);
+    CFramedPanelPainter painter;
+    const COLORREF fill = RGB(200, 200, 200), top = RGB(255, 0, 0), bottom = RGB(0, 255, 0),
+                   left = RGB(0, 0, 255), right = RGB(255, 255, 0), corner = RGB(255, 0, 255);
+    painter.SetBitmap(CFramedPanelPainter::kFill, SolidBitmap(8, 8, fill));
+    painter.SetBitmap(CFramedPanelPainter::kTop, SolidBitmap(4, 10, top));
+    painter.SetBitmap(CFramedPanelPainter::kBottom, SolidBitmap(4, 3, bottom));
+    painter.SetBitmap(CFramedPanelPainter::kLeft, SolidBitmap(5, 4, left));
+    painter.SetBitmap(CFramedPanelPainter::kRight, SolidBitmap(2, 4, right));
+    for (auto piece : {CFramedPanelPainter::kTopLeft, CFramedPanelPainter::kTopRight, CFramedPanelPainter::kBottomLeft,
+                       CFramedPanelPainter::kBottomRight})
+        painter.SetBitmap(piece, SolidBitmap(6, 6, corner));
+
+    CClientDC screen(&owner.m_wnd);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap canvas;
+    canvas.CreateCompatibleBitmap(&screen, 300, 200);
+    CBitmap* pOld = dc.SelectObject(&canvas);
+    painter.Paint(owner.m_wnd.m_hWnd, dc.m_hDC);
+    EXPECT_EQ(corner, dc.GetPixel(0, 0));
+    EXPECT_EQ(corner, dc.GetPixel(299, 199));
+    EXPECT_EQ(top, dc.GetPixel(150, 9)) << "the top edge is as thick as its bitmap";
+    EXPECT_EQ(fill, dc.GetPixel(150, 10));
+    EXPECT_EQ(bottom, dc.GetPixel(150, 197));
+    EXPECT_EQ(left, dc.GetPixel(4, 100));
+    EXPECT_EQ(right, dc.GetPixel(298, 100));
+    EXPECT_EQ(fill, dc.GetPixel(150, 100));
+    // The text: black pixels from x = 10 - 7 on, 4 pixels below the top; none left of it.
+    int nBlack = 0, nLeftOf = 0;
+    for (int y = 4; y < 20; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            if (dc.GetPixel(x, y) == RGB(0, 0, 0))
+                ++(x < 3 ? nLeftOf : nBlack);
+        }
+    }
+    EXPECT_GT(nBlack, 20);
+    EXPECT_EQ(0, nLeftOf);
+    dc.SelectObject(pOld);
 }

@@ -1242,8 +1242,11 @@ TEST_F(FileInfoTest, MpegTrackShowsItsStreamFacts)
     HWND hTabs = (HWND)::SendMessage(hSheet, PSM_GETTABCONTROL, 0, 0);
     ASSERT_EQ(3, (int)::SendMessage(hTabs, TCM_GETITEMCOUNT, 0, 0)) << "no preview page";
     ShowPage(hSheet, 2, "Play", _T("fileinfo_mpeg_preview_start"));
-    HWND hPage = (HWND)::SendMessage(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
-    ASSERT_TRUE(hPage != NULL);
+    HWND hPage = NULL;
+    ASSERT_TRUE(WaitUntil("the preview page as the sheet's current page", [&] {
+        hPage = (HWND)::SendMessage(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+        return hPage != NULL && ::GetDlgItem(hPage, 1369) != NULL;
+    }));
     HWND hArea = ::GetDlgItem(hPage, 1369);
     HWND hMovie = NULL;
     ASSERT_TRUE(WaitUntil("the picture window in the area", [&] { return (hMovie = ::GetWindow(hArea, GW_CHILD)) != NULL; }));

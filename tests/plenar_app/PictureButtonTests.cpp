@@ -18,26 +18,6 @@ const UINT kNormal = 146, kPressed = 147, kFocus = 607, kDisabled = 148, kHover 
 const UINT kFolderPictures = 219;
 const COLORREF kFolder = RGB(0xe0, 0xb0, 0x40), kGreyFolder = RGB(0xa0, 0xa0, 0xa0);
 
-class CResourceLibrary
-{
-public:
-    CResourceLibrary()
-    {
-        m_hLibrary = ::LoadLibraryEx(StageFolder() + _T("\\ResOpal.dll"), NULL, LOAD_LIBRARY_AS_DATAFILE);
-        m_hOld = AfxGetResourceHandle();
-        if (m_hLibrary != NULL)
-            AfxSetResourceHandle(m_hLibrary);
-    }
-    ~CResourceLibrary()
-    {
-        AfxSetResourceHandle(m_hOld);
-        if (m_hLibrary != NULL)
-            ::FreeLibrary(m_hLibrary);
-    }
-    HMODULE m_hLibrary;
-    HINSTANCE m_hOld;
-};
-
 // Messages the parent window gets, with the button's pushed state at that moment.
 struct KeySeen {
     UINT message;

@@ -30,6 +30,28 @@ CTestPlenarApp& TestApp();
 
 // Folder of the staged program files (build/stage).
 CString StageFolder();
+
+// The staged resource library as the program's resources while the object lives.
+class CResourceLibrary
+{
+public:
+    CResourceLibrary()
+    {
+        m_hLibrary = ::LoadLibraryEx(StageFolder() + _T("\\ResOpal.dll"), NULL, LOAD_LIBRARY_AS_DATAFILE);
+        m_hOld = AfxGetResourceHandle();
+        if (m_hLibrary != NULL)
+            AfxSetResourceHandle(m_hLibrary);
+    }
+    ~CResourceLibrary()
+    {
+        AfxSetResourceHandle(m_hOld);
+        if (m_hLibrary != NULL)
+            ::FreeLibrary(m_hLibrary);
+    }
+    HMODULE m_hLibrary;
+    HINSTANCE m_hOld;
+};
+
 // A fresh folder below the temporary folder, removed with its files at the end.
 class CTestFolder
 {

@@ -47,22 +47,8 @@ CString ReadText(const CString& strPath)
 class PromptBoxTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_hLibrary = ::LoadLibraryEx(StageFolder() + _T("\\ResOpal.dll"), NULL, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_TRUE(m_hLibrary != NULL);
-        m_hOldResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(m_hLibrary);
-    }
-    void TearDown() override
-    {
-        if (m_hLibrary != NULL) {
-            AfxSetResourceHandle(m_hOldResources);
-            ::FreeLibrary(m_hLibrary);
-        }
-    }
-    HMODULE m_hLibrary = NULL;
-    HINSTANCE m_hOldResources = NULL;
+    void SetUp() override { ASSERT_TRUE(m_resources.m_hLibrary != NULL); }
+    CResourceLibrary m_resources;
 };
 
 struct ButtonCase {

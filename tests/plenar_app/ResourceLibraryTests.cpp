@@ -79,6 +79,52 @@ TEST(ResourceLibrary, StagedLibraryHoldsTheProgramsTexts)
     ::FreeLibrary(hLibrary);
 }
 
+// The access key of a menu item's text (after a single '&'), 0 when it has none.
+TCHAR AccessKey(const CString& strText)
+{
+    for (int i = 0; i + 1 < strText.GetLength(); ++i) {
+        if (strText[i] != _T('&'))
+            continue;
+        if (strText[i + 1] != _T('&'))
+            return (TCHAR)_totupper(strText[i + 1]);
+        ++i;
+    }
+    return 0;
+}
+
+// Collects the keys of the menu's items that two items share, as "menu: key".
+void FindSharedKeys(HMENU hMenu, const CString& strName, std::vector<CString>& shared)
+{
+    std::vector<TCHAR> keys;
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+        TCHAR szText[128] = {0};
+        ::GetMenuString(hMenu, i, szText, 128, MF_BYPOSITION);
+        const TCHAR key = AccessKey(szText);
+        if (key != 0) {
+            for (TCHAR seen : keys)
+                if (seen == key)
+                    shared.push_back(strName + _T(": ") + CString(key));
+            keys.push_back(key);
+        }
+        if (HMENU hSub = ::GetSubMenu(hMenu, i))
+            FindSharedKeys(hSub, szText, shared);
+    }
+}
+
+TEST(ResourceLibrary, EachMenuGivesItsItemsTheirOwnAccessKeys)
+{
+    HINSTANCE hLibrary = ::LoadLibraryEx(StagedLibrary(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(hLibrary != NULL);
+    HMENU hMenu = ::LoadMenu(hLibrary, MAKEINTRESOURCE(128));
+    ASSERT_TRUE(hMenu != NULL);
+    std::vector<CString> shared;
+    FindSharedKeys(hMenu, _T("menu bar"), shared);
+    for (const CString& strShared : shared)
+        ADD_FAILURE() << (LPCTSTR)strShared;
+    ::DestroyMenu(hMenu);
+    ::FreeLibrary(hLibrary);
+}
+
 TEST(ResourceLibrary, VersionAndLegalTextsComeFromTheProgramFile)
 {
     CString strVersion, strLegal;

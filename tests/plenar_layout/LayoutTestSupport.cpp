@@ -302,6 +302,14 @@ CTestRecorder::CTestRecorder(const std::string& name) : m_name(name)
     m_mediumFolder = m_engineFolder + "media\\" + name;
     CreateDirectoryA((m_engineFolder + "media").c_str(), NULL);
     CreateDirectoryA(m_mediumFolder.c_str(), NULL);
+    RemoveDiscFiles();
+}
+
+// The disc's image files, left by the last test (or a run that ended early).
+void CTestRecorder::RemoveDiscFiles()
+{
+    for (const char* file : {"\\Disc.img", "\\Disc.bin", "\\Disc.cue", "\\Disc.cdt"})
+        DeleteFileA((m_mediumFolder + file).c_str());
 }
 
 CTestRecorder::~CTestRecorder()
@@ -311,7 +319,7 @@ CTestRecorder::~CTestRecorder()
     OveEnd();
     DeleteFileA((m_engineFolder + "VirtualRecorders.ini").c_str());
     DeleteFileA((m_mediumFolder + "\\Medium.ini").c_str());
-    DeleteFileA((m_mediumFolder + "\\Disc.img").c_str());
+    RemoveDiscFiles();
     RemoveDirectoryA(m_mediumFolder.c_str());
     RemoveDirectoryA((m_engineFolder + "media").c_str());
     OveInit();

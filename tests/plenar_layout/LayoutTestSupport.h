@@ -88,6 +88,7 @@ public:
     const std::string& MediumFolder() const { return m_mediumFolder; }
 
 private:
+    void RemoveDiscFiles();
     std::string m_name;
     std::string m_engineFolder;
     std::string m_mediumFolder;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "../damaged_input/Mutants.h"
+#include "OvRecording.h"
 
 namespace {
 
@@ -146,10 +148,19 @@ void PutBootRecord(std::vector<BYTE>& image, DWORD sector)
     memcpy(&image[at + 7], "EL TORITO SPECIFICATION", 23);
 }
 
-// Answers the session question and records the button pane's state.
+// Answers the session question, records the button pane's state and the temporary files, and
+// plays the person who puts an ejected disc back (or gives up) when asked to.
 class CMediumHost : public CScriptedHost
 {
 public:
+    int ShowMessage(UINT nId, UINT nType, LPCTSTR pszExtra = NULL) override
+    {
+        int nAnswer = CScriptedHost::ShowMessage(nId, nType, pszExtra);
+        if (nId == kTxtInsertDiscAgain && m_onInsertAgain)
+            return m_onInsertAgain();
+        return nAnswer;
+    }
+    void AddTempFile(LPCTSTR pszPath) override { m_tempFiles.push_back(pszPath); }
     int AskSession(int& nFirstTrack) override
     {
         ++m_nSessionQuestions;
@@ -160,6 +171,8 @@ public:
     int m_nSessionAnswer = IDOK;
     int m_nSessionQuestions = 0;
     std::vector<bool> m_buttons;
+    std::vector<std::string> m_tempFiles;
+    std::function<int()> m_onInsertAgain;
 };
 
 class SessionImportTest : public ::testing::Test
@@ -198,6 +211,10 @@ protected:
     }
     // A DVD+R holding a UDF session of this program: Docs\a.txt and readme.txt from the sources.
     void RecordUdfDisc(CTempTree& sources);
+    static void WriteFileText(const std::string& path, const std::string& text)
+    {
+        WriteBytes(path, std::vector<BYTE>(text.begin(), text.end()));
+    }
     CTreeData* Folder(CTreeData* pParent, const char* pszName)
     {
         CListData* pEntry = m_pDoc->FindEntryByName(pParent, pszName);
@@ -558,6 +575,126 @@ TEST_F(SessionImportTest, BootableUdfSessionIsRefused)
     EXPECT_EQ(std::vector<UINT>({kTxtUdfBootable}), m_host.m_messages);
     EXPECT_EQ(1, m_pDoc->m_bBootWarned);
     EXPECT_FALSE(m_state.m_bAppendAllowed);
+}
+
+// A primary descriptor that cannot be read: the disc comes out and the user is asked until it is
+// back; then it is read again. Cancel gives up; a sector that reads but holds no descriptor is
+// refused at once, without the eject.
+TEST_F(SessionImportTest, UnreadableDescriptorEjectsTheDiscAndReadsItAgainOnceItIsBack)
+{
+    DWORD tableSize = PutTree(m_image, 18, false);
+    PutDescriptor(m_image, 16, 1, false, tableSize, 18);
+    PutDescriptor(m_image, 17, 255, false, 0, 0);
+    WriteBytes(m_mediumFolder + "\\Disc.img", m_image);
+    const std::string kDisc = "Kind=CD-R\r\nState=Appendable\r\nSessions=1\r\n[Session1]\r\nStart=0\r\nLength=40\r\n"
+                              "Complete=1\r\n";
+    StartRecorder(kDisc + "[Faults]\r\nUnreadableSector=16\r\n", "CD-R, CD-RW");
+    std::vector<bool> trayOpenWhenAsked;
+    m_host.m_onInsertAgain = [&]() {
+        trayOpenWhenAsked.push_back(CdrIsTrayOpen(m_nRecorder) != 0);
+        // The person puts the disc back, and it reads now.
+        WriteFileText(m_mediumFolder + "\\Medium.ini", "[Medium]\r\nTray=Closed\r\nLoaded=1\r\n" + kDisc);
+        return IDOK;
+    };
+    ASSERT_EQ(0, m_pDoc->ImportSession(150));
+    EXPECT_EQ(std::vector<bool>({true}), trayOpenWhenAsked);
+    EXPECT_EQ(std::vector<UINT>({kTxtInsertDiscAgain}), m_host.m_messages);
+    EXPECT_STREQ("Data [BACKUP]", m_pDoc->FindNode(m_pDoc->m_nDataNodeId)->m_szName);
+
+    // Cancel while the disc is out.
+    StartRecorder(kDisc + "[Faults]\r\nUnreadableSector=16\r\n", "CD-R, CD-RW");
+    m_host.m_messages.clear();
+    m_host.m_onInsertAgain = []() { return IDCANCEL; };
+    EXPECT_EQ(-1, m_pDoc->ImportSession(150));
+    EXPECT_EQ(std::vector<UINT>({kTxtInsertDiscAgain}), m_host.m_messages);
+
+    // A session whose descriptor sector reads but is empty: refused, the disc stays in.
+    m_image.assign((size_t)kImageSectors * kSector, 0);
+    WriteBytes(m_mediumFolder + "\\Disc.img", m_image);
+    StartRecorder(kDisc, "CD-R, CD-RW");
+    m_host.m_messages.clear();
+    EXPECT_EQ(-1, m_pDoc->ImportSession(150));
+    EXPECT_EQ(std::vector<UINT>({kTxtDiscReadFailed}), m_host.m_messages);
+    EXPECT_EQ(0, CdrIsTrayOpen(m_nRecorder));
+}
+
+// A raw second-mode sector: sync, header (mode 2) and a sub-header whose submode says the form,
+// then the user data filled with the byte.
+std::vector<BYTE> Mode2Sector(bool bForm2, BYTE fill)
+{
+    std::vector<BYTE> raw(2352, 0);
+    memset(&raw[1], 0xFF, 10);
+    raw[15] = 2;
+    raw[18] = raw[22] = bForm2 ? 0x20 : 0x08;
+    memset(&raw[24], fill, bForm2 ? 2324 : 2048);
+    return raw;
+}
+
+// Second-mode data tracks of the disc become track images too: form 1 tracks of kind 2, form 2
+// tracks of kind 3, each sized by the engine's second-mode sector size, read into temporary
+// files of their user data. A track that changes form is left out with its own message.
+TEST_F(SessionImportTest, SecondModeTracksOfTheDiscBecomeTrackImages)
+{
+    std::vector<BYTE> raw;
+    const struct {
+        int nSectors;
+        int nForm2Every; // 0 none, 1 all, else every n-th sector is form 2
+        BYTE fill;
+    } tracks[] = {{20, 0, 'a'}, {10, 1, 'b'}, {10, 3, 'c'}};
+    for (const auto& t : tracks) {
+        for (int i = 0; i < t.nSectors; ++i) {
+            bool bForm2 = t.nForm2Every == 1 || (t.nForm2Every > 1 && i % t.nForm2Every == 2);
+            std::vector<BYTE> sector = Mode2Sector(bForm2, t.fill);
+            raw.insert(raw.end(), sector.begin(), sector.end());
+        }
+    }
+    WriteBytes(m_mediumFolder + "\\Disc.bin", raw);
+    StartRecorder("Kind=CD-R\r\nState=Closed\r\nSessions=1\r\n[Session1]\r\nStart=0\r\nLength=40\r\nComplete=1\r\n"
+                  "Tracks=3\r\nTrack1=2 0 20 0 4 -\r\nTrack2=3 20 10 0 4 -\r\nTrack3=2 30 10 0 4 -\r\n",
+                  "CD-R, CD-RW");
+    _tagCdrDiscInfo info;
+    ASSERT_NE(0, CdrGetDiscInfo(m_nRecorder, &info));
+    m_state.m_discInfo = info;
+    m_state.m_savedDiscInfo = info;
+    _tagCdrTrackInfo table[3];
+    for (int t = 0; t < 3; ++t) {
+        memset(&table[t], 0, sizeof(table[t]));
+        table[t].dwTrackNumber = (uint32_t)t + 1;
+        ASSERT_NE(0, CdrGetTrackInfo(m_nRecorder, &table[t]));
+        ASSERT_EQ(2u, table[t].dwDataMode);
+    }
+    m_state.SetTrackInfo(table, 3, FALSE);
+    EXPECT_EQ((int)(30 + 150 + 10 + 2550), m_state.m_nNextWritableAddress) << "behind the last track and its run-out";
+
+    m_pDoc->OnDiscTracksToImages();
+    CTreeData* pImages = m_pDoc->FindNode(m_pDoc->m_nImageNodeId);
+    ASSERT_NE(nullptr, pImages);
+    EXPECT_EQ(std::vector<std::string>({"<Track:01>", "<Track:02>"}), EntryNames(pImages));
+    EXPECT_EQ(std::vector<UINT>({kTxtDiscTrackMixedForms}), m_host.m_messages);
+    ASSERT_EQ(2u, m_host.m_tempFiles.size()) << "the copies are temporary files";
+    const int nFormSize = CdrGetFormSize(0, 0, 35);
+    const struct {
+        int nKind;
+        size_t nUserBytes;
+        BYTE fill;
+    } expected[] = {{2, 2048, 'a'}, {3, 2324, 'b'}};
+    int i = 0;
+    for (POSITION pos = pImages->m_entries.GetHeadPosition(); pos != NULL; ++i) {
+        CListData* pEntry = pImages->m_entries.GetNext(pos);
+        SCOPED_TRACE(pEntry->m_szName);
+        EXPECT_EQ(expected[i].nKind, pEntry->m_nImageFormat);
+        EXPECT_EQ((ULONGLONG)tracks[i].nSectors * nFormSize, pEntry->GetSize());
+        std::vector<BYTE> copy = ReadBytes(pEntry->m_szSourcePath);
+        ASSERT_EQ(tracks[i].nSectors * expected[i].nUserBytes, copy.size());
+        EXPECT_EQ(std::vector<BYTE>(copy.size(), expected[i].fill), copy);
+        EXPECT_EQ(m_host.m_tempFiles[i], std::string(pEntry->m_szSourcePath));
+        uint8_t element[OV_TRACKIMG_ELEMENT_SIZE];
+        const int nFirst = DiscMgrGetNthFirst(m_pDoc->GetLayout(), DMNODE_TRACKIMG);
+        ASSERT_TRUE(TrackImgGetElement(DiscMgrGetNthElement(m_pDoc->GetLayout(), nFirst + i), element));
+        EXPECT_EQ(expected[i].nKind, IntAt(std::vector<BYTE>(element, element + 4), 0));
+    }
+    for (const std::string& path : m_host.m_tempFiles)
+        DeleteFileA(path.c_str());
 }
 
 } // namespace

@@ -347,10 +347,12 @@ TEST(OptionsSheetTest, AudioPageNeedsACdTextFileAndTakesAnImageFileAsTypeFive)
     data.nCdTextOn = 1;
     data.nCdTextType = 0;
     DialogDriver driver;
-    BOOL bFileEnabled = FALSE, bLeftWithoutFile = TRUE;
+    BOOL bFileEnabled = FALSE, bLeftWithoutFile = TRUE, bMp3Enabled = TRUE, bCopyPermitEnabled = FALSE;
     driver.Step([&] {
         HWND hSheet = FindThreadDialog(LoadString(4609));
         HWND hPage = ActivateTab(hSheet, 1);
+        bMp3Enabled = IsEnabled(hPage, IDC_AUDIO_MP3_ON_THE_FLY);
+        bCopyPermitEnabled = IsEnabled(hPage, IDC_TRACK_COPY_PERMIT);
         ::SendDlgItemMessageA(hPage, IDC_AUDIO_CDTEXT_TYPE, CB_SETCURSEL, 4, 0);
         // Posted: the type change shows a message box.
         ::PostMessageA(hPage, WM_COMMAND, MAKEWPARAM(IDC_AUDIO_CDTEXT_TYPE, CBN_SELCHANGE),
@@ -376,6 +378,9 @@ TEST(OptionsSheetTest, AudioPageNeedsACdTextFileAndTakesAnImageFileAsTypeFive)
     EXPECT_EQ(LoadString(375), driver.m_boxes[1]);
     EXPECT_TRUE(bFileEnabled);
     EXPECT_FALSE(bLeftWithoutFile);
+    // The details are shown, but the engine decodes no MP3 to do it on the fly.
+    EXPECT_TRUE(bCopyPermitEnabled);
+    EXPECT_FALSE(bMp3Enabled);
     EXPECT_EQ(5, data.nCdTextType);
     EXPECT_EQ(CString("C:\\texts\\disc.cdt"), data.strCdTextFile);
 }
@@ -407,6 +412,37 @@ TEST(OptionsSheetTest, TrackImageKindSetsTheDataTrackBoxAndTrackAtOnceHidesTheSe
     EXPECT_FALSE(bSecondPauseShown);
     EXPECT_EQ(1, data.nImageKind);
     EXPECT_EQ(0, data.imageFlags[1]);
+}
+
+// The sheet made with only its parent window shows every page as a tab, keeps the Help button,
+// and takes the work folder from the general page.
+TEST(OptionsSheetTest, SheetOfAllPagesShowsFiveTabsWithHelp)
+{
+    CFakeOptionsHost host;
+    COptionsData data;
+    data.strHighSpeedRoot = "C:\\old";
+    COptionSt sheet(NULL);
+    sheet.Attach(&data, &host);
+    sheet.Fill(data);
+    DialogDriver driver;
+    int nTabs = -1;
+    bool bHelp = false;
+    driver.Step([&] {
+        HWND hSheet = FindThreadDialog(LoadString(107));
+        ASSERT_TRUE(hSheet != NULL);
+        HWND hTabs = (HWND)::SendMessageA(hSheet, PSM_GETTABCONTROL, 0, 0);
+        nTabs = (int)::SendMessageA(hTabs, TCM_GETITEMCOUNT, 0, 0);
+        HWND hHelp = ::GetDlgItem(hSheet, IDHELP);
+        bHelp = hHelp != NULL && ::IsWindowVisible(hHelp);
+        Screenshot(hSheet, "options_all_pages");
+        SetItemText(CurrentPage(hSheet), IDC_GENERAL_WORK_FOLDER, "E:\\work");
+        ::PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    });
+    ASSERT_EQ(IDOK, (int)sheet.DoModal());
+    sheet.Store(data);
+    EXPECT_EQ(5, nTabs);
+    EXPECT_TRUE(bHelp);
+    EXPECT_EQ(CString("E:\\work"), data.strHighSpeedRoot);
 }
 
 // The texts of the page's labels, check boxes and radio buttons that do not show whole in

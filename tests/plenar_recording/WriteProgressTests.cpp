@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <string>
+#include <vector>
 
 #include "PlenarMessages.h"
 #include "WriteProgressDlg.h"
@@ -236,6 +239,113 @@ TEST_F(WriteProgressDlgTest, OwnerIsEnabledAgainWhenTheObjectGoesWithItsWindow)
         EXPECT_FALSE(IsWindowEnabled(m_hOwner));
     }
     EXPECT_TRUE(IsWindowEnabled(m_hOwner));
+}
+
+// Draws the gauge into a memory bitmap of the control's size and returns its pixels, top row
+// first; the picture goes to FC_SHOT_DIR when that is set.
+std::vector<DWORD> DrawGauge(CWriteProgressDlg& dlg, int* pWidth, int* pHeight, const char* pszShot)
+{
+    HWND hGauge = ::GetDlgItem(dlg.m_hWnd, IDC_WRITE_PROGRESS_GAUGE);
+    RECT rc;
+    ::GetClientRect(hGauge, &rc);
+    *pWidth = rc.right;
+    *pHeight = rc.bottom;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = rc.right;
+    bmi.bmiHeader.biHeight = -rc.bottom;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* pBits = NULL;
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMemory = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = ::CreateDIBSection(hScreen, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlType = ODT_STATIC;
+    dis.CtlID = IDC_WRITE_PROGRESS_GAUGE;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.hwndItem = hGauge;
+    dis.hDC = hMemory;
+    dis.rcItem = rc;
+    dlg.SendMessage(WM_DRAWITEM, IDC_WRITE_PROGRESS_GAUGE, reinterpret_cast<LPARAM>(&dis));
+    ::GdiFlush();
+    const DWORD* p = static_cast<const DWORD*>(pBits);
+    std::vector<DWORD> pixels(p, p + rc.right * rc.bottom);
+    const char* pszFolder = getenv("FC_SHOT_DIR");
+    if (pszFolder != NULL && *pszFolder != 0) {
+        std::string path = std::string(pszFolder) + "\\" + pszShot + ".bmp";
+        BITMAPFILEHEADER bfh = {};
+        bfh.bfType = 0x4D42;
+        bfh.bfOffBits = sizeof(bfh) + sizeof(bmi.bmiHeader);
+        bfh.bfSize = bfh.bfOffBits + DWORD(pixels.size() * 4);
+        FILE* f = fopen(path.c_str(), "wb");
+        if (f != NULL) {
+            fwrite(&bfh, sizeof(bfh), 1, f);
+            fwrite(&bmi.bmiHeader, sizeof(bmi.bmiHeader), 1, f);
+            fwrite(pixels.data(), 4, pixels.size(), f);
+            fclose(f);
+        }
+    }
+    ::SelectObject(hMemory, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hMemory);
+    ::ReleaseDC(NULL, hScreen);
+    return pixels;
+}
+
+// The gauge shows the picture of its value from the strip of drawn pictures, in the middle of
+// a black control; the pixels are compared with the strip's own.
+TEST_F(WriteProgressDlgTest, GaugeDrawsThePictureOfItsValueFromTheStrip)
+{
+    const int kImageWidth = 342;
+    HBITMAP hStrip = static_cast<HBITMAP>(::LoadImageA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDB_WRITE_PROGRESS_GAUGE),
+                                                       IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    ASSERT_TRUE(hStrip != NULL);
+    DIBSECTION ds;
+    ASSERT_NE(0, ::GetObjectA(hStrip, sizeof(ds), &ds));
+    const int nStripWidth = ds.dsBm.bmWidth;
+    const int nImageHeight = ds.dsBm.bmHeight;
+    ASSERT_EQ(16 * kImageWidth, nStripWidth);
+    // The strip's pixel of one picture, as 0x00RRGGBB.
+    HDC hStripDC = ::CreateCompatibleDC(NULL);
+    HGDIOBJ hOldStrip = ::SelectObject(hStripDC, hStrip);
+    auto stripPixel = [&](int nImage, int x, int y) {
+        COLORREF c = ::GetPixel(hStripDC, nImage * kImageWidth + x, y);
+        return DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
+    };
+
+    ASSERT_TRUE(m_dlg.Create(CWnd::FromHandle(m_hOwner)));
+    m_dlg.SendMessage(WM_PROGRESS_SHOWGAUGE, 1);
+    EXPECT_NE(0, ::GetWindowLongA(::GetDlgItem(m_dlg.m_hWnd, IDC_WRITE_PROGRESS_GAUGE), GWL_STYLE) & WS_VISIBLE);
+
+    struct {
+        int nValue;
+        int nImage;
+        const char* pszShot;
+    } table[] = {{0, 0, "gauge-0"}, {50, 7, "gauge-50"}, {95, 15, "gauge-95"}};
+    std::vector<DWORD> previous;
+    for (const auto& t : table) {
+        ::Sleep(250);
+        m_dlg.SendMessage(WM_PROGRESS_SETGAUGE, t.nValue);
+        int cx = 0, cy = 0;
+        std::vector<DWORD> pixels = DrawGauge(m_dlg, &cx, &cy, t.pszShot);
+        ASSERT_GE(cx, kImageWidth);
+        ASSERT_GE(cy, nImageHeight);
+        const int left = (cx - kImageWidth) / 2, top = (cy - nImageHeight) / 2;
+        int nDifferent = 0;
+        for (int y = 0; y < nImageHeight; ++y)
+            for (int x = 0; x < kImageWidth; ++x)
+                if ((pixels[(top + y) * cx + left + x] & 0xFFFFFF) != stripPixel(t.nImage, x, y))
+                    ++nDifferent;
+        EXPECT_EQ(0, nDifferent) << "value " << t.nValue << " should show picture " << t.nImage;
+        EXPECT_EQ(0u, pixels[0] & 0xFFFFFF) << "the control around the picture is black";
+        EXPECT_NE(previous, pixels) << "value " << t.nValue;
+        previous = pixels;
+    }
+    ::SelectObject(hStripDC, hOldStrip);
+    ::DeleteDC(hStripDC);
+    ::DeleteObject(hStrip);
 }
 
 // A progress dialog whose memory stays reserved after its deletion, filled with a mark, so

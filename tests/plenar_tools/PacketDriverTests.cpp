@@ -121,7 +121,8 @@ TEST(PacketDriver, ReleaseAndReattachSendTheirStepsAndStopAtAFailure)
         {false, {}, 10, TRUE,
          "open 1, handover:first, close, wait 1000, open 1, wait 3000, state:query, state:set=0, handover:final, close"},
         {false, {0}, 10, FALSE, "open 1, handover:first, close"},
-        {false, {}, 1, TRUE, "open 1, handover:first, close, wait 1000, open 1"},
+        // A volume that cannot be opened again leaves the drive without the driver: a failure.
+        {false, {}, 1, FALSE, "open 1, handover:first, close, wait 1000, open 1"},
         {false, {2}, 10, FALSE,
          "open 1, handover:first, close, wait 1000, open 1, wait 3000, state:query, state:set=0, close"},
     };

@@ -166,6 +166,36 @@ TEST(RecorderSelectTest, CancelWithoutARecorderTakesTheLastOneFound)
     EXPECT_EQ(host.m_nRecorder, withRecorder.m_nRecorder);
 }
 
+// The engine's image recorder is listed under the program's own name for it; taking it names the
+// recorder by that alone and selects the last recorder found.
+TEST(RecorderSelectTest, ImageRecorderGoesByTheProgramsNameForIt)
+{
+    ToolsBench bench(true);
+    FakeToolsHost host;
+    host.m_nRecorder = bench.m_nRecorder;
+    host.m_bSheetOk = TRUE;
+    CRecorderSelectDlg dlg(&host);
+    DialogDriver driver;
+    std::vector<CString> entries;
+    WaitForSearch(driver);
+    driver.Step([&] {
+        HWND hDlg = FindThreadDialog("Select Recorder");
+        ASSERT_TRUE(hDlg != NULL);
+        for (int i = 0; i < (int)SendDlgItemMessageA(hDlg, IDC_RECORDER_SELECT_LIST, LB_GETCOUNT, 0, 0); ++i)
+            entries.push_back(ListEntry(hDlg, i));
+        SendDlgItemMessageA(hDlg, IDC_RECORDER_SELECT_LIST, LB_SETCURSEL, 1, 0);
+        PostClick(hDlg, IDOK);
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ(LoadToolText(4016), entries[1]);
+    EXPECT_EQ(LoadToolText(4016), host.m_strVendor);
+    EXPECT_EQ(CString(""), host.m_strProduct);
+    EXPECT_EQ(CString(""), host.m_strRevision);
+    ASSERT_NE(OV_NO_RECORDER, host.m_nRecorder);
+    EXPECT_EQ(1, OveIsVirtualRecorder(host.m_nRecorder));
+}
+
 // The selection dialog with its message boxes recorded instead of shown.
 class QuietRecorderSelectDlg : public CRecorderSelectDlg
 {

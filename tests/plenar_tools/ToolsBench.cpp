@@ -30,7 +30,7 @@ void RemoveFolder(const std::string& folder)
 
 } // namespace
 
-ToolsBench::ToolsBench() : m_nRecorder(OV_NO_RECORDER)
+ToolsBench::ToolsBench(bool bImageRecorder) : m_nRecorder(OV_NO_RECORDER)
 {
     char szPath[MAX_PATH];
     GetModuleFileNameA(GetModuleHandleA("OVENGINE.dll"), szPath, MAX_PATH);
@@ -48,7 +48,8 @@ ToolsBench::ToolsBench() : m_nRecorder(OV_NO_RECORDER)
               "CD-R Speeds=4, 8, 16\r\nCD-RW Speeds=4, 10\r\nMediumFolder=media\\cd\r\n"
               "[Recorder2]\r\nId=18\r\nVendor=ORVEN\r\nProduct=VIRTUAL DVD\r\nRevision=2.10\r\n"
               "HostAdapter=1\r\nTarget=2\r\nMedia=CD-R, DVD-R, DVD+RW, DVD+R DL\r\n"
-              "DVD-R Speeds=4, 8\r\nMediumFolder=media\\dvd\r\n");
+              "DVD-R Speeds=4, 8\r\nMediumFolder=media\\dvd\r\n" +
+                  std::string(bImageRecorder ? "ImageRecorder=1\r\n" : ""));
     OveEnd();
     EXPECT_EQ(0, OveInit());
     int nCount = 0;

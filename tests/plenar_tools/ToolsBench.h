@@ -12,7 +12,8 @@
 class ToolsBench
 {
 public:
-    ToolsBench();
+    // With bImageRecorder the DVD writer is the engine's image recorder.
+    explicit ToolsBench(bool bImageRecorder = false);
     ~ToolsBench();
 
     // Loads a medium into the CD writer: Medium.ini text after "[Medium]".

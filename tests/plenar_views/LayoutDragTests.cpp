@@ -195,6 +195,53 @@ TEST_F(LayoutDragTest, CutFolderMovesWhenPasted)
     EXPECT_EQ(nSectors, m_state.m_nDataSectors);
 }
 
+// The keys the Edit menu shows do its commands in either view: Ctrl+C and Ctrl+V copy a folder in
+// the tree, Ctrl+X and Ctrl+V move a file in the list, F2 renames; a key without Ctrl does not.
+TEST_F(LayoutDragTest, EditKeysOfTheMenuWorkInTheTreeAndTheList)
+{
+    auto press = [&](CWnd* pView, UINT nKey, bool bControl) {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_CONTROL] = bControl ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+        pView->SendMessage(WM_KEYDOWN, nKey, 0);
+        keys[VK_CONTROL] = 0;
+        ::SetKeyboardState(keys);
+        Pump();
+    };
+    const std::string docsTree = Subtree(DocsItem());
+    SelectTreeItem(DocsItem());
+    press(m_pTree, 'C', true);
+    SelectTreeItem(NewFolderItem());
+    press(m_pTree, 'V', true);
+    EXPECT_EQ("New Folder{" + docsTree + "}", Subtree(NewFolderItem()));
+
+    SelectTreeItem(ItemOf(DataNode()));
+    SelectOnly(Row("zeta.txt"));
+    press(m_pList, 'X', false);
+    EXPECT_NE(-1, Row("zeta.txt")) << "X alone is no command";
+    press(m_pList, 'X', true);
+    EXPECT_EQ(-1, Row("zeta.txt"));
+    SelectTreeItem(NewFolderItem());
+    press(m_pList, 'V', true);
+    EXPECT_NE(-1, Row("zeta.txt"));
+
+    LabelEditorWatch listEditors(List().GetSafeHwnd());
+    SelectOnly(Row("zeta.txt"));
+    m_pList->SetFocus();
+    press(m_pList, VK_F2, false);
+    EXPECT_GE(listEditors.Created(), 1) << "F2 edits the row's name";
+    List().SendMessage(LVM_CANCELEDITLABEL);
+    Pump();
+    LabelEditorWatch treeEditors(Tree().GetSafeHwnd());
+    SelectTreeItem(NewFolderItem());
+    m_pTree->SetFocus();
+    press(m_pTree, VK_F2, false);
+    EXPECT_GE(treeEditors.Created(), 1) << "F2 edits the folder's name";
+    Tree().SendMessage(TVM_ENDEDITLABELNOW, TRUE);
+    Pump();
+}
+
 TEST_F(LayoutDragTest, FolderDraggedInTheTreeMovesOrCopiesByTheKeys)
 {
     const std::string docsTree = Subtree(DocsItem());

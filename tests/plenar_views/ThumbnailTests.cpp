@@ -17,9 +17,18 @@
 #include "LayoutViewMessages.h"
 #include "ThumbnailDib.h"
 #include "ThumbnailImageList.h"
+#include "OvEngine.h"
+#include "TempFolder.h"
 
 namespace
 {
+CThumbnailSource Source(LPCTSTR pszPath)
+{
+    CThumbnailSource source;
+    source.strLocalPath = pszPath;
+    return source;
+}
+
 CString TempFolder(LPCTSTR pszName)
 {
     char szTemp[MAX_PATH];
@@ -461,7 +470,7 @@ LRESULT CALLBACK ListStandInProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
         if (g_pCounter != NULL) {
             ++g_pCounter->nReady;
             DWORD dwStart = ::GetTickCount();
-            g_pCounter->pList->GetImage(pszPath, 1);
+            g_pCounter->pList->GetImage(Source(pszPath));
             DWORD dwTook = ::GetTickCount() - dwStart;
             if (dwTook > g_pCounter->dwSlowestImage)
                 g_pCounter->dwSlowestImage = dwTook;
@@ -508,8 +517,10 @@ TEST(ThumbnailWorker, ThousandPicturesLoadWhileTheListAnswersWithin100Ms)
     ReadyCounter counter;
     counter.pList = &thumbnails;
     g_pCounter = &counter;
+    // Before the worker every picture shows its type's icon.
+    std::vector<int> typeIcons;
     for (const CString& strPath : paths)
-        EXPECT_EQ(1, thumbnails.GetImage(strPath, 1));
+        typeIcons.push_back(thumbnails.GetImage(Source(strPath)));
     thumbnails.Start(hList);
 
     // Another thread asks the window every 20 ms and keeps the slowest answer.
@@ -571,11 +582,13 @@ TEST(ThumbnailWorker, ThousandPicturesLoadWhileTheListAnswersWithin100Ms)
     EXPECT_LT(dwPercentile, 100u) << "the window answered late while pictures loaded";
     EXPECT_LT((DWORD)dwSlowest, 1000u);
     EXPECT_GT((int)nAsked, 5);
-    // The damaged pictures keep their icon; the good ones show their thumbnails after the fixed five.
-    EXPECT_EQ(1, thumbnails.GetImage(paths[99], 1));
-    EXPECT_EQ(1, thumbnails.GetImage(paths[98], 1));
-    EXPECT_GE(thumbnails.GetImage(paths[0], 1), 5);
-    EXPECT_GE(thumbnails.GetImage(paths[1], 1), 5);
+    // The damaged pictures keep their icon; the good ones show thumbnails of their own.
+    EXPECT_EQ(typeIcons[99], thumbnails.GetImage(Source(paths[99])));
+    EXPECT_EQ(typeIcons[98], thumbnails.GetImage(Source(paths[98])));
+    EXPECT_GE(thumbnails.GetImage(Source(paths[0])), kFixedImageCount);
+    EXPECT_NE(typeIcons[0], thumbnails.GetImage(Source(paths[0])));
+    EXPECT_NE(thumbnails.GetImage(Source(paths[0])), thumbnails.GetImage(Source(paths[2])));
+    EXPECT_NE(typeIcons[1], thumbnails.GetImage(Source(paths[1])));
     thumbnails.Reset();
     g_pCounter = NULL;
     ::DestroyWindow(hList);
@@ -598,7 +611,7 @@ TEST(ThumbnailWorker, StopsAtOnceWhenTheViewCloses)
         strPath.Format(_T("%s\\big%03d.bmp"), (LPCTSTR)strFolder, i);
         WriteFileBytes(strPath, picture);
         paths.push_back(strPath);
-        thumbnails.GetImage(strPath, 0);
+        thumbnails.GetImage(Source(strPath));
     }
     thumbnails.Start(hList);
     ASSERT_TRUE(WaitUntil("the worker decoding", [&] { return thumbnails.IsRunning() != FALSE; }, 5000));
@@ -643,4 +656,142 @@ TEST(ThumbnailDib, DrawsThePictureColoursOnTheWindowColour)
     ::DeleteDC(hMem);
     ::DeleteDC(hInfo);
     ::DeleteFile(strPath);
+}
+
+namespace
+{
+// A recorder of the stand-in engine whose CD holds the bytes at sector 20 of a data session.
+class DiscEntryRecorder
+{
+public:
+    explicit DiscEntryRecorder(const std::string& bytes)
+    {
+        char szPath[MAX_PATH];
+        ::GetModuleFileNameA(::GetModuleHandleA("OVENGINE.dll"), szPath, MAX_PATH);
+        m_engineFolder = szPath;
+        m_engineFolder.erase(m_engineFolder.rfind('\\') + 1);
+        m_mediumFolder = m_engineFolder + "media_thumbs";
+        ::CreateDirectoryA(m_mediumFolder.c_str(), NULL);
+        std::string image((size_t)40 * 2048, '\0');
+        image.replace((size_t)20 * 2048, bytes.size(), bytes);
+        WriteFileBytes((m_mediumFolder + "\\Disc.img").c_str(), image);
+        WriteFileBytes((m_mediumFolder + "\\Medium.ini").c_str(),
+                       "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Closed\r\nSessions=1\r\n"
+                       "[Session1]\r\nStart=0\r\nLength=40\r\nComplete=1\r\n");
+        WriteFileBytes((m_engineFolder + "VirtualRecorders.ini").c_str(),
+                       "[Recorders]\r\nCount=1\r\n[Recorder1]\r\nVendor=KELTO\r\nProduct=VIRTUAL CD-RW\r\n"
+                       "DriveLetter=r\r\nMedia=CD-R\r\nMediumFolder=media_thumbs\r\n");
+        OveEnd();
+        OveInit();
+        int nCount = 0;
+        _tagOVERECORDERINFO records[OV_MAX_RECORDERS];
+        if (OveSearchRecorder(&nCount, records, 0, 0) && nCount > 0)
+            m_nRecorder = OveSelectRecorder(&records[0]);
+    }
+    ~DiscEntryRecorder()
+    {
+        OveDeselectRecorder(m_nRecorder);
+        OveEnd();
+        for (const char* pszName : {"\\Disc.img", "\\Medium.ini"})
+            ::DeleteFileA((m_mediumFolder + pszName).c_str());
+        ::RemoveDirectoryA(m_mediumFolder.c_str());
+        ::DeleteFileA((m_engineFolder + "VirtualRecorders.ini").c_str());
+        OveInit();
+    }
+    CThumbnailSource Entry(LPCTSTR pszLocalPath, ULONGLONG nSize) const
+    {
+        CThumbnailSource source = Source(pszLocalPath);
+        source.nSize = nSize;
+        source.dwDiscSector = 20;
+        source.nRecorder = m_nRecorder;
+        return source;
+    }
+    int m_nRecorder = OV_NO_RECORDER;
+
+private:
+    std::string m_engineFolder;
+    std::string m_mediumFolder;
+};
+
+// Files of the working folder that a name pattern matches.
+int CountWorkFiles(LPCTSTR pszPattern)
+{
+    CString strPattern = MakeTempFilePath(_T("x"));
+    strPattern = strPattern.Left(strPattern.ReverseFind(_T('\\')) + 1) + pszPattern;
+    int nCount = 0;
+    WIN32_FIND_DATA fd;
+    HANDLE hFind = ::FindFirstFile(strPattern, &fd);
+    if (hFind != INVALID_HANDLE_VALUE) {
+        do
+            ++nCount;
+        while (::FindNextFile(hFind, &fd));
+        ::FindClose(hFind);
+    }
+    return nCount;
+}
+
+int ReadyNotices(HWND hWnd, DWORD dwMs)
+{
+    int nReady = 0;
+    for (DWORD dwStart = ::GetTickCount(); ::GetTickCount() - dwStart < dwMs;) {
+        MSG msg;
+        while (::PeekMessage(&msg, hWnd, WM_THUMBNAIL_READY, WM_THUMBNAIL_READY, PM_REMOVE)) {
+            free((void*)msg.wParam);
+            ++nReady;
+        }
+        ::Sleep(20);
+    }
+    return nReady;
+}
+}
+
+// Each file shows the icon the shell gives for it; icons of one type are added once. Entries
+// of the disc take a type's icon by name, or the icon inside a temporary copy, and get their
+// thumbnails from a temporary copy too; no copy stays behind.
+TEST(ThumbnailIcons, ShellIconsPerFileSharedOnceAndDiscEntriesReadFromCopies)
+{
+    CString strFolder = TempFolder(_T("thumbicons"));
+    CString strText = strFolder + _T("\\notes.txt"), strOther = strFolder + _T("\\more.txt");
+    WriteFileBytes(strText, "text");
+    WriteFileBytes(strOther, "more");
+    CThumbnailImageList thumbnails;
+    HICON hIcon = ::LoadIcon(NULL, IDI_APPLICATION);
+    HICON icons[kFixedImageCount] = {hIcon, hIcon, hIcon, hIcon, hIcon};
+    ASSERT_TRUE(thumbnails.Create(CSize(64, 64), CSize(16, 16), icons, icons, kFixedImageCount));
+    const int nText = thumbnails.GetImage(Source(strText));
+    const int nImagesAfterText = thumbnails.GetImageList(TRUE)->GetImageCount();
+    EXPECT_GE(nText, kFixedImageCount) << "the shell's own icon for the file";
+    EXPECT_EQ(nText, thumbnails.GetImage(Source(strOther))) << "one type, one icon";
+    EXPECT_EQ(nImagesAfterText, thumbnails.GetImageList(TRUE)->GetImageCount());
+    EXPECT_EQ(thumbnails.GetImageList(TRUE)->GetImageCount(), thumbnails.GetImageList(FALSE)->GetImageCount());
+    CThumbnailSource folder = Source(strFolder);
+    folder.dwAttributes = FILE_ATTRIBUTE_DIRECTORY;
+    EXPECT_NE(kImageFile, thumbnails.GetImage(folder));
+
+    // The list view keeps the working folder while it lives.
+    CTempFolder workFolder;
+    const std::string picture = MakeBmp(48, 32, 24);
+    DiscEntryRecorder disc(picture);
+    ASSERT_NE(OV_NO_RECORDER, disc.m_nRecorder);
+    CThumbnailSource onDisc = disc.Entry(_T("R:\\DISCPIC.BMP"), picture.size());
+    const int nDiscIcon = thumbnails.GetImage(onDisc);
+    EXPECT_GE(nDiscIcon, kFixedImageCount);
+    CThumbnailSource program = disc.Entry(_T("R:\\SETUP.EXE"), picture.size());
+    EXPECT_NE(kImageFolder, thumbnails.GetImage(program));
+    CThumbnailSource huge = disc.Entry(_T("R:\\HUGE.EXE"), 5ull << 30);
+    EXPECT_EQ(kImageFile, thumbnails.GetImage(huge)) << "not copied beyond 4 GB";
+    CThumbnailSource folderOnDisc = disc.Entry(_T("R:\\DOCS"), 0);
+    folderOnDisc.dwAttributes = FILE_ATTRIBUTE_DIRECTORY;
+    EXPECT_EQ(kImageFolder, thumbnails.GetImage(folderOnDisc));
+
+    HWND hList = ::CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    thumbnails.Start(hList);
+    EXPECT_EQ(1, ReadyNotices(hList, 3000)) << "the disc's picture is the only one";
+    thumbnails.Stop();
+    EXPECT_NE(nDiscIcon, thumbnails.GetImage(onDisc)) << "a thumbnail from the disc's bytes";
+    EXPECT_EQ(0, CountWorkFiles(_T("DISCPIC*.BMP")) + CountWorkFiles(_T("SETUP*.EXE")));
+    thumbnails.Reset();
+    ::DestroyWindow(hList);
+    for (const CString& strPath : {strText, strOther})
+        ::DeleteFile(strPath);
 }

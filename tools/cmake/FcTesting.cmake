@@ -20,7 +20,7 @@ if(FC_TESTS)
 endif()
 
 # The command line of a test program run under Wine: in the shared session, or with OWN_SESSION
-# in a Wine prefix of its own (a copy of the shared one, made at its first run) on a display of
+# in a Wine prefix of its own (a copy of the session's template, made at its first run) on a display of
 # its own. A program in its own session meets no other program's named objects, window classes
 # or clipboard, so it runs beside every other test program.
 function(fc_test_command out target own_session)
@@ -61,7 +61,7 @@ function(fc_add_test name)
   endif()
   if(T_OWN_SESSION)
     set(T_OWN_SESSION ${name})
-    list(APPEND T_ENVIRONMENT FC_PREFIX_TEMPLATE=${FC_WINEPREFIX})
+    list(APPEND T_ENVIRONMENT FC_PREFIX_TEMPLATE=${FC_WINEPREFIX}-template)
   endif()
   fc_test_command(command ${name} "${T_OWN_SESSION}")
   add_test(NAME ${name} COMMAND ${command} --gtest_brief=1 WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
