@@ -13,6 +13,15 @@ if ! unshare -Urm true 2>/dev/null; then
   echo "SmallDiskRun: user namespaces are not available; the small file system tests are skipped"
   exit 77
 fi
+# The prefix is made out here and its server has ended before the namespace starts: a prefix
+# made inside it is still starting its system processes when the first job runs, and that job
+# could not open its destination on the small file system.
+(
+  source "$source_dir/tools/wine-env.sh"
+  wine_env "$prefix"
+  wine_prefix_ensure
+  timeout 60 wineserver -w || true
+)
 export FC_SMALL_DISK="Z:${mount//\//\\}"
 export SMALL_DISK_PREFIX=$prefix
 exec unshare -Urm bash -c '

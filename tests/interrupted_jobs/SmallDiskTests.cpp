@@ -51,7 +51,9 @@ TEST_F(SmallDisk, BackupIntoAFillingDestination)
     MakeDocument(document, destination, {m_source->Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
     {
         UnattendedHost host;
-        ASSERT_EQ(0, RunBackup(document, host, {}).jobResult);
+        ForgetSavedLogs();
+        const BackupRun first = RunBackup(document, host, {});
+        ASSERT_EQ(0, first.jobResult) << Join(first.seen) << TakeSavedLog();
     }
     const std::map<std::string, std::string> before = Snapshot(destination);
     ::Sleep(1100);
@@ -77,7 +79,9 @@ TEST_F(SmallDisk, RestoreIntoAFillingFolder)
     MakeDocument(document, destination.Path(), {m_source->Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
     {
         UnattendedHost host;
-        ASSERT_EQ(0, RunBackup(document, host, {}).jobResult);
+        ForgetSavedLogs();
+        const BackupRun first = RunBackup(document, host, {});
+        ASSERT_EQ(0, first.jobResult) << Join(first.seen) << TakeSavedLog();
     }
     const CString target = CombinePath(m_disk, "restored", 0);
     UnattendedHost host;
