@@ -19,7 +19,7 @@ public:
     static const uint32_t kBatchSectors = 256;
     // Formatting threads of a CD's pass, when the processors leave room for them beside the
     // pass and the worker.
-    static const uint32_t kMostFormatters = 2;
+    static const uint32_t kMostFormatters = 4;
 
     struct Batch {
         uint32_t sector = 0;        // first sector
