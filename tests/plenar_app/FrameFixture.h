@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
+#include "JpegEncode.h"
 
 const TCHAR kUserKey[] = _T("Software\\Orven\\Kelto Glimmerton Lite\\RODorozu");
 const UINT kCmdInsertDataFiles = 192;
@@ -248,33 +248,12 @@ inline std::string EncodeBmp(const std::vector<BYTE>& pixels, int cx, int cy)
 // A 24-bit picture (rows top to bottom, B, G, R) as a JPEG file.
 inline std::string EncodeJpeg(const std::vector<BYTE>& pixels, int cx, int cy)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* pOut = NULL;
-    unsigned long nOut = 0;
-    jpeg_mem_dest(&info, &pOut, &nOut);
-    info.image_width = cx;
-    info.image_height = cy;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<BYTE> row((size_t)cx * 3);
-    while (info.next_scanline < info.image_height) {
-        const BYTE* pIn = &pixels[(size_t)info.next_scanline * cx * 3];
+    return EncodeJpegRows(cx, cy, 3, 0, false, [&](int y, unsigned char* row) {
+        const BYTE* pIn = &pixels[(size_t)y * cx * 3];
         for (int x = 0; x < cx; ++x) {
             row[x * 3] = pIn[x * 3 + 2];
             row[x * 3 + 1] = pIn[x * 3 + 1];
             row[x * 3 + 2] = pIn[x * 3];
         }
-        JSAMPROW pRow = row.data();
-        jpeg_write_scanlines(&info, &pRow, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::string s((const char*)pOut, nOut);
-    jpeg_destroy_compress(&info);
-    free(pOut);
-    return s;
+    });
 }

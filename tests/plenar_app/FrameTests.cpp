@@ -18,7 +18,6 @@
 
 #include "PlenarDoc.h"
 
-#include <jpeglib.h>
 
 namespace
 {

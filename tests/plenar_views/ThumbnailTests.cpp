@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <psapi.h>
 
-#include <jpeglib.h>
+#include "JpegEncode.h"
 
 #include <algorithm>
 #include <atomic>
@@ -96,46 +96,22 @@ std::string MakeBmp(long nWidth, long nHeight, int nBits, int nCompression = 0, 
 std::string MakeJpeg(int nWidth, int nHeight, int nComponents = 3, bool bProgressive = false,
                      COLORREF top = RGB(255, 0, 0), COLORREF bottom = RGB(0, 0, 255))
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* pOut = NULL;
-    unsigned long nOut = 0;
-    jpeg_mem_dest(&info, &pOut, &nOut);
-    info.image_width = nWidth;
-    info.image_height = nHeight;
-    info.input_components = nComponents;
-    info.in_color_space = nComponents == 1 ? JCS_GRAYSCALE : nComponents == 4 ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    if (bProgressive)
-        jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row((size_t)nWidth * nComponents);
-    while (info.next_scanline < info.image_height) {
-        COLORREF c = info.next_scanline < (JDIMENSION)nHeight / 2 ? top : bottom;
+    return EncodeJpegRows(nWidth, nHeight, nComponents, 95, bProgressive, [&](int y, unsigned char* row) {
+        COLORREF c = y < nHeight / 2 ? top : bottom;
         for (int x = 0; x < nWidth; ++x) {
-            JSAMPLE* p = &row[(size_t)x * nComponents];
+            unsigned char* p = &row[(size_t)x * nComponents];
             int nDetail = (x % 16 == 0) ? 40 : 0;
             if (nComponents == 1) {
-                p[0] = (JSAMPLE)(GetGValue(c) ^ nDetail);
+                p[0] = (unsigned char)(GetGValue(c) ^ nDetail);
             } else {
-                p[0] = (JSAMPLE)(GetRValue(c) ^ nDetail);
+                p[0] = (unsigned char)(GetRValue(c) ^ nDetail);
                 p[1] = GetGValue(c);
                 p[2] = GetBValue(c);
                 if (nComponents == 4)
                     p[3] = 0;
             }
         }
-        JSAMPROW pRow = row.data();
-        jpeg_write_scanlines(&info, &pRow, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::string s((const char*)pOut, nOut);
-    jpeg_destroy_compress(&info);
-    free(pOut);
-    return s;
+    });
 }
 
 // The same JPEG with the frame header's height and width replaced.
