@@ -62,9 +62,19 @@ SectorPipeline::~SectorPipeline()
 bool SectorPipeline::Start()
 {
     // Writes into the one image file take turns: a second writer only waits for the file.
-    SYSTEM_INFO system;
-    GetSystemInfo(&system);
-    const uint32_t spare = system.dwNumberOfProcessors > 2 ? system.dwNumberOfProcessors - 2 : 0;
+    // The processors are those the process may run on; more threads than those only take
+    // turns with the pass and the worker.
+    DWORD_PTR mine = 0, all = 0;
+    uint32_t processors = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &mine, &all)) {
+        for (; mine; mine &= mine - 1)
+            ++processors;
+    } else {
+        SYSTEM_INFO system;
+        GetSystemInfo(&system);
+        processors = system.dwNumberOfProcessors;
+    }
+    const uint32_t spare = processors > 2 ? processors - 2 : 0;
     m_formatters = m_cd ? (spare < kMostFormatters ? spare : kMostFormatters) : 0;
     // As many batches as the write cache holds, and enough that each thread has one while the
     // pass fills the next ones.
@@ -103,17 +113,28 @@ SectorPipeline::Batch* SectorPipeline::Acquire()
 void SectorPipeline::Submit(Batch* batch)
 {
     const bool work = batch->count && (batch->toImage || m_cd);
-    const bool format = work && m_cd && batch->convert;
-    if (format && !m_formatters) {
-        batch->raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
-        FormatRaw(batch->form, batch->sector, batch->count, batch->marks, batch->user.data(), batch->raw.data());
+    bool toFormatters = work && m_cd && batch->convert;
+    // Formatted here, while the bytes just read are in the cache, without formatters or when
+    // each of them has a batch waiting: the pass would otherwise only wait for a free batch.
+    if (toFormatters) {
+        bool here = m_formatters == 0;
+        if (!here) {
+            AcquireSRWLockShared(&m_lock);
+            here = m_toFormat.size() >= m_formatters;
+            ReleaseSRWLockShared(&m_lock);
+        }
+        if (here) {
+            batch->raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
+            FormatRaw(batch->form, batch->sector, batch->count, batch->marks, batch->user.data(), batch->raw.data());
+            toFormatters = false;
+        }
     }
     if (!m_filesOpen && work) {
         m_filesOpen = OvdBeginSectorWrites(m_handle) != 0;
         m_firstSector = batch->sector;
     }
     AcquireSRWLockExclusive(&m_lock);
-    if (format && m_formatters) {
+    if (toFormatters) {
         m_toFormat.push_back(batch);
         ++m_busy;
         WakeConditionVariable(&m_unformatted);

@@ -3,7 +3,8 @@
 // sector image; on a CD it writes raw sectors into the raw image, which holds every sector.
 // A CD's data sectors are formatted as raw sectors (their parity takes most of the time) by
 // formatting threads side by side before the worker writes them; without a processor to spare
-// for them, on the pass's thread when the batch is handed over.
+// for them, or while each of them has a batch waiting, on the pass's thread when the batch is
+// handed over.
 #pragma once
 
 #include <windows.h>

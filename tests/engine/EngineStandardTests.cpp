@@ -328,6 +328,8 @@ TEST_F(SectorStandardTest, VideoCdSectorsSayWhatTheyCarry)
                                m_sources + "\\vcd-info.txt");
     EXPECT_NE(std::string::npos, info.find("ID: `VIDEO_CD'")) << info;
     EXPECT_NE(std::string::npos, info.find("entries: 1\n")) << info;
+    EXPECT_NE(std::string::npos, info.find("INFO.VCD")) << info;
+    EXPECT_NE(std::string::npos, info.find("AVSEQ01.DAT")) << info;
     bool ok = false;
     std::string report = CheckSectors(m_cdFolder + "\\Disc.cue", &ok);
     EXPECT_TRUE(ok) << report;
