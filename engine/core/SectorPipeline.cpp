@@ -6,23 +6,36 @@
 #include "OvDevice.h"
 #include "SessionPlan.h"
 
+#include <algorithm>
+
 namespace {
 
 const uint32_t kUserBytes = OVD_RAW_SECTOR;   // the largest user size: audio
 
 } // namespace
 
-void SectorPipeline::FormatRaw(int form, uint32_t sector, uint32_t count, uint32_t mpegFirst, uint32_t mpegEnd,
+void SectorPipeline::FormatRaw(int form, uint32_t sector, uint32_t count, const SubHeaderMarks& marks,
                                const uint8_t* user, uint8_t* raw)
 {
     const uint32_t unit = FormUserBytes(form);
+    // The next sector that ends a file, from the first of the batch on.
+    const uint32_t* fileEnd = nullptr;
+    const uint32_t* fileEndsEnd = nullptr;
+    if (marks.fileEnds && form == OVD_FORM_MODE2_FORM1) {
+        fileEnd = std::lower_bound(marks.fileEnds->data(), marks.fileEnds->data() + marks.fileEnds->size(), sector);
+        fileEndsEnd = marks.fileEnds->data() + marks.fileEnds->size();
+    }
     for (uint32_t i = 0; i < count; ++i, ++sector) {
         const uint8_t* data = user + size_t(i) * unit;
         uint8_t* to = raw + size_t(i) * OVD_RAW_SECTOR;
-        if (sector >= mpegFirst && sector < mpegEnd) {
+        if (sector >= marks.mpegFirst && sector < marks.mpegEnd) {
             uint8_t subHeader[4];
-            MpegSubHeader(data, sector + 1 == mpegEnd, subHeader);
+            MpegSubHeader(data, sector + 1 == marks.mpegEnd, subHeader);
             MakeMode2Sector(sector, subHeader, data, to);
+        } else if (fileEnd != fileEndsEnd && *fileEnd == sector) {
+            const uint8_t subHeader[4] = {0, 0, kSubData | kSubEndOfRecord | kSubEndOfFile, 0};
+            MakeMode2Sector(sector, subHeader, data, to);
+            ++fileEnd;
         } else {
             MakeRawSector(form, sector, data, to);
         }
@@ -49,9 +62,19 @@ SectorPipeline::~SectorPipeline()
 bool SectorPipeline::Start()
 {
     // Writes into the one image file take turns: a second writer only waits for the file.
-    SYSTEM_INFO system;
-    GetSystemInfo(&system);
-    const uint32_t spare = system.dwNumberOfProcessors > 2 ? system.dwNumberOfProcessors - 2 : 0;
+    // The processors are those the process may run on; more threads than those only take
+    // turns with the pass and the worker.
+    DWORD_PTR mine = 0, all = 0;
+    uint32_t processors = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &mine, &all)) {
+        for (; mine; mine &= mine - 1)
+            ++processors;
+    } else {
+        SYSTEM_INFO system;
+        GetSystemInfo(&system);
+        processors = system.dwNumberOfProcessors;
+    }
+    const uint32_t spare = processors > 2 ? processors - 2 : 0;
     m_formatters = m_cd ? (spare < kMostFormatters ? spare : kMostFormatters) : 0;
     // As many batches as the write cache holds, and enough that each thread has one while the
     // pass fills the next ones.
@@ -83,25 +106,35 @@ SectorPipeline::Batch* SectorPipeline::Acquire()
     batch->toImage = false;
     batch->convert = false;
     batch->form = 0;
-    batch->mpegFirst = batch->mpegEnd = 0;
+    batch->marks = SubHeaderMarks();
     return batch;
 }
 
 void SectorPipeline::Submit(Batch* batch)
 {
     const bool work = batch->count && (batch->toImage || m_cd);
-    const bool format = work && m_cd && batch->convert;
-    if (format && !m_formatters) {
-        batch->raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
-        FormatRaw(batch->form, batch->sector, batch->count, batch->mpegFirst, batch->mpegEnd, batch->user.data(),
-                  batch->raw.data());
+    bool toFormatters = work && m_cd && batch->convert;
+    // Formatted here, while the bytes just read are in the cache, without formatters or when
+    // each of them has a batch waiting: the pass would otherwise only wait for a free batch.
+    if (toFormatters) {
+        bool here = m_formatters == 0;
+        if (!here) {
+            AcquireSRWLockShared(&m_lock);
+            here = m_toFormat.size() >= m_formatters;
+            ReleaseSRWLockShared(&m_lock);
+        }
+        if (here) {
+            batch->raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
+            FormatRaw(batch->form, batch->sector, batch->count, batch->marks, batch->user.data(), batch->raw.data());
+            toFormatters = false;
+        }
     }
     if (!m_filesOpen && work) {
         m_filesOpen = OvdBeginSectorWrites(m_handle) != 0;
         m_firstSector = batch->sector;
     }
     AcquireSRWLockExclusive(&m_lock);
-    if (format && m_formatters) {
+    if (toFormatters) {
         m_toFormat.push_back(batch);
         ++m_busy;
         WakeConditionVariable(&m_unformatted);
@@ -167,8 +200,7 @@ void SectorPipeline::RunFormatter()
         ReleaseSRWLockExclusive(&m_lock);
         if (!skip) {
             batch->raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
-            FormatRaw(batch->form, batch->sector, batch->count, batch->mpegFirst, batch->mpegEnd,
-                      batch->user.data(), batch->raw.data());
+            FormatRaw(batch->form, batch->sector, batch->count, batch->marks, batch->user.data(), batch->raw.data());
         }
         AcquireSRWLockExclusive(&m_lock);
         m_queue.push_back(batch);

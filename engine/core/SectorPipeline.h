@@ -3,7 +3,8 @@
 // sector image; on a CD it writes raw sectors into the raw image, which holds every sector.
 // A CD's data sectors are formatted as raw sectors (their parity takes most of the time) by
 // formatting threads side by side before the worker writes them; without a processor to spare
-// for them, on the pass's thread when the batch is handed over.
+// for them, or while each of them has a batch waiting, on the pass's thread when the batch is
+// handed over.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +22,14 @@ public:
     // pass and the worker.
     static const uint32_t kMostFormatters = 4;
 
+    // What a sector's mode 2 sub-header says beyond its form.
+    struct SubHeaderMarks {
+        uint32_t mpegFirst = 0;     // sectors from mpegFirst to mpegEnd (exclusive) are a Video
+        uint32_t mpegEnd = 0;       // CD's MPEG track, the last one its end
+        const std::vector<uint32_t>* fileEnds = nullptr;  // form 1 sectors (ascending) that end a
+                                                          // record and a file
+    };
+
     struct Batch {
         uint32_t sector = 0;        // first sector
         uint32_t count = 0;         // sectors filled
@@ -28,8 +37,7 @@ public:
         bool convert = false;       // the raw sectors are formatted from the user bytes;
                                     // else (audio) the user bytes are the raw sectors
         int form = 0;               // OVD_FORM_* of the sectors
-        uint32_t mpegFirst = 0;     // sectors from mpegFirst to mpegEnd (exclusive) are a Video
-        uint32_t mpegEnd = 0;       // CD's MPEG track, the last one its end
+        SubHeaderMarks marks;
         std::vector<uint8_t> user;  // kBatchSectors sectors of up to 2352 user bytes
         std::vector<uint8_t> raw;   // the formatted raw sectors (sized at the first use)
     };
@@ -40,8 +48,8 @@ public:
     SectorPipeline(const SectorPipeline&) = delete;
     SectorPipeline& operator=(const SectorPipeline&) = delete;
 
-    // Formats count raw sectors of a CD from their user bytes (see Batch for the MPEG sectors).
-    static void FormatRaw(int form, uint32_t sector, uint32_t count, uint32_t mpegFirst, uint32_t mpegEnd,
+    // Formats count raw sectors of a CD from their user bytes.
+    static void FormatRaw(int form, uint32_t sector, uint32_t count, const SubHeaderMarks& marks,
                           const uint8_t* user, uint8_t* raw);
 
     // Starts the worker thread; FALSE when it cannot be started.

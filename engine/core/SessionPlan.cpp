@@ -279,8 +279,19 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t recordedEnd, ui
             }
             if (!TrackForm(element, kind, isoHeader.get(), cd, &track.form))
                 return false;
-            if (cd && !session.tracks.empty() && ModeOfForm(session.tracks.back().form) != ModeOfForm(track.form))
-                track.pregap = std::max(track.pregap, kModeChangeGap);
+            // A change of mode: a data track followed by audio ends with 2 seconds of empty
+            // sectors of its own mode, counted into it; any other change puts the 2 seconds in
+            // front of the next track.
+            if (cd && !session.tracks.empty() && ModeOfForm(session.tracks.back().form) != ModeOfForm(track.form)) {
+                PlannedTrack& before = session.tracks.back();
+                if (before.form != OVD_FORM_AUDIO && track.form == OVD_FORM_AUDIO) {
+                    before.postgap = kModeChangeGap;
+                    before.length += kModeChangeGap;
+                    cursor += kModeChangeGap;
+                } else {
+                    track.pregap = std::max(track.pregap, kModeChangeGap);
+                }
+            }
             track.control = static_cast<uint8_t>(trackHeader[kTrackControl] & 15);
             CopyIsrc(trackHeader, track.isrc);
             if (plan.cdText && kind == DMNODE_AUDIO)
@@ -513,11 +524,21 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
             memcpy(entry.isrc, track.isrc, 13);
             // A DVD keeps the user bytes; a CD keeps every sector once, raw.
             const bool toImage = !plan.cd && track.form != OVD_FORM_AUDIO && track.form != OVD_FORM_MODE2_FORM2;
-            // The pregap is silence or empty data sectors of the track's form.
+            SectorPipeline::SubHeaderMarks marks;
+            if (track.mpeg) {
+                marks.mpegFirst = track.start;
+                marks.mpegEnd = track.start + track.length - track.postgap;
+            }
+            if (!track.fileEnds.empty())
+                marks.fileEnds = &track.fileEnds;
+            // The pregap and postgap are silence or empty data sectors of the track's form.
+            const uint32_t contentEnd = track.pregap + track.length - track.postgap;
             uint32_t count = 0;
             for (uint32_t index = 0; index < track.pregap + track.length; index += count) {
                 const bool inPregap = index < track.pregap;
-                count = std::min(kChunk, (inPregap ? track.pregap : track.pregap + track.length) - index);
+                const bool inPostgap = index >= contentEnd;
+                count = std::min(kChunk, (inPregap ? track.pregap : inPostgap ? track.pregap + track.length
+                                                                                : contentEnd) - index);
                 const uint32_t sector = track.start - track.pregap + index;
                 // A write pass reads straight into the batch that is written next.
                 uint8_t* userAt = user.data();
@@ -531,14 +552,11 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
                         // A CD's data sectors are formatted as raw sectors.
                         batch->convert = plan.cd && track.form != OVD_FORM_AUDIO;
                         batch->form = track.form;
-                        if (track.mpeg) {
-                            batch->mpegFirst = track.start;
-                            batch->mpegEnd = track.start + track.length;
-                        }
+                        batch->marks = marks;
                     }
                     userAt = batch->user.data() + size_t(batch->count) * unit;
                 }
-                if (inPregap)
+                if (inPregap || inPostgap)
                     memset(userAt, 0, size_t(count) * unit);
                 else if (!reader.Read(index - track.pregap, count, userAt)) {
                     uint32_t writtenTo = sector;
@@ -554,8 +572,7 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
                 }
                 // A verify pass compares raw sectors; a write pass hands the user bytes over.
                 if (kind == kVerifyPass)
-                    SectorPipeline::FormatRaw(track.form, sector, count, track.mpeg ? track.start : 0,
-                                              track.mpeg ? track.start + track.length : 0, userAt, raw.data());
+                    SectorPipeline::FormatRaw(track.form, sector, count, marks, userAt, raw.data());
                 if (kind == kWritePass) {
                     uint32_t toWrite = count;
                     bool failHere = failAt >= 0 && static_cast<uint32_t>(failAt) >= sector &&

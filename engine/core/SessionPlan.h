@@ -3,9 +3,11 @@
 //
 // Each session header of the layout's chain starts a session; sessions without elements are
 // left out. Within a session the tracks follow each other; every track after the first is
-// preceded by its pregap (track header, offset 24), at least 2 seconds in front of a track of
-// another mode. A CD's track shorter than 4 seconds is filled up to 4 seconds. A CD keeps the tracks' sector forms,
-// control bits and ISRCs and gets its raw image and cue sheet; a DVD keeps one data track.
+// preceded by its pregap (track header, offset 24). A data track followed by audio ends with a
+// 2-second postgap of its own mode; any other change of mode puts at least 2 seconds of pregap in
+// front of the next track. A CD's track shorter than 4 seconds is filled up to 4 seconds. A CD
+// keeps the tracks' sector forms, control bits and ISRCs and gets its raw image and cue sheet;
+// a DVD keeps one data track.
 #pragma once
 
 #include "EngineInternal.h"
@@ -17,7 +19,8 @@ struct PlannedTrack {
     int form = OVD_FORM_MODE1;
     uint32_t pregap = 0;
     uint32_t start = 0;           // index 1
-    uint32_t length = 0;
+    uint32_t length = 0;          // postgap included
+    uint32_t postgap = 0;         // empty sectors at the track's end, in front of a track of audio
     uint8_t control = 4;
     char isrc[13] = {};
     std::string source;           // audio file or track image
@@ -25,6 +28,8 @@ struct PlannedTrack {
     std::string text[2];          // CD-TEXT title and performer
     bool pal = false;             // a Video CD track of 25 pictures a second
     bool mpeg = false;            // an MPEG track: its sectors' sub-headers tell what they carry
+    std::vector<uint32_t> fileEnds;  // mode 2 form 1 sectors (ascending) whose sub-header ends a
+                                     // record and a file: a Video CD's data track
 };
 
 struct PlannedSession {

@@ -294,6 +294,12 @@ bool BuildVideoCdData(PlannedSession& session, std::string& error)
         PutMsf(e + 1, session.tracks[t].start);
     }
     image.blocks[start + kEntriesSector] = entries;
+
+    // Each part of the file system ends a record and a file on its last sector: the volume
+    // descriptor set, each path table, each directory and each control file (one sector each).
+    session.tracks[0].fileEnds.clear();
+    for (uint32_t sector : {17u, kPathL, kPathM, kRootDir, kMpegDir, kVcdDir, kInfoSector, kEntriesSector})
+        session.tracks[0].fileEnds.push_back(start + sector);
     return true;
 }
 

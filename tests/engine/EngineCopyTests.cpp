@@ -177,6 +177,59 @@ TEST_F(EngineCopyTest, MixedModeDiscWithCdTextAndIsrcsCopiesOntoTheOtherRecorder
     EXPECT_EQ(std::string::npos, ReadFileText(m_dvdFolder + "\\Disc.cue").find("TITLE"));
 }
 
+// A mixed-mode disc of an older build, whose 2-second gap is the audio track's pregap of
+// silence (INDEX 00) behind a data track without a postgap, reads as it is and copies sector
+// for sector with the same tracks.
+TEST_F(EngineCopyTest, OlderMixedModeDiscWithTheGapInFrontOfTheAudioReadsAndCopies)
+{
+    std::string wave = m_sources + "\\a.wav";
+    const std::string pcm = MakeWave(wave, 1, 2, 44100, 16, 588 * 320);
+    TreeNode root;
+    root.AddFile("README.TXT", MakeSourceFile(m_sources, "readme.txt", 9000, 3), 9000);
+    SessionRequest request;
+    request.discAtOnce = true;
+    request.closeDisc = true;
+    request.tracks = {TrackRequest{4, "", 0, 0, 0, "", false}, TrackRequest{8, wave, 0, 0, 0, "", false}};
+    ASSERT_TRUE(RecordSession(m_cd, root, request));
+    // Written now: the data track's 450 sectors hold its postgap, the audio follows at once.
+    // The older form: 300 data sectors, then 150 sectors of silence in front of the audio.
+    std::string state = ReadFileText(m_cdFolder + "\\Medium.ini");
+    const std::string data = "Track1=1 0 450 0 ", audio = "Track2=0 450 320 0 ";
+    ASSERT_NE(std::string::npos, state.find(data)) << state;
+    ASSERT_NE(std::string::npos, state.find(audio)) << state;
+    state.replace(state.find(data), data.size(), "Track1=1 0 300 0 ");
+    state.replace(state.find(audio), audio.size(), "Track2=0 450 320 150 ");
+    WriteFileText(m_cdFolder + "\\Medium.ini", state);
+    std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+    bin.replace(size_t(300) * 2352, size_t(150) * 2352, size_t(150) * 2352, '\0');
+    WriteFileText(m_cdFolder + "\\Disc.bin", bin);
+    std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+    const std::string index = "    INDEX 01 00:06:00\r\n";
+    ASSERT_NE(std::string::npos, cue.find(index)) << cue;
+    cue.insert(cue.find(index), "    INDEX 00 00:04:00\r\n");
+    WriteFileText(m_cdFolder + "\\Disc.cue", cue);
+
+    std::vector<CueTrack> tracks = ParseTrackList(CdInfo(m_cdFolder));
+    ASSERT_EQ(2u, tracks.size());
+    EXPECT_EQ(450u, tracks[1].lsn);
+    ASSERT_EQ(1, Copy(m_cd, m_dvd, 1));
+    ExpectSameMedium(m_cdFolder, m_dvdFolder);
+    _tagCdrTrackInfo copied;
+    memset(&copied, 0, sizeof(copied));
+    copied.dwTrackNumber = 1;
+    ASSERT_NE(0, OV(CdrGetTrackInfo)(m_dvd, &copied));
+    EXPECT_EQ(300u, copied.dwTrackSize);
+    copied.dwTrackNumber = 2;
+    ASSERT_NE(0, OV(CdrGetTrackInfo)(m_dvd, &copied));
+    EXPECT_EQ(600u, copied.dwStartSector);
+    EXPECT_EQ(320u, copied.dwTrackSize);
+    const std::string samples = ReadFileText(m_dvdFolder + "\\Disc.bin").substr(size_t(450) * 2352, pcm.size());
+    EXPECT_TRUE(SameBytes(pcm, samples));
+    CdUserImage image(m_dvdFolder);
+    EXPECT_NE(std::string::npos, RunHost("/usr/bin/isoinfo -l -J -i " + UnixPath(image.Path()), m_sources + "\\isoinfo.txt")
+                                     .find("README.TXT"));
+}
+
 TEST_F(EngineCopyTest, MultiSessionDataDiscKeepsItsSessionsAndFiles)
 {
     std::string one = MakeSourceFile(m_sources, "one.bin", 50000, 4);

@@ -8,6 +8,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <set>
+
 #include "DiscProgram.h"
 #include "DiscTools.h"
 #include "OvLayout.h"
@@ -17,6 +19,51 @@ namespace {
 const uint32_t kRaw = 2352;
 
 std::string Quoted(const std::string& windowsPath) { return "'" + UnixPath(windowsPath) + "'"; }
+
+uint32_t Le32(const uint8_t* p) { return p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Be32(const uint8_t* p) { return p[3] | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24; }
+
+// A part of an ISO 9660 volume: its name, first sector and sectors.
+struct Extent {
+    std::string name;
+    uint32_t first;
+    uint32_t count;
+};
+
+// The parts of the ISO 9660 volume of a raw image of mode 2 sectors (user data at byte 24): the
+// volume descriptor set, both path tables, and every directory and file from the root on.
+std::vector<Extent> VolumeExtents(const std::string& bin)
+{
+    const uint32_t sectors = static_cast<uint32_t>(bin.size() / kRaw);
+    auto user = [&](uint32_t sector) { return reinterpret_cast<const uint8_t*>(bin.data()) + size_t(sector) * kRaw + 24; };
+    std::vector<Extent> parts;
+    uint32_t last = 16;
+    while (last + 1 < sectors && user(last)[0] != 255)
+        ++last;
+    parts.push_back({"volume descriptor set", 16, last - 15});
+    const uint8_t* pvd = user(16);
+    const uint32_t tableSectors = (Le32(pvd + 132) + 2047) / 2048;
+    parts.push_back({"path table L", Le32(pvd + 140), tableSectors});
+    parts.push_back({"path table M", Be32(pvd + 148), tableSectors});
+    parts.push_back({"/", Le32(pvd + 158), (Le32(pvd + 166) + 2047) / 2048});
+    for (size_t d = 3; d < parts.size() && parts.size() < 100; ++d) {
+        const Extent folder = parts[d];
+        if (folder.name.back() != '/')
+            continue;
+        for (uint32_t sector = folder.first; sector < folder.first + folder.count && sector < sectors; ++sector) {
+            const uint8_t* data = user(sector);
+            for (size_t at = 0; at + 34 <= 2048 && data[at] >= 34 && at + data[at] <= 2048; at += data[at]) {
+                const uint8_t* record = data + at;
+                if (record[32] == 1 && record[33] <= 1)
+                    continue;
+                const std::string name(reinterpret_cast<const char*>(record + 33), record[32]);
+                parts.push_back({folder.name + name + ((record[25] & 2) ? "/" : ""), Le32(record + 2),
+                                 (Le32(record + 10) + 2047) / 2048});
+            }
+        }
+    }
+    return parts;
+}
 
 class SectorStandardTest : public RecorderEventsTest {
 protected:
@@ -64,8 +111,9 @@ protected:
 };
 
 // A mixed-mode disc as the program lays it out by default (audio tracks without a pause of
-// their own): the audio starts 150 sectors after the data track, the short data track and the
-// short last audio track are filled up to 300 sectors, and every data sector is right.
+// their own): the data track ends with 150 empty sectors of its mode and the audio follows at
+// once, the short data track and the short last audio track are filled up to 300 sectors, and
+// every data sector is right.
 TEST_F(SectorStandardTest, MixedModeDiscHasRightSectorsTheGapAndNoShortTrack)
 {
     ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
@@ -81,19 +129,28 @@ TEST_F(SectorStandardTest, MixedModeDiscHasRightSectorsTheGapAndNoShortTrack)
     ASSERT_TRUE(RecordSession(m_cd, root, request));
 
     _tagCdrTrackInfo data = Track(1), first = Track(2), second = Track(3);
-    EXPECT_EQ(300u, data.dwTrackSize);
-    EXPECT_EQ(data.dwStartSector + data.dwTrackSize + 150, first.dwStartSector);
+    EXPECT_EQ(450u, data.dwTrackSize);
+    EXPECT_EQ(data.dwStartSector + data.dwTrackSize, first.dwStartSector);
     EXPECT_EQ(320u, first.dwTrackSize);
     EXPECT_EQ(first.dwStartSector + first.dwTrackSize, second.dwStartSector);
     EXPECT_EQ(300u, second.dwTrackSize);
     EXPECT_TRUE(Reported("Track 1 is shorter than 4 seconds; it is filled up to 4 seconds with empty sectors"));
     EXPECT_TRUE(Reported("Track 3 is shorter than 4 seconds; it is filled up to 4 seconds with silence"));
+    const std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+    EXPECT_EQ(std::string::npos, cue.find("INDEX 00")) << cue;
 
+    // The gap: right mode 1 sectors without data, counted into the data track.
     bool ok = false;
     std::string report = CheckSectors(m_cdFolder + "\\Disc.cue", &ok);
     EXPECT_TRUE(ok) << report;
-    EXPECT_NE(std::string::npos, report.find("300 data sectors checked (mode 1 300): 0 wrong")) << report;
-    EXPECT_NE(std::string::npos, report.find("track 02 AUDIO      sectors    300-   769  pregap 150")) << report;
+    EXPECT_NE(std::string::npos, report.find("450 data sectors checked (mode 1 450): 0 wrong")) << report;
+    EXPECT_NE(std::string::npos, report.find("track 01 MODE1/2352 sectors      0-   449  pregap   0")) << report;
+    EXPECT_NE(std::string::npos, report.find("track 02 AUDIO      sectors    450-   769  pregap   0")) << report;
+    unsigned empty = 0;
+    const size_t tail = report.find("track 01 ends with ");
+    ASSERT_NE(std::string::npos, tail) << report;
+    EXPECT_EQ(1, sscanf(report.c_str() + tail + 19, "%u", &empty));
+    EXPECT_LE(150u, empty) << report;
 
     std::string info = CdInfo();
     std::vector<CueTrack> listed = ParseTrackList(info);
@@ -103,15 +160,16 @@ TEST_F(SectorStandardTest, MixedModeDiscHasRightSectorsTheGapAndNoShortTrack)
     EXPECT_EQ(770u, listed[2].lsn) << info;
     EXPECT_EQ(1070u, LeadOut(info)) << info;
 
-    // bchunk cuts the image into the tracks, the pause in front of the second one left out: the
-    // data track's user bytes, then the samples.
+    // bchunk cuts the image into the tracks: the data track's user bytes with the empty gap at
+    // its end, then the samples.
     std::string cut = RunHost("cd " + Quoted(m_cdFolder) + " && /usr/bin/bchunk -w Disc.bin Disc.cue part",
                               m_sources + "\\bchunk.txt");
-    EXPECT_NE(std::string::npos, cut.find("Track  2: AUDIO         00 00:04:00 01 00:06:00")) << cut;
+    EXPECT_NE(std::string::npos, cut.find("Track  2: AUDIO         01 00:06:00")) << cut;
     std::string iso = ReadFileText(m_cdFolder + "\\part01.iso");
-    std::string user(size_t(300) * 2048, '\0');
-    ASSERT_EQ(1, OV(CdrRead)(m_cd, &user[0], 0, 300, 0, 2048));
+    std::string user(size_t(450) * 2048, '\0');
+    ASSERT_EQ(1, OV(CdrRead)(m_cd, &user[0], 0, 450, 0, 2048));
     EXPECT_TRUE(SameBytes(user, iso)) << cut;
+    EXPECT_EQ(std::string(size_t(150) * 2048, '\0'), iso.substr(size_t(300) * 2048));
     EXPECT_NE(std::string::npos, iso.find(ReadFileText(m_sources + "\\README.TXT")));
     std::string wave = ReadFileText(m_cdFolder + "\\part02.wav");
     ASSERT_GT(wave.size(), 44u) << cut;
@@ -119,6 +177,59 @@ TEST_F(SectorStandardTest, MixedModeDiscHasRightSectorsTheGapAndNoShortTrack)
     wave = ReadFileText(m_cdFolder + "\\part03.wav");
     ASSERT_GT(wave.size(), 44u) << cut;
     EXPECT_TRUE(SameBytes(PadToTrack(shortPcm), wave.substr(44)));
+}
+
+// The data track's 2-second postgap in front of audio in each data mode, with and without a
+// pause the layout gives the audio track: the gap is empty sectors of the data track's mode
+// that the verify pass finds as written, and the audio's own pause stays its pregap (INDEX 00).
+TEST_F(SectorStandardTest, DataTrackEndsWithItsPostgapInFrontOfAudio)
+{
+    struct Case {
+        bool mode2;
+        uint32_t pause;
+        const char* mode;       // the checker's name of the data sectors
+    } cases[] = {{false, 0, "mode 1"}, {true, 0, "mode 2 form 1"}, {false, 75, "mode 1"}};
+    const std::string wavePath = m_sources + "\\song.wav";
+    const std::string pcm = MakeWave(wavePath, 1, 2, 44100, 16, 588 * 400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode + std::string(c.pause ? " with a pause" : ""));
+        m_events.reports.clear();
+        ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+        TreeNode root = SmallTree("README.TXT", 3);
+        SessionRequest request;
+        request.discAtOnce = true;
+        request.closeDisc = true;
+        request.verify = true;
+        request.mode2 = c.mode2;
+        request.tracks = {TrackRequest{4, "", 0, 0, 0, "", false}, TrackRequest{8, wavePath, 0, c.pause, 0, "", false}};
+        ASSERT_TRUE(RecordSession(m_cd, root, request));
+        EXPECT_TRUE(Reported("Verification finished without differences"));
+
+        _tagCdrTrackInfo data = Track(1), audio = Track(2);
+        EXPECT_EQ(450u, data.dwTrackSize);
+        EXPECT_EQ(data.dwStartSector + data.dwTrackSize + c.pause, audio.dwStartSector);
+        EXPECT_EQ(400u, audio.dwTrackSize);
+        const std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+        EXPECT_EQ(c.pause != 0, cue.find("INDEX 00") != std::string::npos) << cue;
+
+        bool ok = false;
+        std::string report = CheckSectors(m_cdFolder + "\\Disc.cue", &ok);
+        EXPECT_TRUE(ok) << report;
+        char counts[96];
+        sprintf(counts, "450 data sectors checked (%s 450): 0 wrong", c.mode);
+        EXPECT_NE(std::string::npos, report.find(counts)) << report;
+        unsigned empty = 0;
+        const size_t tail = report.find("track 01 ends with ");
+        ASSERT_NE(std::string::npos, tail) << report;
+        EXPECT_EQ(1, sscanf(report.c_str() + tail + 19, "%u", &empty));
+        EXPECT_LE(150u, empty) << report;
+
+        std::vector<CueTrack> listed = ParseTrackList(CdInfo());
+        ASSERT_EQ(2u, listed.size());
+        EXPECT_EQ(audio.dwStartSector - 150, listed[1].lsn);
+        const std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+        EXPECT_TRUE(SameBytes(pcm, bin.substr(size_t(listed[1].lsn) * kRaw, pcm.size())));
+    }
 }
 
 // Data tracks of every form, a change of mode inside a session and a second session: the
@@ -213,10 +324,12 @@ TEST_F(SectorStandardTest, VideoCdSectorsSayWhatTheyCarry)
     ASSERT_TRUE(RecordSession(m_cd, root, request));
     GetSystemTime(&after);
 
-    std::string info = RunHost("/usr/bin/vcd-info --no-banner -T -E -I --cue-file " + Quoted(m_cdFolder + "\\Disc.cue"),
+    std::string info = RunHost("/usr/bin/vcd-info --no-banner -T -E -I -F --cue-file " + Quoted(m_cdFolder + "\\Disc.cue"),
                                m_sources + "\\vcd-info.txt");
     EXPECT_NE(std::string::npos, info.find("ID: `VIDEO_CD'")) << info;
     EXPECT_NE(std::string::npos, info.find("entries: 1\n")) << info;
+    EXPECT_NE(std::string::npos, info.find("INFO.VCD")) << info;
+    EXPECT_NE(std::string::npos, info.find("AVSEQ01.DAT")) << info;
     bool ok = false;
     std::string report = CheckSectors(m_cdFolder + "\\Disc.cue", &ok);
     EXPECT_TRUE(ok) << report;
@@ -264,6 +377,30 @@ TEST_F(SectorStandardTest, VideoCdSectorsSayWhatTheyCarry)
     }
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);
+
+    // Each part of the file system (descriptors, path tables, directories, control files and
+    // the MPEG file) ends a record and the file on its last sector and nowhere else; no other
+    // sector of the data track carries these marks.
+    std::vector<Extent> parts = VolumeExtents(bin);
+    std::string names;
+    std::set<uint32_t> ends;
+    for (const Extent& part : parts) {
+        SCOPED_TRACE(part.name);
+        names += part.name + " ";
+        ASSERT_GT(part.count, 0u);
+        ASSERT_LE(size_t(part.first + part.count) * kRaw, bin.size());
+        for (uint32_t sector = part.first; sector < part.first + part.count; ++sector)
+            EXPECT_EQ(sector + 1 == part.first + part.count ? 0x81 : 0x00, sectors[size_t(sector) * kRaw + 18] & 0x81)
+                << sector;
+        ends.insert(part.first + part.count - 1);
+    }
+    EXPECT_NE(std::string::npos, names.find("/VCD/INFO.VCD;1 ")) << names;
+    EXPECT_NE(std::string::npos, names.find("/VCD/ENTRIES.VCD;1 ")) << names;
+    EXPECT_NE(std::string::npos, names.find("/MPEGAV/AVSEQ01.DAT;1 ")) << names;
+    for (uint32_t sector = 0; sector < Track(1).dwTrackSize; ++sector) {
+        const uint8_t submode = sectors[size_t(sector) * kRaw + 18];
+        EXPECT_EQ(ends.count(sector) ? 0x89 : 0x08, submode) << sector;
+    }
 
     // The data track's volume descriptor is dated when it was written (UTC).
     std::string pvd(2048, '\0');

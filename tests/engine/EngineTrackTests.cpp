@@ -185,12 +185,12 @@ TEST_F(EngineTrackTest, MixedLayoutIsKeptOnceAsRawSectors)
     FindClose(find);
     const std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
     EXPECT_EQ(used * 2352, bin.size());
-    // The files' sectors and a few of the file system's, raw; the pause and the samples; the
-    // cue sheet and the medium state.
+    // The files' sectors and a few of the file system's, raw, and the data track's 2-second
+    // postgap; the pause and the samples; the cue sheet and the medium state.
     const uint64_t dataSectors = (kDataBytes + 2047) / 2048 + (70000 + 2047) / 2048;
-    EXPECT_LE(data.dwTrackSize, dataSectors + 40);
+    EXPECT_LE(data.dwTrackSize, dataSectors + 40 + 150);
     EXPECT_EQ(300u, audio.dwTrackSize);
-    EXPECT_LE(folderBytes, (dataSectors + 40) * 2352 + (150 + 300) * 2352 + 8192);
+    EXPECT_LE(folderBytes, (dataSectors + 40 + 150) * 2352 + (150 + 300) * 2352 + 8192);
 
     // The engine's 2048-byte reads are the user bytes of the raw sectors.
     const std::string user = CdUserData(bin);
