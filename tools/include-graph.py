@@ -49,7 +49,7 @@ def layers_from_check(repo, root):
         return None
     layers = re.findall(r'"([^"]+)"', match.group(1))
     prefix = group + '/'
-    return [[f[len(prefix):] if f.startswith(prefix) else f for f in layer.split('|')]
+    return [[f[len(prefix):] if f.startswith(prefix) else f for f in re.split(r'[|,]', layer)]
             for layer in layers]
 
 
@@ -139,7 +139,7 @@ def main():
                     lines_by_pair[(source, target)].append('%s:%d: %s' % (rel_path, number, included))
 
     if args.layers:
-        layers = [layer.split('|') for layer in args.layers.split(';') if layer]
+        layers = [re.split(r'[|,]', layer) for layer in args.layers.split(';') if layer]
     else:
         layers = layers_from_check(repo, root)
     rank = {}

@@ -27,11 +27,6 @@ namespace
 const int kFrameWidth = 510;
 const int kFrameHeight = 380;
 const UINT_PTR kUpdateTimer = 1;
-
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
 }
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)

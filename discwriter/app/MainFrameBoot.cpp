@@ -26,11 +26,6 @@ const UINT kTxtBootNamingDetails = 4110;
 const int kBootHelpContext = 101;
 const UINT kTxtVideoOutsideStandard = 757;
 
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
-
 BOOL IsBootProjectType(int nType)
 {
     return nType == kProjectData || nType == kProjectMixed || nType == kProjectCdExtra;

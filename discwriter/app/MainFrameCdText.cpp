@@ -10,11 +10,6 @@
 
 namespace
 {
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
-
 // Offsets of title and performer of the two blocks, relative to a CD-TEXT block.
 const size_t kFirstTitle = 0;
 const size_t kFirstPerformer = OV_CDTEXT_FIELD;

@@ -13,11 +13,6 @@
 namespace
 {
 const int kSpeedRowBits = (int)sizeof(OvSpeedRow) * 8;
-
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
 }
 
 int PickSupportedSpeed(const BYTE* pSpeedRow, int nRequested)

@@ -17,11 +17,6 @@ const TCHAR kSection[] = _T("RODorozu");
 const UINT kCmdNewVideoCd = 61462;
 const int kDvdWriteCaps = 0x1FC;
 
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
-
 CString WithPath(UINT nId, const CString& strPath)
 {
     CString strText;

@@ -14,11 +14,6 @@ const int kAudioFormatWma = 0x20;
 const int kSessionKindCdExtra = 4;
 const int kSessionKindAudio = 2;
 
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
-
 CString LoadText(UINT nId)
 {
     CString strText;

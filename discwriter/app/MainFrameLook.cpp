@@ -38,11 +38,6 @@ const int kMenuColumnWidth = 510;
 const int kTreeColumnWidth = 170;
 const int kInitialPaneWidth = 300;
 const int kInitialPaneHeight = 100;
-
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
 }
 
 void MoveMenusIntoWindowMenu(HMENU hMenuBar, HMENU hWindowMenu)

@@ -15,11 +15,6 @@
 
 namespace
 {
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
-
 const DWORD kUnusableStatusBit = 0x10;
 const int kLargerCdCorrection = 54019;
 const int kTrackDataMode1 = 1;

@@ -29,11 +29,6 @@ const int kBatteryShortJob = 1;
 const uint32_t kDiscManagerTexts = ((uint32_t)'D' << 24) | ((uint32_t)'M' << 16) | ((uint32_t)'G' << 8) | 'R';
 const uint32_t kEraseTexts = ((uint32_t)'B' << 24) | ((uint32_t)'L' << 16) | ((uint32_t)'A' << 8) | 'N';
 const int kEraseFailed = -4;
-
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
 }
 
 void CMainFrame::OnDeviceList()

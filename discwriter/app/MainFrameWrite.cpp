@@ -33,11 +33,6 @@ const int kDiscHeaderCloseDisc = 8;
 // Deeper folders are not read by every system.
 const int kPortableFolderDepth = 15;
 
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
-
 void Write32(BYTE* pRecord, int nOffset, DWORD dwValue)
 {
     memcpy(pRecord + nOffset, &dwValue, sizeof(dwValue));

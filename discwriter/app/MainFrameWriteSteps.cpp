@@ -21,11 +21,6 @@ const DWORD kWriteModeCapMode2 = 4;
 // The recorder's battery is asked at most this often (ms).
 const DWORD kBatteryQueryPeriod = 5000;
 
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
-
 BOOL IsPlusOrDashR(int nProfile)
 {
     return nProfile == kProfileDvdR || nProfile == kProfileDvdPlusR || nProfile == kProfileDvdPlusRDualLayer;

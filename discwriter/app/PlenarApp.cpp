@@ -36,6 +36,11 @@ LPCTSTR GetProductTitle()
     return g_pszProductTitle;
 }
 
+CPlenarApp& App()
+{
+    return *static_cast<CPlenarApp*>(AfxGetApp());
+}
+
 BEGIN_MESSAGE_MAP(CPlenarApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)

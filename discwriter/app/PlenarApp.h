@@ -233,6 +233,9 @@ private:
     HANDLE m_driveReservations[26];
 };
 
+// The running program's application object.
+CPlenarApp& App();
+
 // About box: version, legal text and the engine's libraries.
 class CAppAboutDlg : public CDialog
 {

@@ -12,11 +12,6 @@
 
 namespace
 {
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
-
 int Recorder()
 {
     return App().m_state.m_nRecorder;

@@ -4,14 +4,6 @@
 
 #include "PlenarApp.h"
 
-namespace
-{
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
-}
-
 int CPlenarToolsHost::GetRecorder() const
 {
     return App().m_state.m_nRecorder;

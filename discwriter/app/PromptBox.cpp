@@ -9,11 +9,6 @@ namespace
 const UINT_PTR kPollTimer = 1;
 const UINT kPollPeriod = 1000;
 
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
-
 LPCTSTR IconOfStyle(int nStyle)
 {
     switch (nStyle) {

@@ -20,11 +20,6 @@ const PaneButtonSpec kActionButtons[] = {
 };
 const CRect kStatusRect(CPoint(15, 56), CSize(478, 18));
 
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
-
 void SendToMain(UINT nCommand)
 {
     CWnd* pMain = AfxGetMainWnd();

@@ -21,11 +21,6 @@ const PaneButtonSpec kTaskButtons[] = {
 };
 const UINT kViewDetails = 32782;
 
-CPlenarApp& App()
-{
-    return *static_cast<CPlenarApp*>(AfxGetApp());
-}
-
 // After the new-disc command: the layout takes the task's kind when nothing chose one.
 void TakeProjectType(int nType)
 {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "../damaged_input/Mutants.h"
+#include "Mutants.h"
 
 namespace {
 

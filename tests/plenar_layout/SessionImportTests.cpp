@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "../damaged_input/Mutants.h"
+#include "Mutants.h"
 #include "OvRecording.h"
 
 namespace {
