@@ -226,7 +226,7 @@ BOOL CPlenarDoc::OnNewDocument()
     NormalizeVolumeLabel();
     ValidateVolumeLabel();
     if (app.m_nCdTextCap == 1 && app.GetDiscStatus() == OV_DISC_BLANK)
-        SendHint(kHintTrackData);
+        TrackTextsChanged();
     m_bDiscEntryRemoved = 0;
     m_nAddedEntries = 0;
     return TRUE;
