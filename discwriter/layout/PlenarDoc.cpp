@@ -196,7 +196,6 @@ BOOL CPlenarDoc::OnNewDocument()
     if (m_hLayout != NULL)
         DiscMgrClose(m_hLayout);
     m_hLayout = DiscMgrNew();
-    m_pHost->SetDiscMgrHandle(m_hLayout);
     if (m_bLayoutBuilt) {
         m_bLayoutBuilt = 0;
         FreeAllNodes();
@@ -348,7 +347,6 @@ BOOL CPlenarDoc::ResetLayoutForLoad()
     if (m_hLayout != NULL)
         DiscMgrClose(m_hLayout);
     m_hLayout = DiscMgrNew();
-    m_pHost->SetDiscMgrHandle(m_hLayout);
     if (m_bLayoutBuilt) {
         m_bLayoutBuilt = 0;
         while (!m_nodeList.IsEmpty()) {
