@@ -5,8 +5,6 @@
 #include "LayoutAppState.h"
 #include "LayoutHost.h"
 
-#include <algorithm>
-
 namespace {
 
 const size_t kTrackControl = 8;
