@@ -7,8 +7,10 @@
 
 #include <afxwin.h>
 #include <afxext.h>
+#include <memory>
 #include <vector>
 
+#include "BuilderScope.h"
 #include "OvEngine.h"
 #include "PlenarToolsHost.h"
 #include "CaptionBar.h"
@@ -353,6 +355,8 @@ protected:
     _tagOvWriteOptions m_writeOptions;
     // Engine settings saved at the start of a write and put back at its end.
     BYTE m_savedDiscHeader[OV_DISC_HEADER_SIZE];
+    // The document and layout the engine builds from while a write runs.
+    std::unique_ptr<CBuilderScope> m_pBuilderScope;
     BOOL m_bDiscHeaderSaved;
     int m_nSavedEnhancedCd = 0;
     int m_nSavedPrintCueSheet = 0;

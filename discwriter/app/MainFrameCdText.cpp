@@ -10,19 +10,8 @@
 
 namespace
 {
-// Offsets of title and performer of the two blocks, relative to a CD-TEXT block.
-const size_t kFirstTitle = 0;
-const size_t kFirstPerformer = OV_CDTEXT_FIELD;
-const size_t kSecondTitle = 2 * OV_CDTEXT_FIELD;
-const size_t kSecondPerformer = 3 * OV_CDTEXT_FIELD;
-
-BOOL Present(const BYTE* pBlock, size_t nField)
-{
-    return pBlock[nField] != 0;
-}
-
 // Walks the audio elements from the first one along the chain.
-template <class Visit> BOOL ForEachAudioHeader(OvDiscLayout hLayout, Visit visit)
+template <class Visit> BOOL ForEachTrackCdText(OvDiscLayout hLayout, Visit visit)
 {
     const int nFirst = DiscMgrGetNthFirst(hLayout, DMNODE_AUDIO);
     for (int n = nFirst; n != -1; n = DiscMgrGetNthNext(hLayout, DMNODE_AUDIO, n)) {
@@ -30,7 +19,7 @@ template <class Visit> BOOL ForEachAudioHeader(OvDiscLayout hLayout, Visit visit
         BYTE header[OV_TRACK_HEADER_SIZE] = {};
         if (pElement == NULL || !DiscMgrGetElementTrackHdr(pElement, header))
             continue;
-        if (!visit(header + OV_TRACK_HEADER_CDTEXT))
+        if (!visit(CCdTextBlock::FromTrackHeader(header)))
             return FALSE;
     }
     return TRUE;
@@ -64,31 +53,29 @@ BOOL CMainFrame::CheckCdText(int nWriteMode, BOOL bDvd)
         state.m_nCdTextFlag1 || state.m_nCdTextFlag2)
         return TRUE;
     OvDiscLayout hLayout = pDoc->GetLayout();
-    BYTE disc[OV_DISC_HEADER_SIZE] = {};
-    DiscMgrGetDiscHeader(hLayout, disc);
-    const BYTE* pDisc = disc + OV_DISC_HEADER_CDTEXT;
+    const CCdTextBlock disc = pDoc->GetDiscCdText();
     // Item X is the second (double-byte) block, checked unless control 8 leaves it out; item Y
     // the first, unless control 16 leaves it out.
     const BOOL bCheckX = CdTextGetControl(8) == 0;
     const BOOL bCheckY = CdTextGetControl(16) == 0;
-    if (bCheckX && !Present(pDisc, kSecondTitle)) {
+    if (bCheckX && !disc.HasText(CCdTextBlock::kTitle2)) {
         ShowMessage(kCdtxDiscTitleMissing2, MB_ICONEXCLAMATION);
         return FALSE;
     }
-    if (bCheckY && !Present(pDisc, kFirstTitle)) {
+    if (bCheckY && !disc.HasText(CCdTextBlock::kTitle)) {
         ShowMessage(kCdtxDiscTitleMissing1, MB_ICONEXCLAMATION);
         return FALSE;
     }
-    BOOL bAllowX = Present(pDisc, kSecondPerformer);
-    BOOL bAllowY = Present(pDisc, kFirstPerformer);
+    BOOL bAllowX = disc.HasText(CCdTextBlock::kPerformer2);
+    BOOL bAllowY = disc.HasText(CCdTextBlock::kPerformer);
     UINT nMessage = 0;
-    ForEachAudioHeader(hLayout, [&](const BYTE* pBlock) {
+    ForEachTrackCdText(hLayout, [&](const CCdTextBlock& track) {
         if (bCheckX) {
-            if (!Present(pBlock, kSecondTitle)) {
+            if (!track.HasText(CCdTextBlock::kTitle2)) {
                 nMessage = kCdtxTrackTitleMissing2;
                 return FALSE;
             }
-            if (!Present(pBlock, kSecondPerformer))
+            if (!track.HasText(CCdTextBlock::kPerformer2))
                 bAllowX = FALSE;
             else if (!bAllowX) {
                 nMessage = kCdtxSecondPerformerMismatch;
@@ -96,11 +83,11 @@ BOOL CMainFrame::CheckCdText(int nWriteMode, BOOL bDvd)
             }
         }
         if (bCheckY) {
-            if (!Present(pBlock, kFirstTitle)) {
+            if (!track.HasText(CCdTextBlock::kTitle)) {
                 nMessage = kCdtxTrackTitleMissing1;
                 return FALSE;
             }
-            if (!Present(pBlock, kFirstPerformer))
+            if (!track.HasText(CCdTextBlock::kPerformer))
                 bAllowY = FALSE;
             else if (!bAllowY) {
                 nMessage = kCdtxFirstPerformerMismatch;
@@ -123,14 +110,14 @@ BOOL CMainFrame::CheckCdTextFits()
         return TRUE;
     // A text that a project file or an older layout left too long, or with characters a disc
     // cannot carry, is refused by name instead of being cut on the disc.
-    auto fits = [this](const BYTE* pBlock) {
-        for (int i = 0; i < 4; ++i) {
-            const char* pszField = (const char*)pBlock + i * OV_CDTEXT_FIELD;
-            const size_t nLength = strnlen(pszField, OV_CDTEXT_FIELD);
-            const int nFault = nLength >= OV_CDTEXT_FIELD ? OV_CDTEXT_TOO_LONG
-                                                          : CdTextCheckText(pszField, (int)nLength, i >= 2);
+    auto fits = [this](const CCdTextBlock& texts) {
+        for (int i = 0; i < CCdTextBlock::kTextCount; ++i) {
+            const CString strField = texts.GetFieldText(i);
+            const int nFault = strField.GetLength() >= OV_CDTEXT_FIELD
+                                   ? OV_CDTEXT_TOO_LONG
+                                   : CdTextCheckText(strField, strField.GetLength(), CCdTextBlock::IsSecondBlock(i));
             if (nFault != 0) {
-                CString strText(pszField, (int)std::min<size_t>(nLength, OV_CDTEXT_FIELD - 1));
+                const CString strText = texts.GetText(i);
                 ShowMessage(nFault == OV_CDTEXT_TOO_LONG ? kCdtxTooLong : kCdtxBadCharacter, MB_ICONEXCLAMATION,
                             " (" + strText + ")");
                 return FALSE;
@@ -138,7 +125,5 @@ BOOL CMainFrame::CheckCdTextFits()
         }
         return TRUE;
     };
-    BYTE disc[OV_DISC_HEADER_SIZE] = {};
-    DiscMgrGetDiscHeader(pDoc->GetLayout(), disc);
-    return fits(disc + OV_DISC_HEADER_CDTEXT) && ForEachAudioHeader(pDoc->GetLayout(), fits);
+    return fits(pDoc->GetDiscCdText()) && ForEachTrackCdText(pDoc->GetLayout(), fits);
 }

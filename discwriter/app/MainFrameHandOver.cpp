@@ -247,8 +247,7 @@ void CMainFrame::OnMakeImage()
         return;
     }
     // The engine's parse-tree callback lays out this document's tree.
-    SetBuilderDocument(pDoc);
-    SetDiscMgrHandle(pDoc->m_hLayout);
+    const CBuilderScope scope(pDoc, pDoc->m_hLayout);
     if (DiscMgrFirstIso() == 0) {
         LibBeep();
         return;

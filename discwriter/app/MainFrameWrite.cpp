@@ -24,9 +24,6 @@ namespace
 const int kTestWriteOff = 1;
 const int kTestWriteOn = 2;
 const DWORD kMaxReadSpeed = 0xFFFF;
-// The disc manager's progress line: 'DMGR' / 'DWHO' number 0.
-const uint32_t kProgressTable = ((uint32_t)'D' << 24) | ((uint32_t)'M' << 16) | ((uint32_t)'G' << 8) | 'R';
-const uint32_t kProgressWho = ((uint32_t)'D' << 24) | ((uint32_t)'W' << 16) | ((uint32_t)'H' << 8) | 'O';
 const int kDiscHeaderCloseSession = 0;
 const int kDiscHeaderFormat = 4;
 const int kDiscHeaderCloseDisc = 8;
@@ -98,6 +95,7 @@ void CMainFrame::RestoreEngineWriteSettings()
     if (m_bDiscHeaderSaved && pDoc != NULL && pDoc->GetLayout() != NULL)
         DiscMgrSetDiscHeader(pDoc->GetLayout(), m_savedDiscHeader);
     m_bDiscHeaderSaved = FALSE;
+    m_pBuilderScope.reset();
 }
 
 void CMainFrame::ClearWriteState()
@@ -330,8 +328,9 @@ int CMainFrame::DoRecord()
         return -1;
     }
     app.SetRecording(TRUE);
-    SetBuilderDocument(pDoc);
-    SetDiscMgrHandle(pDoc->GetLayout());
+    // The parse-tree callbacks read this document until the write ends.
+    m_pBuilderScope.reset();
+    m_pBuilderScope.reset(new CBuilderScope(pDoc, pDoc->GetLayout()));
     if (!AskWriteQuery()) {
         app.SetRecording(FALSE);
         RestoreEngineWriteSettings();
@@ -405,7 +404,7 @@ int CMainFrame::DoRecord()
     EnableWindow(FALSE);
     ProgressShow(1);
     ProgressSetMode(0);
-    ProgressShowWho(kProgressTable, kProgressWho, 0);
+    ProgressShowWho(OV_DB_DISC_MANAGER, OV_TABLE_WHO, 0);
     // The first pass writes; a verify pass follows a write that succeeded.
     m_bVerifyPending = InfoIsVerifyMode(&m_writeOptions);
     InfoSetVerifyMode(&m_writeOptions, 0);

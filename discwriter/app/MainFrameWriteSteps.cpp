@@ -14,9 +14,6 @@
 namespace
 {
 const int kDvdFormatRestricted = 21;
-// The engine's write question: 'QSTD' / 'WRIT' number 1.
-const uint32_t kQuestionTable = ((uint32_t)'Q' << 24) | ((uint32_t)'S' << 16) | ((uint32_t)'T' << 8) | 'D';
-const uint32_t kQuestionWrite = ((uint32_t)'W' << 24) | ((uint32_t)'R' << 16) | ((uint32_t)'I' << 8) | 'T';
 const DWORD kWriteModeCapMode2 = 4;
 // The recorder's battery is asked at most this often (ms).
 const DWORD kBatteryQueryPeriod = 5000;
@@ -127,7 +124,7 @@ BOOL CMainFrame::AskWriteQuery()
     CPlenarApp& app = App();
     if (app.m_bBackupMode || app.m_state.m_nRecordingPanel == 1)
         return TRUE;
-    return Query(2, kQuestionTable, kQuestionWrite, 1) != 0;
+    return Query(OV_QUERY_YES_NO, OV_DB_QUESTIONS, OV_TABLE_WRITE, 1) != 0;
 }
 
 void CMainFrame::SaveCueSheet()

@@ -93,7 +93,7 @@ void CPlenarApp::ApplyCdTextOptions(const COptionsData& data)
     CMainFrame* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
     CPlenarDoc* pDoc = pFrame != NULL ? pFrame->GetLayoutDocument() : NULL;
     if (pDoc != NULL && CdrGetCdTextCap(nRecorder) == 1)
-        pDoc->UpdateAllViews(NULL, kHintTrackData);
+        pDoc->TrackTextsChanged();
 }
 
 int CPlenarOptionsHost::GetCdTextCap()

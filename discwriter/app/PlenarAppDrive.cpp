@@ -192,7 +192,7 @@ void CPlenarApp::AfterRecorderSelected(int nPreviousRecorder)
     DiscMgrSetPrintCueSheet(m_state.m_nCueSheet);
     ApplyCdTextCapability();
     if (pDoc != NULL && m_state.m_nCdTextCap == 1 && m_state.m_nWriteMode != 0)
-        pDoc->UpdateAllViews(NULL, kHintTrackData);
+        pDoc->TrackTextsChanged();
     if (pFrame != NULL)
         pFrame->StartUpdateTimer(1);
 }

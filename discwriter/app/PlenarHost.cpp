@@ -1,6 +1,5 @@
 #include "PlenarHost.h"
 
-#include "DiscMgrBuilder.h"
 #include "MainFrame.h"
 #include "MediumChecks.h"
 #include "OptionsAppState.h"
@@ -70,11 +69,6 @@ void CPlenarHost::PostFrameCommand(UINT nCommand)
 {
     if (CMainFrame* pFrame = GetFrame())
         pFrame->PostMessage(WM_COMMAND, nCommand, 0);
-}
-
-void CPlenarHost::SetDiscMgrHandle(OvDiscLayout hLayout)
-{
-    ::SetDiscMgrHandle(hLayout);
 }
 
 BOOL CPlenarHost::CheckMediumWritable(int nRecorder, const _tagCdrDiscInfo& info)

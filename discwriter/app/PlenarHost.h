@@ -20,7 +20,6 @@ public:
     virtual void SetThumbnailSize(int nCode) override;
     virtual void SendFrameCommand(UINT nCommand) override;
     virtual void PostFrameCommand(UINT nCommand) override;
-    virtual void SetDiscMgrHandle(OvDiscLayout hLayout) override;
     virtual BOOL CheckMediumWritable(int nRecorder, const _tagCdrDiscInfo& info) override;
     // The file-system naming dialog over the main window.
     virtual int AskNaming(int& nFileSystemType, int& bWindowsNaming31) override;

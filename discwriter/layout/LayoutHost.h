@@ -102,7 +102,6 @@ public:
     virtual BOOL DoFileNew(CDocument& doc) { return doc.OnNewDocument(); }
 
     // Recording side.
-    virtual void SetDiscMgrHandle(OvDiscLayout hLayout) { (void)hLayout; }
     // Whether the inserted medium can take a further session or track.
     virtual BOOL CheckMediumWritable(int nRecorder, const _tagCdrDiscInfo& info)
     {

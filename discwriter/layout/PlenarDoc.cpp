@@ -196,7 +196,6 @@ BOOL CPlenarDoc::OnNewDocument()
     if (m_hLayout != NULL)
         DiscMgrClose(m_hLayout);
     m_hLayout = DiscMgrNew();
-    m_pHost->SetDiscMgrHandle(m_hLayout);
     if (m_bLayoutBuilt) {
         m_bLayoutBuilt = 0;
         FreeAllNodes();
@@ -226,7 +225,7 @@ BOOL CPlenarDoc::OnNewDocument()
     NormalizeVolumeLabel();
     ValidateVolumeLabel();
     if (app.m_nCdTextCap == 1 && app.GetDiscStatus() == OV_DISC_BLANK)
-        SendHint(kHintTrackData);
+        TrackTextsChanged();
     m_bDiscEntryRemoved = 0;
     m_nAddedEntries = 0;
     return TRUE;
@@ -348,7 +347,6 @@ BOOL CPlenarDoc::ResetLayoutForLoad()
     if (m_hLayout != NULL)
         DiscMgrClose(m_hLayout);
     m_hLayout = DiscMgrNew();
-    m_pHost->SetDiscMgrHandle(m_hLayout);
     if (m_bLayoutBuilt) {
         m_bLayoutBuilt = 0;
         while (!m_nodeList.IsEmpty()) {

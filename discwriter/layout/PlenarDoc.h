@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 
+#include "CdTextBlock.h"
 #include "LayoutAppState.h"
 #include "LayoutDropSource.h"
 #include "LayoutHost.h"
@@ -232,6 +233,25 @@ public:
     BOOL ReportTrayProblem(int nRecorder);
     // Command 32829: the inserted disc's tracks become track images of a new layout.
     void OnDiscTracksToImages();
+    // CD-TEXT (PlenarDocCdText.cpp): the texts of the disc and of the audio tracks, kept in the
+    // engine's disc and track headers.
+    CCdTextBlock GetDiscCdText() const;
+    void SetDiscCdText(const CCdTextBlock& texts);
+    // A track's header with its CD-TEXT, as the property dialogs edit it; FALSE without one.
+    BOOL GetTrackHeader(OvElement pElement, BYTE* pHeader) const;
+    // Takes a track's edited header (and a track image's element record, or NULL): the track
+    // information and the disc's use follow, and the views are told.
+    void ApplyTrackProperties(OvElement pElement, const BYTE* pHeader, const BYTE* pImageRecord);
+    // Title and performer an audio entry shows: the CD-TEXT of the block chosen when the
+    // recorder writes CD-TEXT, else its source's name without extension.
+    enum { kTrackTextsNone = 0, kTrackTextsShown = 1, kTrackTextsNoTrack = -1 };
+    int GetTrackTexts(const CListData* pEntry, CString* pTitle, CString* pPerformer) const;
+    // An audio entry that is shown takes those texts as its name and performer (a saved
+    // project keeps them); GetTrackTexts' answer.
+    int RefreshTrackTexts(CListData* pEntry);
+    // After the tracks' texts, the block shown or the CD-TEXT capability changed: the views
+    // are told (kHintTrackData).
+    void TrackTextsChanged();
     // After an audio entry was renamed: its CD-TEXT title follows the name.
     int SetTrackTitleFromName(int nType, int nIndex, LPCSTR pszNewName, BOOL* pbChanged, CString* pName);
     void UpdateTrackInfo();

@@ -24,8 +24,6 @@ const size_t kIsoElementFileSystem = 528;
 const size_t kTrackControl = 8;
 const size_t kTrackPregap = 24;
 const size_t kTrackValue = 28;
-const size_t kCdTextTitle = 48;
-const size_t kCdTextTitleWide = 370;
 // Track-image element record: kind, source folder and name, byte count.
 const size_t kImageKind = 0;
 const size_t kImageDir = 4;
@@ -261,15 +259,16 @@ int CPlenarDoc::AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int
                 szTitle[0] = 0;
             char szWide[OV_CDTEXT_FIELD] = {};
             CdTextHan2zen(szTitle, szWide, sizeof(szWide));
-            memset(header + kCdTextTitle, 0, OV_CDTEXT_BLOCK);
+            CCdTextBlock texts;
             if (!CdTextTextConvStr(szTitle))
-                lstrcpynA((char*)header + kCdTextTitle, szTitle, OV_CDTEXT_FIELD);
-            lstrcpynA((char*)header + kCdTextTitleWide, szWide, OV_CDTEXT_FIELD);
+                texts.SetText(CCdTextBlock::kTitle, szTitle);
+            texts.SetText(CCdTextBlock::kTitle2, szWide);
             // Title and artist tags of the file take the place of the name.
             BYTE info[4 + OV_CDTEXT_BLOCK];
             int32_t nInfo = -1;
             if (AudioGetAdditInfo(record, info) && (memcpy(&nInfo, info, 4), nInfo != -1))
-                memcpy(header + kCdTextTitle, info + 4, OV_CDTEXT_BLOCK);
+                texts = CCdTextBlock(info + 4);
+            texts.StoreInTrackHeader(header);
             DiscMgrSetElementTrackHdr(pElement, header);
         }
         // A copied track keeps the format saved with it; a format the engine refuses leaves
@@ -658,34 +657,4 @@ void CPlenarDoc::OnDiscTracksToImages()
         m_pHost->ShowMessage(kTxtDiscTrackUnreadable, MB_ICONEXCLAMATION);
     if (nMixedForms > 0)
         m_pHost->ShowMessage(kTxtDiscTrackMixedForms, MB_ICONEXCLAMATION);
-}
-
-int CPlenarDoc::SetTrackTitleFromName(int nType, int nIndex, LPCSTR pszNewName, BOOL* pbChanged, CString* pName)
-{
-    CLayoutAppState& app = *m_pState;
-    if (nType != DMNODE_AUDIO || app.m_nCdTextCap != 1)
-        return 1;
-    if (app.GetProjectType() == kProjectMixed && DiscMgrGetNthFirst(m_hLayout, DMNODE_ISO9660) != -1)
-        ++nIndex;
-    OvElement pElement = DiscMgrGetNthElement(m_hLayout, nIndex);
-    if (pElement == NULL)
-        return 1;
-    CString strTitle = pszNewName;
-    int nSlash = strTitle.ReverseFind('\\');
-    if (nSlash >= 0)
-        strTitle = strTitle.Mid(nSlash + 1);
-    char szTitle[161];
-    lstrcpynA(szTitle, strTitle, sizeof(szTitle));
-    CdTextTextStripExt(szTitle);
-    BYTE header[OV_TRACK_HEADER_SIZE];
-    DiscMgrGetElementTrackHdr(pElement, header);
-    size_t nField = app.m_bCdTextEnglish ? kCdTextTitle : kCdTextTitleWide;
-    memset(header + nField, 0, 161);
-    lstrcpynA((char*)header + nField, szTitle, 161);
-    DiscMgrSetElementTrackHdr(pElement, header);
-    if (pbChanged != NULL)
-        *pbChanged = TRUE;
-    if (pName != NULL)
-        *pName = szTitle;
-    return 1;
 }

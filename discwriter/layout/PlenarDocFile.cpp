@@ -706,7 +706,7 @@ void CPlenarDoc::ReadProjectFile(CArchive& ar)
     BOOL bCdText = app.m_nCdTextCap == 1 && app.m_nWriteMode != 0 && app.m_nWriteCdText == 1 &&
                    (nType == kProjectCdExtra || nType == kProjectAudio);
     DiscMgrSetbCdText(bCdText ? 1 : 0, app.m_nCdTextFlag1, app.m_nCdTextFlag2);
-    SendHint(kHintTrackData);
+    TrackTextsChanged();
     if (m_pHost->HasFrame()) {
         m_pHost->OnProjectTypeChanged(nType);
         m_pHost->UpdateDiscUsage(app.m_nLayoutSectors, app.m_nCapacitySectors);

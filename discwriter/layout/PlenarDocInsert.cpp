@@ -701,7 +701,7 @@ int CPlenarDoc::OnDropFiles(const CStringArray& paths)
             SendHint(kHintRefreshList);
             return -1;
         }
-        SendHint(kHintTrackData);
+        TrackTextsChanged();
     }
     return EndInsertion(pTarget);
 }

@@ -787,7 +787,7 @@ int CPlenarDoc::ConfirmProjectTypeChange(int nNewType)
                    (!bKeeps && (nOld == kProjectData || nOld == kProjectMixed));
         if (bOff || bOn) {
             DiscMgrSetbCdText(bOn ? app.m_nWriteCdText : 0, app.m_nCdTextFlag1, app.m_nCdTextFlag2);
-            SendHint(kHintTrackData);
+            TrackTextsChanged();
         }
     }
     return ChangeProjectType(nNewType);

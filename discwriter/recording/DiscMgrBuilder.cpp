@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "BuilderScope.h"
 #include "OvRecording.h"
 #include "PlenarDoc.h"
 
 namespace {
 
-OvDiscLayout g_hLayout = NULL;
-CPlenarDoc* g_pDoc = NULL;
-
-const uint32_t kFolderMode = 0x416D;
+// A folder: readable and searchable by everyone.
+const uint32_t kFolderMode = OV_MODE_DIRECTORY | 0555;
 const uint32_t kBlockSize = 2048;
 const size_t kMaxPath = 259;
 const int kMessagePathTooLong = 2254;
@@ -22,9 +21,22 @@ const int kMessageNameExists = 2205;
 // ISO 9660 sizes are 32-bit: a file of 4 GiB or more would be cut; it refuses the tree instead.
 const int kMessageFileTooLarge = 2256;
 
+// A node of kind 1 makes a data track as a data node does.
+bool IsDataKind(int nKind)
+{
+    return nKind == kNodeData || nKind == kNodeData + 1;
+}
+
+// The document of the write or image under way, NULL outside one.
+CPlenarDoc* ScopeDocument()
+{
+    const CBuilderScope* pScope = CBuilderScope::Current();
+    return pScope != NULL ? pScope->GetDocument() : NULL;
+}
+
 int DepthLimit()
 {
-    int nLimit = g_pDoc->State().m_nMaxFolderDepth;
+    int nLimit = ScopeDocument()->State().m_nMaxFolderDepth;
     return nLimit > 0 ? nLimit : 8;
 }
 
@@ -57,11 +69,11 @@ public:
     {
         return m_pRoot != NULL && pNode->m_nParentId == m_pRoot->m_nId;
     }
-    // The first track node of type 0.
+    // The first data node.
     const CTreeData* DataNode() const
     {
         for (const CTreeData* pNode : TrackNodes()) {
-            if (pNode->m_nKind == 0)
+            if (pNode->m_nKind == kNodeData)
                 return pNode;
         }
         return NULL;
@@ -155,9 +167,9 @@ void AddIsoDirectory(const LayoutIndex& index, const CTreeData* pNode, const std
     std::vector<Pending> folders;
     bool bEntries = true;
     if (index.IsTrackNode(pNode)) {
-        if (pNode->m_nKind == 0 || pNode->m_nKind == 1) {
+        if (IsDataKind(pNode->m_nKind)) {
             const _tagOvStat stat = StatOf(pNode->m_findData);
-            DBDirSetInfo(nDir, stat.dwTime, pNode->m_nKind == 0 ? kFolderMode : stat.dwMode);
+            DBDirSetInfo(nDir, stat.dwTime, pNode->m_nKind == kNodeData ? kFolderMode : stat.dwMode);
         } else {
             bEntries = false;
         }
@@ -260,72 +272,33 @@ DWORD FileBlocksOf(DWORD nSize)
     return nSize / kBlockSize + (nSize % kBlockSize != 0 ? 1 : 0);
 }
 
-OvDiscLayout* GetDiscMgrHandlePtr()
-{
-    return &g_hLayout;
-}
-
-void SetDiscMgrHandle(OvDiscLayout hLayout)
-{
-    g_hLayout = hLayout;
-}
-
-void CloseDiscMgrHandle()
-{
-    if (g_hLayout != NULL) {
-        DiscMgrClose(g_hLayout);
-        g_hLayout = NULL;
-    }
-}
-
-void NewDiscMgrHandle()
-{
-    CloseDiscMgrHandle();
-    g_hLayout = DiscMgrNew();
-}
-
-void SetBuilderDocument(CPlenarDoc* pDoc)
-{
-    g_pDoc = pDoc;
-}
-
-CPlenarDoc* GetBuilderDocument()
-{
-    return g_pDoc;
-}
-
 void AddDiscMgrElements()
 {
-    if (g_pDoc == NULL)
+    const CBuilderScope* pScope = CBuilderScope::Current();
+    if (pScope == NULL || pScope->GetDocument() == NULL || pScope->GetLayout() == NULL)
         return;
-    const LayoutIndex index(*g_pDoc);
+    const LayoutIndex index(*pScope->GetDocument());
     for (const CTreeData* pNode : index.TrackNodes()) {
         int nKind;
         bool bPerEntry = true;
-        switch (pNode->m_nKind) {
-        case 0:
-        case 1:
-            nKind = 4;
+        if (IsDataKind(pNode->m_nKind)) {
+            nKind = DMNODE_ISO9660;
             bPerEntry = false;
-            break;
-        case 2:
-            nKind = 8;
-            break;
-        case 3:
-            nKind = 9;
-            break;
-        case 4:
-            nKind = 11;
-            break;
-        default:
+        } else if (pNode->m_nKind == kNodeAudio) {
+            nKind = DMNODE_AUDIO;
+        } else if (pNode->m_nKind == kNodeTrackImage) {
+            nKind = DMNODE_TRACKIMG;
+        } else if (pNode->m_nKind == kNodeVideo) {
+            nKind = DMNODE_VIDEO;
+        } else {
             continue;
         }
         if (!bPerEntry) {
-            DiscMgrAddElement(g_hLayout, nKind);
+            DiscMgrAddElement(pScope->GetLayout(), nKind);
             continue;
         }
         for (INT_PTR i = 0; i < pNode->m_entries.GetCount(); ++i)
-            DiscMgrAddElement(g_hLayout, nKind);
+            DiscMgrAddElement(pScope->GetLayout(), nKind);
     }
 }
 
@@ -338,9 +311,10 @@ void SetParseTreeCallbacks()
 int __cdecl IsoParseTreeCallback()
 {
     try {
-        if (g_pDoc == NULL)
+        const CPlenarDoc* pDoc = ScopeDocument();
+        if (pDoc == NULL)
             return FALSE;
-        const LayoutIndex index(*g_pDoc);
+        const LayoutIndex index(*pDoc);
         const CTreeData* pData = index.DataNode();
         if (pData == NULL)
             return FALSE;
@@ -354,9 +328,10 @@ int __cdecl IsoParseTreeCallback()
 int __cdecl UdfParseTreeCallback()
 {
     try {
-        if (g_pDoc == NULL)
+        const CPlenarDoc* pDoc = ScopeDocument();
+        if (pDoc == NULL)
             return FALSE;
-        const LayoutIndex index(*g_pDoc);
+        const LayoutIndex index(*pDoc);
         const CTreeData* pData = index.DataNode();
         if (pData == NULL)
             return FALSE;
@@ -368,7 +343,8 @@ int __cdecl UdfParseTreeCallback()
 
 int CountSubfolders(const CTreeData* pNode)
 {
-    if (g_pDoc == NULL)
+    const CPlenarDoc* pDoc = ScopeDocument();
+    if (pDoc == NULL)
         return 0;
-    return CountFolders(LayoutIndex(*g_pDoc), pNode, 0);
+    return CountFolders(LayoutIndex(*pDoc), pNode, 0);
 }

@@ -1,29 +1,17 @@
-// The process-wide engine layout handle, and the parse-tree callbacks through which the
-// engine learns the data track's directory tree while it records or writes an image: they
-// walk the layout document from its data node and fill the engine's ISO 9660 directory
-// database or its UDF 1.02 element tree. The callbacks run on the thread inside the engine
-// (the recording thread during a write); the document must not change meanwhile.
+// The parse-tree callbacks through which the engine learns the data track's directory tree
+// while it records or writes an image: they walk the document of the CBuilderScope that lives
+// from its data node and fill the engine's ISO 9660 directory database or its UDF 1.02 element
+// tree. The callbacks run on the thread inside the engine (the recording thread during a
+// write); the document must not change meanwhile.
 #pragma once
 
 #include <windows.h>
 
 #include "OvEngine.h"
 
-class CPlenarDoc;
 class CTreeData;
 
-// Address of the current layout handle (NULL when none).
-OvDiscLayout* GetDiscMgrHandlePtr();
-void SetDiscMgrHandle(OvDiscLayout hLayout);
-// DiscMgrClose on the current handle, when one is set, and forgets it.
-void CloseDiscMgrHandle();
-void NewDiscMgrHandle();
-
-// The layout document the callbacks and AddDiscMgrElements read (NULL: none).
-void SetBuilderDocument(CPlenarDoc* pDoc);
-CPlenarDoc* GetBuilderDocument();
-
-// Adds one engine element per layout track, in layout order, to the current handle.
+// Adds one engine element per layout track, in layout order, to the scope's layout.
 void AddDiscMgrElements();
 // Registers the ISO 9660 and the UDF parse-tree callbacks; once, at start-up.
 void SetParseTreeCallbacks();

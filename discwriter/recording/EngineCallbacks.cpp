@@ -15,12 +15,6 @@ HWND g_hProgressWnd = NULL;
 CWnd* g_pProgressParent = NULL;
 EngineMessageBoxFn g_pfnMessageBox = NULL;
 
-constexpr uint32_t Code(char a, char b, char c, char d)
-{
-    return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8) |
-           uint32_t(uint8_t(d));
-}
-
 const size_t kTextBlockSize = 256;
 const int kSenseBytes = 14;
 // Longest command descriptor block printed; longer lengths in a record are cut to it.
@@ -89,7 +83,7 @@ void ReportEngineError(const _tagOvErrorReport& report)
     static const int kMessages[] = {107, 108, 109, 110, 114, 118};
     if (report.dwCode < 1 || report.dwCode > 6)
         return;
-    Query(1, Code('R', 'C', 'D', 'R'), Code('E', 'R', 'R', 'O'), kMessages[report.dwCode - 1]);
+    Query(OV_QUERY_OK_CANCEL, OV_DB_RECORDER, OV_TABLE_ERRORS, kMessages[report.dwCode - 1]);
     if (report.dwCode != 6)
         return;
     ReportPrint("Detail information :\n");
@@ -99,8 +93,6 @@ void ReportEngineError(const _tagOvErrorReport& report)
 
 void ReportScsiError(const _tagOvErrorReport& report)
 {
-    const uint32_t kScsi = Code('S', 'C', 'S', 'I');
-    const uint32_t kIoStatus = Code('I', 'O', 'S', 'T');
     const uint32_t nClass = report.dwCode & 0xFF00;
     const uint8_t status[2] = {uint8_t(report.dwCode >> 8), uint8_t(report.dwCode)};
     switch (nClass) {
@@ -111,7 +103,7 @@ void ReportScsiError(const _tagOvErrorReport& report)
     case 0x0500:
     case 0x0600:
     case 0x0A00:
-        Query(1, kScsi, kIoStatus, static_cast<int>(nClass));
+        Query(OV_QUERY_OK_CANCEL, OV_DB_DEVICE, OV_TABLE_IO_STATUS, static_cast<int>(nClass));
         break;
     case 0x0200: {
         uint8_t nKey = 0, nAsc = 0, nAscq = 0;
@@ -120,11 +112,11 @@ void ReportScsiError(const _tagOvErrorReport& report)
             nAsc = report.pSense[12];
             nAscq = report.pSense[13];
         }
-        PrintMessageText(kScsi, kIoStatus, 10);
-        PrintMessageText(kScsi, kIoStatus, 15);
-        PrintMessageText(kScsi, kIoStatus, 0x200);
-        PrintMessageText(Code('R', 'C', 'D', 'R'), Code('S', 'K', 'E', 'Y'), nKey);
-        PrintMessageText(Code('R', 'R', 'R', 'W'), Code('S', 'C', 'O', 'D'), nAsc * 256 + nAscq);
+        PrintMessageText(OV_DB_DEVICE, OV_TABLE_IO_STATUS, 10);
+        PrintMessageText(OV_DB_DEVICE, OV_TABLE_IO_STATUS, 15);
+        PrintMessageText(OV_DB_DEVICE, OV_TABLE_IO_STATUS, 0x200);
+        PrintMessageText(OV_DB_RECORDER, OV_TABLE_SENSE_KEY, nKey);
+        PrintMessageText(OV_DB_SENSE, OV_TABLE_SENSE_CODE, nAsc * 256 + nAscq);
         PrintHexLine("Sense Key", &nKey, 1);
         PrintHexLine("Additional Sense Code", &nAsc, 1);
         PrintHexLine("Additional Sense Code Qualifier", &nAscq, 1);
@@ -140,7 +132,7 @@ void ReportScsiError(const _tagOvErrorReport& report)
     case 0x0D00:
     case 0x0E00:
     case 0x7F00:
-        PrintMessageText(kScsi, kIoStatus, static_cast<int>(nClass));
+        PrintMessageText(OV_DB_DEVICE, OV_TABLE_IO_STATUS, static_cast<int>(nClass));
         PrintHexLine("SCSI I/O STATUS", status, 2);
         break;
     default:
@@ -191,15 +183,15 @@ int __cdecl EngineProgressCallback(void* pRecord)
     const _tagOvProgressEvent& event = *static_cast<const _tagOvProgressEvent*>(pRecord);
     const HWND hProgress = g_hProgressWnd;
     switch (event.dwCode) {
-    case 1:
+    case OV_PROGRESS_SHOW:
         SendMessage(g_hMainWnd, WM_PROGRESS_OPEN, 0, 0);
         return 1;
-    case 2:
+    case OV_PROGRESS_HIDE:
         SendMessage(g_hMainWnd, WM_PROGRESS_CLOSE, 0, 0);
         return 1;
-    case 17:
-    case 18:
-    case 19: {
+    case OV_PROGRESS_WHO:
+    case OV_PROGRESS_WHAT:
+    case OV_PROGRESS_WHERE: {
         char szText[kTextBlockSize] = {};
         memcpy(szText, event.szText, kTextBlockSize - 1);
         HGLOBAL hBlock = CopyTextBlock(szText);
@@ -210,43 +202,43 @@ int __cdecl EngineProgressCallback(void* pRecord)
             GlobalFree(hBlock);
             return 1;
         }
-        SendMessage(hProgress, WM_PROGRESS_SETTEXT, event.dwCode - 16, reinterpret_cast<LPARAM>(hBlock));
+        SendMessage(hProgress, WM_PROGRESS_SETTEXT, event.dwCode - OV_PROGRESS_WHO + 1, reinterpret_cast<LPARAM>(hBlock));
         return 1;
     }
-    case 33:
-    case 34:
-        PostMessage(hProgress, WM_PROGRESS_SHOWBAR, event.dwCode == 33 ? 1 : 0, 0);
+    case OV_PROGRESS_UPPER_SHOW:
+    case OV_PROGRESS_UPPER_HIDE:
+        PostMessage(hProgress, WM_PROGRESS_SHOWBAR, event.dwCode == OV_PROGRESS_UPPER_SHOW ? 1 : 0, 0);
         return 1;
-    case 35:
+    case OV_PROGRESS_UPPER_POS:
         PostMessage(hProgress, WM_PROGRESS_SETPOS, event.dwValue, 0);
         return 1;
-    case 49:
-    case 50:
-        PostMessage(hProgress, WM_PROGRESS_SHOWGAUGE, event.dwCode == 49 ? 1 : 0, 0);
+    case OV_PROGRESS_LOWER_SHOW:
+    case OV_PROGRESS_LOWER_HIDE:
+        PostMessage(hProgress, WM_PROGRESS_SHOWGAUGE, event.dwCode == OV_PROGRESS_LOWER_SHOW ? 1 : 0, 0);
         return 1;
-    case 51:
+    case OV_PROGRESS_LOWER_POS:
         PostMessage(hProgress, WM_PROGRESS_SETGAUGE, event.dwValue, 0);
         return 1;
-    case 65:
-    case 66:
-        PostMessage(hProgress, WM_PROGRESS_SHOWTIME, event.dwCode == 65 ? 1 : 0, 0);
+    case OV_PROGRESS_TIME_SHOW:
+    case OV_PROGRESS_TIME_HIDE:
+        PostMessage(hProgress, WM_PROGRESS_SHOWTIME, event.dwCode == OV_PROGRESS_TIME_SHOW ? 1 : 0, 0);
         return 1;
-    case 67:
+    case OV_PROGRESS_TIME_VALUE:
         PostMessage(hProgress, WM_PROGRESS_SETTIME, event.dwValue, 0);
         return 1;
-    case 81:
-    case 82:
-        PostMessage(hProgress, WM_PROGRESS_ENABLECANCEL, event.dwCode == 81 ? 1 : 0, 0);
+    case OV_PROGRESS_CANCEL_ON:
+    case OV_PROGRESS_CANCEL_OFF:
+        PostMessage(hProgress, WM_PROGRESS_ENABLECANCEL, event.dwCode == OV_PROGRESS_CANCEL_ON ? 1 : 0, 0);
         return 1;
-    case 83:
+    case OV_PROGRESS_CONTINUE:
         // Without a progress display nobody can have pressed its Cancel; one that is gone stops.
         if (hProgress == NULL)
             return 1;
         return SendMessage(hProgress, WM_PROGRESS_QUERYCONTINUE, 0, 0) != 0 ? 1 : 0;
-    case 84:
+    case OV_PROGRESS_TIME_RESET:
         PostMessage(hProgress, WM_PROGRESS_RESETTIME, 0, 0);
         return 1;
-    case 85: {
+    case OV_PROGRESS_CANCEL_TEXT: {
         char szText[kTextBlockSize] = {};
         memcpy(szText, event.szText, kTextBlockSize - 1);
         HGLOBAL hBlock = CopyTextBlock(szText);
@@ -256,11 +248,11 @@ int __cdecl EngineProgressCallback(void* pRecord)
             GlobalFree(hBlock);
         return 1;
     }
-    case 97:
-    case 98:
-    case 99:
-    case 100:
-        PostMessage(hProgress, WM_PROGRESS_SETPHASE, event.dwCode - 97, 0);
+    case OV_PROGRESS_STATUS_HIDE:
+    case OV_PROGRESS_TEST_WRITE:
+    case OV_PROGRESS_WRITE:
+    case OV_PROGRESS_VERIFY:
+        PostMessage(hProgress, WM_PROGRESS_SETPHASE, event.dwCode - OV_PROGRESS_STATUS_HIDE, 0);
         return 1;
     default:
         return 0;
@@ -274,12 +266,12 @@ int __cdecl EngineQueryCallback(void* pRecord)
     const _tagOvQuery& query = *static_cast<const _tagOvQuery*>(pRecord);
     const char* pszText = query.pszText != NULL ? query.pszText : "";
     switch (query.dwKind) {
-    case 0:
+    case OV_QUERY_INFORMATION:
         ShowBox(pszText, MB_OK | MB_ICONEXCLAMATION);
         return 1;
-    case 1:
+    case OV_QUERY_OK_CANCEL:
         return ShowBox(pszText, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK ? 1 : 0;
-    case 2:
+    case OV_QUERY_YES_NO:
         return ShowBox(pszText, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 0;
     default:
         return 1;
@@ -291,9 +283,9 @@ int __cdecl EngineErrorReportCallback(void* pRecord)
     if (pRecord == NULL)
         return 0;
     const _tagOvErrorReport& report = *static_cast<const _tagOvErrorReport*>(pRecord);
-    if (report.dwKind == 0)
+    if (report.dwKind == OV_ERROR_ENGINE)
         ReportEngineError(report);
-    else if (report.dwKind == 1)
+    else if (report.dwKind == OV_ERROR_DEVICE)
         ReportScsiError(report);
     return 0;
 }
@@ -309,13 +301,13 @@ int __cdecl EngineSpecialQueryCallback(void* pRecord)
         return 0;
     UINT nMessage;
     switch (static_cast<const EngineQueryRecord*>(pRecord)->dwKind) {
-    case 1:
+    case OV_SPECIAL_QUERY_SPEED:
         nMessage = WM_ENGINE_QUERY_SPEED;
         break;
-    case 2:
+    case OV_SPECIAL_QUERY_SUPPORTED_SPEED:
         nMessage = WM_ENGINE_QUERY_SUPPORTED_SPEED;
         break;
-    case 3:
+    case OV_SPECIAL_QUERY_ERASE:
         nMessage = WM_ENGINE_QUERY_ERASE;
         break;
     default:
@@ -329,12 +321,11 @@ int __cdecl EngineSpecialQueryCallbackEx(void* pRecord)
     if (pRecord == NULL)
         return 0;
     EngineQueryRecord& record = *static_cast<EngineQueryRecord*>(pRecord);
-    const uint32_t kCopy = Code('C', 'O', 'P', 'Y');
     switch (record.dwKind) {
-    case 4:
-        return Query(3, kCopy, Code('P', 'N', 'E', 'L'), 10) != 0 ? 1 : 0;
-    case 5:
-        record.dwAnswer = Query(2, kCopy, Code('E', 'R', 'R', 'O'), 115) == 1 ? 1 : 0;
+    case OV_SPECIAL_QUERY_COPY_NEXT_DISC:
+        return Query(OV_QUERY_NONE, OV_DB_COPY, OV_TABLE_PANEL, 10) != 0 ? 1 : 0;
+    case OV_SPECIAL_QUERY_COPY_REPLACE:
+        record.dwAnswer = Query(OV_QUERY_YES_NO, OV_DB_COPY, OV_TABLE_ERRORS, 115) == 1 ? 1 : 0;
         return 1;
     default:
         return 0;

@@ -2,6 +2,8 @@
 
 #include <afxwin.h>
 
+#include "OvRecording.h"
+
 #include <string.h>
 
 namespace {
@@ -16,7 +18,6 @@ const size_t kJudgeAsAppendableAt = 69;
 const size_t kMediumStatusAt = 84;
 
 const DWORD kAnyDvdBits = 0x1FC;
-const int kGestaltDvdRam = 0x8003;
 const int kQuickFormat = 0x15;
 const int kQuickGrow = 0x13;
 
@@ -43,7 +44,7 @@ BOOL RecorderWritesDvdRam(int nRecorder)
 {
     _tagOvRecGestalt query;
     memset(&query, 0, sizeof(query));
-    OvRecGestaltInit(&query, kGestaltDvdRam);
+    OvRecGestaltInit(&query, OV_GESTALT_DVDRAM_MEDIUM);
     uint32_t dwValue1 = 0, dwValue2 = 0;
     query.nHandle = nRecorder;
     query.pdwValue1 = &dwValue1;

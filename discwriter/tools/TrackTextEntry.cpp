@@ -1,5 +1,7 @@
 #include "TrackTextEntry.h"
 
+#include "CdTextBlock.h"
+
 #include <string.h>
 
 CTrackTextEntry::CTrackTextEntry() : m_nNumber(0), m_dwFlags(0)
@@ -10,32 +12,20 @@ CTrackTextEntry::CTrackTextEntry() : m_nNumber(0), m_dwFlags(0)
 
 CString CTrackTextEntry::GetText(int nIndex) const
 {
-    if (nIndex < 0 || nIndex >= 4)
-        return CString();
-    // A text fills at most its 161 bytes; it need not end with a zero.
-    const char* p = (const char*)m_cdText + nIndex * kTextSize;
-    size_t n = 0;
-    while (n < (size_t)kTextSize && p[n] != '\0')
-        ++n;
-    return CString(p, (int)n);
+    return CCdTextBlock::GetFieldText(m_cdText, nIndex);
 }
 
 void CTrackTextEntry::SetText(int nIndex, LPCTSTR pszText)
 {
-    if (nIndex < 0 || nIndex >= 4)
-        return;
-    char* p = (char*)m_cdText + nIndex * kTextSize;
-    memset(p, 0, kTextSize);
-    if (pszText != NULL)
-        strncpy(p, pszText, kTextSize - 1);
+    CCdTextBlock::SetText(m_cdText, nIndex, pszText);
 }
 
 BOOL CTrackTextEntry::GetTitle(CString& strTitle) const
 {
-    int nChosen = (m_dwFlags & kSingleByteTitle) ? 0 : 2;
-    CString strText = GetText(nChosen);
+    const BOOL bSecondBlock = (m_dwFlags & kSingleByteTitle) == 0;
+    CString strText = GetText(CCdTextBlock::Title(bSecondBlock));
     if (strText.IsEmpty() && (m_dwFlags & kTitleFallback))
-        strText = GetText(2 - nChosen);
+        strText = GetText(CCdTextBlock::Title(!bSecondBlock));
     if (strText.IsEmpty())
         return FALSE;
     strTitle = strText;

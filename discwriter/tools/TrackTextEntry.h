@@ -7,13 +7,15 @@
 
 #include <stdint.h>
 
+#include "OvCdText.h"
+
 class CTrackTextEntry
 {
 public:
     enum {
         kTrackInfoSize = 96,
-        kTextSize = 161,
-        kCdTextSize = 4 * kTextSize,
+        kTextSize = OV_CDTEXT_FIELD,
+        kCdTextSize = OV_CDTEXT_BLOCK,
         // Flag bits.
         kSingleByteTitle = 0x001,
         kTitleFallback = 0x100,

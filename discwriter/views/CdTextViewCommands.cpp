@@ -43,27 +43,24 @@ void CCdrListView::OnTrackProperties()
     OvElement pElement = nIndex >= 0 ? DiscMgrGetNthElement(pDoc->GetLayout(), nIndex) : NULL;
     if (pElement == NULL)
         return;
-    INT_PTR nResult;
+    // The dialog edits a copy of the track's header; the document takes it back.
     if (pEntry->m_nKind == kEntryAudio) {
         CAudioTrackPropDlg dialog(this);
-        dialog.m_pElement = pElement;
+        if (!pDoc->GetTrackHeader(pElement, dialog.m_header))
+            return;
         dialog.m_pState = &pDoc->State();
         dialog.m_pHost = &pDoc->Host();
-        nResult = dialog.DoModal();
+        if (dialog.DoModal() == IDOK)
+            pDoc->ApplyTrackProperties(pElement, dialog.m_header, NULL);
     } else {
         CTrackImagePropDlg dialog(this);
-        dialog.m_pElement = pElement;
+        if (!pDoc->GetTrackHeader(pElement, dialog.m_header) || !TrackImgGetElement(pElement, dialog.m_element))
+            return;
         dialog.m_pState = &pDoc->State();
         dialog.m_pHost = &pDoc->Host();
-        nResult = dialog.DoModal();
+        if (dialog.DoModal() == IDOK)
+            pDoc->ApplyTrackProperties(pElement, dialog.m_header, dialog.m_element);
     }
-    if (nResult != IDOK)
-        return;
-    pDoc->UpdateTrackInfo();
-    pDoc->UpdateDiscUsage();
-    pDoc->SetModifiedFlag();
-    // The rows take the titles and performers from the changed headers.
-    pDoc->UpdateAllViews(NULL, kHintTrackData);
 }
 
 void CCdrListView::AddCdTextLanguageItems(CMenu& popup)
@@ -100,7 +97,7 @@ void CCdrListView::OnCdTextLanguage(UINT nId)
     app.m_bCdTextEnglish = nId == kCmdCdTextFirstLanguage;
     CLayoutViewShared::s_bCdTextFirstBlock = app.m_bCdTextEnglish;
     // Rows and the audio node show the texts of the chosen block.
-    pDoc->UpdateAllViews(NULL, kHintTrackData);
+    pDoc->TrackTextsChanged();
 }
 
 void CCdrTreeView::OnDiscCdText()
@@ -116,22 +113,17 @@ void CCdrTreeView::OnDiscCdText()
         app.m_nWriteMode == 0)
         return;
     CCdTextDiscDlg dialog(this);
-    dialog.m_hLayout = pDoc->GetLayout();
+    dialog.m_texts = pDoc->GetDiscCdText();
     dialog.m_pState = &app;
     dialog.m_pHost = &pDoc->Host();
     if (dialog.DoModal() != IDOK)
         return;
-    DiscMgrSetDiscHeader(pDoc->GetLayout(), dialog.m_header);
+    pDoc->SetDiscCdText(dialog.m_texts);
     UpdateAudioLabel();
 }
 
 namespace {
 
-// CD-TEXT texts of the layout's disc header: title and performer of the two blocks.
-const size_t kDiscTitleFirst = 232;
-const size_t kDiscPerformerFirst = 393;
-const size_t kDiscTitleSecond = 554;
-const size_t kDiscPerformerSecond = 715;
 const int kDiscCdTextEditLimit = 260;
 
 } // namespace
@@ -190,12 +182,8 @@ void CCdrTreeView::EndDiscCdTextEdit(CTreeData* pNode, CString strText)
         GetTreeCtrl().SetItemText(pNode->m_hItem, pNode->m_szName);
         return;
     }
-    BYTE header[OV_DISC_HEADER_SIZE] = {};
-    DiscMgrGetDiscHeader(pDoc->GetLayout(), header);
-    const size_t nOffset = bDoubleByte ? (m_bEditTitle ? kDiscTitleSecond : kDiscPerformerSecond)
-                                       : (m_bEditTitle ? kDiscTitleFirst : kDiscPerformerFirst);
-    memset(header + nOffset, 0, OV_CDTEXT_FIELD);
-    memcpy(header + nOffset, (LPCSTR)strText, strText.GetLength());
-    DiscMgrSetDiscHeader(pDoc->GetLayout(), header);
+    CCdTextBlock texts = pDoc->GetDiscCdText();
+    texts.SetText(m_bEditTitle ? CCdTextBlock::Title(bDoubleByte) : CCdTextBlock::Performer(bDoubleByte), strText);
+    pDoc->SetDiscCdText(texts);
     UpdateAudioLabel();
 }

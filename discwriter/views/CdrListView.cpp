@@ -28,12 +28,6 @@ const ColumnDef kImageColumns[] = {{201, 256, LVCFMT_LEFT}, {202, 112, LVCFMT_LE
 const ColumnDef kVideoColumns[] = {{201, 200, LVCFMT_LEFT}, {364, 45, LVCFMT_CENTER}, {365, 64, LVCFMT_CENTER},
                                    {372, 112, LVCFMT_CENTER}, {366, 64, LVCFMT_CENTER}, {371, 64, LVCFMT_CENTER}};
 const int kMaxColumns = 11;
-// CD-TEXT fields of an element's track header: title and performer of the two blocks.
-const size_t kTrackTitleFirst = 48;
-const size_t kTrackPerformerFirst = 209;
-const size_t kTrackTitleSecond = 370;
-const size_t kTrackPerformerSecond = 531;
-const size_t kCdTextFieldSize = 161;
 const int kFirstDataColumnWidth = 256;
 
 // Sector counts as minutes, seconds and frames.
@@ -348,46 +342,16 @@ void CCdrListView::FillFromNode(CTreeData* pNode)
 
 void CCdrListView::FillAudioList(CTreeData* pNode)
 {
-    CPlenarDoc* pDoc = GetDocument();
-    const CLayoutAppState& app = pDoc->State();
-    OvDiscLayout hLayout = pDoc->GetLayout();
     CListCtrl& list = GetListCtrl();
     SetRowImageLists();
     list.DeleteAllItems();
     list.SetItemCount(pNode->m_nEntryCount);
-    const int nFirst = DiscMgrGetNthFirst(hLayout, DMNODE_AUDIO);
-    const BOOL bFirstBlock = app.m_bCdTextEnglish != 0;
     for (POSITION pos = pNode->m_entries.GetHeadPosition(); pos != NULL;) {
         CListData* pEntry = pNode->m_entries.GetNext(pos);
-        if (pEntry->m_nKind != kEntryAudio || nFirst < 0) {
+        // The document gives the shown entries their texts; a row stands for a track of the
+        // layout only when the document has one there.
+        if (GetDocument()->RefreshTrackTexts(pEntry) != CPlenarDoc::kTrackTextsNoTrack)
             AddEntryRow(pEntry);
-            continue;
-        }
-        OvElement pElement = DiscMgrGetNthElement(hLayout, pEntry->m_nIndex + nFirst - app.m_nDiscTrackCount);
-        if (pElement != NULL) {
-            if (DiscMgrGetElementType(pElement) != DMNODE_AUDIO)
-                continue;
-            if (app.m_nCdTextCap == 1) {
-                BYTE header[OV_TRACK_HEADER_SIZE] = {};
-                DiscMgrGetElementTrackHdr(pElement, header);
-                const size_t nTitle = bFirstBlock ? kTrackTitleFirst : kTrackTitleSecond;
-                const size_t nPerformer = bFirstBlock ? kTrackPerformerFirst : kTrackPerformerSecond;
-                lstrcpynA(pEntry->m_szName, (const char*)header + nTitle,
-                          (int)std::min(sizeof(pEntry->m_szName), (size_t)kCdTextFieldSize));
-                lstrcpynA(pEntry->m_szPerformer, (const char*)header + nPerformer,
-                          (int)std::min(sizeof(pEntry->m_szPerformer), (size_t)kCdTextFieldSize));
-            } else {
-                BYTE record[OV_AUDIO_ELEMENT_SIZE] = {};
-                AudioGetElement(pElement, record);
-                char szTitle[kEntryNameSize];
-                lstrcpynA(szTitle, (const char*)record + OV_AUDIO_NAME, sizeof(szTitle));
-                CdTextTextStripExt(szTitle);
-                lstrcpynA(pEntry->m_szName, szTitle, sizeof(pEntry->m_szName));
-                pEntry->m_szPerformer[0] = 0;
-            }
-            pEntry->SetConverted(TRUE);
-        }
-        AddEntryRow(pEntry);
     }
 }
 

@@ -30,12 +30,6 @@ const UINT kIconFolderOpen = 540;
 const int kFolderLabelLimit = 200;
 const int kTrackLabelLimit = 32;
 const int kJolietLabelLimit = 16;
-// CD-TEXT texts of the layout's disc header: title and performer of the two blocks.
-const size_t kDiscTitleFirst = 232;
-const size_t kDiscPerformerFirst = 393;
-const size_t kDiscTitleSecond = 554;
-const size_t kDiscPerformerSecond = 715;
-const size_t kDiscTextSize = 160;
 
 int CALLBACK CompareNodes(LPARAM lParam1, LPARAM lParam2, LPARAM)
 {
@@ -1051,17 +1045,12 @@ void CCdrTreeView::UpdateAudioLabel()
     CTreeData* pAudio = pDoc->FindNode(pDoc->m_nAudioNodeId);
     if (app.m_nCdTextCap != 1 || pAudio == NULL || pDoc->GetLayout() == NULL)
         return;
-    BYTE header[OV_DISC_HEADER_SIZE] = {};
-    DiscMgrGetDiscHeader(pDoc->GetLayout(), header);
-    const size_t nTitle = app.m_bCdTextEnglish ? kDiscTitleFirst : kDiscTitleSecond;
-    const size_t nPerformer = app.m_bCdTextEnglish ? kDiscPerformerFirst : kDiscPerformerSecond;
-    char szTitle[kDiscTextSize + 1], szPerformer[kDiscTextSize + 1];
-    lstrcpynA(szTitle, (const char*)header + nTitle, sizeof(szTitle));
-    lstrcpynA(szPerformer, (const char*)header + nPerformer, sizeof(szPerformer));
-    m_strDiscTitle = szTitle;
-    m_strDiscPerformer = szPerformer;
+    const CCdTextBlock texts = pDoc->GetDiscCdText();
+    const BOOL bSecondBlock = app.m_bCdTextEnglish == 0;
+    m_strDiscTitle = texts.GetText(CCdTextBlock::Title(bSecondBlock));
+    m_strDiscPerformer = texts.GetText(CCdTextBlock::Performer(bSecondBlock));
     CString strLabel;
-    strLabel.Format("%s / %s", szTitle, szPerformer);
+    strLabel.Format("%s / %s", (LPCSTR)m_strDiscTitle, (LPCSTR)m_strDiscPerformer);
     pAudio->SetLabel(strLabel);
     if (pAudio->m_hItem != NULL)
         GetTreeCtrl().SetItemText(pAudio->m_hItem, pAudio->m_szName);

@@ -5,8 +5,6 @@
 #include "LayoutAppState.h"
 #include "LayoutHost.h"
 
-#include <algorithm>
-
 namespace {
 
 const size_t kTrackControl = 8;
@@ -198,14 +196,11 @@ void CCdTextDialogBase::CloseUpSecondPair()
     SetWindowPos(NULL, 0, 0, dialog.Width(), dialog.Height() - nShift, SWP_NOMOVE | SWP_NOZORDER);
 }
 
-void CCdTextDialogBase::ShowCdText(const BYTE* pBlock)
+void CCdTextDialogBase::ShowCdText(const CCdTextBlock& texts)
 {
-    const int nCount = Japanese() ? 4 : 2;
-    for (int i = 0; i < nCount; ++i) {
-        char szText[OV_CDTEXT_FIELD];
-        lstrcpynA(szText, (const char*)pBlock + i * OV_CDTEXT_FIELD, sizeof(szText));
-        ::SetDlgItemTextA(m_hWnd, CCdTextFields::kEdits[i], szText);
-    }
+    const int nCount = Japanese() ? CCdTextBlock::kTextCount : 2;
+    for (int i = 0; i < nCount; ++i)
+        ::SetDlgItemTextA(m_hWnd, CCdTextFields::kEdits[i], texts.GetText(i));
 }
 
 BOOL CCdTextDialogBase::CheckCdText()
@@ -225,36 +220,28 @@ BOOL CCdTextDialogBase::CheckCdText()
     return TRUE;
 }
 
-void CCdTextDialogBase::StoreCdText(BYTE* pBlock)
+void CCdTextDialogBase::StoreCdText(CCdTextBlock& texts)
 {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < CCdTextBlock::kTextCount; ++i) {
         HWND hEdit = ::GetDlgItem(m_hWnd, CCdTextFields::kEdits[i]);
         if (hEdit == NULL || !::IsWindowEnabled(hEdit) || !::IsWindowVisible(hEdit))
             continue;
-        CString strText = ItemText(CCdTextFields::kEdits[i]);
-        BYTE* pField = pBlock + i * OV_CDTEXT_FIELD;
-        memset(pField, 0, OV_CDTEXT_FIELD);
         // Checked before: the text and its terminator fit.
-        memcpy(pField, (LPCSTR)strText, std::min<size_t>(strText.GetLength(), OV_CDTEXT_FIELD - 1));
+        texts.SetText(i, ItemText(CCdTextFields::kEdits[i]));
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 
-CCdTextDiscDlg::CCdTextDiscDlg(CWnd* pParent) : CCdTextDialogBase(IDD_CDTEXT_DISC, pParent), m_hLayout(NULL)
-{
-    memset(m_header, 0, sizeof(m_header));
-}
+CCdTextDiscDlg::CCdTextDiscDlg(CWnd* pParent) : CCdTextDialogBase(IDD_CDTEXT_DISC, pParent) {}
 
 BOOL CCdTextDiscDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (m_hLayout != NULL)
-        DiscMgrGetDiscHeader(m_hLayout, m_header);
     if (WriteMode() == 0)
         return TRUE;
     if (CdTextCapable())
-        ShowCdText(m_header + OV_DISC_HEADER_CDTEXT);
+        ShowCdText(m_texts);
     ApplyCdTextType();
     return TRUE;
 }
@@ -263,15 +250,16 @@ void CCdTextDiscDlg::OnOK()
 {
     if (!CheckCdText())
         return;
-    StoreCdText(m_header + OV_DISC_HEADER_CDTEXT);
+    StoreCdText(m_texts);
     CDialog::OnOK();
 }
 
 // ---------------------------------------------------------------------------------------------
 
 CTrackPropDialogBase::CTrackPropDialogBase(UINT nTemplate, CWnd* pParent)
-    : CCdTextDialogBase(nTemplate, pParent), m_pElement(NULL)
+    : CCdTextDialogBase(nTemplate, pParent)
 {
+    memset(m_header, 0, sizeof(m_header));
 }
 
 void CTrackPropDialogBase::ShowTime(UINT nFirst, DWORD dwSectors)
@@ -390,12 +378,9 @@ BOOL CAudioTrackPropDlg::CdTextEditable() const
 BOOL CAudioTrackPropDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    BYTE header[OV_TRACK_HEADER_SIZE] = {};
-    if (m_pElement != NULL)
-        DiscMgrGetElementTrackHdr(m_pElement, header);
-    InitTrackFields(header, m_pState == NULL || m_pState->m_nDetailOption != 0);
+    InitTrackFields(m_header, m_pState == NULL || m_pState->m_nDetailOption != 0);
     if (CdTextEditable()) {
-        ShowCdText(header + OV_TRACK_HEADER_CDTEXT);
+        ShowCdText(CCdTextBlock::FromTrackHeader(m_header));
         ApplyCdTextType();
         return TRUE;
     }
@@ -431,17 +416,18 @@ BOOL CAudioTrackPropDlg::OnInitDialog()
 
 void CAudioTrackPropDlg::OnOK()
 {
-    BYTE header[OV_TRACK_HEADER_SIZE] = {};
-    if (m_pElement == NULL || !DiscMgrGetElementTrackHdr(m_pElement, header))
-        return;
+    BYTE header[OV_TRACK_HEADER_SIZE];
+    memcpy(header, m_header, sizeof(header));
     if (!ReadTrackFields(header))
         return;
     if (CdTextEditable()) {
         if (!CheckCdText())
             return;
-        StoreCdText(header + OV_TRACK_HEADER_CDTEXT);
+        CCdTextBlock texts = CCdTextBlock::FromTrackHeader(header);
+        StoreCdText(texts);
+        texts.StoreInTrackHeader(header);
     }
-    DiscMgrSetElementTrackHdr(m_pElement, header);
+    memcpy(m_header, header, sizeof(m_header));
     CDialog::OnOK();
 }
 
@@ -451,23 +437,21 @@ BEGIN_MESSAGE_MAP(CTrackImagePropDlg, CDialog)
     ON_CBN_SELENDOK(IDC_PROP_IMAGE_KIND, OnKindChosen)
 END_MESSAGE_MAP()
 
-CTrackImagePropDlg::CTrackImagePropDlg(CWnd* pParent) : CTrackPropDialogBase(IDD_TRACK_IMAGE_PROP, pParent) {}
+CTrackImagePropDlg::CTrackImagePropDlg(CWnd* pParent) : CTrackPropDialogBase(IDD_TRACK_IMAGE_PROP, pParent)
+{
+    memset(m_element, 0, sizeof(m_element));
+}
 
 BOOL CTrackImagePropDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    BYTE header[OV_TRACK_HEADER_SIZE] = {};
-    BYTE element[OV_TRACKIMG_ELEMENT_SIZE] = {};
-    if (m_pElement != NULL) {
-        DiscMgrGetElementTrackHdr(m_pElement, header);
-        TrackImgGetElement(m_pElement, element);
-    }
+    const BYTE* header = m_header;
     if (m_pHost != NULL) {
         for (UINT nText = 0; nText < 4; ++nText)
             SendDlgItemMessage(IDC_PROP_IMAGE_KIND, CB_ADDSTRING, 0,
                                (LPARAM)(LPCSTR)m_pHost->LoadText(kCdtxImageKinds + nText));
     }
-    const DWORD dwKind = Read32(element, 0);
+    const DWORD dwKind = Read32(m_element, 0);
     SendDlgItemMessage(IDC_PROP_IMAGE_KIND, CB_SETCURSEL, dwKind <= 3 ? dwKind : 0);
     CheckDlgButton(IDC_PROP_FOUR_CHANNEL, (header[kTrackControl] & 8) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_PROP_DATA_TRACK, (header[kTrackControl] & 4) ? BST_CHECKED : BST_UNCHECKED);
@@ -488,21 +472,17 @@ void CTrackImagePropDlg::OnKindChosen()
 
 void CTrackImagePropDlg::OnOK()
 {
-    BYTE header[OV_TRACK_HEADER_SIZE] = {};
-    BYTE element[OV_TRACKIMG_ELEMENT_SIZE] = {};
-    if (m_pElement == NULL || !DiscMgrGetElementTrackHdr(m_pElement, header) ||
-        !TrackImgGetElement(m_pElement, element))
-        return;
+    BYTE header[OV_TRACK_HEADER_SIZE];
+    memcpy(header, m_header, sizeof(header));
     if (!ReadTrackFields(header))
         return;
     LRESULT nKind = SendDlgItemMessage(IDC_PROP_IMAGE_KIND, CB_GETCURSEL);
     if (nKind < 0 || nKind > 3)
         nKind = 0;
-    Write32(element, 0, (DWORD)nKind);
+    Write32(m_element, 0, (DWORD)nKind);
     BYTE& control = header[kTrackControl];
     control = (BYTE)((control & ~0x0C) | (IsDlgButtonChecked(IDC_PROP_FOUR_CHANNEL) ? 8 : 0) |
                      (IsDlgButtonChecked(IDC_PROP_DATA_TRACK) ? 4 : 0));
-    TrackImgSetElement(m_pElement, element);
-    DiscMgrSetElementTrackHdr(m_pElement, header);
+    memcpy(m_header, header, sizeof(m_header));
     CDialog::OnOK();
 }

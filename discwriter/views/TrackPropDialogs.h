@@ -1,12 +1,12 @@
 // The disc's CD-TEXT dialog and the property dialogs of an audio track and a track image. The
-// caller sets the engine handle (the layout for the disc dialog, the element for the track
-// dialogs) and the application state before DoModal. The track dialogs write the element's
-// track header themselves once every field passed its checks; the disc dialog leaves its edited
-// header in m_header for the caller.
+// caller hands each dialog a copy of what it edits (the disc's texts, a track's header and a
+// track image's element record) and the application state before DoModal; after IDOK the
+// edited copy is the caller's to store. No dialog writes to the engine itself.
 #pragma once
 
 #include <afxwin.h>
 
+#include "CdTextBlock.h"
 #include "OvCdText.h"
 #include "OvLayout.h"
 
@@ -84,11 +84,11 @@ protected:
     void ApplyCdTextType();
     // Without the double-byte pair the dialog closes up the room it took.
     void CloseUpSecondPair();
-    void ShowCdText(const BYTE* pBlock);
+    void ShowCdText(const CCdTextBlock& texts);
     // Checks every enabled CD-TEXT field; FALSE with the message shown and the field selected.
     BOOL CheckCdText();
-    // Copies the enabled fields into the block.
-    void StoreCdText(BYTE* pBlock);
+    // Copies the enabled fields into the texts.
+    void StoreCdText(CCdTextBlock& texts);
     void Refuse(UINT nControl, UINT nMessage, LPCTSTR pszExtra = NULL);
     CString ItemText(UINT nControl) const;
     void ShowItem(UINT nControl, BOOL bShow);
@@ -103,8 +103,8 @@ class CCdTextDiscDlg : public CCdTextDialogBase
 public:
     explicit CCdTextDiscDlg(CWnd* pParent = NULL);
 
-    OvDiscLayout m_hLayout;
-    BYTE m_header[OV_DISC_HEADER_SIZE];
+    // The disc's texts, in and out.
+    CCdTextBlock m_texts;
 
 protected:
     virtual BOOL OnInitDialog() override;
@@ -117,7 +117,8 @@ class CTrackPropDialogBase : public CCdTextDialogBase
 public:
     CTrackPropDialogBase(UINT nTemplate, CWnd* pParent);
 
-    OvElement m_pElement;
+    // The track's header, in and out.
+    BYTE m_header[OV_TRACK_HEADER_SIZE];
 
 protected:
     void InitTrackFields(const BYTE* pHeader, BOOL bDetail);
@@ -143,6 +144,9 @@ class CTrackImagePropDlg : public CTrackPropDialogBase
 {
 public:
     explicit CTrackImagePropDlg(CWnd* pParent = NULL);
+
+    // The track image's element record, in and out.
+    BYTE m_element[OV_TRACKIMG_ELEMENT_SIZE];
 
 protected:
     virtual BOOL OnInitDialog() override;

@@ -265,7 +265,7 @@ bool AskForBlankDisc(int recorder, const CopyDisc& disc)
 {
     CdrLoadEject(recorder, 0);
     for (;;) {
-        if (!RaiseQuery(1, OV_CODE('C', 'O', 'P', 'Y'), OV_CODE('P', 'N', 'E', 'L'), 10)) {
+        if (!RaiseQuery(OV_QUERY_OK_CANCEL, OV_DB_COPY, OV_TABLE_PANEL, 10)) {
             Report("The disc copy was cancelled.\n");
             return false;
         }

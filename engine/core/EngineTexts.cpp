@@ -16,36 +16,23 @@ struct TextEntry {
     const char* text;
 };
 
-const uint32_t kRecorder = OV_CODE('R', 'C', 'D', 'R');
-const uint32_t kErrors = OV_CODE('E', 'R', 'R', 'O');
-const uint32_t kVerify = OV_CODE('D', 'U', 'D', 'F');
-const uint32_t kRecord = OV_CODE('R', 'E', 'C', 'D');
-const uint32_t kCopy = OV_CODE('C', 'O', 'P', 'Y');
-const uint32_t kPanel = OV_CODE('P', 'N', 'E', 'L');
-const uint32_t kText = OV_CODE('T', 'E', 'X', 'T');
-const uint32_t kDiscManager = OV_CODE('D', 'M', 'G', 'R');
-const uint32_t kWho = OV_CODE('D', 'W', 'H', 'O');
-const uint32_t kQuestions = OV_CODE('Q', 'S', 'T', 'D');
-const uint32_t kWrite = OV_CODE('W', 'R', 'I', 'T');
-const uint32_t kBlank = OV_CODE('B', 'L', 'A', 'N');
-
 const TextEntry kTexts[] = {
-    {kRecorder, kErrors, 132, "The recorder is not ready. Check that a disc is inserted and the tray is closed."},
-    {kRecorder, kErrors, 133, "The disc could not be written. It may be full, finished, or of a kind this recorder cannot write."},
-    {kRecorder, kErrors, 134, "The disc could not be read or written because of a medium error."},
-    {kRecorder, kErrors, 135, "The operation of the recorder was interrupted."},
-    {kRecorder, kErrors, 136, "The recorder does not respond."},
-    {kRecorder, kErrors, 137, "The recorder refused a command."},
-    {kRecorder, kErrors, 138, "The recorder reported an error."},
-    {kCopy, kPanel, 10, "The source disc has been read. Insert a blank disc to write the copy on, then click OK."},
-    {kCopy, kErrors, 115, "A file of that name exists already. Do you want to replace it?"},
-    {kText, kErrors, 114, "A line of the CD-TEXT file is missing."},
-    {kText, kErrors, 115, "The tracks of the CD-TEXT file are out of order."},
-    {kDiscManager, kWho, 0, "Writing the disc"},
-    {kDiscManager, kBlank, -4, "The disc could not be erased."},
-    {kCopy, kWho, 2, "Reading the audio tracks"},
-    {kQuestions, kWrite, 1, "The recorder is ready. Do you want to start writing?"},
-    {kVerify, kRecord, 0xFFFE, "The data on the disc differs from the data that was written. The disc may be damaged."},
+    {OV_DB_RECORDER, OV_TABLE_ERRORS, 132, "The recorder is not ready. Check that a disc is inserted and the tray is closed."},
+    {OV_DB_RECORDER, OV_TABLE_ERRORS, 133, "The disc could not be written. It may be full, finished, or of a kind this recorder cannot write."},
+    {OV_DB_RECORDER, OV_TABLE_ERRORS, 134, "The disc could not be read or written because of a medium error."},
+    {OV_DB_RECORDER, OV_TABLE_ERRORS, 135, "The operation of the recorder was interrupted."},
+    {OV_DB_RECORDER, OV_TABLE_ERRORS, 136, "The recorder does not respond."},
+    {OV_DB_RECORDER, OV_TABLE_ERRORS, 137, "The recorder refused a command."},
+    {OV_DB_RECORDER, OV_TABLE_ERRORS, 138, "The recorder reported an error."},
+    {OV_DB_COPY, OV_TABLE_PANEL, 10, "The source disc has been read. Insert a blank disc to write the copy on, then click OK."},
+    {OV_DB_COPY, OV_TABLE_ERRORS, 115, "A file of that name exists already. Do you want to replace it?"},
+    {OV_DB_CDTEXT, OV_TABLE_ERRORS, 114, "A line of the CD-TEXT file is missing."},
+    {OV_DB_CDTEXT, OV_TABLE_ERRORS, 115, "The tracks of the CD-TEXT file are out of order."},
+    {OV_DB_DISC_MANAGER, OV_TABLE_WHO, 0, "Writing the disc"},
+    {OV_DB_DISC_MANAGER, OV_TABLE_BLANK, -4, "The disc could not be erased."},
+    {OV_DB_COPY, OV_TABLE_WHO, 2, "Reading the audio tracks"},
+    {OV_DB_QUESTIONS, OV_TABLE_WRITE, 1, "The recorder is ready. Do you want to start writing?"},
+    {OV_DB_VERIFY, OV_TABLE_RECORD, 0xFFFE, "The data on the disc differs from the data that was written. The disc may be damaged."},
 };
 
 } // namespace
@@ -112,7 +99,7 @@ void RaiseError(uint32_t code, uint8_t senseKey, uint8_t asc, uint8_t ascq, uint
         return;
     _tagOvErrorReport report;
     memset(&report, 0, sizeof(report));
-    report.dwKind = 1;
+    report.dwKind = OV_ERROR_DEVICE;
     report.dwCode = code;
     report.pSense = sense;
     report.pCdb = cdb;

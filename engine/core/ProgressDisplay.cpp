@@ -7,11 +7,6 @@
 
 namespace {
 
-const uint32_t kShow = 0x01;
-const uint32_t kHide = 0x02;
-const uint32_t kTimeShow = 0x41;
-const uint32_t kTimeValue = 0x43;
-
 int g_mode = 0;
 
 } // namespace
@@ -30,7 +25,7 @@ extern "C" {
 
 int OVAPI ProgressShow(int show)
 {
-    int result = RaiseProgress(show ? kShow : kHide, 0, nullptr);
+    int result = RaiseProgress(show ? OV_PROGRESS_SHOW : OV_PROGRESS_HIDE, 0, nullptr);
     if (show)
         NoteProgress(OV_PROGRESS_UPPER_SHOW, nullptr);
     return result ? 1 : 0;
@@ -87,8 +82,8 @@ int OVAPI ProgressSetTime(int seconds)
 {
     if (seconds < 0)
         return 0;
-    RaiseProgress(kTimeShow, 0, nullptr);
-    RaiseProgress(kTimeValue, static_cast<uint32_t>(seconds), nullptr);
+    RaiseProgress(OV_PROGRESS_TIME_SHOW, 0, nullptr);
+    RaiseProgress(OV_PROGRESS_TIME_VALUE, static_cast<uint32_t>(seconds), nullptr);
     return 1;
 }
 

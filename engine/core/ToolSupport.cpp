@@ -37,7 +37,7 @@ void NoteProgress(uint32_t code, const char* text)
     case OV_PROGRESS_WHERE: state.where = text ? text : ""; break;
     case OV_PROGRESS_UPPER_SHOW:
     case OV_PROGRESS_LOWER_SHOW: state.shown = true; break;
-    case 0x02: // the programs hid the display (ProgressShow)
+    case OV_PROGRESS_HIDE: // the programs hid the display (ProgressShow)
     case OV_PROGRESS_UPPER_HIDE:
     case OV_PROGRESS_STATUS_HIDE: state = ProgressState(); break;
     default: break;

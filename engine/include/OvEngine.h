@@ -203,8 +203,10 @@ struct _tagOvProgressEvent {
 };
 
 enum OvProgressCodes : uint32_t {
-    OV_PROGRESS_HOLD_POINT = 0x01,   // the engine may be held here
-    OV_PROGRESS_WHO = 0x11,
+    OV_PROGRESS_SHOW = 0x01,         // the display opens, or stays open: the engine may be held here
+    OV_PROGRESS_HOLD_POINT = OV_PROGRESS_SHOW,
+    OV_PROGRESS_HIDE = 0x02,
+    OV_PROGRESS_WHO = 0x11,          // the three text lines (szText)
     OV_PROGRESS_WHAT = 0x12,
     OV_PROGRESS_WHERE = 0x13,
     OV_PROGRESS_UPPER_SHOW = 0x21,
@@ -213,27 +215,46 @@ enum OvProgressCodes : uint32_t {
     OV_PROGRESS_LOWER_SHOW = 0x31,
     OV_PROGRESS_LOWER_HIDE = 0x32,
     OV_PROGRESS_LOWER_POS = 0x33,
+    OV_PROGRESS_TIME_SHOW = 0x41,
+    OV_PROGRESS_TIME_HIDE = 0x42,
+    OV_PROGRESS_TIME_VALUE = 0x43,   // seconds the job is expected to take
     OV_PROGRESS_CANCEL_ON = 0x51,
     OV_PROGRESS_CANCEL_OFF = 0x52,
     OV_PROGRESS_CONTINUE = 0x53,     // the callback answers 0 to stop the operation
-    OV_PROGRESS_STATUS_HIDE = 0x61,
+    OV_PROGRESS_TIME_RESET = 0x54,
+    OV_PROGRESS_CANCEL_TEXT = 0x55,  // the Cancel button's text (szText)
+    OV_PROGRESS_STATUS_HIDE = 0x61,  // the four status codes: no status, then the passes
     OV_PROGRESS_TEST_WRITE = 0x62,
     OV_PROGRESS_WRITE = 0x63,
     OV_PROGRESS_VERIFY = 0x64
 };
 
+// Kinds of a question (the low byte of Query's kind).
+enum OvQueryKinds : uint32_t {
+    OV_QUERY_INFORMATION = 0,
+    OV_QUERY_OK_CANCEL = 1,
+    OV_QUERY_YES_NO = 2,
+    OV_QUERY_NONE = 3                // raised for the record: the program answers yes without asking
+};
+
 // Question the engine raises through the query callback; the answer is nonzero for OK or Yes.
 struct _tagOvQuery {
-    uint32_t dwKind;              // 0: low byte 0 information, 1 OK/Cancel, 2 Yes/No
+    uint32_t dwKind;              // 0: OvQueryKinds
     const char* pszText;          // 4 on i686
     uint32_t dwCode1;
     uint32_t dwCode2;
     int32_t nValue;
 };
 
+// Kinds of a failure report.
+enum OvErrorReportKinds : uint32_t {
+    OV_ERROR_ENGINE = 0,          // dwCode 1-6: the recorder's error messages
+    OV_ERROR_DEVICE = 1           // dwCode: the drive command's status, 0x2xx with sense data
+};
+
 // Failure report the engine hands to the error-report callback.
 struct _tagOvErrorReport {
-    uint32_t dwKind;              // 0
+    uint32_t dwKind;              // 0: OvErrorReportKinds
     uint32_t dwCode;              // 4: 0x2xx drive command failures with sense data
     const uint8_t* pSense;        // 8 on i686: 18 bytes of fixed-format sense data, or null
     const uint8_t* pCdb;          // 12 on i686
@@ -453,6 +474,31 @@ int OVAPI LibGarbageMem(void);
 int OVAPI LibInvalid(void* buffer, int value);
 int OVAPI LibMbSlen(const char* text);
 int OVAPI LibStrlen(const char* text);
+
+// Message texts: a database and a table, each named by four characters, and a message number.
+#define OV_TEXT_CODE(a, b, c, d) \
+    (((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) | ((uint32_t)(uint8_t)(c) << 8) | (uint32_t)(uint8_t)(d))
+enum OvTextCodes : uint32_t {
+    // Databases.
+    OV_DB_RECORDER = OV_TEXT_CODE('R', 'C', 'D', 'R'),
+    OV_DB_DEVICE = OV_TEXT_CODE('S', 'C', 'S', 'I'),
+    OV_DB_SENSE = OV_TEXT_CODE('R', 'R', 'R', 'W'),
+    OV_DB_COPY = OV_TEXT_CODE('C', 'O', 'P', 'Y'),
+    OV_DB_CDTEXT = OV_TEXT_CODE('T', 'E', 'X', 'T'),
+    OV_DB_DISC_MANAGER = OV_TEXT_CODE('D', 'M', 'G', 'R'),
+    OV_DB_VERIFY = OV_TEXT_CODE('D', 'U', 'D', 'F'),
+    OV_DB_QUESTIONS = OV_TEXT_CODE('Q', 'S', 'T', 'D'),
+    // Tables.
+    OV_TABLE_ERRORS = OV_TEXT_CODE('E', 'R', 'R', 'O'),
+    OV_TABLE_IO_STATUS = OV_TEXT_CODE('I', 'O', 'S', 'T'),
+    OV_TABLE_SENSE_KEY = OV_TEXT_CODE('S', 'K', 'E', 'Y'),
+    OV_TABLE_SENSE_CODE = OV_TEXT_CODE('S', 'C', 'O', 'D'),
+    OV_TABLE_PANEL = OV_TEXT_CODE('P', 'N', 'E', 'L'),
+    OV_TABLE_WHO = OV_TEXT_CODE('D', 'W', 'H', 'O'),
+    OV_TABLE_WRITE = OV_TEXT_CODE('W', 'R', 'I', 'T'),
+    OV_TABLE_BLANK = OV_TEXT_CODE('B', 'L', 'A', 'N'),
+    OV_TABLE_RECORD = OV_TEXT_CODE('R', 'E', 'C', 'D')
+};
 
 // Message texts and the engine's report.
 char* OVAPI StringDbGet(uint32_t database, uint32_t table, int message);

@@ -13,7 +13,15 @@ extern "C" {
 #endif
 
 // Special queries (write speed, supported speed, erase; disc copy questions). The stand-in
-// keeps the callbacks; its jobs raise no special query.
+// keeps the callbacks; its jobs raise no special query. The kinds of the first callback's
+// record, then of the second's.
+enum OvSpecialQueryKinds : uint32_t {
+    OV_SPECIAL_QUERY_SPEED = 1,
+    OV_SPECIAL_QUERY_SUPPORTED_SPEED = 2,
+    OV_SPECIAL_QUERY_ERASE = 3,
+    OV_SPECIAL_QUERY_COPY_NEXT_DISC = 4,   // the source was read: the blank disc goes in
+    OV_SPECIAL_QUERY_COPY_REPLACE = 5      // a file of the copy exists already
+};
 int OVAPI OvRegisterSpecialQueryCallBack(OvEngineCallBack callback);
 int OVAPI OvRegisterSpecialQueryCallBackEx(OvEngineCallBack callback);
 

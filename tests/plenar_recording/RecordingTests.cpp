@@ -9,6 +9,7 @@
 #include <memory>
 #include <string.h>
 
+#include "BuilderScope.h"
 #include "DiscMgrBuilder.h"
 #include "EngineCallbacks.h"
 #include "OvRecording.h"
@@ -125,7 +126,7 @@ protected:
     }
     void TearDown() override
     {
-        SetBuilderDocument(NULL);
+        m_pScope.reset();
         m_pDoc.reset();
         if (m_nRecorder != OV_NO_RECORDER)
             OveDeselectRecorder(m_nRecorder);
@@ -166,7 +167,7 @@ protected:
         m_state.SetProjectType(kProjectData);
         m_pDoc.reset(new CRecordingDoc(&m_state, &m_host));
         ASSERT_TRUE(m_pDoc->OnNewDocument());
-        SetBuilderDocument(m_pDoc.get());
+        m_pScope.reset(new CBuilderScope(m_pDoc.get(), m_pDoc->GetLayout()));
         if (!bFill) {
             m_main.Clear();
             return;
@@ -329,6 +330,7 @@ protected:
     CLayoutAppState m_state;
     CTextHost m_host;
     std::unique_ptr<CRecordingDoc> m_pDoc;
+    std::unique_ptr<CBuilderScope> m_pScope;
     CMessageLog m_main;
     CMessageLog m_progress;
 };
@@ -451,7 +453,7 @@ TEST_F(RecordingTest, EmptyDataTrackGivesAnEmptyRootAndALayoutWithoutOneNoTree)
     EXPECT_EQ(-1, m_pDoc->m_nDataNodeId);
     EXPECT_FALSE(IsoParseTreeCallback());
     EXPECT_FALSE(UdfParseTreeCallback());
-    SetBuilderDocument(NULL);
+    m_pScope.reset();
     EXPECT_FALSE(IsoParseTreeCallback()) << "no document";
 }
 
@@ -465,17 +467,39 @@ TEST_F(RecordingTest, FileBlocksAndEngineElementsOfTheLayout)
         EXPECT_EQ(c.nBlocks, FileBlocksOf(c.nSize)) << c.nSize;
 
     StartWithBlankCdr();
-    CloseDiscMgrHandle();
-    EXPECT_TRUE(*GetDiscMgrHandlePtr() == NULL);
-    NewDiscMgrHandle();
-    OvDiscLayout hLayout = *GetDiscMgrHandlePtr();
+    m_pScope.reset();
+    OvDiscLayout hLayout = DiscMgrNew();
     ASSERT_TRUE(hLayout != NULL);
+    {
+        const CBuilderScope scope(m_pDoc.get(), hLayout);
+        AddDiscMgrElements();
+        EXPECT_EQ(0, DiscMgrGetNthFirst(hLayout, DMNODE_ISO9660));
+        EXPECT_TRUE(DiscMgrGetNthElement(hLayout, 1) == NULL) << "one element for the data track";
+        EXPECT_EQ(2, CountSubfolders(m_pDoc->FindNode(m_pDoc->m_nDataNodeId))) << "DOCS and DOCS\\SUB";
+    }
+    // Outside a write nothing is built and nothing is counted.
     AddDiscMgrElements();
-    EXPECT_EQ(0, DiscMgrGetNthFirst(hLayout, DMNODE_ISO9660));
-    EXPECT_TRUE(DiscMgrGetNthElement(hLayout, 1) == NULL) << "one element for the data track";
-    EXPECT_EQ(2, CountSubfolders(m_pDoc->FindNode(m_pDoc->m_nDataNodeId))) << "DOCS and DOCS\\SUB";
-    CloseDiscMgrHandle();
-    EXPECT_TRUE(*GetDiscMgrHandlePtr() == NULL);
+    EXPECT_TRUE(DiscMgrGetNthElement(hLayout, 1) == NULL);
+    EXPECT_EQ(0, CountSubfolders(m_pDoc->FindNode(m_pDoc->m_nDataNodeId)));
+    DiscMgrClose(hLayout);
+}
+
+TEST(BuilderScopeTest, TheInnerScopeStandsUntilItEndsThenTheOuterOneAgain)
+{
+    EXPECT_TRUE(CBuilderScope::Current() == NULL);
+    CPlenarDoc* const pOuterDoc = reinterpret_cast<CPlenarDoc*>(0x1000);
+    CPlenarDoc* const pInnerDoc = reinterpret_cast<CPlenarDoc*>(0x2000);
+    {
+        const CBuilderScope outer(pOuterDoc, NULL);
+        {
+            const CBuilderScope inner(pInnerDoc, NULL);
+            ASSERT_TRUE(CBuilderScope::Current() != NULL);
+            EXPECT_EQ(pInnerDoc, CBuilderScope::Current()->GetDocument());
+        }
+        ASSERT_TRUE(CBuilderScope::Current() != NULL);
+        EXPECT_EQ(pOuterDoc, CBuilderScope::Current()->GetDocument());
+    }
+    EXPECT_TRUE(CBuilderScope::Current() == NULL);
 }
 
 std::vector<DWORD> g_autoPlayCalls;   // thread of the registration, then the cookie unregistered
