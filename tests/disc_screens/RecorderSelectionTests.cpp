@@ -157,7 +157,10 @@ protected:
     // The recorder and the write settings the dialog starts from.
     static void SetTarget(DriveInfoClass& target, int driveNumber, int writeSpeed, int testWrite, BOOL bufferUnderrun)
     {
-        SetTarget(target, driveNumber, writeSpeed, testWrite, bufferUnderrun);
+        target.m_nDriveNumber = driveNumber;
+        target.m_nWriteSpeed = writeSpeed;
+        target.m_nTestWrite = testWrite;
+        target.m_bBufferUnderrun = bufferUnderrun;
     }
 };
 

@@ -83,9 +83,6 @@ protected:
         return position;
     }
 
-    _tagOVERECORDERINFO m_records[OV_MAX_RECORDERS];
-    int m_handle = OV_NO_RECORDER;
-    std::string m_one;
     uint32_t m_audioStart = 0;
     uint32_t m_audioLength = 0;
 };
