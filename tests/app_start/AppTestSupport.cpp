@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "HandOverMapping.h"
 #include "SingletonClass.h"
+#include "TestFiles.h"
 
 namespace
 {
@@ -59,8 +60,7 @@ CString TempFolder::Path(const char* name) const
 
 void WriteTextFile(const CString& path, const CString& text)
 {
-    CFile file(path, CFile::modeCreate | CFile::modeWrite);
-    file.Write((LPCTSTR)text, text.GetLength());
+    WriteFileBytes(path, std::string((LPCTSTR)text, text.GetLength()));
 }
 
 TestHandOver::TestHandOver()

@@ -1,5 +1,6 @@
 #include <afxwin.h>
 #include "BackupJobTestSupport.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -153,24 +154,12 @@ void WriteBytes(const CString& path, ULONGLONG size, unsigned seed, bool compres
 void WriteText(const CString& path, const char* text)
 {
     CreateDirectoryTree(GetParentFolder(path));
-    FILE* file = fopen(path, "wb");
-    ASSERT_TRUE(file != NULL) << path.GetString();
-    fwrite(text, 1, strlen(text), file);
-    fclose(file);
+    ASSERT_TRUE(WriteFileBytes(path, text)) << path.GetString();
 }
 
 std::string ReadAll(const CString& path)
 {
-    std::string content;
-    FILE* file = fopen(path, "rb");
-    if (file == NULL)
-        return content;
-    char buffer[65536];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        content.append(buffer, count);
-    fclose(file);
-    return content;
+    return FileBytes(path);
 }
 
 void SetWriteTime(const CString& path, int year, int month, int day, int hour)

@@ -16,6 +16,7 @@
 #include "ScheduleOwners.h"
 #include "ScheduleStore.h"
 #include "StateWait.h"
+#include "TestFiles.h"
 
 namespace
 {
@@ -36,20 +37,6 @@ CString DaemonProgramPath()
 CString LogPath()
 {
     return CombinePath(GetMyDocumentsFolderPath(), "Kelto Ferncastle Daemon Log\\ScheduleLog.txt", 0);
-}
-
-std::string ReadFileText(const CString& path)
-{
-    std::string text;
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return text;
-    char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(file, buffer, sizeof(buffer), &got, NULL) && got > 0)
-        text.append(buffer, got);
-    ::CloseHandle(file);
-    return text;
 }
 
 class DaemonProgram : public testing::Test
@@ -137,7 +124,7 @@ protected:
 
     static std::string AddedText(const std::string& before)
     {
-        const std::string after = ReadFileText(LogPath());
+        const std::string after = FileBytes(LogPath());
         if (after.size() < before.size() || after.compare(0, before.size(), before) != 0)
             return after;
         return after.substr(before.size());
@@ -146,7 +133,7 @@ protected:
     // Starts the daemon and waits until it quits by itself; returns the log lines it added.
     std::string RunDaemon()
     {
-        const std::string before = ReadFileText(LogPath());
+        const std::string before = FileBytes(LogPath());
         PROCESS_INFORMATION process = StartDaemon();
         WaitForDaemon(process, "the daemon did not quit after its only run");
         return AddedText(before);
@@ -245,7 +232,7 @@ TEST_F(DaemonProgram, HandsTheDueRunOverAndLogsItsResult)
         StoreSchedule(TestProgramPath(), 3, FALSE, c.skipPolicy);
         const std::string added = RunDaemon();
 
-        const std::string commandLine = ReadFileText(m_recordPath);
+        const std::string commandLine = FileBytes(m_recordPath);
         EXPECT_TRUE(Contains(commandLine, "/fm \"marlowen application file mapping file name\"")) << commandLine;
         const size_t start = added.find("Started the backup of \"Documents\"");
         ASSERT_NE(std::string::npos, start) << added;
@@ -295,7 +282,7 @@ TEST_F(DaemonProgram, WaitsWhileAnotherJobRunsAndClosesItsBusyMessage)
     ::SetEnvironmentVariableA(kStandInModeVariable, "finish");
     ::SetEnvironmentVariableA(kStandInResultVariable, "0");
     StoreSchedule(TestProgramPath(), 2);
-    const std::string before = ReadFileText(LogPath());
+    const std::string before = FileBytes(LogPath());
     PROCESS_INFORMATION daemon = StartDaemon();
     ASSERT_NE((HANDLE)NULL, daemon.hProcess);
 
@@ -333,7 +320,7 @@ TEST_F(DaemonProgram, ReloadsOnTheChangeNoticeAndQuitsOnTheExitCommand)
     ::SetEnvironmentVariableA(kStandInModeVariable, "finish");
     ::SetEnvironmentVariableA(kStandInResultVariable, "0");
     StoreSchedule(TestProgramPath(), 3600);
-    const std::string before = ReadFileText(LogPath());
+    const std::string before = FileBytes(LogPath());
     PROCESS_INFORMATION daemon = StartDaemon();
     ASSERT_NE((HANDLE)NULL, daemon.hProcess);
     HWND window = NULL;
@@ -441,7 +428,7 @@ TEST_F(DaemonProgram, ClearLogEmptiesTheLogAfterTheQuestion)
         ::PostMessageA(question, WM_COMMAND, IDOK, 0);
     }
     std::string text = "not emptied";
-    EXPECT_TRUE(WaitUntil("the emptied log", [&] { return (text = ReadFileText(LogPath())).empty(); }, 5000)) << text;
+    EXPECT_TRUE(WaitUntil("the emptied log", [&] { return (text = FileBytes(LogPath())).empty(); }, 5000)) << text;
     ::PostMessageA(window, WM_COMMAND, 0xE141, 0);
     WaitForDaemon(daemon, "the exit command did not end the daemon");
     EXPECT_TRUE(PathExists(LogPath(), NULL));
@@ -458,7 +445,7 @@ TEST_F(DaemonProgram, ReloadWaitsForTheStoreLock)
     HANDLE applicationMutex = ::CreateMutexA(NULL, TRUE, kApplicationMutexName);
     ASSERT_NE((HANDLE)NULL, applicationMutex);
     ASSERT_TRUE(AcquireScheduleAccess(kScheduleOwnerApplication, m_key));
-    const std::string before = ReadFileText(LogPath());
+    const std::string before = FileBytes(LogPath());
     PROCESS_INFORMATION daemon = StartDaemon();
     ASSERT_NE((HANDLE)NULL, daemon.hProcess);
     EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(daemon.hProcess, 6000)) << "the daemon quit while the store was locked";

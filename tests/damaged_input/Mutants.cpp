@@ -1,6 +1,7 @@
 #include "Mutants.h"
 
 #include <gtest/gtest.h>
+#include "TestFiles.h"
 #include <stdio.h>
 #include <exception>
 
@@ -253,25 +254,13 @@ MutantReport RunMutants(const std::string& format, const std::vector<Mutant>& mu
 
 Bytes ReadFileBytes(const char* path)
 {
-    Bytes bytes;
-    FILE* file = fopen(path, "rb");
-    if (file == NULL)
-        return bytes;
-    BYTE buffer[65536];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    fclose(file);
-    return bytes;
+    const std::string bytes = FileBytes(path);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 void WriteFileBytes(const char* path, const Bytes& bytes)
 {
-    FILE* file = fopen(path, "wb");
-    ASSERT_NE(nullptr, file) << path;
-    if (!bytes.empty())
-        fwrite(bytes.data(), 1, bytes.size(), file);
-    fclose(file);
+    ASSERT_TRUE(WriteFileBytes(path, std::string(bytes.begin(), bytes.end()))) << path;
 }
 
 namespace

@@ -115,7 +115,7 @@ TreeNode CarriedTree(const CString& folder, const std::vector<std::string>& file
             begin = end + 1;
         }
         const std::string local = CombinePath(folder, path.c_str(), 0).GetString();
-        at->AddFile(path.substr(begin), local, ReadFileText(local).size());
+        at->AddFile(path.substr(begin), local, FileBytes(local).size());
     }
     return root;
 }
@@ -509,7 +509,7 @@ TEST_F(DiscBackup, AnUnreadableDiscAtTheChangeFailsTheJob)
     ::WritePrivateProfileStringA("Medium", "Sessions", "1", ini.c_str());
     ::WritePrivateProfileStringA("Session1", "Start", "0", ini.c_str());
     ::WritePrivateProfileStringA("Session1", "Length", "400", ini.c_str());
-    WriteFileText(spare + "\\Disc.bin", CdWithUserData(std::string(), std::string(400 * 2048, 'x')));
+    WriteFileBytes(spare + "\\Disc.bin", CdWithUserData(std::string(), std::string(400 * 2048, 'x')));
     CMarlowenDocData document;
     MakeDiscDocument(document, {source.Path()}, kPassThroughCompression, kPassThroughEncryption, NULL);
     const BackupRun run = Run(document, {

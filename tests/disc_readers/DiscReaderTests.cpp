@@ -110,7 +110,7 @@ TEST_F(DiscReaderTest, SectorReaderReadsSkipsAndStopsAtItsLength)
     ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
     const uint64_t size = 3 * 2048 + 100;
     std::string source = MakeSourceFile(m_sources, "data.bin", size, 3);
-    std::string data = ReadFileText(source);
+    std::string data = FileBytes(source);
     TreeNode root;
     root.AddFile("data.bin", source, size);
     SessionRequest request;
@@ -188,7 +188,7 @@ TEST_F(DiscReaderTest, JolietSessionIsReadIntoTheTree)
     ASSERT_TRUE(catalog != NULL);
     EXPECT_EQ(1, catalog->m_kind);
     EXPECT_EQ(5000u, catalog->m_size);
-    EXPECT_EQ(ReadFileText(a), DataOf(m_cd, catalog));
+    EXPECT_EQ(FileBytes(a), DataOf(m_cd, catalog));
     EXPECT_STREQ("Root\\Backup Data\\Catalog Of Files.fcb", *catalog->m_pPath);
     EXPECT_TRUE(catalog->m_lastWriteTime.IsSet());
     DiscDirectoryClass* deeper = Node(tree.top, "Root\\Backup Data\\Deeper Folder");
@@ -232,7 +232,7 @@ TEST_F(DiscReaderTest, PlainIsoNamesLoseTheirVersionNumber)
     EXPECT_FALSE(iso.IsJoliet());
     EXPECT_TRUE(Node(tree.top, "Root\\FILE.TXT") != NULL);
     ASSERT_TRUE(Node(tree.top, "Root\\DIR\\INNER.DAT") != NULL);
-    EXPECT_EQ(ReadFileText(a), DataOf(m_cd, Node(tree.top, "Root\\DIR\\INNER.DAT")));
+    EXPECT_EQ(FileBytes(a), DataOf(m_cd, Node(tree.top, "Root\\DIR\\INNER.DAT")));
 }
 
 TEST_F(DiscReaderTest, MultiSessionDiscGivesEachSessionsOwnTree)
@@ -268,8 +268,8 @@ TEST_F(DiscReaderTest, MultiSessionDiscGivesEachSessionsOwnTree)
     ASSERT_TRUE(carried != NULL);
     ASSERT_TRUE(added != NULL);
     EXPECT_EQ(oldFile->m_location, carried->m_location);
-    EXPECT_EQ(ReadFileText(one), DataOf(m_cd, carried));
-    EXPECT_EQ(ReadFileText(two), DataOf(m_cd, added));
+    EXPECT_EQ(FileBytes(one), DataOf(m_cd, carried));
+    EXPECT_EQ(FileBytes(two), DataOf(m_cd, added));
 
     Tree older;
     IsoParseClass olderReader(&medium, NULL);
@@ -310,7 +310,7 @@ TEST_F(DiscReaderTest, OwnUdfSessionIsReadWithItsRevisionAndIdentifier)
         DiscDirectoryClass* node = Node(tree.top, path);
         ASSERT_TRUE(node != NULL) << path;
         EXPECT_EQ(9000u, node->m_size) << path;
-        EXPECT_EQ(ReadFileText(a), DataOf(m_dvd, node)) << path;
+        EXPECT_EQ(FileBytes(a), DataOf(m_dvd, node)) << path;
         EXPECT_TRUE(node->m_lastWriteTime.IsSet()) << path;
     }
     EXPECT_EQ(DWORD(FILE_ATTRIBUTE_HIDDEN), Node(tree.top, "Root\\readme.txt")->m_attributes & FILE_ATTRIBUTE_HIDDEN);
@@ -324,7 +324,7 @@ TEST_F(DiscReaderTest, OwnUdfSessionIsReadWithItsRevisionAndIdentifier)
     EXPECT_TRUE(iso.Parse(1, isoTree.top, -1));
     DiscDirectoryClass* isoCatalog = Node(isoTree.top, "Root\\Backup Data\\catalog.fcb");
     ASSERT_TRUE(isoCatalog != NULL);
-    EXPECT_EQ(ReadFileText(a), DataOf(m_dvd, isoCatalog));
+    EXPECT_EQ(FileBytes(a), DataOf(m_dvd, isoCatalog));
     // A stop from the user ends the read with an empty root.
     Tree stopped;
     RecordingCallback stopper;
@@ -620,7 +620,7 @@ TEST_F(DiscReaderTest, TreeRecordsNewAndCarriedFilesAndReadsBackTheSame)
     ASSERT_TRUE(reader.Parse(1, read.top, -1));
     DiscDirectoryClass* oldFile = Node(read.top, "Root\\Backup Data\\Set One\\one.bin");
     ASSERT_TRUE(oldFile != NULL);
-    EXPECT_EQ(ReadFileText(one), DataOf(m_cd, oldFile));
+    EXPECT_EQ(FileBytes(one), DataOf(m_cd, oldFile));
     ASSERT_TRUE(Node(read.top, "Root\\empty.txt") != NULL);
     EXPECT_EQ(0u, Node(read.top, "Root\\empty.txt")->GetSize());
 
@@ -638,8 +638,8 @@ TEST_F(DiscReaderTest, TreeRecordsNewAndCarriedFilesAndReadsBackTheSame)
     ASSERT_TRUE(carried != NULL);
     ASSERT_TRUE(added != NULL);
     EXPECT_EQ(oldLocation, carried->m_location);
-    EXPECT_EQ(ReadFileText(one), DataOf(m_cd, carried));
-    EXPECT_EQ(ReadFileText(two), DataOf(m_cd, added));
+    EXPECT_EQ(FileBytes(one), DataOf(m_cd, carried));
+    EXPECT_EQ(FileBytes(two), DataOf(m_cd, added));
 }
 
 TEST_F(DiscReaderTest, TreeRecordsAUdfSessionOfOurOwn)
@@ -659,7 +659,7 @@ TEST_F(DiscReaderTest, TreeRecordsAUdfSessionOfOurOwn)
     DiscDirectoryClass* back = Node(read.top, "Root\\Folder\\Inner\\one.bin");
     ASSERT_TRUE(back != NULL);
     EXPECT_EQ(7000u, back->GetSize());
-    EXPECT_EQ(ReadFileText(one), DataOf(m_dvd, back));
+    EXPECT_EQ(FileBytes(one), DataOf(m_dvd, back));
     EXPECT_EQ(DWORD(FILE_ATTRIBUTE_HIDDEN), back->m_attributes & FILE_ATTRIBUTE_HIDDEN);
     // The file's write date survives the round trip to the minute.
     EXPECT_EQ(file->m_lastWriteTime.m_year, back->m_lastWriteTime.m_year);
@@ -939,7 +939,7 @@ TEST_F(DiscReaderTest, FileCopyFromDiscIsExactAndLeavesNoPartOnFailure)
         const std::string target = out + "\\" + name;
         ASSERT_TRUE(CopyFileFromDisc(&medium, Node(tree.top, (std::string("Root\\") + name).c_str()), target.c_str()))
             << name;
-        EXPECT_EQ(ReadFileText(m_sources + "\\" + name), ReadFileText(target)) << name;
+        EXPECT_EQ(FileBytes(m_sources + "\\" + name), FileBytes(target)) << name;
     }
 
     // A file whose data lie beyond the recorded sectors: no copy, and nothing left where it was
@@ -947,7 +947,7 @@ TEST_F(DiscReaderTest, FileCopyFromDiscIsExactAndLeavesNoPartOnFailure)
     DiscDirectoryClass* broken = Node(tree.top, "Root\\small.bin");
     broken->m_location = 0x7FFFFF00;
     const std::string target = out + "\\broken.bin";
-    WriteFileText(target, "earlier content");
+    WriteFileBytes(target, "earlier content");
     EXPECT_FALSE(CopyFileFromDisc(&medium, broken, target.c_str()));
     EXPECT_FALSE(Exists(target));
     // Data cut off in the middle of the file.

@@ -164,25 +164,6 @@ CString WorkingDirectory()
 }
 
 // Copies a folder with everything in it.
-void CopyTree(const CString& from, const CString& to)
-{
-    CreateDirectoryTree(to);
-    WIN32_FIND_DATAA data;
-    HANDLE find = ::FindFirstFileA(CombinePath(from, "*", 0), &data);
-    ASSERT_NE(INVALID_HANDLE_VALUE, find);
-    do
-    {
-        const CString name = data.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            CopyTree(CombinePath(from, name, 0), CombinePath(to, name, 0));
-        else
-            ASSERT_TRUE(::CopyFileA(CombinePath(from, name, 0), CombinePath(to, name, 0), FALSE));
-    } while (::FindNextFileA(find, &data));
-    ::FindClose(find);
-}
-
 // A folder of the local disk as a tree of the session recorder; folders named in 'skip' stay out.
 void AddFolder(TreeNode& node, const CString& folder, const std::vector<std::string>& skip)
 {
@@ -547,7 +528,7 @@ TEST_F(DiscRestore, UnreadableDiscAtTheChangeFailsTheRestore)
     ::WritePrivateProfileStringA("Medium", "Sessions", "1", ini.c_str());
     ::WritePrivateProfileStringA("Session1", "Start", "0", ini.c_str());
     ::WritePrivateProfileStringA("Session1", "Length", "400", ini.c_str());
-    WriteFileText(m_drive + "\\Disc.img", std::string(400 * 2048, 'x'));
+    WriteFileBytes(m_drive + "\\Disc.img", std::string(400 * 2048, 'x'));
     MediumCommand(m_drive, "close");
     ASSERT_TRUE(MediumCommand(m_drive, "swap " + unreadable));
     ASSERT_TRUE(MediumCommand(m_drive, "insert DVD+R"));

@@ -296,17 +296,28 @@ TEST(MediumBackupList, FiltersAndTheirResultCodes)
     }
 }
 
+// Two sets on the disc in the CD recorder (recorded by Record) and a set on the hard disk that
+// was opened before.
+struct OpenedAndRecordedSets
+{
+    OpenedAndRecordedSets() : bench(kCdRecorder)
+    {
+        disc.Add("Photos.kfb", 31, "Holiday pictures");
+        disc.Add("Accounts.kfb", 32, "Money matters");
+        opened.Add(hardDisk.Add("Work.kfb", 33, "Work files"));
+    }
+
+    RecorderBench bench;
+    DiscBackups disc, hardDisk;
+    CStringArray opened;
+};
+
 TEST(OpenBackupDialog, DiscEntriesFollowTheMediumAndOkGivesTheLocalCopy)
 {
-    RecorderBench bench(kCdRecorder);
-    ASSERT_TRUE(bench.started);
-    DiscBackups disc;
-    disc.Add("Photos.kfb", 31, "Holiday pictures");
-    disc.Add("Accounts.kfb", 32, "Money matters");
-    ASSERT_TRUE(disc.Record(bench));
-    DiscBackups hardDisk;
-    CStringArray opened;
-    opened.Add(hardDisk.Add("Work.kfb", 33, "Work files"));
+    OpenedAndRecordedSets sets;
+    ASSERT_TRUE(sets.bench.started);
+    ASSERT_TRUE(sets.disc.Record(sets.bench));
+    const CStringArray& opened = sets.opened;
 
     CString chosen;
     std::vector<CString> withDisc, afterEject, afterLoad;
@@ -335,7 +346,7 @@ TEST(OpenBackupDialog, DiscEntriesFollowTheMediumAndOkGivesTheLocalCopy)
                 PostClick(w, IDC_BO_EJECT);
                 // The next poll finds no disc: its entries leave the list.
                 WhenListed(driver, 1, [&](HWND w) {
-                    EXPECT_EQ("Open", bench.MediumValue("cd", "Tray"));
+                    EXPECT_EQ("Open", sets.bench.MediumValue("cd", "Tray"));
                     afterEject = ListTexts(w);
                     PostClick(w, IDC_BO_EJECT);
                     WhenListed(driver, 3, [&](HWND w) {
@@ -376,15 +387,10 @@ TEST(OpenBackupDialog, Picture)
         GTEST_SKIP() << "set FC_SHOT_DIR to save a picture of the dialog";
     ProgramTexts texts;
     ASSERT_TRUE(texts.Loaded()) << "the program's string map is built into the stage folder";
-    RecorderBench bench(kCdRecorder);
-    ASSERT_TRUE(bench.started);
-    DiscBackups disc;
-    disc.Add("Photos.kfb", 31, "Holiday pictures");
-    disc.Add("Accounts.kfb", 32, "Money matters");
-    ASSERT_TRUE(disc.Record(bench));
-    DiscBackups hardDisk;
-    CStringArray opened;
-    opened.Add(hardDisk.Add("Work.kfb", 33, "Work files"));
+    OpenedAndRecordedSets sets;
+    ASSERT_TRUE(sets.bench.started);
+    ASSERT_TRUE(sets.disc.Record(sets.bench));
+    const CStringArray& opened = sets.opened;
     CBriskOpenDialog dialog(0, opened, NULL);
     dialog.SetRecorder(kDriveNumber);
     DialogDriver driver;

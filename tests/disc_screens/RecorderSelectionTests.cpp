@@ -153,6 +153,15 @@ class RecorderSelectionTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ForgetStoredSettings(); }
+
+    // The recorder and the write settings the dialog starts from.
+    static void SetTarget(DriveInfoClass& target, int driveNumber, int writeSpeed, int testWrite, BOOL bufferUnderrun)
+    {
+        target.m_nDriveNumber = driveNumber;
+        target.m_nWriteSpeed = writeSpeed;
+        target.m_nTestWrite = testWrite;
+        target.m_bBufferUnderrun = bufferUnderrun;
+    }
 };
 
 TEST_F(RecorderSelectionTest, ChoiceOfRecorderSpeedTestWriteAndProtectionIsStored)
@@ -161,10 +170,7 @@ TEST_F(RecorderSelectionTest, ChoiceOfRecorderSpeedTestWriteAndProtectionIsStore
     ASSERT_TRUE(bench.started);
     ASSERT_EQ(4, DriveClass::GetDriveCount());
     DriveInfoClass target;
-    target.m_nDriveNumber = 3;
-    target.m_nWriteSpeed = 0;
-    target.m_nTestWrite = 1;
-    target.m_bBufferUnderrun = TRUE;
+    SetTarget(target, 3, 0, 1, TRUE);
     CTestSelectDriveDialog dialog(target, FALSE);
     DialogDriver driver;
     CString recorders, speeds;
@@ -221,10 +227,7 @@ TEST_F(RecorderSelectionTest, SwitchingRecordersFitsSpeedProtectionAndSimulation
     RecorderBench bench(kRecorders);
     ASSERT_TRUE(bench.started);
     DriveInfoClass target;
-    target.m_nDriveNumber = 3;
-    target.m_nWriteSpeed = 240;
-    target.m_nTestWrite = 2;
-    target.m_bBufferUnderrun = TRUE;
+    SetTarget(target, 3, 240, 2, TRUE);
     CTestSelectDriveDialog dialog(target, FALSE);
     DialogDriver driver;
     CString dvdSpeeds, plainSpeeds;
@@ -380,10 +383,7 @@ TEST_F(RecorderSelectionTest, Pictures)
     RecorderBench bench(kRecorders);
     ASSERT_TRUE(bench.started);
     DriveInfoClass target;
-    target.m_nDriveNumber = 3;
-    target.m_nWriteSpeed = 0;
-    target.m_nTestWrite = 1;
-    target.m_bBufferUnderrun = TRUE;
+    SetTarget(target, 3, 0, 1, TRUE);
     CTestSelectDriveDialog dialog(target, FALSE);
     DialogDriver driver;
     driver.Step([] {

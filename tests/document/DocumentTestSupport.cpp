@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "SystemTimeText.h"
+#include "TestFiles.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -190,64 +191,22 @@ CString FixturePath(const char* name)
 
 Bytes ReadFileBytes(const char* path)
 {
-    Bytes bytes;
-    FILE* f = fopen(path, "rb");
-    if (f == NULL)
-        return bytes;
-    BYTE buffer[65536];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof(buffer), f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    fclose(f);
-    return bytes;
+    const std::string bytes = FileBytes(path);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 void WriteFileBytes(const char* path, const Bytes& bytes)
 {
-    FILE* f = fopen(path, "wb");
-    if (f == NULL)
-        return;
-    if (!bytes.empty())
-        fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
+    WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
 namespace
 {
-void RemoveTree(const CString& folder)
-{
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA(folder + "\\*", &entry);
-    if (find != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            CString name = entry.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            CString path = folder + "\\" + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-            {
-                SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(path);
-            }
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryA(folder);
-}
 }
 
 CString MakeScratchFolder(const char* name)
 {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    CString folder = CString(temp) + "fc_document_" + name;
-    RemoveTree(folder);
-    CreateDirectoryA(folder, NULL);
-    return folder;
+    return FreshTempFolder(std::string("fc_document_") + name).c_str();
 }
 
 std::string Hex(const Bytes& bytes)

@@ -26,17 +26,17 @@ std::string Image(const std::string& mediumFolder)
     // A CD keeps its sectors raw.
     const std::string raw = mediumFolder + "\\Disc.bin";
     if (GetFileAttributesA(raw.c_str()) != INVALID_FILE_ATTRIBUTES)
-        return CdUserData(ReadFileText(raw));
-    return ReadFileText(mediumFolder + "\\Disc.img");
+        return CdUserData(FileBytes(raw));
+    return FileBytes(mediumFolder + "\\Disc.img");
 }
 
 void SetImage(const std::string& mediumFolder, const std::string& image)
 {
     const std::string raw = mediumFolder + "\\Disc.bin";
     if (GetFileAttributesA(raw.c_str()) != INVALID_FILE_ATTRIBUTES)
-        WriteFileText(raw, CdWithUserData(ReadFileText(raw), image));
+        WriteFileBytes(raw, CdWithUserData(FileBytes(raw), image));
     else
-        WriteFileText(mediumFolder + "\\Disc.img", image);
+        WriteFileBytes(mediumFolder + "\\Disc.img", image);
 }
 
 std::vector<size_t> FindTags(const std::string& image, uint16_t id)

@@ -399,7 +399,7 @@ std::string MakeSourceFile(const std::string& folder, const std::string& name, u
         value = value * 1103515245u + 12345u;
         c = static_cast<char>(value >> 16);
     }
-    WriteFileText(path, data);
+    WriteFileBytes(path, data);
     return path;
 }
 
@@ -457,8 +457,9 @@ std::string ReadDiscData(int handle, uint32_t sector, uint64_t size)
 
 void RecorderPairTest::SetUp()
 {
-    ASSERT_TRUE(EngineFolder::Get().Loaded()) << "engine DLLs not loaded from " << StageFolder();
-    EngineFolder::Get().Clean();
+    EngineTest::SetUp();
+    if (HasFatalFailure())
+        return;
     m_cdFolder = EngineFolder::Get().MediumFolder("cd", "");
     m_dvdFolder = EngineFolder::Get().MediumFolder("dvd", "");
     m_sources = EngineFolder::Get().Folder() + "\\media\\sources";
@@ -468,12 +469,6 @@ void RecorderPairTest::SetUp()
     m_dvd = OV(OveSelectRecorder)(&m_records[1]);
     ASSERT_NE(OV_NO_RECORDER, m_cd);
     ASSERT_NE(OV_NO_RECORDER, m_dvd);
-}
-
-void RecorderPairTest::TearDown()
-{
-    OV(OveEnd)();
-    EngineFolder::Get().Clean();
 }
 
 void RecorderEventsTest::SetUp()

@@ -13,8 +13,6 @@
 #include "EngineFixture.h"
 #include "OvLayout.h"
 
-#define OV(name) (EngineFolder::Get().Proc<decltype(&::name)>(#name))
-
 struct TreeNode {
     std::string name;
     bool folder = true;
@@ -104,10 +102,9 @@ std::string ReadDiscData(int handle, uint32_t sector, uint64_t size);
 // Two virtual recorders on a clean engine folder, the engine started and both selected: a CD
 // recorder (drive 3, medium folder "cd") and a DVD recorder (drive 4, "dvd"); source files go into
 // "sources" beside the media.
-class RecorderPairTest : public ::testing::Test {
+class RecorderPairTest : public EngineTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     bool Medium(const std::string& folder, const std::string& command)
     {
@@ -116,7 +113,6 @@ protected:
 
     int m_cd = OV_NO_RECORDER;
     int m_dvd = OV_NO_RECORDER;
-    _tagOVERECORDERINFO m_records[OV_MAX_RECORDERS];
     std::string m_cdFolder, m_dvdFolder, m_sources;
 };
 

@@ -36,7 +36,7 @@ std::string MakeWave(const std::string& path, uint16_t tag, uint16_t channels, u
     file += "data";
     Put32(file, static_cast<uint32_t>(data.size()));
     file += data;
-    WriteFileText(path, file);
+    WriteFileBytes(path, file);
     return data;
 }
 
@@ -64,31 +64,5 @@ std::string PadToTrack(std::string pcm)
     if (pcm.size() < 300 * 2352)
         pcm.resize(300 * 2352, '\0');
     return pcm;
-}
-
-
-// The track list cd-info prints: "  1: 00:02:00  000000 data   false  no" and so on.
-std::vector<CueTrack> ParseTrackList(const std::string& text)
-{
-    std::vector<CueTrack> tracks;
-    size_t pos = 0;
-    while ((pos = text.find('\n', pos)) != std::string::npos) {
-        ++pos;
-        int number = 0;
-        unsigned m = 0, s = 0, f = 0, lsn = 0;
-        char type[32] = {}, green[16] = {}, copy[16] = {}, channels[16] = {}, pre[16] = {};
-        int n = sscanf(text.c_str() + pos, "%d: %u:%u:%u %u %31s %15s %15s %15s %15s", &number, &m, &s, &f, &lsn,
-                       type, green, copy, channels, pre);
-        if (n >= 6 && number >= 1 && number <= 99) {
-            CueTrack t;
-            t.number = number;
-            t.lsn = lsn;
-            t.type = type;
-            t.copy = n >= 8 ? copy : "";
-            t.preemphasis = n >= 10 ? pre : "";
-            tracks.push_back(t);
-        }
-    }
-    return tracks;
 }
 

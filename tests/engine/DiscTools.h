@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CdInfoText.h"
 #include "HostCommand.h"
 
 void Put16(std::string& s, uint16_t v);
@@ -23,13 +24,3 @@ std::string PadToSector(std::string pcm);
 // Audio bytes as a CD track holds them: padded with silence to whole sectors, and to 4 seconds.
 std::string PadToTrack(std::string pcm);
 
-struct CueTrack {
-    int number = 0;
-    uint32_t lsn = 0;
-    std::string type;
-    std::string copy;
-    std::string preemphasis;
-};
-
-// The track list cd-info prints: "  1: 00:02:00  000000 data   false  no" and so on.
-std::vector<CueTrack> ParseTrackList(const std::string& text);

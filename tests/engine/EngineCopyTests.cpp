@@ -105,7 +105,7 @@ protected:
 
     static void AddCdText(const std::string& folder)
     {
-        std::string cue = ReadFileText(folder + "\\Disc.cue");
+        std::string cue = FileBytes(folder + "\\Disc.cue");
         size_t file = cue.find("FILE ");
         ASSERT_NE(std::string::npos, file);
         cue.insert(file, "PERFORMER \"The Copy Band\"\r\nTITLE \"Copied Album\"\r\n");
@@ -117,17 +117,17 @@ protected:
             ASSERT_NE(std::string::npos, at) << cue;
             cue.insert(at + strlen(kTracks[i]), kTexts[i]);
         }
-        WriteFileText(folder + "\\Disc.cue", cue);
+        WriteFileBytes(folder + "\\Disc.cue", cue);
     }
 
     void ExpectSameMedium(const std::string& source, const std::string& copy)
     {
-        EXPECT_TRUE(SameBytes(ReadFileText(source + "\\Disc.bin"), ReadFileText(copy + "\\Disc.bin")));
+        EXPECT_TRUE(SameBytes(FileBytes(source + "\\Disc.bin"), FileBytes(copy + "\\Disc.bin")));
         // A CD keeps every sector once, raw.
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((copy + "\\Disc.img").c_str()));
-        EXPECT_TRUE(SameBytes(CdUserData(ReadFileText(source + "\\Disc.bin")),
-                              CdUserData(ReadFileText(copy + "\\Disc.bin"))));
-        EXPECT_EQ(ReadFileText(source + "\\Disc.cue"), ReadFileText(copy + "\\Disc.cue"));
+        EXPECT_TRUE(SameBytes(CdUserData(FileBytes(source + "\\Disc.bin")),
+                              CdUserData(FileBytes(copy + "\\Disc.bin"))));
+        EXPECT_EQ(FileBytes(source + "\\Disc.cue"), FileBytes(copy + "\\Disc.cue"));
         std::string original = CdInfo(source), copied = CdInfo(copy);
         EXPECT_FALSE(ParseTrackList(original).empty()) << original;
         EXPECT_EQ(original, copied);
@@ -165,7 +165,7 @@ TEST_F(EngineCopyTest, MixedModeDiscWithCdTextAndIsrcsCopiesOntoTheOtherRecorder
     EXPECT_NE(std::string::npos, info.find("Copied Album")) << info;
     EXPECT_NE(std::string::npos, info.find("Second Song")) << info;
     EXPECT_NE(std::string::npos, info.find("4006381333931")) << info;
-    std::string cue = ReadFileText(m_dvdFolder + "\\Disc.cue");
+    std::string cue = FileBytes(m_dvdFolder + "\\Disc.cue");
     EXPECT_NE(std::string::npos, cue.find("ISRC DEA123456789")) << cue;
     EXPECT_NE(std::string::npos, cue.find("ISRC DEB987654321")) << cue;
     EXPECT_EQ(0, m_questions.asked);
@@ -174,7 +174,7 @@ TEST_F(EngineCopyTest, MixedModeDiscWithCdTextAndIsrcsCopiesOntoTheOtherRecorder
     // Without the CD-TEXT choice the copy carries no texts.
     ASSERT_TRUE(Medium(m_dvdFolder, "insert CD-R"));
     ASSERT_EQ(1, Copy(m_cd, m_dvd, 1, 0));
-    EXPECT_EQ(std::string::npos, ReadFileText(m_dvdFolder + "\\Disc.cue").find("TITLE"));
+    EXPECT_EQ(std::string::npos, FileBytes(m_dvdFolder + "\\Disc.cue").find("TITLE"));
 }
 
 // A mixed-mode disc of an older build, whose 2-second gap is the audio track's pregap of
@@ -193,17 +193,17 @@ TEST_F(EngineCopyTest, OlderMixedModeDiscWithTheGapInFrontOfTheAudioReadsAndCopi
     ASSERT_TRUE(RecordSession(m_cd, root, request));
     // Written now: the data track's 450 sectors hold its postgap, the audio follows at once.
     // The older form: 300 data sectors, then 150 sectors of silence in front of the audio.
-    std::string state = ReadFileText(m_cdFolder + "\\Medium.ini");
+    std::string state = FileBytes(m_cdFolder + "\\Medium.ini");
     const std::string data = "Track1=1 0 450 0 ", audio = "Track2=0 450 320 0 ";
     ASSERT_NE(std::string::npos, state.find(data)) << state;
     ASSERT_NE(std::string::npos, state.find(audio)) << state;
     state.replace(state.find(data), data.size(), "Track1=1 0 300 0 ");
     state.replace(state.find(audio), audio.size(), "Track2=0 450 320 150 ");
     WriteFileText(m_cdFolder + "\\Medium.ini", state);
-    std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+    std::string bin = FileBytes(m_cdFolder + "\\Disc.bin");
     bin.replace(size_t(300) * 2352, size_t(150) * 2352, size_t(150) * 2352, '\0');
     WriteFileText(m_cdFolder + "\\Disc.bin", bin);
-    std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+    std::string cue = FileBytes(m_cdFolder + "\\Disc.cue");
     const std::string index = "    INDEX 01 00:06:00\r\n";
     ASSERT_NE(std::string::npos, cue.find(index)) << cue;
     cue.insert(cue.find(index), "    INDEX 00 00:04:00\r\n");
@@ -223,7 +223,7 @@ TEST_F(EngineCopyTest, OlderMixedModeDiscWithTheGapInFrontOfTheAudioReadsAndCopi
     ASSERT_NE(0, OV(CdrGetTrackInfo)(m_dvd, &copied));
     EXPECT_EQ(600u, copied.dwStartSector);
     EXPECT_EQ(320u, copied.dwTrackSize);
-    const std::string samples = ReadFileText(m_dvdFolder + "\\Disc.bin").substr(size_t(450) * 2352, pcm.size());
+    const std::string samples = FileBytes(m_dvdFolder + "\\Disc.bin").substr(size_t(450) * 2352, pcm.size());
     EXPECT_TRUE(SameBytes(pcm, samples));
     CdUserImage image(m_dvdFolder);
     EXPECT_NE(std::string::npos, RunHost("/usr/bin/isoinfo -l -J -i " + UnixPath(image.Path()), m_sources + "\\isoinfo.txt")
@@ -276,7 +276,7 @@ TEST_F(EngineCopyTest, OneRecorderCopiesThroughTheImageCacheAndAsksForTheBlankDi
     MakeMixedModeSource();
     std::string spare = EngineFolder::Get().MediumFolder("spare", "");
     ASSERT_TRUE(Medium(spare, "insert CD-R"));
-    std::string original = ReadFileText(m_cdFolder + "\\Disc.bin");
+    std::string original = FileBytes(m_cdFolder + "\\Disc.bin");
 
     // Cancelled at the question: nothing is written and the cache is gone.
     m_questions.answer = false;
@@ -292,7 +292,7 @@ TEST_F(EngineCopyTest, OneRecorderCopiesThroughTheImageCacheAndAsksForTheBlankDi
     EXPECT_EQ(1, m_questions.asked);
     // The copy is in the recorder, the source in the spare folder.
     ExpectSameMedium(spare, m_cdFolder);
-    EXPECT_TRUE(SameBytes(original, ReadFileText(m_cdFolder + "\\Disc.bin")));
+    EXPECT_TRUE(SameBytes(original, FileBytes(m_cdFolder + "\\Disc.bin")));
     EXPECT_FALSE(CacheLeftBehind());
 }
 
@@ -324,9 +324,9 @@ TEST_F(EngineCopyTest, TooSmallOrWrittenTargetAndUnreadableSourceAreRefusedBefor
     ASSERT_TRUE(Medium(m_cdFolder, "fault UnreadableSector"));
     ASSERT_TRUE(Medium(m_dvdFolder, "insert CD-R"));
     ASSERT_EQ(1, Copy(m_cd, m_dvd, 1));
-    std::string copied = ReadFileText(m_dvdFolder + "\\Disc.bin");
+    std::string copied = FileBytes(m_dvdFolder + "\\Disc.bin");
     EXPECT_EQ(0, Copy(m_cd, m_dvd, 1));
-    EXPECT_EQ(copied, ReadFileText(m_dvdFolder + "\\Disc.bin"));
+    EXPECT_EQ(copied, FileBytes(m_dvdFolder + "\\Disc.bin"));
 }
 
 // A DVD of two sessions copies through the image cache of the one DVD recorder onto a blank
@@ -359,7 +359,7 @@ TEST_F(EngineCopyTest, DvdCopiesOntoADvdAndKindsDoNotMix)
     EXPECT_EQ(1, m_questions.asked);
     EXPECT_FALSE(CacheLeftBehind());
     // The copy is in the recorder, the source in the spare folder.
-    EXPECT_TRUE(SameBytes(ReadFileText(spare + "\\Disc.img"), ReadFileText(m_dvdFolder + "\\Disc.img")));
+    EXPECT_TRUE(SameBytes(FileBytes(spare + "\\Disc.img"), FileBytes(m_dvdFolder + "\\Disc.img")));
     _tagCdrDiscInfo info;
     memset(&info, 0, sizeof(info));
     ASSERT_NE(0, OV(CdrGetDiscInfo)(m_dvd, &info));
@@ -449,14 +449,14 @@ TEST_F(EngineExtractTest, AudioTracksBecomeWavFilesWithTheSamplesOfTheDiscAndThe
     EXPECT_EQ(-1, Field(table, 2, 4));
     EXPECT_EQ(-1, Field(table, 3, 4));
     // The WAV sources of the two tracks, as CD audio padded to whole sectors and 4 seconds.
-    std::string a = ReadFileText(m_sources + "\\a.wav").substr(44), b = ReadFileText(m_sources + "\\b.wav").substr(44);
+    std::string a = FileBytes(m_sources + "\\a.wav").substr(44), b = FileBytes(m_sources + "\\b.wav").substr(44);
     const std::string sources[] = {PadToTrack(a), PadToTrack(b)};
     ASSERT_EQ(1, OV(AudioPreMakeFile)(m_cd, 1));
     for (int track = 2; track <= 3; ++track) {
         char name[32];
         sprintf(name, "CD01_%02d.WAV", track);
         ASSERT_EQ(1, OV(AudioMakeFile)(m_cd, 8, table.data() + track * 96, WavePath(name).c_str(), 0, 2, 0, -1));
-        std::string wave = ReadFileText(WavePath(name));
+        std::string wave = FileBytes(WavePath(name));
         ASSERT_GT(wave.size(), 44u);
         EXPECT_EQ("RIFF", wave.substr(0, 4));
         EXPECT_EQ("data", wave.substr(36, 4));
@@ -471,7 +471,7 @@ TEST_F(EngineExtractTest, AudioTracksBecomeWavFilesWithTheSamplesOfTheDiscAndThe
                 Field(table, track, 48));
         RunHost("/usr/bin/cd-read --cue-file " + UnixPath(m_cdFolder + "\\Disc.cue") + args + UnixPath(out),
                 m_sources + "\\cd-read.txt");
-        EXPECT_TRUE(SameBytes(ReadFileText(out), wave.substr(44)));
+        EXPECT_TRUE(SameBytes(FileBytes(out), wave.substr(44)));
     }
     EXPECT_EQ(1, OV(AudioEndMakeFile)(m_cd, 1));
     EXPECT_EQ(0, g_replaceAsked);
@@ -493,8 +493,8 @@ TEST_F(EngineExtractTest, NewWaveFormatPutsTheExtensibleHeaderBeforeTheSameSampl
     const int made = OV(AudioMakeFile)(m_cd, 8, entry, WavePath("new.wav").c_str(), 0, 2, 0, -1);
     OV(SetWaveNewFormat)(0);
     ASSERT_EQ(1, made);
-    const std::string plain = ReadFileText(WavePath("plain.wav"));
-    const std::string wave = ReadFileText(WavePath("new.wav"));
+    const std::string plain = FileBytes(WavePath("plain.wav"));
+    const std::string wave = FileBytes(WavePath("new.wav"));
     ASSERT_GT(wave.size(), 68u);
     auto u16 = [&](size_t at) { return uint32_t(uint8_t(wave[at])) | uint32_t(uint8_t(wave[at + 1])) << 8; };
     auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
@@ -535,12 +535,12 @@ TEST_F(EngineExtractTest, ExistingFilesAreReplacedOnlyAfterTheQuestionAndFailure
     } const kCases[] = {{"no answer", -1, 0, false}, {"answered no", 0, 0, false}, {"answered yes", 1, 1, true}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        WriteFileText(path, "keep me");
+        WriteFileBytes(path, "keep me");
         g_replaceAnswer = c.answer;
         g_replaceAsked = 0;
         EXPECT_EQ(c.result, OV(AudioMakeFile)(m_cd, 8, entry, path.c_str(), 0, 2, 0, -1));
         EXPECT_EQ(1, g_replaceAsked);
-        EXPECT_EQ(c.replaced, ReadFileText(path) != "keep me");
+        EXPECT_EQ(c.replaced, FileBytes(path) != "keep me");
     }
 
     // A track that cannot be read half-way, and a stop by the user: no file is left, and an
@@ -551,11 +551,11 @@ TEST_F(EngineExtractTest, ExistingFilesAreReplacedOnlyAfterTheQuestionAndFailure
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
     EXPECT_FALSE(CacheLeftBehind());
     ASSERT_TRUE(Medium(m_cdFolder, "fault UnreadableSector"));
-    WriteFileText(path, "keep me");
+    WriteFileBytes(path, "keep me");
     g_replaceAnswer = 1;
     m_events.stopAfterContinues = 0;
     EXPECT_EQ(0, OV(AudioMakeFile)(m_cd, 8, entry, path.c_str(), 0, 2, 0, -1));
-    EXPECT_EQ("keep me", ReadFileText(path));
+    EXPECT_EQ("keep me", FileBytes(path));
     EXPECT_FALSE(CacheLeftBehind());
 }
 
@@ -570,7 +570,7 @@ TEST_F(EngineExtractTest, CdTextOfTheCopySourceGoesIntoTheTextFileAsCdInfoReport
     EXPECT_EQ(0, OV(OvCopyReadCdExtra)(source));
     EXPECT_EQ(1, OV(OvCopyEndSrc)(source));
 
-    std::string text = ReadFileText(m_sources + "\\cdtext.txt");
+    std::string text = FileBytes(m_sources + "\\cdtext.txt");
     std::vector<std::string> lines;
     for (size_t pos = 0, end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1)
         lines.push_back(text.substr(pos, end - pos));

@@ -12,6 +12,7 @@
 
 #include "CdUserImage.h"
 #include "DiscProgram.h"
+#include "HostCommand.h"
 #include "OvSettings.h"
 #include "OvTools.h"
 
@@ -90,59 +91,12 @@ protected:
     // isoinfo's listing of the session at the sector, "" when it cannot be run.
     std::string IsoInfo(const std::string& folder, uint32_t sessionStart)
     {
-        std::string out = m_sources + "\\isoinfo.txt";
-        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
-        HANDLE file = CreateFileA(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return std::string();
-        char unixImage[MAX_PATH * 2] = {};
         CdUserImage userImage(folder);
-        const std::string& image = userImage.Path();
-        typedef char*(CDECL * ToUnix)(LPCWSTR);
-        ToUnix toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-        if (!toUnix) {
-            CloseHandle(file);
+        const std::string image = QuotedUnixPath(userImage.Path());
+        if (image.empty())
             return std::string();
-        }
-        wchar_t wide[MAX_PATH];
-        MultiByteToWideChar(CP_ACP, 0, image.c_str(), -1, wide, MAX_PATH);
-        char* unixName = toUnix(wide);
-        if (!unixName) {
-            CloseHandle(file);
-            return std::string();
-        }
-        strncpy(unixImage, unixName, sizeof(unixImage) - 1);
-        HeapFree(GetProcessHeap(), 0, unixName);
-        char command[MAX_PATH * 3];
-        sprintf(command, "/usr/bin/isoinfo -l -J -T %u -i %s", sessionStart, unixImage);
-        STARTUPINFOA si;
-        memset(&si, 0, sizeof(si));
-        si.cb = sizeof(si);
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdOutput = file;
-        si.hStdError = file;
-        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        PROCESS_INFORMATION pi;
-        BOOL started = CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-        CloseHandle(file);
-        if (!started)
-            return std::string();
-        WaitForSingleObject(pi.hProcess, 30000);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-        // A program of the host system may end after its handle was signalled: wait until
-        // its output stops growing.
-        std::string text;
-        size_t stable = 0;
-        for (int i = 0; i < 600 && stable < 3; ++i) {
-            Sleep(50);
-            std::string now = ReadFileText(out);
-            stable = (!now.empty() && now.size() == text.size()) ? stable + 1 : 0;
-            text = now;
-        }
-        return text;
+        return RunHost("/usr/bin/isoinfo -l -J -T " + std::to_string(sessionStart) + " -i " + image,
+                       m_sources + "\\isoinfo.txt");
     }
 
     // Starts a command line; the process handle, NULL when it cannot be started.
@@ -212,14 +166,14 @@ TEST_F(EngineDiscTest, IsoSessionWithJolietIsWrittenAndReadBack)
     ASSERT_EQ(2u, root1.size());
     const IsoEntry* readme = Find(root1, "Readme.txt");
     ASSERT_TRUE(readme);
-    EXPECT_EQ(ReadFileText(small), ReadDiscData(m_cd, readme->extent, readme->size));
+    EXPECT_EQ(FileBytes(small), ReadDiscData(m_cd, readme->extent, readme->size));
     const IsoEntry* folder = Find(root1, "Backup Set Data");
     ASSERT_TRUE(folder && folder->folder);
     std::vector<IsoEntry> inner = ReadIsoDirectory(m_cd, folder->extent, folder->size, true);
     const IsoEntry* catalog = Find(inner, "20261216053834.fcb");
     ASSERT_TRUE(catalog);
     EXPECT_EQ(70000u, catalog->size);
-    EXPECT_EQ(ReadFileText(big), ReadDiscData(m_cd, catalog->extent, catalog->size));
+    EXPECT_EQ(FileBytes(big), ReadDiscData(m_cd, catalog->extent, catalog->size));
     const IsoEntry* nothing = Find(inner, "empty file.txt");
     ASSERT_TRUE(nothing);
     EXPECT_EQ(0u, nothing->size);
@@ -287,10 +241,10 @@ TEST_F(EngineDiscTest, AppendedSessionsListEarlierFilesWhereTheyLie)
     ASSERT_EQ(2u, files.size());
     ASSERT_TRUE(Find(files, "one.bin"));
     EXPECT_EQ(oldSector, Find(files, "one.bin")->extent);
-    EXPECT_EQ(ReadFileText(one), ReadDiscData(m_cd, oldSector, 5000));
+    EXPECT_EQ(FileBytes(one), ReadDiscData(m_cd, oldSector, 5000));
     ASSERT_TRUE(Find(files, "two.bin"));
     EXPECT_GE(Find(files, "two.bin")->extent, secondStart);
-    EXPECT_EQ(ReadFileText(two), ReadDiscData(m_cd, Find(files, "two.bin")->extent, 3000));
+    EXPECT_EQ(FileBytes(two), ReadDiscData(m_cd, Find(files, "two.bin")->extent, 3000));
     // The first session still reads as it was.
     EXPECT_EQ(1u, ReadIsoDirectory(m_cd, Find(firstRoot, "Data")->extent, Find(firstRoot, "Data")->size, true).size());
 
@@ -371,7 +325,7 @@ TEST_F(EngineDiscTest, DvdWriteModeDecidesHowTheMediumIsLeft)
         ASSERT_NE(0, OV(CdrGetCurrentProfile)(m_dvd, &profile));
         EXPECT_EQ(c.profile, profile);
         EXPECT_EQ(c.profile == 19 ? 1 : 0, OV(CdrCheckDVDRWRo)(m_dvd) != 0 ? 1 : 0);
-        std::string state = ReadFileText(m_dvdFolder + "\\Medium.ini");
+        std::string state = FileBytes(m_dvdFolder + "\\Medium.ini");
         EXPECT_NE(std::string::npos, state.find(c.state == OV_DISC_CLOSED ? "State=Closed" : "State=Appendable")) << state;
         EXPECT_EQ(c.profile == 19, state.find("Profile=19") != std::string::npos) << state;
         std::string listing = IsoInfo(m_dvdFolder, 0);
@@ -522,7 +476,7 @@ TEST_F(EngineDiscTest, UdfSessionIsWalkedInTheOrderReadersRelyOn)
     ASSERT_EQ(3u, walk.fileData.size());
     for (const auto& file : walk.fileData) {
         EXPECT_EQ(9000u, file.first);
-        EXPECT_EQ(ReadFileText(a), ReadDiscData(m_dvd, file.second, file.first));
+        EXPECT_EQ(FileBytes(a), ReadDiscData(m_dvd, file.second, file.first));
     }
     // Depth 1 lists the root's entries only.
     UdfWalk shallow;
@@ -578,7 +532,7 @@ TEST_F(EngineDiscTest, UdfWalkEndsOnAFolderThatContainsItself)
     ASSERT_TRUE(RecordSession(m_dvd, root, udf));
     // Point the folder's identifier at the root's own entry (blocks of the partition that the
     // partition descriptor, third in the sequence at 32, places).
-    std::string image = ReadFileText(m_dvdFolder + "\\Disc.img");
+    std::string image = FileBytes(m_dvdFolder + "\\Disc.img");
     ASSERT_GT(image.size(), 260u * 2048);
     auto u24 = [&](size_t at) { return uint8_t(image[at]) | (uint8_t(image[at + 1]) << 8) | (uint8_t(image[at + 2]) << 16); };
     const uint32_t partition = u24(34 * 2048 + 188);
@@ -595,7 +549,7 @@ TEST_F(EngineDiscTest, UdfWalkEndsOnAFolderThatContainsItself)
             sum = uint8_t(sum + uint8_t(image[pos + i]));
     }
     image[pos + 4] = char(sum);
-    WriteFileText(m_dvdFolder + "\\Disc.img", image);
+    WriteFileBytes(m_dvdFolder + "\\Disc.img", image);
     UdfWalk walk;
     EXPECT_EQ(0, OV(Udf102ParseExecEx)(m_dvd, 0, 0x100000, reinterpret_cast<void*>(&UdfWalk::Callback), &walk, -1));
 }
@@ -711,7 +665,7 @@ TEST_F(EngineDiscTest, TestWriteWritesNothingAndVerifyReadsBack)
         printed += line;
     EXPECT_NE(std::string::npos, printed.find("Cue sheet of the session:\n")) << printed;
     EXPECT_NE(std::string::npos, printed.find("TRACK 01 MODE1/2352\n")) << printed;
-    EXPECT_EQ(ReadFileText(a), ReadDiscData(m_cd, RootOf(m_cd, 0, true).at(0).extent, 5000));
+    EXPECT_EQ(FileBytes(a), ReadDiscData(m_cd, RootOf(m_cd, 0, true).at(0).extent, 5000));
     uint8_t garbage[64] = {1, 2, 3};
     EXPECT_EQ(0, OV(DiscMgrCueSheetRestore)(garbage));
 
@@ -808,7 +762,7 @@ TEST_F(EngineDiscTest, RelaxedNamesRecordFilesWithoutVersionNumbers)
         std::vector<IsoEntry> files = ReadIsoDirectory(m_cd, primary[0].extent, primary[0].size, false);
         ASSERT_EQ(1u, files.size());
         EXPECT_EQ(c.recorded, files[0].name);
-        EXPECT_EQ(ReadFileText(a), ReadDiscData(m_cd, files[0].extent, files[0].size));
+        EXPECT_EQ(FileBytes(a), ReadDiscData(m_cd, files[0].extent, files[0].size));
         std::vector<IsoEntry> joliet = RootOf(m_cd, 0, true);
         ASSERT_EQ(1u, joliet.size());
         EXPECT_EQ(c.name, ReadIsoDirectory(m_cd, joliet[0].extent, joliet[0].size, true).at(0).name);
@@ -995,7 +949,7 @@ TEST_F(EngineDiscTest, AWriteTheRecorderRefusesHalfWayFailsAtTheFirstSectorNotWr
     ASSERT_EQ(1u, entries.size());
     ASSERT_LT(entries[0].extent, failed);
     const uint64_t before = uint64_t(failed - entries[0].extent) * 2048;
-    EXPECT_EQ(ReadFileText(a).substr(0, size_t(before)), ReadDiscData(m_cd, entries[0].extent, before));
+    EXPECT_EQ(FileBytes(a).substr(0, size_t(before)), ReadDiscData(m_cd, entries[0].extent, before));
 }
 
 TEST_F(EngineDiscTest, StandByRefusesMediaItCannotWrite)
@@ -1113,7 +1067,7 @@ TEST_F(EngineDiscTest, MediumChangesOfSeveralProcessesAreNotLost)
     CloseHandle(second);
     EXPECT_NE(0, OV(CdrLoadEject)(m_cd, 1));
 
-    const std::string state = ReadFileText(m_cdFolder + "\\Medium.ini");
+    const std::string state = FileBytes(m_cdFolder + "\\Medium.ini");
     char expected[32];
     sprintf(expected, "First=%d", kRounds);
     EXPECT_NE(std::string::npos, state.find(expected)) << state;
@@ -1124,7 +1078,7 @@ TEST_F(EngineDiscTest, MediumChangesOfSeveralProcessesAreNotLost)
 
     // A switch taken out leaves the others.
     ASSERT_TRUE(Medium(m_cdFolder, "fault First"));
-    const std::string after = ReadFileText(m_cdFolder + "\\Medium.ini");
+    const std::string after = FileBytes(m_cdFolder + "\\Medium.ini");
     EXPECT_EQ(std::string::npos, after.find("First=")) << after;
     EXPECT_NE(std::string::npos, after.find(expected)) << after;
 }

@@ -8,8 +8,6 @@
 
 #include "EngineFixture.h"
 
-#define OV(name) (EngineFolder::Get().Proc<decltype(&::name)>(#name))
-
 namespace {
 
 const char kTwoRecorders[] =
@@ -21,18 +19,8 @@ const char kTwoRecorders[] =
     "Media=CD-R,DVD-R,DVD+R\r\nDVD-R Speeds=2.4,4,8\r\nWriteModes=DiscAtOnce\r\n"
     "MediumFolder=media\\two\r\n";
 
-class EngineDllTest : public ::testing::Test {
+class EngineDllTest : public EngineTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(EngineFolder::Get().Loaded()) << "engine DLLs not loaded from " << StageFolder();
-        EngineFolder::Get().Clean();
-    }
-    void TearDown() override
-    {
-        OV(OveEnd)();
-        EngineFolder::Get().Clean();
-    }
 
     // Starts the engine with the configuration and lists its recorders.
     int Start(const std::string& config)
@@ -43,8 +31,6 @@ protected:
         EXPECT_NE(0, OV(OveSearchRecorder)(&count, m_records, 0, 0));
         return count;
     }
-
-    _tagOVERECORDERINFO m_records[OV_MAX_RECORDERS];
 };
 
 TEST_F(EngineDllTest, EveryBoundNameResolvesOnTheEngineAndDriveCommandsOnTheDevice)
@@ -196,7 +182,7 @@ TEST_F(EngineDllTest, TrayOpensClosesAndIsKeptInTheMediumFolder)
     EXPECT_EQ(0, OV(CdrIsMount)(handle));
     EXPECT_NE(0, OV(CdrLoadEject)(handle, 0));
     EXPECT_NE(0, OV(CdrIsTrayOpen)(handle));
-    EXPECT_NE(std::string::npos, ReadFileText(folder + "\\Medium.ini").find("Tray=Open"));
+    EXPECT_NE(std::string::npos, FileBytes(folder + "\\Medium.ini").find("Tray=Open"));
 
     // A locked tray stays shut.
     EXPECT_NE(0, OV(CdrLoadEject)(handle, 1));

@@ -8,26 +8,6 @@
 
 namespace {
 
-void RemoveTree(const std::string& folder)
-{
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = data.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string path = folder + "\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 // Test programs run side by side; each owns the folder named after its process id.
 bool ProcessRuns(unsigned long id)
 {
@@ -51,29 +31,6 @@ std::string StageFolder()
     if (!path.empty() && path[0] == '\\')
         path = "Z:" + path;
     return path;
-}
-
-std::string ReadFileText(const std::string& path)
-{
-    std::string text;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
-        return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        text.append(buffer, n);
-    fclose(file);
-    return text;
-}
-
-void WriteFileText(const std::string& path, const std::string& text)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return;
-    fwrite(text.data(), 1, text.size(), file);
-    fclose(file);
 }
 
 EngineFolder::EngineFolder()
@@ -116,7 +73,7 @@ void EngineFolder::WriteConfig(const std::string& text) const
     if (text.empty())
         DeleteFileA(path.c_str());
     else
-        WriteFileText(path, text);
+        WriteFileBytes(path, text);
 }
 
 std::string EngineFolder::MediumFolder(const std::string& name, const std::string& stateText) const
@@ -126,7 +83,7 @@ std::string EngineFolder::MediumFolder(const std::string& name, const std::strin
     std::string folder = media + "\\" + name;
     CreateDirectoryA(folder.c_str(), nullptr);
     if (!stateText.empty())
-        WriteFileText(folder + "\\Medium.ini", stateText);
+        WriteFileBytes(folder + "\\Medium.ini", stateText);
     return folder;
 }
 

@@ -4,9 +4,12 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "OvEngine.h"
+#include "TestFiles.h"
 
 class EngineFolder {
 public:
@@ -45,5 +48,41 @@ private:
 
 // The stage folder of the build as a Windows path.
 std::string StageFolder();
-std::string ReadFileText(const std::string& path);
-void WriteFileText(const std::string& path, const std::string& text);
+
+// An engine function of the loaded engine, by its declaration.
+#define OV(name) (EngineFolder::Get().Proc<decltype(&::name)>(#name))
+
+// A test of the loaded engine: it starts with no configuration and no media; the engine is ended
+// and both are removed after it.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(EngineFolder::Get().Loaded()) << "engine DLLs not loaded from " << StageFolder();
+        EngineFolder::Get().Clean();
+    }
+    void TearDown() override
+    {
+        OV(OveEnd)();
+        EngineFolder::Get().Clean();
+    }
+
+    // SetUp with the media folders "one" (holding the state text; "" leaves its tray empty) and
+    // "two" (empty), the engine started with the configuration's two recorders and the first one
+    // selected.
+    void SetUpWithMedia(const char* config, const char* oneState)
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_one = EngineFolder::Get().MediumFolder("one", oneState);
+        EngineFolder::Get().MediumFolder("two", "");
+        ASSERT_EQ(2, EngineFolder::Get().Start(config, m_records));
+        m_handle = OV(OveSelectRecorder)(&m_records[0]);
+        ASSERT_NE(OV_NO_RECORDER, m_handle);
+    }
+
+    _tagOVERECORDERINFO m_records[OV_MAX_RECORDERS];
+    int m_handle = OV_NO_RECORDER;
+    std::string m_one;
+};

@@ -11,8 +11,6 @@
 #include "OvRecording.h"
 #include "OvTools.h"
 
-#define OV(name) (EngineFolder::Get().Proc<decltype(&::name)>(#name))
-
 namespace {
 
 const char kRecorders[] =
@@ -38,30 +36,16 @@ uint32_t Big32(const uint8_t* p)
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-class EnginePlaybackTest : public ::testing::Test {
+class EnginePlaybackTest : public EngineTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(EngineFolder::Get().Loaded()) << "engine DLLs not loaded from " << StageFolder();
-        EngineFolder::Get().Clean();
-        m_one = EngineFolder::Get().MediumFolder("one", "");
-        EngineFolder::Get().MediumFolder("two", "");
-        ASSERT_EQ(2, EngineFolder::Get().Start(kRecorders, m_records));
-        m_handle = OV(OveSelectRecorder)(&m_records[0]);
-        ASSERT_NE(OV_NO_RECORDER, m_handle);
-    }
-    void TearDown() override
-    {
-        OV(OveEnd)();
-        EngineFolder::Get().Clean();
-    }
+    void SetUp() override { SetUpWithMedia(kRecorders, ""); }
     // A CD-R with a data session of 20 sectors and then an audio session of ten seconds.
     void RecordDataThenAudio()
     {
         const std::string data = EngineFolder::Get().Folder() + "\\data.iso";
         const std::string audio = EngineFolder::Get().Folder() + "\\audio.raw";
-        WriteFileText(data, std::string(2048 * 20, 'D'));
-        WriteFileText(audio, std::string(2352 * 750, '\x10'));
+        WriteFileBytes(data, std::string(2048 * 20, 'D'));
+        WriteFileBytes(audio, std::string(2352 * 750, '\x10'));
         ASSERT_TRUE(EngineFolder::Get().MediumCommand(m_one, "insert CD-R"));
         ASSERT_TRUE(EngineFolder::Get().MediumCommand(m_one, "record data \"" + data + "\""));
         ASSERT_TRUE(EngineFolder::Get().MediumCommand(m_one, "record audio \"" + audio + "\" close"));
@@ -99,9 +83,6 @@ protected:
         return position;
     }
 
-    _tagOVERECORDERINFO m_records[OV_MAX_RECORDERS];
-    int m_handle = OV_NO_RECORDER;
-    std::string m_one;
     uint32_t m_audioStart = 0;
     uint32_t m_audioLength = 0;
 };

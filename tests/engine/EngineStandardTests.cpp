@@ -136,7 +136,7 @@ TEST_F(SectorStandardTest, MixedModeDiscHasRightSectorsTheGapAndNoShortTrack)
     EXPECT_EQ(300u, second.dwTrackSize);
     EXPECT_TRUE(Reported("Track 1 is shorter than 4 seconds; it is filled up to 4 seconds with empty sectors"));
     EXPECT_TRUE(Reported("Track 3 is shorter than 4 seconds; it is filled up to 4 seconds with silence"));
-    const std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+    const std::string cue = FileBytes(m_cdFolder + "\\Disc.cue");
     EXPECT_EQ(std::string::npos, cue.find("INDEX 00")) << cue;
 
     // The gap: right mode 1 sectors without data, counted into the data track.
@@ -165,16 +165,16 @@ TEST_F(SectorStandardTest, MixedModeDiscHasRightSectorsTheGapAndNoShortTrack)
     std::string cut = RunHost("cd " + Quoted(m_cdFolder) + " && /usr/bin/bchunk -w Disc.bin Disc.cue part",
                               m_sources + "\\bchunk.txt");
     EXPECT_NE(std::string::npos, cut.find("Track  2: AUDIO         01 00:06:00")) << cut;
-    std::string iso = ReadFileText(m_cdFolder + "\\part01.iso");
+    std::string iso = FileBytes(m_cdFolder + "\\part01.iso");
     std::string user(size_t(450) * 2048, '\0');
     ASSERT_EQ(1, OV(CdrRead)(m_cd, &user[0], 0, 450, 0, 2048));
     EXPECT_TRUE(SameBytes(user, iso)) << cut;
     EXPECT_EQ(std::string(size_t(150) * 2048, '\0'), iso.substr(size_t(300) * 2048));
-    EXPECT_NE(std::string::npos, iso.find(ReadFileText(m_sources + "\\README.TXT")));
-    std::string wave = ReadFileText(m_cdFolder + "\\part02.wav");
+    EXPECT_NE(std::string::npos, iso.find(FileBytes(m_sources + "\\README.TXT")));
+    std::string wave = FileBytes(m_cdFolder + "\\part02.wav");
     ASSERT_GT(wave.size(), 44u) << cut;
     EXPECT_TRUE(SameBytes(PadToSector(longPcm), wave.substr(44)));
-    wave = ReadFileText(m_cdFolder + "\\part03.wav");
+    wave = FileBytes(m_cdFolder + "\\part03.wav");
     ASSERT_GT(wave.size(), 44u) << cut;
     EXPECT_TRUE(SameBytes(PadToTrack(shortPcm), wave.substr(44)));
 }
@@ -209,7 +209,7 @@ TEST_F(SectorStandardTest, DataTrackEndsWithItsPostgapInFrontOfAudio)
         EXPECT_EQ(450u, data.dwTrackSize);
         EXPECT_EQ(data.dwStartSector + data.dwTrackSize + c.pause, audio.dwStartSector);
         EXPECT_EQ(400u, audio.dwTrackSize);
-        const std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+        const std::string cue = FileBytes(m_cdFolder + "\\Disc.cue");
         EXPECT_EQ(c.pause != 0, cue.find("INDEX 00") != std::string::npos) << cue;
 
         bool ok = false;
@@ -227,7 +227,7 @@ TEST_F(SectorStandardTest, DataTrackEndsWithItsPostgapInFrontOfAudio)
         std::vector<CueTrack> listed = ParseTrackList(CdInfo());
         ASSERT_EQ(2u, listed.size());
         EXPECT_EQ(audio.dwStartSector - 150, listed[1].lsn);
-        const std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+        const std::string bin = FileBytes(m_cdFolder + "\\Disc.bin");
         EXPECT_TRUE(SameBytes(pcm, bin.substr(size_t(listed[1].lsn) * kRaw, pcm.size())));
     }
 }
@@ -258,7 +258,7 @@ TEST_F(SectorStandardTest, DataTracksOfEveryFormAndTheSessionGapAreRightSectors)
     _tagCdrTrackInfo appended = Track(4);
     const uint32_t end = plain.dwStartSector - 150 + plain.dwTrackSize;
     EXPECT_EQ(((end + 15) & ~15u) + 150, appended.dwStartSector);
-    std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+    std::string cue = FileBytes(m_cdFolder + "\\Disc.cue");
     EXPECT_NE(std::string::npos, cue.find("REM SESSION 02\r\n  TRACK 04 MODE1/2352\r\n    INDEX 00 ")) << cue;
 
     bool ok = false;
@@ -311,7 +311,7 @@ TEST_F(SectorStandardTest, VideoCdSectorsSayWhatTheyCarry)
     RunHost("/usr/bin/ffmpeg -nostdin -v error -f lavfi -i testsrc=duration=3:size=352x288:rate=25 "
             "-f lavfi -i sine=duration=3 -target pal-vcd -y " + Quoted(mpeg),
             m_sources + "\\ffmpeg.txt");
-    const std::string stream = ReadFileText(mpeg);
+    const std::string stream = FileBytes(mpeg);
     ASSERT_GT(stream.size(), 100000u);
     OV(VideoSetVCDMode)(1);
     SYSTEMTIME before, after;
@@ -336,7 +336,7 @@ TEST_F(SectorStandardTest, VideoCdSectorsSayWhatTheyCarry)
 
     // The MPEG track: its pause is plain form 2; each of its sectors holds one 2324-byte pack.
     _tagCdrTrackInfo video = Track(2);
-    const std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+    const std::string bin = FileBytes(m_cdFolder + "\\Disc.bin");
     const uint32_t first = video.dwStartSector - 150, count = video.dwTrackSize;
     ASSERT_EQ(size_t(first + count) * kRaw, bin.size());
     const uint8_t* sectors = reinterpret_cast<const uint8_t*>(bin.data());
@@ -435,7 +435,7 @@ TEST_F(SectorStandardTest, SectorCheckerAcceptsAnOutsideImageAndFindsWrongSector
     TreeNode root = SmallTree("README.TXT", 3);
     SessionRequest request;
     ASSERT_TRUE(RecordSession(m_cd, root, request));
-    const std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+    const std::string bin = FileBytes(m_cdFolder + "\\Disc.bin");
     struct Case {
         size_t offset;
         uint8_t value;        // ^ for a flip, else the byte set
@@ -447,7 +447,7 @@ TEST_F(SectorStandardTest, SectorCheckerAcceptsAnOutsideImageAndFindsWrongSector
         SCOPED_TRACE(c.problem);
         std::string damaged = bin;
         damaged[c.offset] = static_cast<char>(damaged[c.offset] ^ c.value);
-        WriteFileText(m_cdFolder + "\\Disc.bin", damaged);
+        WriteFileBytes(m_cdFolder + "\\Disc.bin", damaged);
         report = CheckSectors(m_cdFolder + "\\Disc.cue", &ok);
         EXPECT_FALSE(ok) << report;
         EXPECT_NE(std::string::npos, report.find(c.problem)) << report;
@@ -455,7 +455,7 @@ TEST_F(SectorStandardTest, SectorCheckerAcceptsAnOutsideImageAndFindsWrongSector
     // A sector with its EDC but without parity, as an older build wrote them.
     std::string older = bin;
     memset(&older[size_t(103) * kRaw + 2076], 0, kRaw - 2076);
-    WriteFileText(m_cdFolder + "\\Disc.bin", older);
+    WriteFileBytes(m_cdFolder + "\\Disc.bin", older);
     report = CheckSectors(m_cdFolder + "\\Disc.cue", &ok);
     EXPECT_NE(std::string::npos, report.find("track 01 sector 103: P/Q parity")) << report;
 }

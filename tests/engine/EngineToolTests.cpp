@@ -11,8 +11,6 @@
 #include "EngineFixture.h"
 #include "OvTools.h"
 
-#define OV(name) (EngineFolder::Get().Proc<decltype(&::name)>(#name))
-
 namespace {
 
 const char kRecorders[] =
@@ -27,26 +25,9 @@ const char kAppendableCdrw[] =
     "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-RW\r\nState=Appendable\r\nRewritable=1\r\n"
     "Capacity=307200\r\nSessions=1\r\n[Session1]\r\nStart=0\r\nLength=1000\r\nComplete=1\r\n";
 
-class EngineToolTest : public ::testing::Test {
+class EngineToolTest : public EngineTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(EngineFolder::Get().Loaded()) << "engine DLLs not loaded from " << StageFolder();
-        EngineFolder::Get().Clean();
-        EngineFolder::Get().MediumFolder("one", kAppendableCdrw);
-        EngineFolder::Get().MediumFolder("two", "");
-        ASSERT_EQ(2, EngineFolder::Get().Start(kRecorders, m_records));
-        m_handle = OV(OveSelectRecorder)(&m_records[0]);
-        ASSERT_NE(OV_NO_RECORDER, m_handle);
-    }
-    void TearDown() override
-    {
-        OV(OveEnd)();
-        EngineFolder::Get().Clean();
-    }
-
-    _tagOVERECORDERINFO m_records[OV_MAX_RECORDERS];
-    int m_handle = OV_NO_RECORDER;
+    void SetUp() override { SetUpWithMedia(kRecorders, kAppendableCdrw); }
 };
 
 TEST_F(EngineToolTest, DriveListNamesEveryRecorderUntilTheLast)
@@ -274,8 +255,8 @@ TEST_F(EngineToolTest, RecordedSessionsFromFilesAndTheSpeedsOfAClosedDisc)
     const std::string one = EngineFolder::Get().Folder() + "\\media\\one";
     const std::string data = EngineFolder::Get().Folder() + "\\data file.iso";
     const std::string audio = EngineFolder::Get().Folder() + "\\audio.raw";
-    WriteFileText(data, std::string(2048 * 20, 'D'));
-    WriteFileText(audio, std::string(2352 * 10 + 5, 'A'));
+    WriteFileBytes(data, std::string(2048 * 20, 'D'));
+    WriteFileBytes(audio, std::string(2352 * 10 + 5, 'A'));
     ASSERT_TRUE(EngineFolder::Get().MediumCommand(one, "insert CD-R"));
     ASSERT_TRUE(EngineFolder::Get().MediumCommand(one, "record data \"" + data + "\""));
     ASSERT_TRUE(EngineFolder::Get().MediumCommand(one, "record audio \"" + audio + "\" close"));
@@ -296,10 +277,10 @@ TEST_F(EngineToolTest, RecordedSessionsFromFilesAndTheSpeedsOfAClosedDisc)
     EXPECT_EQ(11u, track.dwTrackSize);
     // The CD keeps the data sectors raw, as mode 1 sectors.
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((one + "\\Disc.img").c_str()));
-    const std::string image = CdUserData(ReadFileText(one + "\\Disc.bin"));
+    const std::string image = CdUserData(FileBytes(one + "\\Disc.bin"));
     ASSERT_GE(image.size(), 20u * 2048);
     EXPECT_EQ('D', image[19 * 2048]);
-    EXPECT_NE(std::string::npos, ReadFileText(one + "\\Disc.cue").find("AUDIO"));
+    EXPECT_NE(std::string::npos, FileBytes(one + "\\Disc.cue").find("AUDIO"));
 
     OvSpeedRow row;
     memset(row, 0xFF, sizeof(row));

@@ -48,7 +48,7 @@ protected:
         RunHost("/usr/bin/cd-read --cue-file " + UnixPath(m_cdFolder + "\\Disc.cue") + command +
                     " --output-file " + UnixPath(out),
                 m_sources + "\\cd-read.txt");
-        return ReadFileText(out);
+        return FileBytes(out);
     }
 
     std::string IsoInfo(uint32_t sessionStart)
@@ -138,7 +138,7 @@ TEST_F(EngineTrackTest, MixedModeDiscListsItsTracksAndReadsBackTheSamples)
     EXPECT_NE(std::string::npos, info.find("1234567890123")) << info;
     EXPECT_NE(std::string::npos, info.find("leadout")) << info;
     // cd-info does not list ISRCs of a cue sheet; the sheet itself carries them.
-    std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+    std::string cue = FileBytes(m_cdFolder + "\\Disc.cue");
     size_t track2 = cue.find("TRACK 02 AUDIO");
     ASSERT_NE(std::string::npos, track2) << cue;
     EXPECT_EQ(cue.find("ISRC USABC1234567"), cue.find("ISRC", track2)) << cue;
@@ -146,7 +146,7 @@ TEST_F(EngineTrackTest, MixedModeDiscListsItsTracksAndReadsBackTheSamples)
 
     EXPECT_TRUE(SameBytes(PadToTrack(stereo), CdRead("audio", listed[1].lsn, first.dwTrackSize)));
     EXPECT_TRUE(SameBytes(PadToTrack(monoCd), CdRead("audio", listed[2].lsn, second.dwTrackSize)));
-    std::string readme = ReadFileText(m_sources + "\\readme.txt");
+    std::string readme = FileBytes(m_sources + "\\readme.txt");
     std::string sectors = CdRead("m1f1", 0, data.dwTrackSize);
     EXPECT_NE(std::string::npos, sectors.find(readme));
 
@@ -183,7 +183,7 @@ TEST_F(EngineTrackTest, MixedLayoutIsKeptOnceAsRawSectors)
             folderBytes += (uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
     } while (FindNextFileA(find, &found));
     FindClose(find);
-    const std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+    const std::string bin = FileBytes(m_cdFolder + "\\Disc.bin");
     EXPECT_EQ(used * 2352, bin.size());
     // The files' sectors and a few of the file system's, raw, and the data track's 2-second
     // postgap; the pause and the samples; the cue sheet and the medium state.
@@ -197,7 +197,7 @@ TEST_F(EngineTrackTest, MixedLayoutIsKeptOnceAsRawSectors)
     std::string read(size_t(data.dwTrackSize) * 2048, '\0');
     ASSERT_EQ(1, OV(CdrRead)(m_cd, &read[0], 0, int(data.dwTrackSize), 0, 2048));
     EXPECT_TRUE(SameBytes(user.substr(0, read.size()), read));
-    EXPECT_NE(std::string::npos, read.find(ReadFileText(m_sources + "\\notes.txt")));
+    EXPECT_NE(std::string::npos, read.find(FileBytes(m_sources + "\\notes.txt")));
 
     std::string listing = IsoInfo(0);
     EXPECT_NE(std::string::npos, listing.find("BIG.DAT")) << listing;
@@ -217,15 +217,15 @@ TEST_F(EngineTrackTest, MixedLayoutIsKeptOnceAsRawSectors)
 TEST_F(EngineTrackTest, OlderFolderWithASectorImageStillReads)
 {
     ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
-    WriteFileText(m_cdFolder + "\\Medium.ini",
+    WriteFileBytes(m_cdFolder + "\\Medium.ini",
                   "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Appendable\r\nCapacity=20000\r\n"
                   "Sessions=2\r\n[Session1]\r\nStart=0\r\nLength=20\r\nComplete=1\r\n"
                   "[Session2]\r\nStart=32\r\nLength=10\r\nComplete=1\r\nTracks=1\r\nTrack1=0 32 10 0 0 -\r\n");
     std::string older;
     for (int i = 0; i < 20 * 2048; ++i)
         older += char(i * 13 + i / 2048);
-    WriteFileText(m_cdFolder + "\\Disc.img", older);
-    WriteFileText(m_cdFolder + "\\Disc.bin", std::string(32 * 2352, '\0') + std::string(10 * 2352, 'A'));
+    WriteFileBytes(m_cdFolder + "\\Disc.img", older);
+    WriteFileBytes(m_cdFolder + "\\Disc.bin", std::string(32 * 2352, '\0') + std::string(10 * 2352, 'A'));
 
     std::string read(20 * 2048, '\0');
     ASSERT_EQ(1, OV(CdrRead)(m_cd, &read[0], 0, 20, 0, 2048));
@@ -264,7 +264,7 @@ TEST_F(EngineTrackTest, DataSectorWritesOntoACdBecomeRawSectors)
     ASSERT_EQ(1, finish(m_cd, 0, 4, 1, 0, 0));
 
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((m_cdFolder + "\\Disc.img").c_str()));
-    const std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+    const std::string bin = FileBytes(m_cdFolder + "\\Disc.bin");
     ASSERT_EQ(4u * 2352, bin.size());
     std::string read(4 * 2048, '\0');
     ASSERT_EQ(1, OV(CdrRead)(m_cd, &read[0], 0, 4, 0, 2048));
@@ -335,18 +335,18 @@ TEST_F(EngineTrackTest, TrackImagesKeepTheirSectorForms)
     ASSERT_EQ(3u, listed.size());
     EXPECT_EQ("data", listed[0].type);
     EXPECT_EQ("audio", listed[2].type);
-    EXPECT_TRUE(SameBytes(ReadFileText(mode1), CdRead("m1f1", 0, 20)));
+    EXPECT_TRUE(SameBytes(FileBytes(mode1), CdRead("m1f1", 0, 20)));
     // cd-read gives 2324 bytes of a form 2 sector from its subheader on.
-    std::string form2Data = ReadFileText(form2), form2Read;
+    std::string form2Data = FileBytes(form2), form2Read;
     for (size_t n = 0; n < 12; ++n)
         form2Read += std::string("\0\0\x20\0\0\0\x20\0", 8) + form2Data.substr(n * 2324, 2316);
     EXPECT_TRUE(SameBytes(form2Read, CdRead("m2f2", listed[1].lsn, 12)));
-    std::string raw = ReadFileText(audio);
+    std::string raw = FileBytes(audio);
     raw.resize(2352 * 10, '\0');
     EXPECT_TRUE(SameBytes(raw, CdRead("audio", listed[2].lsn, 10)));
     // The raw image keeps the EDC of each data sector: over sync, header and data in mode 1,
     // from the subheader on in form 2; it follows the bytes it covers.
-    std::string bin = ReadFileText(m_cdFolder + "\\Disc.bin");
+    std::string bin = FileBytes(m_cdFolder + "\\Disc.bin");
     const struct {
         uint32_t lsn, count;
         size_t from, length;
@@ -444,7 +444,7 @@ TEST_F(EngineTrackTest, WaveFilesAreConvertedOrRefusedByTheirForm)
             EXPECT_EQ(c.cdBytes, bytes) << c.rate << " " << c.bits;
         }
     }
-    WriteFileText(m_sources + "\\form.wav", "not a wave file at all");
+    WriteFileBytes(m_sources + "\\form.wav", "not a wave file at all");
     std::vector<uint8_t> record(OV_AUDIO_ELEMENT_SIZE);
     memcpy(&record[OV_AUDIO_DIR], (m_sources + "\\").c_str(), m_sources.size() + 1);
     memcpy(&record[OV_AUDIO_NAME], "form.wav", 8);
@@ -454,36 +454,6 @@ TEST_F(EngineTrackTest, WaveFilesAreConvertedOrRefusedByTheirForm)
 } // namespace
 
 namespace {
-
-// The CD-TEXT cd-info prints in its analysis: "CD-TEXT for Disc:" or "CD-TEXT for Track  n:"
-// followed by tab-indented "FIELD: text" lines; key "0 TITLE" is the disc's title.
-std::map<std::string, std::string> ParseCdText(const std::string& text)
-{
-    std::map<std::string, std::string> fields;
-    std::string item;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        int number = 0;
-        if (line == "CD-TEXT for Disc:")
-            item = "0";
-        else if (sscanf(line.c_str(), "CD-TEXT for Track %d:", &number) == 1)
-            item = std::to_string(number);
-        else if (!item.empty() && line.size() > 1 && line[0] == '\t') {
-            size_t colon = line.find(": ");
-            if (colon != std::string::npos)
-                fields[item + " " + line.substr(1, colon - 1)] = line.substr(colon + 2);
-        } else
-            item.clear();
-    }
-    return fields;
-}
 
 std::string Utf8FromCodePage(const std::string& text, UINT codePage)
 {
@@ -573,7 +543,7 @@ TEST_F(EngineCdTextTest, SwitchedOffOrLeftOutByTheControlWordNoTextIsWritten)
         OV(DiscMgrSetbCdText)(c.on, 0, 0);
         CdTextSetControlFn()(c.control);
         WriteAudioDisc({"Disc", "Band"}, {"One", "Singer"}, {"Two", ""});
-        std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+        std::string cue = FileBytes(m_cdFolder + "\\Disc.cue");
         EXPECT_EQ(std::string::npos, cue.find("TITLE")) << cue;
         EXPECT_EQ(std::string::npos, cue.find("PERFORMER")) << cue;
         EXPECT_TRUE(ParseCdText(CdInfoWithText()).empty());
@@ -596,7 +566,7 @@ TEST_F(EngineCdTextTest, JapaneseTextsOfTheSecondBlockReadBackUnderAJapaneseLoca
     EXPECT_EQ(Utf8FromCodePage(trackTitle, 932), text["1 TITLE"]) << info;
     EXPECT_EQ("Sakura 2", text["2 TITLE"]) << info;
     // The cue sheet's keywords keep the code page 932 bytes for readers of the cue itself.
-    std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+    std::string cue = FileBytes(m_cdFolder + "\\Disc.cue");
     EXPECT_NE(std::string::npos, cue.find("TITLE \"" + discTitle + "\"")) << cue;
     EXPECT_NE(std::string::npos, cue.find("    TITLE \"" + trackTitle + "\"")) << cue;
 }
@@ -608,7 +578,7 @@ TEST_F(EngineCdTextTest, EnglishTextsAreDecodedFromThePacks)
     OV(DiscMgrSetbCdText)(1, 0, 0);
     WriteAudioDisc({"Songs of the Coast", "The Harbour Band"}, {"Low Tide", "Ann O'Neill"},
                    {"Caf\xE9 at Dawn", ""});
-    const std::string packs = ReadFileText(m_cdFolder + "\\Disc.cdt");
+    const std::string packs = FileBytes(m_cdFolder + "\\Disc.cdt");
     ASSERT_FALSE(packs.empty());
     ASSERT_EQ(0u, packs.size() % 18);
     // The size information: character code 0 (ISO 8859-1), tracks 1 to 2, language 0x09.
@@ -618,7 +588,7 @@ TEST_F(EngineCdTextTest, EnglishTextsAreDecodedFromThePacks)
     EXPECT_EQ(1, packs[sizes + 5]);
     EXPECT_EQ(2, packs[sizes + 6]);
     EXPECT_EQ(0x09, packs[sizes + 2 * 18 + 4 + 4]);
-    std::string cue = ReadFileText(m_cdFolder + "\\Disc.cue");
+    std::string cue = FileBytes(m_cdFolder + "\\Disc.cue");
     EXPECT_NE(std::string::npos, cue.find("CDTEXTFILE \"Disc.cdt\"")) << cue;
     EXPECT_EQ(std::string::npos, cue.find("CODEPAGE")) << cue;
     std::string bare;
@@ -630,7 +600,7 @@ TEST_F(EngineCdTextTest, EnglishTextsAreDecodedFromThePacks)
             bare += line;
         pos = end;
     }
-    WriteFileText(m_cdFolder + "\\Disc.cue", bare);
+    WriteFileBytes(m_cdFolder + "\\Disc.cue", bare);
     std::string info = CdInfoWithText();
     std::map<std::string, std::string> text = ParseCdText(info);
     EXPECT_EQ("Songs of the Coast", text["0 TITLE"]) << info;
@@ -686,7 +656,7 @@ TEST_F(EngineCdTextTest, TitleAndArtistTagsOfAWaveFileAreItsAdditionalInformatio
     auto tagged = [this](const std::string& name, const std::string& title, const std::string& artist) {
         std::string path = m_sources + "\\" + name;
         MakeWave(path, 1, 2, 44100, 16, 588);
-        std::string file = ReadFileText(path);
+        std::string file = FileBytes(path);
         std::string info = "INFO";
         for (const auto& tag : {std::make_pair(std::string("INAM"), title), std::make_pair(std::string("IART"), artist)}) {
             std::string text = tag.second + '\0';
@@ -701,7 +671,7 @@ TEST_F(EngineCdTextTest, TitleAndArtistTagsOfAWaveFileAreItsAdditionalInformatio
         file += info;
         uint32_t riff = static_cast<uint32_t>(file.size() - 8);
         memcpy(&file[4], &riff, 4);
-        WriteFileText(path, file);
+        WriteFileBytes(path, file);
         std::vector<uint8_t> record(OV_AUDIO_ELEMENT_SIZE);
         std::string dir = m_sources + "\\";
         memcpy(&record[OV_AUDIO_DIR], dir.data(), dir.size());

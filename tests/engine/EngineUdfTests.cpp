@@ -104,8 +104,8 @@ protected:
                 "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=%s\r\nState=%s\r\nSessions=1\r\n"
                 "[Session1]\r\nStart=0\r\nLength=%u\r\nComplete=1\r\n",
                 kind, state, unsigned(image.size() / 2048));
-        WriteFileText(m_dvdFolder + "\\Disc.img", image);
-        WriteFileText(m_dvdFolder + "\\Medium.ini", text);
+        WriteFileBytes(m_dvdFolder + "\\Disc.img", image);
+        WriteFileBytes(m_dvdFolder + "\\Medium.ini", text);
     }
 };
 
@@ -177,7 +177,7 @@ TEST_F(EngineUdfTest, DvdSessionIsUdf102WithAnIsoPartThatOutsideReadersTake)
     ASSERT_TRUE(RecordSession(m_dvd, root, request));
 
     // The descriptors, counts, names and data as the standard has them.
-    const std::string image = ReadFileText(m_dvdFolder + "\\Disc.img");
+    const std::string image = FileBytes(m_dvdFolder + "\\Disc.img");
     UdfVolumeFacts facts = CheckUdfVolume(image);
     EXPECT_TRUE(facts.faults.empty()) << Joined(facts.faults);
     EXPECT_GT(facts.tagsChecked, 20u);
@@ -190,7 +190,7 @@ TEST_F(EngineUdfTest, DvdSessionIsUdf102WithAnIsoPartThatOutsideReadersTake)
         std::string path = "/" + Utf8(s.path);
         std::replace(path.begin(), path.end(), '\\', '/');
         ASSERT_EQ(1u, facts.files.count(path)) << path;
-        EXPECT_TRUE(facts.files[path] == ReadFileText(s.file)) << path;
+        EXPECT_TRUE(facts.files[path] == FileBytes(s.file)) << path;
     }
 
     // Outside readers of UDF: udfinfo, and 7z, which extracts the tree byte for byte.
@@ -210,7 +210,7 @@ TEST_F(EngineUdfTest, DvdSessionIsUdf102WithAnIsoPartThatOutsideReadersTake)
     const std::string out = m_sources + "\\extracted";
     Tool("/usr/bin/7z x -y -o'" + UnixPath(m_sources) + "/extracted' " + HostImage(m_dvdFolder));
     for (const Source& s : sources)
-        EXPECT_TRUE(SameBytes(ReadFileText(s.file), ReadFileText(out + "\\" + s.path))) << s.path;
+        EXPECT_TRUE(SameBytes(FileBytes(s.file), FileBytes(out + "\\" + s.path))) << s.path;
 
     // The ISO 9660 part: conforming names in the primary tree, long ones in Joliet, the same data.
     const std::string primary = Tool("/usr/bin/isoinfo -l -i " + HostImage(m_dvdFolder));
@@ -229,7 +229,7 @@ TEST_F(EngineUdfTest, DvdSessionIsUdf102WithAnIsoPartThatOutsideReadersTake)
     const std::string xorriso = Tool("/usr/bin/xorriso -osirrox on -indev " + HostImage(m_dvdFolder) +
                                      " -find / -type f -- -extract '/Sub Folder/Inner/x.dat' " + Quoted(extracted));
     EXPECT_NE(std::string::npos, xorriso.find("'/Sub Folder/Inner/x.dat'")) << xorriso;
-    EXPECT_TRUE(SameBytes(ReadFileText(sources[4].file), ReadFileText(extracted)));
+    EXPECT_TRUE(SameBytes(FileBytes(sources[4].file), FileBytes(extracted)));
 
     // The engine's own readers: the UDF walk and the ISO 9660 descriptor.
     UdfNames walk;
@@ -257,7 +257,7 @@ TEST_F(EngineUdfTest, UdfWithoutJolietHasOnlyConformingIsoNamesBesideIt)
     std::vector<std::string> files = ListedNames(primary, '-');
     std::sort(files.begin(), files.end());
     EXPECT_EQ((std::vector<std::string>{"QUARTERL.PDF;1", "QUARTE_1.PDF;1"}), files) << primary;
-    UdfVolumeFacts facts = CheckUdfVolume(ReadFileText(m_dvdFolder + "\\Disc.img"));
+    UdfVolumeFacts facts = CheckUdfVolume(FileBytes(m_dvdFolder + "\\Disc.img"));
     EXPECT_TRUE(facts.faults.empty()) << Joined(facts.faults);
     EXPECT_EQ(2u, facts.files.size());
 }
@@ -391,7 +391,7 @@ TEST_F(EngineUdfTest, UdfVolumesOfOtherProgramsAreWalkedWithTheirNames)
     const std::string made = m_sources + "\\made.iso";
     Tool("/usr/bin/genisoimage -quiet -input-charset utf-8 -udf -J -V 'Outside Volume' -o '" + UnixPath(made) +
          "' '" + UnixPath(tree) + "'");
-    std::string image = ReadFileText(made);
+    std::string image = FileBytes(made);
     ASSERT_GT(image.size(), 300u * 2048) << "genisoimage made no image";
     PutOnDvd(image);
     UdfNames walk;
@@ -404,14 +404,14 @@ TEST_F(EngineUdfTest, UdfVolumesOfOtherProgramsAreWalkedWithTheirNames)
     for (const auto& file : walk.files) {
         if (file.first == accented) {
             EXPECT_EQ(5000u, file.second.second);
-            EXPECT_TRUE(SameBytes(ReadFileText(a), ReadDiscData(m_dvd, file.second.first, 5000)));
+            EXPECT_TRUE(SameBytes(FileBytes(a), ReadDiscData(m_dvd, file.second.first, 5000)));
         }
     }
 
     const std::string formatted = m_sources + "\\formatted.img";
     Tool("/usr/sbin/mkudffs --new-file --media-type=dvd --udfrev=1.02 --blocksize=2048 --label='Outside Label' '" +
          UnixPath(formatted) + "' 2000");
-    image = ReadFileText(formatted);
+    image = FileBytes(formatted);
     ASSERT_EQ(2000u * 2048, image.size()) << "mkudffs made no image";
     PutOnDvd(image);
     UdfNames empty;
@@ -430,19 +430,19 @@ TEST_F(EngineUdfTest, UdfSessionOfAnOlderBuildIsRead)
     TreeNode root;
     root.AddFolder("Backup Data").AddFile("catalog.fcb", a, 3000);
     ASSERT_TRUE(RecordSession(m_dvd, root, SessionRequest()));
-    std::string image = ReadFileText(m_dvdFolder + "\\Disc.img");
+    std::string image = FileBytes(m_dvdFolder + "\\Disc.img");
     size_t bea = image.find(std::string("\0BEA01\1", 7), 16 * 2048);
     ASSERT_EQ(0u, bea % 2048);
     const std::string recognition = image.substr(bea, 3 * 2048);
     image.replace(16 * 2048, bea + 3 * 2048 - 16 * 2048, std::string(bea + 3 * 2048 - 16 * 2048, '\0'));
     image.replace(16 * 2048, recognition.size(), recognition);
     image.resize(image.size() - 2048);   // the closing anchor
-    WriteFileText(m_dvdFolder + "\\Disc.img", image);
+    WriteFileBytes(m_dvdFolder + "\\Disc.img", image);
     UdfNames walk;
     ASSERT_EQ(1, OV(Udf102ParseExecEx)(m_dvd, 0, 0x100000, reinterpret_cast<void*>(&UdfNames::Callback), &walk, -1));
     EXPECT_EQ((std::vector<std::string>{"Backup Data", "catalog.fcb"}), walk.names);
     ASSERT_EQ(1u, walk.files.size());
-    EXPECT_TRUE(SameBytes(ReadFileText(a), ReadDiscData(m_dvd, walk.files[0].second.first, 3000)));
+    EXPECT_TRUE(SameBytes(FileBytes(a), ReadDiscData(m_dvd, walk.files[0].second.first, 3000)));
 }
 
 // A DVD-RAM whose first session holds ISO 9660 alone (as older builds and other programs wrote
@@ -455,7 +455,7 @@ TEST_F(EngineUdfTest, RewritableDvdOfAnIsoSessionKeepsItsDataUnderANewSession)
     const std::string old = MakeSourceFile(tree, "OLD.BIN", 600000, 3);
     const std::string made = m_sources + "\\old.iso";
     Tool("/usr/bin/genisoimage -quiet -J -o '" + UnixPath(made) + "' '" + UnixPath(tree) + "'");
-    std::string image = ReadFileText(made);
+    std::string image = FileBytes(made);
     ASSERT_GT(image.size(), 257u * 2048);
     PutOnDvd(image, "DVD-RAM", "Appendable");
     const std::string sector256 = image.substr(256 * 2048, 2048);
@@ -463,7 +463,7 @@ TEST_F(EngineUdfTest, RewritableDvdOfAnIsoSessionKeepsItsDataUnderANewSession)
     TreeNode root;
     root.AddFile("new.bin", MakeSourceFile(m_sources, "b.bin", 100, 4), 100);
     ASSERT_TRUE(RecordSession(m_dvd, root, SessionRequest()));
-    const std::string after = ReadFileText(m_dvdFolder + "\\Disc.img");
+    const std::string after = FileBytes(m_dvdFolder + "\\Disc.img");
     EXPECT_TRUE(after.substr(256 * 2048, 2048) == sector256);
     const std::string joliet = Tool("/usr/bin/isoinfo -J -l -i " + HostImage(m_dvdFolder));
     EXPECT_NE(std::string::npos, joliet.find("new.bin")) << joliet;
@@ -490,26 +490,26 @@ TEST_F(EngineUdfTest, ImageFilesHoldTheDataTrackInWholeSectors)
     request.label = "Image Test";
     request.imageFile = m_sources + "\\dvd.iso";
     ASSERT_TRUE(RecordSession(m_dvd, root, request));
-    UdfVolumeFacts facts = CheckUdfVolume(ReadFileText(request.imageFile));
+    UdfVolumeFacts facts = CheckUdfVolume(FileBytes(request.imageFile));
     EXPECT_TRUE(facts.faults.empty()) << Joined(facts.faults);
     EXPECT_EQ("Image Test", facts.logicalVolume);
-    EXPECT_TRUE(facts.files["/Sub Folder/" + Utf8(accented)] == ReadFileText(a));
+    EXPECT_TRUE(facts.files["/Sub Folder/" + Utf8(accented)] == FileBytes(a));
 
     ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
     request.imageFile = m_sources + "\\cd.iso";
     ASSERT_TRUE(RecordSession(m_cd, root, request));
-    const std::string cooked = ReadFileText(request.imageFile);
+    const std::string cooked = FileBytes(request.imageFile);
     request.imageFile = m_sources + "\\cd.bin";
     request.rawImage = true;
     ASSERT_TRUE(RecordSession(m_cd, root, request));
-    const std::string raw = ReadFileText(request.imageFile);
+    const std::string raw = FileBytes(request.imageFile);
     ASSERT_GT(cooked.size(), 35u * 2048);
     ASSERT_EQ(cooked.size() / 2048 * 2352, raw.size());
     bool same = true;
     for (size_t s = 0; s < cooked.size() / 2048; ++s)
         same = same && raw.compare(s * 2352 + 16, 2048, cooked, s * 2048, 2048) == 0;
     EXPECT_TRUE(same);
-    WriteFileText(m_sources + "\\cd.cue", "FILE \"cd.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+    WriteFileBytes(m_sources + "\\cd.cue", "FILE \"cd.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
     const std::string report = Tool("python3 '" FC_SOURCE_DIR "/tools/check-cd-sectors' " +
                                     Quoted(m_sources + "\\cd.cue") + "; echo \"exit $?\"");
     EXPECT_NE(std::string::npos, report.find("exit 0")) << report;

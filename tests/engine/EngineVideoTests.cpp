@@ -9,8 +9,6 @@
 #include "EngineFixture.h"
 #include "OvLayout.h"
 
-#define OV(name) (EngineFolder::Get().Proc<decltype(&::name)>(#name))
-
 namespace {
 
 typedef std::string Bytes;
@@ -93,7 +91,7 @@ protected:
     std::string Write(const std::string& name, const Bytes& bytes)
     {
         std::string path = EngineFolder::Get().Folder() + "\\" + name;
-        WriteFileText(path, bytes);
+        WriteFileBytes(path, bytes);
         return path;
     }
 

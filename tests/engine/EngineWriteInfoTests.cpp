@@ -12,8 +12,6 @@
 #include "OvRecording.h"
 #include "OvTools.h"
 
-#define OV(name) (EngineFolder::Get().Proc<decltype(&::name)>(#name))
-
 namespace {
 
 const char kRecorders[] =
@@ -26,28 +24,23 @@ const char kRecorders[] =
 
 const char kBlankCd[] = "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n";
 
-class EngineWriteInfoTest : public ::testing::Test {
+class EngineWriteInfoTest : public EngineTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(EngineFolder::Get().Loaded()) << "engine DLLs not loaded from " << StageFolder();
-        EngineFolder::Get().Clean();
-        EngineFolder::Get().MediumFolder("one", kBlankCd);
-        EngineFolder::Get().MediumFolder("two", "");
-        ASSERT_EQ(2, EngineFolder::Get().Start(kRecorders, m_records));
-        m_portable = OV(OveSelectRecorder)(&m_records[0]);
+        SetUpWithMedia(kRecorders, kBlankCd);
+        if (HasFatalFailure())
+            return;
+        m_portable = m_handle;
         m_dvd = OV(OveSelectRecorder)(&m_records[1]);
-        ASSERT_NE(OV_NO_RECORDER, m_portable);
         ASSERT_NE(OV_NO_RECORDER, m_dvd);
     }
     void TearDown() override
     {
         OV(OveProgressRegisterCallBack)(nullptr);
-        OV(OveEnd)();
-        EngineFolder::Get().Clean();
+        EngineTest::TearDown();
     }
 
-    _tagOVERECORDERINFO m_records[OV_MAX_RECORDERS];
     int m_portable = OV_NO_RECORDER;
     int m_dvd = OV_NO_RECORDER;
 };

@@ -4,6 +4,7 @@
 #include "afxext.h"
 #include "TestResource.h"
 #include "TestSupport.h"
+#include "TestFiles.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -141,20 +142,6 @@ CString TempPath(LPCTSTR lpszName)
     char szTemp[MAX_PATH];
     ::GetTempPathA(MAX_PATH, szTemp);
     return CString(szTemp) + lpszName;
-}
-
-std::string ReadAll(LPCTSTR lpszPath)
-{
-    std::string s;
-    HANDLE h = ::CreateFileA(lpszPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return s;
-    char buf[4096];
-    DWORD n = 0;
-    while (::ReadFile(h, buf, sizeof(buf), &n, NULL) && n > 0)
-        s.append(buf, n);
-    ::CloseHandle(h);
-    return s;
 }
 
 // Names of the save files in the temporary folder (other programs may have their own there).
@@ -324,7 +311,7 @@ TEST(DocView, DocumentFilesAndFailedSaveKeepsOldFile)
     pDoc->SetModifiedFlag();
     ASSERT_TRUE(pDoc->OnSaveDocument(strPath));
     EXPECT_FALSE(pDoc->IsModified());
-    std::string saved = ReadAll(strPath);
+    std::string saved = FileBytes(strPath);
     EXPECT_FALSE(saved.empty());
 
     // A failing save leaves the previous file untouched and no temporary file behind.
@@ -332,7 +319,7 @@ TEST(DocView, DocumentFilesAndFailedSaveKeepsOldFile)
     pDoc->m_nValue = 99;
     pDoc->m_bFailStore = true;
     EXPECT_FALSE(pDoc->OnSaveDocument(strPath));
-    EXPECT_EQ(saved, ReadAll(strPath));
+    EXPECT_EQ(saved, FileBytes(strPath));
     EXPECT_EQ(before, TempSaveFiles());
     pDoc->m_bFailStore = false;
     pDoc->SetModifiedFlag(FALSE);

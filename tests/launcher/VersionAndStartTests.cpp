@@ -4,7 +4,9 @@
 #include "LauncherApp.h"
 #include "LauncherDialog.h"
 #include "LauncherTestSupport.h"
+#include "StateWait.h"
 #include "VersionInfoDialog.h"
+#include "WindowSearch.h"
 #include "resource.h"
 
 namespace
@@ -152,34 +154,6 @@ TEST(LauncherProgram, StartsTheBackupApplicationFromItsInstallFolder)
         ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kInstallKey, "InstallPath");
 }
 
-namespace
-{
-struct ProcessWindow {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM param)
-{
-    ProcessWindow* search = reinterpret_cast<ProcessWindow*>(param);
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(window, &processId);
-    if (processId == search->processId && ::IsWindowVisible(window)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK AppendText(HWND window, LPARAM param)
-{
-    char text[512] = { 0 };
-    ::GetWindowTextA(window, text, sizeof(text));
-    *reinterpret_cast<CString*>(param) += CString(text) + "|";
-    return TRUE;
-}
-}
-
 // The resource library is taken from the program's own folder only: one of the same name in
 // the current folder is not loaded.
 TEST(LauncherApp, LoadsItsResourceLibraryFromItsOwnFolderOnly)
@@ -205,17 +179,16 @@ TEST(LauncherApp, LoadsItsResourceLibraryFromItsOwnFolderOnly)
                                  &startup, &process));
     line.ReleaseBuffer();
     ::CloseHandle(process.hThread);
-    ProcessWindow search = { process.dwProcessId, NULL };
-    for (int i = 0; i < 300 && search.found == NULL; ++i) {
-        if (::WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0)
-            break;
-        ::EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
-    }
+    HWND found = NULL;
+    WaitUntil("a window of the launcher", [&] {
+        found = FindProcessWindow(process.dwProcessId, [](HWND) { return true; });
+        return found != NULL || ::WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+    }, 30000);
     CString texts;
-    if (search.found != NULL) {
-        ::EnumChildWindows(search.found, AppendText, reinterpret_cast<LPARAM>(&texts));
-        ::PostMessageA(search.found, WM_CLOSE, 0, 0);
-        ::PostMessageA(search.found, WM_COMMAND, IDOK, 0);
+    if (found != NULL) {
+        texts = ChildTexts(found).c_str();
+        ::PostMessageA(found, WM_CLOSE, 0, 0);
+        ::PostMessageA(found, WM_COMMAND, IDOK, 0);
     }
     if (::WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0)
         ::TerminateProcess(process.hProcess, 1);

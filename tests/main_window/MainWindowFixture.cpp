@@ -85,12 +85,6 @@ CString MakeTempFolder(const char* stem)
     return path;
 }
 
-void WriteFileText(const CString& path, const std::string& text)
-{
-    CFile file(path, CFile::modeCreate | CFile::modeWrite);
-    file.Write(text.data(), (UINT)text.size());
-}
-
 std::map<std::string, std::string> Snapshot(const CString& root)
 {
     std::map<std::string, std::string> out;

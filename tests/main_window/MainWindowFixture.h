@@ -9,6 +9,7 @@
 #include "MainFrm.h"
 #include "MarlowenDoc.h"
 #include "MarlowenView.h"
+#include "TestFiles.h"
 
 // Shared pieces of the main window tests: the test application, the job side of the application,
 // message pumping, scratch folders, tree snapshots, pictures and the main window itself.
@@ -49,7 +50,6 @@ extern std::vector<BOOL> g_idleCalls;
 // Handles what the windows of this thread have left to do, as the program's message loop would.
 void Pump();
 CString MakeTempFolder(const char* stem);
-void WriteFileText(const CString& path, const std::string& text);
 // Every file below a folder: relative path -> content (folders end with a backslash).
 std::map<std::string, std::string> Snapshot(const CString& root);
 // Saves a picture of a window as a bitmap file in FC_SHOT_DIR.

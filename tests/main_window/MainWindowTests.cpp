@@ -29,6 +29,7 @@
 #include "StringMapFile.h"
 #include "UIString.h"
 #include "resource.h"
+#include "TestFiles.h"
 
 
 TEST(MainWindow, PagesSwitchWithTheirButtonsMenuAndStatusText)
@@ -106,9 +107,9 @@ TEST(MainWindow, NewSetBackedUpToAFolderRestoresTheSameFiles)
     const CString destination = MakeTempFolder("destination");
     const CString restored = MakeTempFolder("restored");
     CreateDirectoryTree(CombinePath(source, "docs\\deep", 0));
-    WriteFileText(CombinePath(source, "top.txt", 0), "top level file");
-    WriteFileText(CombinePath(source, "docs\\letter.txt", 0), std::string(70000, 'x') + "end");
-    WriteFileText(CombinePath(source, "docs\\deep\\data.bin", 0), std::string("\x01\x02\x00\x03", 4));
+    WriteFileBytes(CombinePath(source, "top.txt", 0), "top level file");
+    WriteFileBytes(CombinePath(source, "docs\\letter.txt", 0), std::string(70000, 'x') + "end");
+    WriteFileBytes(CombinePath(source, "docs\\deep\\data.bin", 0), std::string("\x01\x02\x00\x03", 4));
 
     MainWindow w;
     ASSERT_TRUE(w.view != NULL);
@@ -165,7 +166,7 @@ TEST(MainWindow, NewSetBackedUpToAFolderRestoresTheSameFiles)
     // name, and the new set's backup removes it.
     const CString killed = CombinePath(destination, "Main Window Test Data\\20000101000000", 0);
     CreateDirectoryTree(killed);
-    WriteFileText(CombinePath(killed, "BUP00001.DAT", 0), std::string(5000, 'k'));
+    WriteFileBytes(CombinePath(killed, "BUP00001.DAT", 0), std::string(5000, 'k'));
 
     // Start: the new backup set dialog names the set, then the backup runs behind the status dialog.
     {

@@ -159,9 +159,9 @@ const BackedUpSet& TheBackup()
     set.source = MakeTempFolder("restore source");
     set.destination = MakeTempFolder("restore backups");
     CreateDirectoryTree(CombinePath(set.source, "docs\\deep", 0));
-    WriteFileText(CombinePath(set.source, "top.txt", 0), "top level file");
-    WriteFileText(CombinePath(set.source, "docs\\letter.txt", 0), std::string(70000, 'y') + "end");
-    WriteFileText(CombinePath(set.source, "docs\\deep\\data.bin", 0), std::string("\x01\x02\x00\x03", 4));
+    WriteFileBytes(CombinePath(set.source, "top.txt", 0), "top level file");
+    WriteFileBytes(CombinePath(set.source, "docs\\letter.txt", 0), std::string(70000, 'y') + "end");
+    WriteFileBytes(CombinePath(set.source, "docs\\deep\\data.bin", 0), std::string("\x01\x02\x00\x03", 4));
     set.files = Snapshot(set.source);
 
     // The backup worker on a set as the backup page leaves it after the new backup set dialog.
@@ -627,7 +627,7 @@ bool RecordDiscBackup(RecorderBench& bench, int setId, int backupNumber, const D
     bool made = doc.WriteDocumentFile(path) && CreateDirectoryTree(paths.GetDataFolderPath()) &&
                 doc.UpdateHistoryFile(history) && CreateDirectoryTree(folder);
     if (made && withLog)
-        WriteFileText(log, kDiscLog);
+        WriteFileBytes(log, kDiscLog);
 
     DriveClass* drive = DriveClass::FindDriveById(kDriveNumber);
     made = made && bench.Medium("cd", "insert CD-R") && drive != NULL && drive->SelectRecorder();

@@ -7,19 +7,12 @@
 #include <string>
 
 #include "CdUserImage.h"
-#include "PlenarAppTestSupport.h"
+#include "RunningProgramTest.h"
 
 namespace
 {
-const TCHAR kUserKey[] = _T("Software\\Orven\\Kelto Glimmerton Lite\\RODorozu");
-const UINT kCmdInsertDataFiles = 192;
-const UINT kCmdWrite = 188;
 const UINT kCmdOptionsTracks = 33327;
 const int kBootableBox = 1327;
-const int kFolderPath = 1098;
-const int kPromptFirst = 1021;
-const int kFileNameEdit = 1152;
-const int kFileNameCombo = 1148;
 const int kBusyItemName = 1194;
 const UINT kCmdInsertVideoFile = 306;
 const UINT kCmdImportSession = 32802;
@@ -43,38 +36,23 @@ BOOL CALLBACK FindControl(HWND hWnd, LPARAM lParam)
 
 // The staged program with one virtual CD recorder holding a blank CD-R; the stand-in's floppy
 // drive reads floppy.img of the test folder.
-class BootVideoDiscTest : public ::testing::Test
+class BootVideoDiscTest : public RunningProgramTest
 {
 protected:
-    BootVideoDiscTest() : m_folder(_T("bootvideo")) {}
+    BootVideoDiscTest() : RunningProgramTest(_T("bootvideo")) {}
 
     void SetUp() override
     {
-        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
-        ASSERT_TRUE(CopyStagedProgram(m_folder));
-        ::CreateDirectory(m_folder.Path(_T("Medium1")), NULL);
-        WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
-                      _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
+        RunningProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        WriteMedium();
         WriteTextFile(m_folder.Path(_T("VirtualRecorders.ini")),
                       _T("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual CD-RW\r\n")
                       _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW\r\nWriteModes=Incremental, DiscAtOnce\r\n")
                       _T("MediumFolder=Medium1\r\n[Floppy]\r\nImage=floppy.img\r\n"));
         ::CreateDirectory(m_folder.Path(_T("src")), NULL);
         WriteTextFile(m_folder.Path(_T("src\\README.TXT")), _T("Boot disc test file."));
-    }
-
-    void Start()
-    {
-        m_hProcess = StartProgram(m_folder.Path(_T("PlenarLite.exe")), NULL);
-        ASSERT_TRUE(m_hProcess != NULL);
-        m_hMain = WaitForMainWindow(m_hProcess, 30000);
-        ASSERT_TRUE(m_hMain != NULL) << "no main window";
-    }
-
-    void TearDown() override
-    {
-        CloseProgram(m_hProcess, m_hMain);
-        ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
     }
 
     // A boot image whose every 512-byte block carries its number.
@@ -93,23 +71,11 @@ protected:
     void SetNoEmulation(const CString& strImage)
     {
         HKEY hKey = NULL;
-        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyEx(HKEY_CURRENT_USER, kUserKey, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL));
+        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyEx(HKEY_CURRENT_USER, kProgramUserKey, 0, NULL, 0, KEY_WRITE, NULL, &hKey, NULL));
         DWORD dwOne = 1;
         ::RegSetValueEx(hKey, _T("NoEmulation"), 0, REG_DWORD, (const BYTE*)&dwOne, sizeof(dwOne));
         ::RegSetValueEx(hKey, _T("BootImage"), 0, REG_SZ, (const BYTE*)(LPCTSTR)strImage, strImage.GetLength() + 1);
         ::RegCloseKey(hKey);
-    }
-
-    void AddDataFolder()
-    {
-        const int nItems = LayoutItems(m_hMain);
-        ::PostMessage(m_hMain, WM_COMMAND, kCmdInsertDataFiles, 0);
-        HWND hChooser = WaitForDialog(m_hProcess, NULL);
-        ASSERT_TRUE(hChooser != NULL) << "no folder chooser";
-        ::SetDlgItemText(hChooser, kFolderPath, m_folder.Path(_T("src")));
-        PressButton(hChooser, IDOK);
-        ASSERT_TRUE(WaitUntilGone(hChooser));
-        EXPECT_TRUE(WaitForLayoutChange(m_hProcess, m_hMain, nItems, _T("src")));
     }
 
     // Sets "Bootable disc" in the options sheet and accepts it; the layout turns to MS-DOS names.
@@ -157,12 +123,15 @@ protected:
         return hFloppy;
     }
 
-    void WaitForWritten()
+
+    // Starts the program, takes the source folder as a bootable layout and starts its write; the
+    // dialog that asks for the boot floppy.
+    HWND StartBootableWrite()
     {
-        HWND hDone = WaitForDialog(m_hProcess, "The disc was written", 60000);
-        ASSERT_TRUE(hDone != NULL) << "the write did not end: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
-        PressButton(hDone, IDOK);
-        ASSERT_TRUE(WaitUntilGone(hDone));
+        Start();
+        AddDataFolder();
+        ChooseBootable();
+        return StartWrite();
     }
 
     // Starts the program and writes the source folder as a disc that boots from the floppy image;
@@ -170,15 +139,12 @@ protected:
     void WriteFloppyBootDisc(const std::string& floppy, LPCTSTR pszShot)
     {
         WriteBytes(m_folder.Path(_T("floppy.img")), floppy);
-        Start();
-        AddDataFolder();
-        ChooseBootable();
-        HWND hFloppy = StartWrite();
+        HWND hFloppy = StartBootableWrite();
         ASSERT_TRUE(hFloppy != NULL);
         if (pszShot != NULL)
             printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hFloppy, pszShot));
         PressButton(hFloppy, IDOK);
-        WaitForWritten();
+        ASSERT_TRUE(AwaitWrittenDisc());
     }
 
     std::string ElTorito()
@@ -217,20 +183,9 @@ protected:
     void AddFile(UINT nCommand, LPCTSTR pszName)
     {
         const int nItems = LayoutItems(m_hMain);
-        ::PostMessage(m_hMain, WM_COMMAND, nCommand, 0);
-        HWND hDialog = NULL;
-        for (int nTry = 0; nTry < 10 && hDialog == NULL; ++nTry) {
-            HWND hFound = WaitForDialog(m_hProcess, NULL);
-            if (hFound != NULL && (::GetDlgItem(hFound, kFileNameEdit) != NULL || ::GetDlgItem(hFound, kFileNameCombo) != NULL))
-                hDialog = hFound;
-            else if (hFound != NULL)
-                WaitUntilGone(hFound);
-        }
-        ASSERT_TRUE(hDialog != NULL) << "no file dialog for " << pszName;
-        ::SetDlgItemText(hDialog, kFileNameEdit, m_folder.Path(pszName));
-        ::SetDlgItemText(hDialog, kFileNameCombo, m_folder.Path(pszName));
-        PressButton(hDialog, IDOK);
-        ASSERT_TRUE(WaitUntilGone(hDialog)) << pszName;
+        AnswerFileCommand(nCommand, pszName);
+        if (HasFatalFailure())
+            return;
         EXPECT_TRUE(WaitForLayoutChange(m_hProcess, m_hMain, nItems, pszName));
         HWND hMessage = WaitForDialog(m_hProcess, NULL, 300);
         for (int i = 0; i < 20 && hMessage != NULL && ::GetDlgItem(hMessage, kBusyItemName) != NULL; ++i) {
@@ -249,10 +204,6 @@ protected:
         strFolder = strFolder.Left(strFolder.ReverseFind(_T('\\')) + 1);
         return ::CopyFile(strFolder + pszMade, m_folder.Path(pszName), FALSE) != FALSE;
     }
-
-    CTestFolder m_folder;
-    HANDLE m_hProcess = NULL;
-    HWND m_hMain = NULL;
 };
 
 TEST_F(BootVideoDiscTest, FloppyBootDiscShowsItsEntryToOutsideTools)
@@ -339,13 +290,10 @@ TEST_F(BootVideoDiscTest, NoEmulationBootDiscShowsItsEntryToOutsideTools)
     const std::string image = BootImage(2048 + 512);
     WriteBytes(m_folder.Path(_T("boot.bin")), image);
     SetNoEmulation(m_folder.Path(_T("boot.bin")));
-    Start();
-    AddDataFolder();
-    ChooseBootable();
-    HWND hFloppy = StartWrite();
+    HWND hFloppy = StartBootableWrite();
     ASSERT_TRUE(hFloppy != NULL);
     PressButton(hFloppy, IDOK);
-    WaitForWritten();
+    ASSERT_TRUE(AwaitWrittenDisc());
 
     std::string report = ElTorito();
     EXPECT_NE(std::string::npos, report.find("El Torito boot img :   1  BIOS  y   none  0x0000  0x00      5")) << report;
@@ -360,10 +308,7 @@ TEST_F(BootVideoDiscTest, NoEmulationBootDiscShowsItsEntryToOutsideTools)
 TEST_F(BootVideoDiscTest, FloppyImageOfTheWrongSizeIsRefusedBeforeWriting)
 {
     WriteBytes(m_folder.Path(_T("floppy.img")), BootImage(1000000));
-    Start();
-    AddDataFolder();
-    ChooseBootable();
-    HWND hFloppy = StartWrite();
+    HWND hFloppy = StartBootableWrite();
     ASSERT_TRUE(hFloppy != NULL);
     PressButton(hFloppy, IDOK);
     ASSERT_TRUE(WaitUntilGone(hFloppy));
@@ -399,7 +344,7 @@ TEST_F(BootVideoDiscTest, VideoFilesMakeAVideoCdThatOutsideToolsRead)
     HWND hWarning = WaitForDialog(m_hProcess, "Video CD standard", 5000);
     if (hWarning != NULL)
         PressButton(hWarning, IDOK);
-    WaitForWritten();
+    ASSERT_TRUE(AwaitWrittenDisc());
 
     std::string tracks = RunHost("/usr/bin/vcd-info --no-banner -T -E -I --cue-file " +
                                           QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))),

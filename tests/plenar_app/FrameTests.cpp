@@ -235,7 +235,7 @@ TEST_F(FrameTest, DiscImageCommandWritesAnIsoThatIsoinfoLists)
     ::CloseHandle(hFile);
     EXPECT_EQ(0u, dwSize % 2048) << dwSize;
     EXPECT_TRUE(Contains(ReadFileBytes(strImage), kFileText));
-    CString strUnix = UnixPath(strImage);
+    CString strUnix = UnixPath(strImage).c_str();
     ASSERT_FALSE(strUnix.IsEmpty());
     CString strListing = RunHost("/usr/bin/isoinfo -l -J -i " + QuotedUnixPath(strImage), m_program.Path(_T("isoinfo.txt"))).c_str();
     ASSERT_FALSE(strListing.IsEmpty()) << "isoinfo could not be run";

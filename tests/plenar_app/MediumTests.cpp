@@ -240,10 +240,10 @@ BOOL MakeIsoSession(const CString& strFolder, const CString& strImage, const CSt
     CString strScript;
     if (nStart == 0)
         strScript.Format(_T("/usr/bin/xorriso -as mkisofs -quiet -J -V DISC -o '%s' '%s'"),
-                         (LPCTSTR)UnixPath(strImage), (LPCTSTR)UnixPath(strFolder));
+                         UnixPath(strImage).c_str(), UnixPath(strFolder).c_str());
     else
         strScript.Format(_T("/usr/bin/xorriso -as mkisofs -quiet -J -V DISC -C 0,%d -M '%s' -o '%s' '%s'"), nStart,
-                         (LPCTSTR)UnixPath(strEarlier), (LPCTSTR)UnixPath(strImage), (LPCTSTR)UnixPath(strFolder));
+                         UnixPath(strEarlier).c_str(), UnixPath(strImage).c_str(), UnixPath(strFolder).c_str());
     // The host tool has ended, its image written whole, when RunHost returns.
     RunHost((LPCTSTR)strScript, strImage + _T(".log"));
     return ::GetFileAttributes(strImage) != INVALID_FILE_ATTRIBUTES;
@@ -443,11 +443,6 @@ const int kSessionNumber = 1118;
 const int kFolderTree = 1099;
 const int kFolderPath = 1098;
 const int kPromptFirst = 1021;
-
-CString ReadText(const CString& strPath)
-{
-    return ReadBytes(strPath).c_str();
-}
 
 // isoinfo's Joliet listing of the session at the sector of the image.
 CString IsoListing(const CString& strImage, int nStart, const CString& strOut)

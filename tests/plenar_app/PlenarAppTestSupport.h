@@ -7,7 +7,10 @@
 #include <string>
 
 #include "PlenarApp.h"
+#include "HostCommand.h"
 #include "StateWait.h"
+#include "TestFiles.h"
+#include "WindowSearch.h"
 
 // The application object of the test program: messages are recorded instead of shown, and
 // the profile lives under a key of its own.
@@ -81,10 +84,6 @@ void CloseProgram(HANDLE& hProcess, HWND hMain);
 HWND WaitForMainWindow(HANDLE hProcess, DWORD dwTimeoutMs, bool bKeepStartPicture = false);
 // The process's start-up picture window (a dialog without controls), NULL when none is shown.
 HWND FindStartPicture(HANDLE hProcess);
-// The first window of the class anywhere below the parent (the layout views sit in splitters).
-HWND FindDescendant(HWND hParent, LPCTSTR pszClass);
-// The control of that id anywhere below the parent.
-HWND FindDescendantById(HWND hParent, int nId);
 
 // Dialogs of another process (the running program), found and answered by messages.
 // The texts of the dialog's controls, each followed by "|".
@@ -104,9 +103,6 @@ void PressButton(HWND hDialog, int nId);
 
 // Files and host programs.
 std::string ReadBytes(const CString& strPath);
-void WriteBytes(const CString& strPath, const std::string& bytes);
-// The host system's path of a file (empty outside Wine), and the same quoted for a host command line.
-CString UnixPath(const CString& strPath);
-std::string QuotedUnixPath(const CString& strPath);
-// Runs a program of the host system and returns its output, caught in the file strOutput.
-std::string RunHost(const std::string& strCommand, const CString& strOutput, DWORD dwWaitMs = 120000);
+// The file as text (up to its first NUL).
+CString ReadText(const CString& strPath);
+void WriteBytes(const CString& strPath, const std::string& bytes);// Host programs and their paths: HostCommand.h.

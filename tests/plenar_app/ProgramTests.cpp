@@ -94,34 +94,12 @@ TEST(Program, StartsHandsOverASecondStartAndEndsCleanly)
     ::RegDeleteTree(HKEY_CURRENT_USER, kUserKey);
 }
 
-struct ProcessWindowSearch {
-    DWORD dwProcessId;
-    HWND hFound;
-};
-
-BOOL CALLBACK FindProcessDialog(HWND hWnd, LPARAM lParam)
+// A visible dialog of the process with controls (the start-up picture has none), NULL when none
+// shows.
+HWND FindProcessDialog(HANDLE hProcess)
 {
-    ProcessWindowSearch* pSearch = (ProcessWindowSearch*)lParam;
-    DWORD dwProcessId = 0;
-    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
-    TCHAR szClass[64] = {0};
-    ::GetClassName(hWnd, szClass, 64);
-    // The start-up picture is a dialog without controls: not the one looked for.
-    if (dwProcessId == pSearch->dwProcessId && strcmp(szClass, "#32770") == 0 && ::IsWindowVisible(hWnd) &&
-        ::GetWindow(hWnd, GW_CHILD) != NULL) {
-        pSearch->hFound = hWnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK CollectTexts(HWND hWnd, LPARAM lParam)
-{
-    TCHAR szText[512] = {0};
-    ::GetWindowText(hWnd, szText, 512);
-    *(CString*)lParam += szText;
-    *(CString*)lParam += _T("|");
-    return TRUE;
+    return FindProcessWindow(::GetProcessId(hProcess),
+                             [](HWND hWnd) { return HasClass(hWnd, "#32770") && ::GetWindow(hWnd, GW_CHILD) != NULL; });
 }
 
 TEST(Program, BackupSwitchWithOneNameStopsTheStartWithoutSavingSettings)
@@ -132,17 +110,14 @@ TEST(Program, BackupSwitchWithOneNameStopsTheStartWithoutSavingSettings)
     HANDLE hProcess = StartProgram(folder.Program(), _T("/backup OnlySet"));
     ASSERT_TRUE(hProcess != NULL);
 
-    ProcessWindowSearch search = {::GetProcessId(hProcess), NULL};
-    for (int i = 0; i < 300 && search.hFound == NULL; ++i) {
-        if (::WaitForSingleObject(hProcess, 100) == WAIT_OBJECT_0)
-            break;
-        ::EnumWindows(FindProcessDialog, (LPARAM)&search);
-    }
-    ASSERT_TRUE(search.hFound != NULL) << "no message box";
-    CString strTexts;
-    ::EnumChildWindows(search.hFound, CollectTexts, (LPARAM)&strTexts);
+    HWND hBox = NULL;
+    WaitUntil("the message box", [&] {
+        return (hBox = FindProcessDialog(hProcess)) != NULL || ::WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0;
+    }, 30000);
+    ASSERT_TRUE(hBox != NULL) << "no message box";
+    const CString strTexts = DialogTexts(hBox);
     EXPECT_NE(-1, strTexts.Find(_T("The backup command needs the name of the disc"))) << (LPCTSTR)strTexts;
-    ::PostMessage(search.hFound, WM_COMMAND, IDOK, 0);
+    ::PostMessage(hBox, WM_COMMAND, IDOK, 0);
 
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(hProcess, 20000));
     ::CloseHandle(hProcess);
@@ -178,20 +153,21 @@ void WriteLicenceFlag(DWORD dwValue)
 // The licence dialog of the process (its text field), NULL when the main window came first.
 HWND WaitForLicence(HANDLE hProcess, HWND* phMain)
 {
-    for (int i = 0; i < 300; ++i) {
-        ProcessWindowSearch search = {::GetProcessId(hProcess), NULL};
-        ::EnumWindows(FindProcessDialog, (LPARAM)&search);
-        if (search.hFound != NULL && ::GetDlgItem(search.hFound, kLicenceText) != NULL)
-            return search.hFound;
+    HWND hLicence = NULL;
+    WaitUntil("the licence or the main window", [&] {
+        HWND hFound = FindProcessDialog(hProcess);
+        if (hFound != NULL && ::GetDlgItem(hFound, kLicenceText) != NULL) {
+            hLicence = hFound;
+            return true;
+        }
         HWND hMain = ::FindWindow(_T("Plenar"), NULL);
         if (hMain != NULL && ::IsWindowVisible(hMain)) {
             *phMain = hMain;
-            return NULL;
+            return true;
         }
-        if (::WaitForSingleObject(hProcess, 100) == WAIT_OBJECT_0)
-            return NULL;
-    }
-    return NULL;
+        return ::WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0;
+    }, 30000);
+    return hLicence;
 }
 
 // With the machine's flag set the licence shows with the agreement text; accepting it stores

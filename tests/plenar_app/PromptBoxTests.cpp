@@ -30,19 +30,6 @@ bool Visible(HWND hDialog, int nId)
     return ::IsWindowVisible(::GetDlgItem(hDialog, nId)) != FALSE;
 }
 
-CString ReadText(const CString& strPath)
-{
-    CString strText;
-    HANDLE hFile = ::CreateFile(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return strText;
-    char szBuffer[1024] = {0};
-    DWORD dwRead = 0;
-    ::ReadFile(hFile, szBuffer, sizeof(szBuffer) - 1, &dwRead, NULL);
-    ::CloseHandle(hFile);
-    return szBuffer;
-}
-
 // The staged resource library for the dialogs' templates and texts.
 class PromptBoxTest : public ::testing::Test
 {

@@ -9,6 +9,7 @@
 
 #include "Mutants.h"
 #include "OvRecording.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ protected:
     }
     // A DVD+R holding a UDF session of this program: Docs\a.txt and readme.txt from the sources.
     void RecordUdfDisc(CTempTree& sources);
-    static void WriteFileText(const std::string& path, const std::string& text)
+    static void WriteFileBytes(const std::string& path, const std::string& text)
     {
         WriteBytes(path, std::vector<BYTE>(text.begin(), text.end()));
     }
@@ -593,7 +594,7 @@ TEST_F(SessionImportTest, UnreadableDescriptorEjectsTheDiscAndReadsItAgainOnceIt
     m_host.m_onInsertAgain = [&]() {
         trayOpenWhenAsked.push_back(CdrIsTrayOpen(m_nRecorder) != 0);
         // The person puts the disc back, and it reads now.
-        WriteFileText(m_mediumFolder + "\\Medium.ini", "[Medium]\r\nTray=Closed\r\nLoaded=1\r\n" + kDisc);
+        WriteFileBytes(m_mediumFolder + "\\Medium.ini", "[Medium]\r\nTray=Closed\r\nLoaded=1\r\n" + kDisc);
         return IDOK;
     };
     ASSERT_EQ(0, m_pDoc->ImportSession(150));

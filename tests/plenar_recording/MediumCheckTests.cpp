@@ -7,18 +7,11 @@
 #include <string>
 
 #include "MediumChecks.h"
+#include "TestFiles.h"
 
 namespace {
 
 const char kAllMedia[] = "CD-R, CD-RW, DVD-R, DVD-RW, DVD+RW, DVD+R, DVD-RAM, DVD+R DL, DVD-R DL";
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD written = 0;
-    WriteFile(h, text.data(), (DWORD)text.size(), &written, NULL);
-    CloseHandle(h);
-}
 
 class MediumCheckTest : public ::testing::Test
 {
@@ -52,9 +45,9 @@ protected:
     void Start(const std::string& media, const std::string& medium)
     {
         Deselect();
-        WriteText(m_engineFolder + "media\\check\\Medium.ini",
+        WriteFileBytes(m_engineFolder + "media\\check\\Medium.ini",
                   "[Medium]\r\nTray=Closed\r\n" + medium + "\r\n");
-        WriteText(m_engineFolder + "VirtualRecorders.ini",
+        WriteFileBytes(m_engineFolder + "VirtualRecorders.ini",
                   "[Recorders]\r\nCount=1\r\n[Recorder1]\r\nId=17\r\nDriveNumber=4\r\nVendor=KELTO\r\n"
                   "Product=VIRTUAL RECORDER\r\nRevision=1.00\r\nDriveLetter=r\r\nMedia=" + media +
                       "\r\nMediumFolder=media\\check\r\n");

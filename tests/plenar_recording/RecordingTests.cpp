@@ -17,6 +17,7 @@
 #include "PlenarMessages.h"
 #include "RecordThread.h"
 #include "RecordingTestSupport.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -45,35 +46,6 @@ public:
     CRecordingDoc(CLayoutAppState* pState, CLayoutHost* pHost) : CPlenarDoc(pState, pHost) {}
     int GetTreeViewState() override { return 2; }
 };
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD written = 0;
-    if (!bytes.empty())
-        WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, NULL);
-    CloseHandle(h);
-}
-
-void RemoveTree(const std::string& folder)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE hFind = FindFirstFileA((folder + "\\*").c_str(), &fd);
-    if (hFind != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string path = folder + "\\" + name;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(hFind, &fd));
-        FindClose(hFind);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
 
 std::string Pattern(size_t nSize, unsigned nSeed)
 {
@@ -120,7 +92,7 @@ protected:
                    {"DOCS\\A.TXT", Pattern(2049, 2)},
                    {"DOCS\\SUB\\B.BIN", Pattern(4096, 3)}};
         for (const auto& file : m_files)
-            WriteBytes(m_sources + "\\" + file.first, file.second);
+            WriteFileBytes(m_sources + "\\" + file.first, file.second);
         ScriptedBox::Reset();
         SetEngineMessageBox(ScriptedBox::Show);
     }
@@ -143,9 +115,9 @@ protected:
     // source tree.
     void StartWithBlankCdr(const std::string& faults = std::string(), bool bFill = true)
     {
-        WriteFileText(m_mediumFolder + "\\Medium.ini",
+        WriteFileBytes(m_mediumFolder + "\\Medium.ini",
                       "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n" + faults);
-        WriteFileText(m_engineFolder + "VirtualRecorders.ini",
+        WriteFileBytes(m_engineFolder + "VirtualRecorders.ini",
                       "[Recorders]\r\nCount=1\r\n[Recorder1]\r\nId=17\r\nDriveNumber=4\r\nVendor=KELTO\r\n"
                       "Product=VIRTUAL RECORDER\r\nRevision=1.00\r\nDriveLetter=r\r\nMedia=CD-R, CD-RW\r\n"
                       "MediumFolder=media\\rec\r\n");
@@ -180,7 +152,7 @@ protected:
         m_main.Clear();
         m_progress.Clear();
     }
-    static void WriteFileText(const std::string& path, const std::string& text) { WriteBytes(path, text); }
+    static void WriteFileBytes(const std::string& path, const std::string& text) { WriteFileBytes(path, text); }
 
     void SetDataFileSystem(uint32_t nFileSystem)
     {
@@ -370,7 +342,7 @@ TEST_F(RecordingTest, JolietLayoutKeepsItsLongNames)
     const std::string folder = m_sources + "\\Long Folder Name";
     CreateDirectoryA(folder.c_str(), NULL);
     const std::string data = Pattern(5000, 9);
-    WriteBytes(folder + "\\A rather long file name.text", data);
+    WriteFileBytes(folder + "\\A rather long file name.text", data);
     CStringArray paths;
     paths.Add(folder.c_str());
     m_pDoc->OnDropFiles(paths);

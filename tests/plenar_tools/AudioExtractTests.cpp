@@ -63,7 +63,7 @@ protected:
     {
         return m_raw.substr((size_t)kStarts[index] * 2352, (size_t)kLengths[index] * 2352);
     }
-    std::string File(const char* name) const { return ReadWholeFile(m_target + "\\" + name); }
+    std::string File(const char* name) const { return FileBytes(m_target + "\\" + name); }
 
     ToolsBench m_bench;
     CMessageLog m_frame;

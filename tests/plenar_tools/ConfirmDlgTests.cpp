@@ -10,12 +10,6 @@
 
 namespace {
 
-void Shot(HWND hWnd, const char* pszName)
-{
-    RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Screenshot(hWnd, pszName);
-}
-
 FILETIME TimeOf(int nYear, int nMonth, int nDay)
 {
     SYSTEMTIME st = {};
@@ -61,7 +55,7 @@ TEST(ConfirmDlgTest, EachButtonEndsWithItsAnswerAndYesToAllAnswersTheRest)
                 strExisting = ItemText(hDlg, IDC_REPLACE_EXISTING_FILE);
                 strNew = ItemText(hDlg, IDC_REPLACE_NEW_FILE);
                 if (c.nButton == IDOK)
-                    Shot(hDlg, "replace_file");
+                    Screenshot(hDlg, "replace_file");
                 PostClick(hDlg, c.nButton);
             });
             CReplaceFileDlg dlg;
@@ -84,7 +78,7 @@ TEST(ConfirmDlgTest, EachButtonEndsWithItsAnswerAndYesToAllAnswersTheRest)
                 ASSERT_TRUE(hDlg != NULL);
                 strName = ItemText(hDlg, IDC_CONFIRM_NAME);
                 if (c.nButton == IDOK)
-                    Shot(hDlg, "overwrite_folder");
+                    Screenshot(hDlg, "overwrite_folder");
                 PostClick(hDlg, c.nButton);
             });
             // After yes to all the folder question answers itself without showing.

@@ -80,7 +80,7 @@ TEST(DeviceListTest, ListsTheRecordersAndSavesWhatIsShown)
     ASSERT_EQ(1u, dlg.m_messages.size());
     EXPECT_EQ(927u, dlg.m_messages[0]);
 
-    std::vector<std::string> lines = Lines(ReadWholeFile(path));
+    std::vector<std::string> lines = Lines(FileBytes(path));
     ASSERT_EQ(8u, lines.size());
     EXPECT_EQ(0u, lines[0].find("Date "));
     EXPECT_EQ("", lines[1]);

@@ -42,7 +42,7 @@ std::vector<CString> Texts(HWND hDlg, const int* pIds, size_t nCount)
 {
     std::vector<CString> texts;
     for (size_t i = 0; i < nCount; ++i)
-        texts.push_back(ControlText(hDlg, pIds[i]));
+        texts.push_back(ControlText(hDlg, pIds[i]).c_str());
     return texts;
 }
 
@@ -72,7 +72,7 @@ TEST(DiscInfoTest, BlankCdrShowsItsStateAndFreeSpace)
         nTracks = (int)SendDlgItemMessageA(hDlg, IDC_DISC_INFO_TRACKS, LB_GETCOUNT, 0, 0);
         bListEnabled = IsEnabled(hDlg, IDC_DISC_INFO_TRACKS);
         bShowEnabled = IsEnabled(hDlg, IDC_DISC_INFO_SHOW_TRACK);
-        strHint = ControlText(hDlg, IDC_DISC_INFO_TRACK_LABEL2);
+        strHint = ControlText(hDlg, IDC_DISC_INFO_TRACK_LABEL2).c_str();
     });
     // A tick later the dialog is on the screen.
     driver.Step([&] {
@@ -154,7 +154,7 @@ TEST(DiscInfoTest, AppendableCdrwTrackIsReadOnceAndTheReportHoldsIt)
     EXPECT_EQ(CString("DiscInfo.txt"), dlg.m_strProposed);
     ASSERT_EQ(1u, dlg.m_messages.size());
     EXPECT_EQ(927u, dlg.m_messages[0]);
-    std::string report = ReadWholeFile(path);
+    std::string report = FileBytes(path);
     std::string rule(76, '-');
     EXPECT_EQ(0u, report.find("Date "));
     EXPECT_NE(std::string::npos, report.find("\r\n\r\n" + rule + "\r\nDisc Information\r\n" + rule + "\r\n"));

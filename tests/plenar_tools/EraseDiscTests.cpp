@@ -67,8 +67,8 @@ TEST_F(EraseDiscTest, QuickEraseOfARewritableDiscWithProgress)
         ASSERT_TRUE(hDlg != NULL);
         bQuickChecked = IsChecked(hDlg, IDC_ERASE_QUICK);
         bThirdVisible = IsWindowVisible(GetDlgItem(hDlg, IDC_ERASE_FORMAT)) != FALSE;
-        strQuick = ControlText(hDlg, IDC_ERASE_EXPLANATION);
-        strQuickTime = ControlText(hDlg, IDC_ERASE_TIME);
+        strQuick = ControlText(hDlg, IDC_ERASE_EXPLANATION).c_str();
+        strQuickTime = ControlText(hDlg, IDC_ERASE_TIME).c_str();
     });
     // A tick later the dialog is on the screen.
     driver.Step([&] {
@@ -80,8 +80,8 @@ TEST_F(EraseDiscTest, QuickEraseOfARewritableDiscWithProgress)
     });
     driver.Step([&] {
         HWND hDlg = FindThreadDialog("Erase Disc");
-        strFull = ControlText(hDlg, IDC_ERASE_EXPLANATION);
-        strFullTime = ControlText(hDlg, IDC_ERASE_TIME);
+        strFull = ControlText(hDlg, IDC_ERASE_EXPLANATION).c_str();
+        strFullTime = ControlText(hDlg, IDC_ERASE_TIME).c_str();
         SetCheck(hDlg, IDC_ERASE_FULL, false);
         SetCheck(hDlg, IDC_ERASE_QUICK, true);
         PostClick(hDlg, IDC_ERASE_QUICK);
@@ -115,7 +115,7 @@ TEST_F(EraseDiscTest, WithoutQuickEraseTheFullKindIsChosenAndCancelErasesNothing
         ASSERT_TRUE(hDlg != NULL);
         bQuickEnabled = IsEnabled(hDlg, IDC_ERASE_QUICK);
         bFullChecked = IsChecked(hDlg, IDC_ERASE_FULL);
-        strText = ControlText(hDlg, IDC_ERASE_EXPLANATION);
+        strText = ControlText(hDlg, IDC_ERASE_EXPLANATION).c_str();
         PostClick(hDlg, IDCANCEL);
     });
     EXPECT_EQ(-1, RunEraseDisc(m_bench.m_nRecorder, m_disc, TRUE, NULL));

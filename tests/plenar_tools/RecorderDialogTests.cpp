@@ -100,7 +100,7 @@ TEST(RecorderSelectTest, OkTakesTheChosenRecorderOnceTheOptionsSheetIsAccepted)
         for (int i = 0; i < nCount; ++i)
             entries.push_back(ListEntry(hDlg, i));
         nPreselected = (int)SendDlgItemMessageA(hDlg, IDC_RECORDER_SELECT_LIST, LB_GETCURSEL, 0, 0);
-        strFirstMedia = ControlText(hDlg, IDC_RECORDER_SELECT_DESCRIPTION);
+        strFirstMedia = ControlText(hDlg, IDC_RECORDER_SELECT_DESCRIPTION).c_str();
         RECT rcTab = {0, 0, 300, 0};
         ::MapDialogRect(hDlg, &rcTab);
         nTabPixels = rcTab.right;
@@ -111,7 +111,7 @@ TEST(RecorderSelectTest, OkTakesTheChosenRecorderOnceTheOptionsSheetIsAccepted)
         SendDlgItemMessageA(hDlg, IDC_RECORDER_SELECT_LIST, LB_SETCURSEL, 1, 0);
         SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_RECORDER_SELECT_LIST, LBN_SELCHANGE),
                      (LPARAM)GetDlgItem(hDlg, IDC_RECORDER_SELECT_LIST));
-        strSecondMedia = ControlText(hDlg, IDC_RECORDER_SELECT_DESCRIPTION);
+        strSecondMedia = ControlText(hDlg, IDC_RECORDER_SELECT_DESCRIPTION).c_str();
         PostClick(hDlg, IDOK);
     });
     driver.Step([&] {
@@ -253,10 +253,10 @@ TEST(DriveCapsTest, ShowsNameSpeedsBusAndNoBattery)
     driver.Step([&] {
         HWND hDlg = FindThreadDialog("Recorder Capabilities");
         ASSERT_TRUE(hDlg != NULL);
-        strName = ControlText(hDlg, IDC_DRIVE_CAPS_NAME);
-        strWrite = ControlText(hDlg, IDC_DRIVE_CAPS_WRITE);
-        strRead = ControlText(hDlg, IDC_DRIVE_CAPS_READ);
-        strBus = ControlText(hDlg, IDC_DRIVE_CAPS_BUS);
+        strName = ControlText(hDlg, IDC_DRIVE_CAPS_NAME).c_str();
+        strWrite = ControlText(hDlg, IDC_DRIVE_CAPS_WRITE).c_str();
+        strRead = ControlText(hDlg, IDC_DRIVE_CAPS_READ).c_str();
+        strBus = ControlText(hDlg, IDC_DRIVE_CAPS_BUS).c_str();
         bBatteryEnabled = IsEnabled(hDlg, IDC_DRIVE_CAPS_BATTERY_BAR);
         bLabelEnabled = IsEnabled(hDlg, IDC_DRIVE_CAPS_TIME3_LABEL);
         Screenshot(hDlg, "drive_caps");

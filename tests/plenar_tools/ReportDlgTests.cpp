@@ -27,7 +27,7 @@ public:
         m_messages.push_back(nId);
         return m_nAnswer;
     }
-    CString Text() const { return ControlText(m_hWnd, IDC_REPORT_TEXT); }
+    CString Text() const { return ControlText(m_hWnd, IDC_REPORT_TEXT).c_str(); }
     void Close() { SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
 
     CString m_strPath, m_strProposed;
@@ -167,7 +167,7 @@ TEST_F(ReportDlgTest, SavedLogHasOneLinePerShownLineCutAt256)
     dlg.PrintMessage("short\n" + longLine + "\nlast");
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REPORT_SAVE, BN_CLICKED), 0);
     EXPECT_EQ(CString("report.txt"), dlg.m_strProposed);
-    std::string saved = ReadWholeFile(path);
+    std::string saved = FileBytes(path);
     EXPECT_EQ(0u, saved.find("PlenarLite 1.00\r\nOVENGINE.dll"));
     EXPECT_NE(std::string::npos, saved.find("\r\nshort\r\n" + std::string(256, 'y') + "\r\nlast\r\n"));
     EXPECT_EQ(std::string::npos, saved.find(std::string(257, 'y')));

@@ -4,32 +4,6 @@
 
 #include "OvEngine.h"
 
-namespace {
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD written = 0;
-    WriteFile(h, text.data(), (DWORD)text.size(), &written, NULL);
-    CloseHandle(h);
-}
-
-void RemoveFolder(const std::string& folder)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE hFind = FindFirstFileA((folder + "\\*").c_str(), &fd);
-    if (hFind != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA((folder + "\\" + fd.cFileName).c_str());
-        } while (FindNextFileA(hFind, &fd));
-        FindClose(hFind);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
-} // namespace
-
 ToolsBench::ToolsBench(bool bImageRecorder) : m_nRecorder(OV_NO_RECORDER)
 {
     char szPath[MAX_PATH];
@@ -40,8 +14,8 @@ ToolsBench::ToolsBench(bool bImageRecorder) : m_nRecorder(OV_NO_RECORDER)
     CreateDirectoryA(CdFolder().c_str(), NULL);
     CreateDirectoryA((m_engineFolder + "media\\dvd").c_str(), NULL);
     EmptyCdTray();
-    WriteText(m_engineFolder + "media\\dvd\\Medium.ini", "[Medium]\r\nTray=Closed\r\nLoaded=0\r\n");
-    WriteText(m_engineFolder + "VirtualRecorders.ini",
+    WriteFileBytes(m_engineFolder + "media\\dvd\\Medium.ini", "[Medium]\r\nTray=Closed\r\nLoaded=0\r\n");
+    WriteFileBytes(m_engineFolder + "VirtualRecorders.ini",
               "[Recorders]\r\nCount=2\r\n"
               "[Recorder1]\r\nId=17\r\nVendor=KELTO\r\nProduct=VIRTUAL CDRW\r\nRevision=1.00\r\n"
               "DriveLetter=r\r\nHostAdapter=0\r\nTarget=0\r\nMedia=CD-R, CD-RW\r\nMaxReadSpeed=32\r\n"
@@ -64,20 +38,20 @@ ToolsBench::~ToolsBench()
 {
     OveEnd();
     DeleteFileA((m_engineFolder + "VirtualRecorders.ini").c_str());
-    RemoveFolder(CdFolder());
-    RemoveFolder(m_engineFolder + "media\\dvd");
+    RemoveTree(CdFolder());
+    RemoveTree(m_engineFolder + "media\\dvd");
     RemoveDirectoryA((m_engineFolder + "media").c_str());
     OveInit();
 }
 
 void ToolsBench::LoadCdMedium(const std::string& medium)
 {
-    WriteText(CdFolder() + "\\Medium.ini", "[Medium]\r\nTray=Closed\r\nLoaded=1\r\n" + medium);
+    WriteFileBytes(CdFolder() + "\\Medium.ini", "[Medium]\r\nTray=Closed\r\nLoaded=1\r\n" + medium);
 }
 
 void ToolsBench::EmptyCdTray()
 {
-    WriteText(CdFolder() + "\\Medium.ini", "[Medium]\r\nTray=Closed\r\nLoaded=0\r\n");
+    WriteFileBytes(CdFolder() + "\\Medium.ini", "[Medium]\r\nTray=Closed\r\nLoaded=0\r\n");
 }
 
 std::string ToolsBench::TempFile(const char* name) const
@@ -87,23 +61,3 @@ std::string ToolsBench::TempFile(const char* name) const
     return std::string(szTemp) + name;
 }
 
-std::string ReadWholeFile(const std::string& path)
-{
-    std::string text;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(h, buffer, sizeof(buffer), &read, NULL) && read > 0)
-        text.append(buffer, read);
-    CloseHandle(h);
-    return text;
-}
-
-CString ControlText(HWND hDlg, int nId)
-{
-    char szText[512] = "";
-    GetDlgItemTextA(hDlg, nId, szText, sizeof(szText));
-    return szText;
-}

@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include "TestFiles.h"
 #include "ToolsHost.h"
+#include "WindowSearch.h"
 
 class ToolsBench
 {
@@ -70,5 +72,3 @@ public:
     int m_nSource = -1;
 };
 
-std::string ReadWholeFile(const std::string& path);
-CString ControlText(HWND hDlg, int nId);

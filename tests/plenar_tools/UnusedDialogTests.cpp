@@ -75,7 +75,7 @@ TEST(ThreeWayDlgTest, EachButtonGivesItsResult)
         driver.Step([&] {
             HWND hDlg = FindThreadDialog("Confirm");
             ASSERT_TRUE(hDlg != NULL);
-            strShown = ControlText(hDlg, IDC_THREE_WAY_TEXT);
+            strShown = ControlText(hDlg, IDC_THREE_WAY_TEXT).c_str();
             PostClick(hDlg, c.nButton);
         });
         EXPECT_EQ(c.nEnd, dlg.DoModal()) << c.nButton;
@@ -97,15 +97,15 @@ TEST(CopyDoneDlgTest, CountsCopiesAndOffersAnotherOnlyForABlankDisc)
         driver.Step([&] {
             HWND hDlg = FindThreadDialog("Copy Complete");
             ASSERT_TRUE(hDlg != NULL);
-            strCount = ControlText(hDlg, IDC_COPY_DONE_COUNT);
+            strCount = ControlText(hDlg, IDC_COPY_DONE_COUNT).c_str();
             bEnabled = IsEnabled(hDlg, IDC_COPY_DONE_AGAIN);
-            strOkBefore = ControlText(hDlg, IDOK);
+            strOkBefore = ControlText(hDlg, IDOK).c_str();
             SetCheck(hDlg, IDC_COPY_DONE_AGAIN, true);
             SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_COPY_DONE_AGAIN, BN_CLICKED), 0);
-            strOkChecked = ControlText(hDlg, IDOK);
+            strOkChecked = ControlText(hDlg, IDOK).c_str();
             SetCheck(hDlg, IDC_COPY_DONE_AGAIN, false);
             SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_COPY_DONE_AGAIN, BN_CLICKED), 0);
-            strOkUnchecked = ControlText(hDlg, IDOK);
+            strOkUnchecked = ControlText(hDlg, IDOK).c_str();
             SetCheck(hDlg, IDC_COPY_DONE_AGAIN, true);
             PostClick(hDlg, IDOK);
         });
@@ -184,10 +184,10 @@ TEST(ShellFilePropPageTest, CountsAFolderAndShowsAttributesOnly)
         HWND hSheet = FindThreadDialog("Folder Properties");
         ASSERT_TRUE(hSheet != NULL);
         HWND hPage = page.GetSafeHwnd();
-        strName = ControlText(hPage, IDC_FILE_PROP_NAME);
-        strType = ControlText(hPage, IDC_FILE_PROP_TYPE);
-        strSize = ControlText(hPage, IDC_FILE_PROP_SIZE);
-        strContents = ControlText(hPage, IDC_FILE_PROP_CONTENTS);
+        strName = ControlText(hPage, IDC_FILE_PROP_NAME).c_str();
+        strType = ControlText(hPage, IDC_FILE_PROP_TYPE).c_str();
+        strSize = ControlText(hPage, IDC_FILE_PROP_SIZE).c_str();
+        strContents = ControlText(hPage, IDC_FILE_PROP_CONTENTS).c_str();
         bReadOnly = IsChecked(hPage, IDC_FILE_PROP_READ_ONLY);
         bHidden = IsChecked(hPage, IDC_FILE_PROP_HIDDEN);
         // A click on a box puts the stored state back.

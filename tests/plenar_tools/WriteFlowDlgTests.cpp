@@ -15,13 +15,6 @@
 
 namespace {
 
-// Paints the window and its controls before the picture is taken.
-void Shot(HWND hWnd, const char* pszName)
-{
-    RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Screenshot(hWnd, pszName);
-}
-
 std::vector<CString> ComboItems(HWND hDlg, int nId)
 {
     std::vector<CString> items;
@@ -50,9 +43,9 @@ TEST(SpeedSelectTest, ListsTheSpeedsAndSelectsThePresetOrTheFastest)
             HWND hDlg = FindThreadDialog("Write Speed");
             ASSERT_TRUE(hDlg != NULL);
             items = ComboItems(hDlg, IDC_SPEED_SELECT_LIST);
-            strShown = ControlText(hDlg, IDC_SPEED_SELECT_LIST);
+            strShown = ControlText(hDlg, IDC_SPEED_SELECT_LIST).c_str();
             if (c.nPreset == 10)
-                Shot(hDlg, "speed_select");
+                Screenshot(hDlg, "speed_select");
             PostClick(hDlg, IDC_SPEED_SELECT_OK);
         });
         int nSpeed = c.nPreset;
@@ -76,12 +69,12 @@ TEST(WriteDoneTest, CountsCopiesInARowUntilOk)
         driver.Step([&] {
             HWND hDlg = FindThreadDialog("Writing Complete");
             ASSERT_TRUE(hDlg != NULL);
-            counts.push_back(ControlText(hDlg, IDC_WRITE_DONE_COUNT));
+            counts.push_back(ControlText(hDlg, IDC_WRITE_DONE_COUNT).c_str());
             EXPECT_TRUE(IsEnabled(hDlg, IDC_WRITE_DONE_ANOTHER));
             if (nRun == 2) {
                 bBuffersShown = IsWindowVisible(GetDlgItem(hDlg, IDC_WRITE_DONE_BUFFERS)) != FALSE;
-                strBuffers = ControlText(hDlg, IDC_WRITE_DONE_BUFFERS);
-                Shot(hDlg, "write_done");
+                strBuffers = ControlText(hDlg, IDC_WRITE_DONE_BUFFERS).c_str();
+                Screenshot(hDlg, "write_done");
             }
             PostClick(hDlg, nRun < 2 ? IDC_WRITE_DONE_ANOTHER : IDOK);
         });
@@ -127,7 +120,7 @@ TEST(BusyDlgTest, CentredOverItsParentAndForgottenWhenDestroyed)
     EXPECT_NEAR(100 + 300, rcBusy.CenterPoint().x, 1);
     EXPECT_NEAR(80 + 200, rcBusy.CenterPoint().y, 1);
     pBusy->SetDlgItemText(IDC_BUSY_TEXT, LoadToolText(IDS_DISC_INFO_SAVING_TRACKS));
-    Shot(pBusy->GetSafeHwnd(), "busy");
+    Screenshot(pBusy->GetSafeHwnd(), "busy");
     pBusy->DestroyWindow();
     EXPECT_EQ(NULL, host.m_hBusy);
     delete pBusy;
@@ -148,7 +141,7 @@ TEST(WarningDlgTest, VideoCdChoiceFollowsTheEngineModeAndImageChoicesExplainThem
             ASSERT_TRUE(hDlg != NULL);
             bFirst = IsChecked(hDlg, IDC_VIDEO_CD_WARNING_FIRST);
             bSecond = IsChecked(hDlg, IDC_VIDEO_CD_WARNING_SECOND);
-            strText = ControlText(hDlg, IDC_VIDEO_CD_WARNING_TEXT);
+            strText = ControlText(hDlg, IDC_VIDEO_CD_WARNING_TEXT).c_str();
             PostClick(hDlg, IDOK);
         });
         EXPECT_EQ(c.nChoice, AskVideoCdWarning(c.nMode, NULL));
@@ -166,16 +159,16 @@ TEST(WarningDlgTest, VideoCdChoiceFollowsTheEngineModeAndImageChoicesExplainThem
         SetCheck(hDlg, IDC_IMAGE_WARNING_SECOND, true);
         SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_IMAGE_WARNING_SECOND, BN_CLICKED),
                      (LPARAM)GetDlgItem(hDlg, IDC_IMAGE_WARNING_SECOND));
-        strSecond = ControlText(hDlg, IDC_IMAGE_WARNING_TEXT);
+        strSecond = ControlText(hDlg, IDC_IMAGE_WARNING_TEXT).c_str();
         SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_IMAGE_WARNING_FIRST, BN_DOUBLECLICKED),
                      (LPARAM)GetDlgItem(hDlg, IDC_IMAGE_WARNING_FIRST));
-        strFirst = ControlText(hDlg, IDC_IMAGE_WARNING_TEXT);
+        strFirst = ControlText(hDlg, IDC_IMAGE_WARNING_TEXT).c_str();
         SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_IMAGE_WARNING_SECOND, BN_CLICKED),
                      (LPARAM)GetDlgItem(hDlg, IDC_IMAGE_WARNING_SECOND));
     });
     driver.Step([&] {
         HWND hDlg = FindThreadDialog("Disc Image");
-        Shot(hDlg, "image_warning");
+        Screenshot(hDlg, "image_warning");
         PostClick(hDlg, IDOK);
     });
     EXPECT_EQ(1, AskImageWarning(NULL));

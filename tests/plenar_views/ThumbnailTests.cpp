@@ -19,6 +19,7 @@
 #include "ThumbnailImageList.h"
 #include "OvEngine.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
 
 namespace
 {
@@ -36,14 +37,6 @@ CString TempFolder(LPCTSTR pszName)
     CString strFolder = CString(szTemp) + pszName;
     ::CreateDirectory(strFolder, NULL);
     return strFolder;
-}
-
-void WriteFileBytes(const CString& strPath, const std::string& bytes)
-{
-    HANDLE hFile = ::CreateFile(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD dw = 0;
-    ::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &dw, NULL);
-    ::CloseHandle(hFile);
 }
 
 void Put16(std::string& s, int v)

@@ -1,4 +1,5 @@
 #include "RestoreTestSupport.h"
+#include "TestFiles.h"
 #include <stdio.h>
 #include "BackupFileCollectionClass.h"
 #include "CConvertDataBaseClass.h"
@@ -43,25 +44,13 @@ std::vector<unsigned char> MakeBytes(size_t size, unsigned seed)
 bool WriteBytes(const CString& path, const std::vector<unsigned char>& bytes)
 {
     CreateDirectoryTree(GetParentFolder(path));
-    FILE* file = fopen(path, "wb");
-    if (file == NULL)
-        return false;
-    const bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && ok;
+    return WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
 std::vector<unsigned char> ReadBytes(const CString& path)
 {
-    std::vector<unsigned char> bytes;
-    FILE* file = fopen(path, "rb");
-    if (file == NULL)
-        return bytes;
-    unsigned char buffer[65536];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    fclose(file);
-    return bytes;
+    const std::string bytes = FileBytes(path);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 DateInfoClass MakeDate(int year, int month, int day, int hour, int minute, int second)

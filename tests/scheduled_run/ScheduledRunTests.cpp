@@ -27,6 +27,8 @@
 #include "ProgramProcess.h"
 #include "StateWait.h"
 #include "ScheduledBackupRun.h"
+#include "TestFiles.h"
+#include "WindowSearch.h"
 
 namespace
 {
@@ -35,20 +37,6 @@ const char kApplicationMutex[] = "marlowen application create mutex unique name"
 const char kSetName[] = "Nightly Set";
 const char kPassword[] = "Secret-42";
 const DWORD kRunLimit = 60000;
-
-std::string ReadFileText(const CString& path)
-{
-    std::string text;
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return text;
-    char buffer[4096];
-    DWORD got = 0;
-    while (::ReadFile(file, buffer, sizeof(buffer), &got, NULL) && got > 0)
-        text.append(buffer, got);
-    ::CloseHandle(file);
-    return text;
-}
 
 CString LogPath()
 {
@@ -143,34 +131,6 @@ HWND WaitForDialog(int controlId, DWORD ms)
         return search.found != NULL;
     }, ms);
     return search.found;
-}
-
-void CopyTree(const CString& from, const CString& to)
-{
-    CreateDirectoryTree(to);
-    WIN32_FIND_DATAA entry;
-    HANDLE find = ::FindFirstFileA(CombinePath(from, "*", 0), &entry);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (entry.cFileName[0] == '.')
-            continue;
-        const CString source = CombinePath(from, entry.cFileName, 0), target = CombinePath(to, entry.cFileName, 0);
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            CopyTree(source, target);
-        else
-            ::CopyFileA(source, target, FALSE);
-    } while (::FindNextFileA(find, &entry));
-    ::FindClose(find);
-}
-
-std::string ControlText(HWND dialog, int id)
-{
-    char text[256] = "";
-    DWORD_PTR copied = 0;
-    ::SendMessageTimeoutA(::GetDlgItem(dialog, id), WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text),
-                          SMTO_ABORTIFHUNG, 2000, &copied);
-    return text;
 }
 
 // The hand-over record as the daemon's block holds it now; FALSE when there is no block.
@@ -327,7 +287,7 @@ protected:
 
     BOOL StartDaemon(ProgramProcess& daemon)
     {
-        m_logBefore = ReadFileText(LogPath());
+        m_logBefore = FileBytes(LogPath());
         return daemon.Start(m_program.Path("Kelto Ferncastle Daemon.exe"),
                             CString("/r \"") + kScheduleKey + "\"");
     }
@@ -335,7 +295,7 @@ protected:
     // The log lines the daemon added since StartDaemon.
     std::string AddedLog()
     {
-        const std::string after = ReadFileText(LogPath());
+        const std::string after = FileBytes(LogPath());
         if (after.size() < m_logBefore.size() || after.compare(0, m_logBefore.size(), m_logBefore) != 0)
             return after;
         return after.substr(m_logBefore.size());
@@ -896,7 +856,7 @@ TEST_F(ScheduledDiscRun, UnattendedRunEndsByItselfAtAFullOrUnwritableDisc)
         if (find != INVALID_HANDLE_VALUE) {
             do {
                 const CString path = CombinePath(logs, entry.cFileName, 0);
-                const std::string text = ReadFileText(path);
+                const std::string text = FileBytes(path);
                 if (text.find(why) != std::string::npos) {
                     saved = text;
                     ::DeleteFileA(path);

@@ -3,26 +3,9 @@
 
 #include <windows.h>
 
-#include <stdio.h>
 #include <string.h>
 
-namespace {
-
-std::string ReadWholeFile(const std::string& path)
-{
-    std::string text;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
-        return text;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        text.append(buffer, n);
-    fclose(file);
-    return text;
-}
-
-} // namespace
+#include "StateWait.h"
 
 std::string UnixPath(const std::string& path)
 {
@@ -41,11 +24,16 @@ std::string UnixPath(const std::string& path)
     return result;
 }
 
-// Runs a program of the host system; its output (stdout and stderr) as text.
+std::string QuotedUnixPath(const std::string& path)
+{
+    const std::string unixPath = UnixPath(path);
+    return unixPath.empty() ? std::string() : "\"" + unixPath + "\"";
+}
+
 // Wine hands a host program over to the system, so its process handle is signalled before the
 // program has ended (on a loaded machine, before it has even begun). The program runs under a
 // shell that leaves a marker file once it has ended, and the marker is awaited.
-std::string RunHost(const std::string& commandLine, const std::string& outputFile)
+std::string RunHost(const std::string& commandLine, const std::string& outputFile, DWORD waitMs)
 {
     const std::string marker = outputFile + ".done";
     DeleteFileA(marker.c_str());
@@ -78,9 +66,9 @@ std::string RunHost(const std::string& commandLine, const std::string& outputFil
         return std::string();
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    for (int i = 0; i < 3000 && GetFileAttributesA(marker.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
-        Sleep(20);
+    WaitUntil("the end of " + commandLine,
+              [&] { return GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }, waitMs);
     DeleteFileA(marker.c_str());
-    return ReadWholeFile(outputFile);
+    return FileBytes(outputFile);
 }
 

@@ -4,44 +4,14 @@
 #include "FilePath.h"
 #include "MarlowenApp.h"
 #include "StateWait.h"
+#include "WindowSearch.h"
 
 namespace
 {
-struct WindowSearch
+// The splash window (picture control 1344) is no question to answer.
+bool IsQuestion(HWND wnd)
 {
-    DWORD pid;
-    BOOL wantMainWindow;
-    HWND found;
-};
-
-BOOL CALLBACK FindWindowOfProcess(HWND wnd, LPARAM param)
-{
-    WindowSearch* search = reinterpret_cast<WindowSearch*>(param);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(wnd, &pid);
-    if (pid != search->pid || !::IsWindowVisible(wnd))
-        return TRUE;
-    char className[64] = "";
-    ::GetClassNameA(wnd, className, sizeof(className));
-    // The splash window (picture control 1344) is no question to answer.
-    const BOOL isDialog = strcmp(className, "#32770") == 0 && ::GetDlgItem(wnd, 1344) == NULL;
-    const BOOL isMain = ::GetPropA(wnd, kApplicationWindowPropertyName) != NULL;
-    if ((search->wantMainWindow && isMain) || (!search->wantMainWindow && isDialog)) {
-        search->found = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-BOOL CALLBACK CollectChildText(HWND wnd, LPARAM param)
-{
-    // WM_GETTEXT itself: GetWindowText does not ask controls of another process.
-    char text[1024] = "";
-    DWORD_PTR copied = 0;
-    ::SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
-                          &copied);
-    *reinterpret_cast<CString*>(param) += CString(text) + "\n";
-    return TRUE;
+    return HasClass(wnd, "#32770") && ::GetDlgItem(wnd, 1344) == NULL;
 }
 }
 
@@ -82,17 +52,18 @@ BOOL ProgramProcess::Running()
 
 HWND WaitForProgramWindow(ProgramProcess& process, BOOL mainWindow, DWORD ms)
 {
-    WindowSearch search = {process.info.dwProcessId, mainWindow, NULL};
+    auto wanted = [&](HWND wnd) {
+        return mainWindow ? ::GetPropA(wnd, kApplicationWindowPropertyName) != NULL : IsQuestion(wnd);
+    };
+    HWND found = NULL;
     WaitUntil(mainWindow ? "the program's main window" : "a dialog of the program", [&] {
-        ::EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
-        return search.found != NULL || !process.Running();
+        found = FindProcessWindow(process.info.dwProcessId, wanted);
+        return found != NULL || !process.Running();
     }, ms);
-    return search.found;
+    return found;
 }
 
 CString ReadControlTexts(HWND window)
 {
-    CString text;
-    ::EnumChildWindows(window, CollectChildText, reinterpret_cast<LPARAM>(&text));
-    return text;
+    return ChildTexts(window, "\n", 1023).c_str();
 }

@@ -178,33 +178,6 @@ testing::AssertionResult WaitForPainted(HWND window, DWORD timeoutMs)
         });
 }
 
-std::string FileBytes(const std::string& path)
-{
-    std::string bytes;
-    // A program that replaces the file at that moment can refuse the open briefly.
-    HANDLE file = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                             OPEN_EXISTING, 0, NULL);
-        const DWORD error = ::GetLastError();
-        if (file != INVALID_HANDLE_VALUE || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            break;
-        ::Sleep(50);
-    }
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    LARGE_INTEGER size;
-    if (::GetFileSizeEx(file, &size) && size.QuadPart > 0) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
-        DWORD read = 0;
-        if (!::ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, NULL))
-            read = 0;
-        bytes.resize(read);
-    }
-    ::CloseHandle(file);
-    return bytes;
-}
-
 testing::AssertionResult WaitForFileContent(const std::string& path, const std::string& what,
                                             const std::function<bool(const std::string&)>& condition, DWORD timeoutMs)
 {

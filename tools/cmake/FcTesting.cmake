@@ -17,6 +17,17 @@ if(FC_TESTS)
            COMMAND ${CMAKE_SOURCE_DIR}/tools/test-session stop ${FC_WINEPREFIX})
   set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
+
+  # The helpers every test program shares: waits, files, host commands, windows and pictures.
+  add_library(fc_test_support STATIC
+    ${CMAKE_SOURCE_DIR}/tests/support/StateWait.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/TestFiles.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/HostCommand.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowSearch.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowPicture.cpp)
+  target_link_libraries(fc_test_support PUBLIC gtest)
+  target_include_directories(fc_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
+  target_compile_options(fc_test_support PRIVATE -O0)
 endif()
 
 # The command line of a test program run under Wine: in the shared session, or with OWN_SESSION
@@ -40,15 +51,13 @@ function(fc_add_test name)
     return()
   endif()
   cmake_parse_arguments(T "GTEST_MAIN;OWN_SESSION" "TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
-  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestWatchdog.cpp
-                         ${CMAKE_SOURCE_DIR}/tests/support/StateWait.cpp
-                         ${CMAKE_SOURCE_DIR}/tests/support/WindowPicture.cpp)
+  add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestWatchdog.cpp)
   if(T_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE gtest_main gmock)
   else()
     target_link_libraries(${name} PRIVATE gtest gmock)
   endif()
-  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} fc_test_support)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   # Test code is compiled unoptimised: it builds in half the time and runs fast enough.
   target_compile_options(${name} PRIVATE -O0)

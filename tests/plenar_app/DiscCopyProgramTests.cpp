@@ -1,0 +1,102 @@
+// Disc copies between the two recorders of the running program, and the copy dialog.
+#include "DiscCopyProgramTest.h"
+
+TEST_F(DiscCopyProgramTest, CopyFromTheSecondRecorderEqualsTheSourceInCdInfoAndBytes)
+{
+    CopyFromSecondRecorder(2);
+    std::string source = CdInfo(_T("Medium2")), copy = CdInfo(_T("Medium1"));
+    ASSERT_EQ(2u, ParseTrackList(source).size()) << source;
+    EXPECT_EQ(source, copy);
+    EXPECT_NE(std::string::npos, copy.find("Copied Album")) << copy;
+    EXPECT_NE(std::string::npos, copy.find("Only Song")) << copy;
+    EXPECT_NE(std::string::npos, copy.find("4006381333931")) << copy;
+    EXPECT_TRUE(SameBytes(ReadBytes(m_folder.Path(_T("Medium2\\Disc.bin"))), ReadBytes(m_folder.Path(_T("Medium1\\Disc.bin")))));
+    EXPECT_TRUE(SameBytes(CdUserData(ReadBytes(m_folder.Path(_T("Medium2\\Disc.bin")))),
+                          CdUserData(ReadBytes(m_folder.Path(_T("Medium1\\Disc.bin"))))));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("Medium1\\Disc.img"))));
+    std::string cue = ReadBytes(m_folder.Path(_T("Medium1\\Disc.cue")));
+    EXPECT_NE(std::string::npos, cue.find("ISRC DEA123456789")) << cue;
+}
+
+TEST_F(DiscCopyProgramTest, TestWriteCopyWritesNothing)
+{
+    CopyFromSecondRecorder(1);
+    std::string medium = ReadBytes(m_folder.Path(_T("Medium1\\Medium.ini")));
+    EXPECT_NE(std::string::npos, medium.find("State=Blank")) << medium;
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("Medium1\\Disc.bin"))));
+}
+
+// The copy dialog is a skinned window of the main window's size: no system caption, its
+// picture buttons where its background shows their places, the hover picture under the mouse,
+// its top rows drag it, and its close box ends the program.
+TEST_F(DiscCopyProgramTest, SkinnedWindowWithPictureButtonsWhoseCloseBoxEndsTheProgram)
+{
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdCopyDisc, 0);
+    HWND hDialog = WaitForDialog(m_hProcess, "Source drive");
+    ASSERT_TRUE(hDialog != NULL) << "no copy dialog";
+    EXPECT_EQ(0, ::GetWindowLong(hDialog, GWL_STYLE) & WS_CAPTION);
+    CRect rcWindow;
+    ::GetWindowRect(hDialog, &rcWindow);
+    EXPECT_EQ(CSize(510, 380), rcWindow.Size()) << "the size of the background picture";
+    struct Place {
+        int nId;
+        CRect rect;
+    };
+    const Place places[] = {
+        {IDCANCEL, CRect(22, 33, 22 + 44, 33 + 26)},  {1326, CRect(421, 298, 421 + 46, 298 + 25)},
+        {2298, CRect(332, 298, 332 + 46, 298 + 25)},   {5, CRect(452, 7, 452 + 16, 7 + 16)},
+        {4, CRect(470, 7, 470 + 16, 7 + 16)},          {3, CRect(488, 7, 488 + 16, 7 + 16)},
+    };
+    for (const Place& place : places) {
+        HWND hButton = ::GetDlgItem(hDialog, place.nId);
+        ASSERT_TRUE(hButton != NULL) << place.nId;
+        CRect rect;
+        ::GetWindowRect(hButton, &rect);
+        ::MapWindowPoints(NULL, hDialog, (LPPOINT)&rect, 2);
+        EXPECT_EQ(place.rect, rect) << "button " << place.nId;
+        EXPECT_EQ(BS_OWNERDRAW, ::GetWindowLong(hButton, GWL_STYLE) & BS_TYPEMASK) << place.nId;
+    }
+    CPoint caption(200, 12), panel(200, 40);
+    ::ClientToScreen(hDialog, &caption);
+    ::ClientToScreen(hDialog, &panel);
+    EXPECT_EQ(HTCAPTION, (int)::SendMessage(hDialog, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)));
+    EXPECT_NE(HTCAPTION, (int)::SendMessage(hDialog, WM_NCHITTEST, 0, MAKELPARAM(panel.x, panel.y)));
+
+    // The copy button's face: 0x47 grey, 0x66 with the mouse resting over it.
+    CPoint face(421 + 3, 298 + 3);
+    ::ClientToScreen(hDialog, &face);
+    // The screen and the mouse pointer are shared with other programs of the test run, which may
+    // cover the dialog or move the pointer: each read waits for its colour, and the whole hover is
+    // tried again (at most three times) until the three colours are seen in turn.
+    HDC hScreen = ::GetDC(NULL);
+    auto waitFor = [&](COLORREF wanted, int nTries) {
+        COLORREF seen = 0;
+        WaitUntil("the colour", [&] { return (seen = ::GetPixel(hScreen, face.x, face.y)) == wanted; }, nTries * 50);
+        return seen;
+    };
+    COLORREF before = 0, hovered = 0, after = 0;
+    for (int nAttempt = 0; nAttempt < 3; ++nAttempt) {
+        ::SetWindowPos(hDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::SetCursorPos(face.x - 200, face.y - 200);
+        before = waitFor(RGB(0x47, 0x47, 0x47), 100);
+        ::SetForegroundWindow(hDialog);
+        ::SetCursorPos(face.x + 8, face.y + 8);
+        ::Sleep(100);
+        ::SetCursorPos(face.x + 10, face.y + 9);
+        hovered = waitFor(RGB(0x66, 0x66, 0x66), 40);
+        if (nAttempt == 0)
+            SaveScreenshot(hDialog, _T("disc-copy-hover"));
+        ::SetCursorPos(face.x - 200, face.y - 200);
+        after = waitFor(RGB(0x47, 0x47, 0x47), 40);
+        if (before == RGB(0x47, 0x47, 0x47) && hovered == RGB(0x66, 0x66, 0x66) && after == before)
+            break;
+    }
+    ::ReleaseDC(NULL, hScreen);
+    EXPECT_EQ(RGB(0x47, 0x47, 0x47), before);
+    EXPECT_EQ(RGB(0x66, 0x66, 0x66), hovered);
+    EXPECT_EQ(RGB(0x47, 0x47, 0x47), after);
+
+    PressButton(hDialog, 3);
+    EXPECT_TRUE(WaitUntilGone(hDialog));
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_hProcess, 20000)) << "the program did not close";
+}
