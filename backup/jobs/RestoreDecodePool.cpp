@@ -9,6 +9,7 @@
 #include "RestoreEntryFailure.h"
 #include "RestoreFileDecoder.h"
 #include "RestoreFilePlacement.h"
+#include "RestoreTemporaryFiles.h"
 
 namespace
 {
@@ -253,6 +254,12 @@ void CRestoreDecodePool::Decode(Worker& worker, Task& task)
 {
     try
     {
+        if (task.temporaryPath.IsEmpty())
+        {
+            task.temporaryPath = task.temporaryFiles->CreateIn(task.temporaryFolder, task.temporary);
+            if (task.temporaryPath.IsEmpty())
+                FailRestoreEntryPlain();
+        }
         VolumeSource source(*this, worker, task);
         worker.decoder.Decode(task.record, task.temporary, source);
         SealRestoredFile(task.temporary, task.record);

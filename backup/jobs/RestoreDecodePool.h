@@ -8,9 +8,10 @@
 
 class CommonThreadClass;
 class CFileInfoClass;
+class RestoreTemporaryFiles;
 
-// Decodes the files of a restore on threads of its own, each file on one thread, into the open
-// temporary files the owner made. A file whose target name is free is put in place by its thread;
+// Decodes the files of a restore on threads of its own, each file on one thread, into temporary
+// files the threads make in the temporary folders the owner prepared. A file whose target name is free is put in place by its thread;
 // the others wait, decoded, for the owner. Submissions, waits and the stop come from one thread,
 // the owner's; while the job is on hold the threads decode nothing.
 class CRestoreDecodePool
@@ -30,7 +31,7 @@ public:
             kNoMemory
         };
 
-        Task() : record(NULL), placeWhenDone(FALSE), outcome(kFailed), error(0), doneTenths(0), m_done(0) {}
+        Task() : record(NULL), placeWhenDone(FALSE), temporaryFiles(NULL), outcome(kFailed), error(0), doneTenths(0), m_done(0) {}
         // A temporary file still named goes with the task.
         ~Task();
 
@@ -38,7 +39,9 @@ public:
         std::vector<CString> volumes;   // the full path of the volume of each data piece
         CString path;                   // the target
         BOOL placeWhenDone;             // nothing stood at the target when the entry was decided
-        CString temporaryPath;          // empty once the file has the target's name
+        RestoreTemporaryFiles* temporaryFiles;
+        CString temporaryFolder;        // the target's, prepared
+        CString temporaryPath;          // empty until the file is made, and once it has the target's name
         CFileEx temporary;              // open for writing and renaming
 
         int outcome;

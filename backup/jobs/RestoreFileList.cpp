@@ -597,16 +597,18 @@ int RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record, 
     task.record = record;
     task.path = path;
     task.placeWhenDone = existing == kNothingThere;
-    task.temporaryPath = m_temporary->Create(path, task.temporary);
-    if (task.temporaryPath.IsEmpty())
+    task.temporaryFiles = m_temporary;
+    task.temporaryFolder = m_temporary->PrepareFolder(path);
+    if (task.temporaryFolder.IsEmpty())
         FailPlain();
     if (!m_pool.IsStarted())
     {
-        // Small files overlap their creation here with the decoding of the ones before them.
+        // The threads create and decode the files while this one decides on the next ones.
         const int threads = m_thread->threadCount > 0 ? m_thread->threadCount : 1;
         if (m_pool.Start(threads, m_thread->keyMaterial, m_thread))
             m_window = static_cast<size_t>(m_pool.GetThreadCount()) * 4 + 16;
     }
+    // The threads make the temporary files as well: the creation of small files overlaps.
     if (m_pool.IsStarted() && ResolveVolumes(record, task.volumes))
     {
         m_pool.Submit(&task);
@@ -618,6 +620,9 @@ int RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record, 
     // comes to it, after the entries before it: they may ask their questions first.
     Drain();
     m_pool.CloseVolumes();
+    task.temporaryPath = m_temporary->CreateIn(task.temporaryFolder, task.temporary);
+    if (task.temporaryPath.IsEmpty())
+        FailPlain();
     m_entryPath = path;
     const DWORD started = ::GetTickCount();
     m_showBar = entry->stored >= kLargeStored || started - m_barTime >= kBarIntervalMs;
