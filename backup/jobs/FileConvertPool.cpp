@@ -9,6 +9,7 @@
 #include "CConvertDataInstanceEntryClass.h"
 #include "CommonThreadClass.h"
 #include "FileEx.h"
+#include "JobHold.h"
 
 namespace
 {
@@ -302,14 +303,8 @@ void CFileConvertPool::Run(Worker& worker)
 
 void CFileConvertPool::Pause()
 {
-    if (m_stop)
+    if (!WaitOutJobHold(m_job, m_stop))
         throw Stopped();
-    while (m_job != NULL && m_job->GetHold())
-    {
-        if (m_stop)
-            throw Stopped();
-        ::Sleep(5);
-    }
 }
 
 void CFileConvertPool::Convert(Worker& worker, Slot& slot)

@@ -6,6 +6,7 @@
 #include "DataBlockInfoClass.h"
 #include "FileInfoClass.h"
 #include "FileSystem.h"
+#include "JobHold.h"
 #include "RestoreEntryFailure.h"
 #include "RestoreFileDecoder.h"
 #include "RestoreFilePlacement.h"
@@ -240,14 +241,8 @@ void CRestoreDecodePool::Run(Worker& worker)
 
 void CRestoreDecodePool::Pause() const
 {
-    if (m_stop)
+    if (!WaitOutJobHold(m_job, m_stop))
         throw Stopped();
-    while (m_job != NULL && m_job->GetHold())
-    {
-        if (m_stop)
-            throw Stopped();
-        ::Sleep(5);
-    }
 }
 
 void CRestoreDecodePool::Decode(Worker& worker, Task& task)

@@ -69,8 +69,11 @@ int ClampTenths(ULONGLONG bytes)
 // The entries are concluded (logged, reported, put in place) in the list's order.
 struct PendingEntry
 {
-    PendingEntry() : index(0), record(NULL), known(FALSE), written(FALSE), failed(FALSE), error(0), noRetry(FALSE),
-        existing(0), stored(0), concluded(FALSE) {}
+    PendingEntry(int listIndex, const CString& target, BOOL declined)
+        : index(listIndex), path(target), record(NULL), known(FALSE), written(FALSE), failed(FALSE), error(0),
+          noRetry(declined), existing(0), stored(0), concluded(FALSE)
+    {
+    }
 
     int index;
     CString path;
@@ -214,14 +217,11 @@ void RestoreListRunner::Run(const CString& workingFolder, CRestoreCopyFileInfoCl
 void RestoreListRunner::AddKnown(int index, const CString& path, BOOL written, BOOL failed, DWORD error,
                                  BOOL noRetry)
 {
-    std::unique_ptr<PendingEntry> entry(new PendingEntry);
-    entry->index = index;
-    entry->path = path;
+    std::unique_ptr<PendingEntry> entry(new PendingEntry(index, path, noRetry));
     entry->known = TRUE;
     entry->written = written;
     entry->failed = failed;
     entry->error = error;
-    entry->noRetry = noRetry;
     if (m_pending.empty())
     {
         Conclude(*entry);
@@ -586,11 +586,8 @@ int RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record, 
     // when every byte is decoded and its times are set: a failed, stopped or interrupted entry
     // never leaves a half-written file under the target's name, and an existing file stays as it
     // was until then (and until every entry before it is concluded).
-    std::unique_ptr<PendingEntry> entry(new PendingEntry);
-    entry->index = index;
-    entry->path = path;
+    std::unique_ptr<PendingEntry> entry(new PendingEntry(index, path, noRetry));
     entry->record = record;
-    entry->noRetry = noRetry;
     entry->existing = existing;
     entry->stored = CRestoreFileDecoder::GetStoredBytes(record);
     CRestoreDecodePool::Task& task = entry->task;
