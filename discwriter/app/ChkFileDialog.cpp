@@ -1,6 +1,6 @@
 #include "ChkFileDialog.h"
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 
 namespace
 {

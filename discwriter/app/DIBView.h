@@ -4,7 +4,7 @@
 
 #include <afxwin.h>
 
-#include "../look/Dib.h"
+#include "Dib.h"
 
 class CDIBView : public CDialog
 {

@@ -2,7 +2,7 @@
 
 #include <winnetwk.h>
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 #include "OvTools.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "IdSelectDlg.h"
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 
 CIdSelectDlg::CIdSelectDlg(CWnd* pParent) : CDialog(IDD_ID_SELECT, pParent), m_bUseIdSelect(FALSE) {}
 

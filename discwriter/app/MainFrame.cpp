@@ -1,8 +1,8 @@
 #include "MainFrame.h"
 
-#include "../../resources/plenar/resource.h"
-#include "../../resources/plenar/LookIds.h"
-#include "../../resources/plenar/NewDiscIds.h"
+#include "resource.h"
+#include "LookIds.h"
+#include "NewDiscIds.h"
 #include "CdrListView.h"
 #include "CdrTreeView.h"
 #include "DiscMgrBuilder.h"
@@ -17,8 +17,8 @@
 #include "RecordThread.h"
 #include "ReportDlg.h"
 #include "WriteProgressDlg.h"
-#include "../look/R4KbtnVw.h"
-#include "../look/R4KcntVw.h"
+#include "R4KbtnVw.h"
+#include "R4KcntVw.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 

@@ -11,10 +11,10 @@
 
 #include "OvEngine.h"
 #include "PlenarToolsHost.h"
-#include "../look/CaptionBar.h"
-#include "../look/CaptionButton.h"
-#include "../look/FrameSkin.h"
-#include "../look/R4Ksplit.h"
+#include "CaptionBar.h"
+#include "CaptionButton.h"
+#include "FrameSkin.h"
+#include "R4Ksplit.h"
 #include "DIBView.h"
 
 class CCdrTreeView;

@@ -3,7 +3,7 @@
 // in no-emulation mode) through the engine before anything is written.
 #include "MainFrame.h"
 
-#include "../../resources/plenar/ToolsIds.h"
+#include "ToolsIds.h"
 #include "BusyDlg.h"
 #include "MediumChecks.h"
 #include "OvSettings.h"

@@ -3,7 +3,7 @@
 
 #include <afxdlgs.h>
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 #include "EngineCallbacks.h"
 #include "FolderSelectDlg.h"
 #include "PlenarApp.h"

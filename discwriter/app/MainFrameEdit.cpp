@@ -1,7 +1,7 @@
 // Main window: the windows of layout editing that live as long as the main window.
 #include "MainFrame.h"
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 
 #include "InvalidNameDlg.h"
 #include "PlenarDoc.h"

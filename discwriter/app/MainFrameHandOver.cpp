@@ -2,7 +2,7 @@
 // image, file load), the disc image command and the system version.
 #include "MainFrame.h"
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 #include "ChkFileDialog.h"
 #include "DiscMgrBuilder.h"
 #include "OvRecording.h"

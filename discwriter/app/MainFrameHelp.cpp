@@ -4,7 +4,7 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 #include "PlenarApp.h"
 
 namespace

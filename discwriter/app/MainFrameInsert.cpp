@@ -1,7 +1,7 @@
 // Main frame: inserting WAV files, a track image and a video file through the file dialog.
 #include "MainFrame.h"
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 #include "ChkFileDialog.h"
 #include "OvSettings.h"
 #include "PlenarApp.h"

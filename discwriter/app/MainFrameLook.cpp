@@ -5,11 +5,11 @@
 
 #include <shellapi.h>
 
-#include "../../resources/plenar/LookIds.h"
-#include "../../resources/plenar/resource.h"
-#include "../look/R4KbtnVw.h"
-#include "../look/R4KcntVw.h"
-#include "../look/R4KmnuVw.h"
+#include "LookIds.h"
+#include "resource.h"
+#include "R4KbtnVw.h"
+#include "R4KcntVw.h"
+#include "R4KmnuVw.h"
 #include "CdrListView.h"
 #include "CdrTreeView.h"
 #include "PlenarApp.h"

@@ -4,7 +4,7 @@
 // disc is forgotten again. Also the session import offer and the media-dependent commands.
 #include "MainFrame.h"
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 #include "MediumChecks.h"
 #include "OvLayout.h"
 #include "OvTools.h"

@@ -2,7 +2,7 @@
 // recorder selection, erase), the log window and the engine's speed and erase questions.
 #include "MainFrame.h"
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 #include "DiscTools.h"
 #include "DiscMgrBuilder.h"
 #include "EngineCallbacks.h"

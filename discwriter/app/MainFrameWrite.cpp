@@ -4,8 +4,8 @@
 // passed test write) by posting WM_RECORDING_RESTART to itself.
 #include "MainFrame.h"
 
-#include "../../resources/plenar/resource.h"
-#include "../look/R4KbtnVw.h"
+#include "resource.h"
+#include "R4KbtnVw.h"
 #include "DiscMgrBuilder.h"
 #include "MediumChecks.h"
 #include "OvRecording.h"

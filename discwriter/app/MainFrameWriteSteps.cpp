@@ -3,7 +3,7 @@
 // passes, and the switch of a CD-Extra write to the recorder's mode 2.
 #include "MainFrame.h"
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 #include "MediumChecks.h"
 #include "OvRecording.h"
 #include "OvTools.h"

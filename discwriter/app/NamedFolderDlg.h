@@ -4,7 +4,7 @@
 
 #include <afxwin.h>
 
-#include "../look/PictureButtons.h"
+#include "PictureButtons.h"
 
 class CNamedFolderDlg : public CDialog
 {

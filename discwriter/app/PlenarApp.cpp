@@ -4,9 +4,9 @@
 #include <locale.h>
 #include <time.h>
 
-#include "../../resources/plenar/resource.h"
-#include "../../resources/plenar/LookIds.h"
-#include "../../resources/plenar/NewDiscIds.h"
+#include "resource.h"
+#include "LookIds.h"
+#include "NewDiscIds.h"
 #include "OvSettings.h"
 #include "MainFrame.h"
 #include "OvRecording.h"

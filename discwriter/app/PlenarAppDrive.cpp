@@ -3,7 +3,7 @@
 // recorder selection.
 #include "PlenarApp.h"
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 #include "DriveCapsDlg.h"
 #include "MainFrame.h"
 #include "OvRecording.h"

@@ -3,9 +3,9 @@
 // project on it.
 #include "PlenarApp.h"
 
-#include "../../resources/plenar/resource.h"
-#include "../../resources/plenar/CopyIds.h"
-#include "../../resources/plenar/NewDiscIds.h"
+#include "resource.h"
+#include "CopyIds.h"
+#include "NewDiscIds.h"
 #include "MainFrame.h"
 #include "MediumChecks.h"
 #include "OvTools.h"

@@ -6,7 +6,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 #include "ChoiceDialogs.h"
 #include "MainFrame.h"
 #include "OptionsAppState.h"

@@ -1,6 +1,6 @@
 #include "PromptBox.h"
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 #include "MainFrame.h"
 #include "PlenarApp.h"
 

@@ -1,6 +1,6 @@
 #include "SmallStatusDlg.h"
 
-#include "../../resources/plenar/UnusedDialogsIds.h"
+#include "UnusedDialogsIds.h"
 
 BEGIN_MESSAGE_MAP(CSmallStatusDlg, CDialog)
     ON_BN_CLICKED(IDC_SMALL_STATUS_CANCEL, OnStop)

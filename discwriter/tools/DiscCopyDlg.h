@@ -7,7 +7,7 @@
 #include <afxwin.h>
 #include <afxcoll.h>
 
-#include "../look/PictureButtons.h"
+#include "PictureButtons.h"
 #include "OvEngine.h"
 #include "RecordThread.h"
 

@@ -400,8 +400,10 @@ TEST_F(FrameLargeLayoutTest, DiscImageShowsItsProgressAndCancelLeavesNoFile)
     ::PostMessage(hCancel, BM_CLICK, 0, 0);
     ASSERT_TRUE(WaitUntilGone(hProgress));
     EXPECT_EQ(NULL, WaitForDialog(m_hProcess, "disc image has been written", 2000));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(strImage));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(strImage + _T(".tmp")));
+    EXPECT_TRUE(::WaitUntil("the cancelled image removed", [&] {
+        return ::GetFileAttributes(strImage) == INVALID_FILE_ATTRIBUTES &&
+               ::GetFileAttributes(strImage + _T(".tmp")) == INVALID_FILE_ATTRIBUTES;
+    }));
 }
 
 // The newest project of the recent list opens over a changed layout; the naming command given a
@@ -432,14 +434,15 @@ TEST_F(FrameTest, RecentProjectAndFileSystemCommands)
     const CString strProject = m_program.Path(_T("saved.pfl"));
     ::PostMessage(m_hMain, WM_SYSCOMMAND, ID_FILE_SAVE_AS, 0);
     ASSERT_TRUE(AnswerFileDialog(m_hProcess, strProject));
-    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(strProject));
+    ASSERT_TRUE(::WaitUntil("the project file", [&] { return ::GetFileAttributes(strProject) != INVALID_FILE_ATTRIBUTES; }));
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdNewFolder, 0);
     const int nTreeItems = (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) > 3; }));
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdRecentFirst, 0);
     EXPECT_TRUE(WaitUntil([&] { return (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) == 3; }))
         << "the saved layout without the new folder (" << nTreeItems << " items before)";
-    EXPECT_NE(-1, WindowTitle(m_hMain).Find(_T("saved"))) << (LPCTSTR)WindowTitle(m_hMain);
+    EXPECT_TRUE(::WaitUntil("the project's title", [&] { return WindowTitle(m_hMain).Find(_T("saved")) != -1; }))
+        << (LPCTSTR)WindowTitle(m_hMain);
 }
 
 // The general page's cache slider starts at the saved cache size and the accepted size is the

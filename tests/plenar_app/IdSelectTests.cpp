@@ -4,7 +4,7 @@
 
 #include <afxwin.h>
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 #include "DialogDriver.h"
 #include "IdSelectDlg.h"
 #include "PlenarAppTestSupport.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "../../resources/plenar/resource.h"
+#include "resource.h"
 #include "PlenarAppTestSupport.h"
 #include "PlenarInstance.h"
 #include "PlenarMessages.h"

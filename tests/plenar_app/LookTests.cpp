@@ -10,9 +10,9 @@
 #include "MainFrame.h"
 #include "PlenarAppTestSupport.h"
 
-#include "../../discwriter/look/CaptionButton.h"
-#include "../../discwriter/look/Dib.h"
-#include "../../discwriter/look/R4KcntVw.h"
+#include "CaptionButton.h"
+#include "Dib.h"
+#include "R4KcntVw.h"
 
 TEST(CapacityText, MegabytesGigabytesAndPercentAreTruncated)
 {

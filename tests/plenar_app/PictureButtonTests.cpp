@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "../../discwriter/look/PictureButtons.h"
+#include "PictureButtons.h"
 #include "PlenarAppTestSupport.h"
 
 namespace {

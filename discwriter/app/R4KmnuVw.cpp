@@ -1,8 +1,8 @@
 #include "R4KmnuVw.h"
 
-#include "../../resources/plenar/LookIds.h"
-#include "../../resources/plenar/CopyIds.h"
-#include "../../resources/plenar/resource.h"
+#include "LookIds.h"
+#include "CopyIds.h"
+#include "resource.h"
 #include "MainFrame.h"
 #include "PlenarApp.h"
 #include "PlenarDoc.h"

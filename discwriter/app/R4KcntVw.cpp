@@ -1,7 +1,7 @@
 #include "R4KcntVw.h"
 
-#include "../../resources/plenar/LookIds.h"
-#include "../../resources/plenar/resource.h"
+#include "LookIds.h"
+#include "resource.h"
 #include "MainFrame.h"
 #include "PlenarApp.h"
 #include "PlenarMessages.h"

@@ -1,6 +1,6 @@
 #include "PaneLook.h"
 
-#include "../../resources/plenar/LookIds.h"
+#include "LookIds.h"
 #include "MainFrame.h"
 
 BOOL CPaneBackground::Load(UINT nId)

@@ -1,7 +1,7 @@
 #include "R4KbtnVw.h"
 
-#include "../../resources/plenar/LookIds.h"
-#include "../../resources/plenar/resource.h"
+#include "LookIds.h"
+#include "resource.h"
 #include "PlenarApp.h"
 #include "PlenarMessages.h"
 #include "R4Ksplit.h"
