@@ -16,4 +16,5 @@ target_sources(jobs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DestinationSetNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileConvertPool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JobThreadCount.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JobHold.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UnfinishedBackupCleaner.cpp)

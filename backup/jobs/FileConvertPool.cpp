@@ -9,6 +9,7 @@
 #include "CConvertDataInstanceEntryClass.h"
 #include "CommonThreadClass.h"
 #include "FileEx.h"
+#include "JobHold.h"
 
 namespace
 {
@@ -33,13 +34,14 @@ CFileConvertPool::Worker::Worker()
 CFileConvertPool::Worker::~Worker()
 {
     delete[] middle;
-    delete[] staging;
+    if (staging != NULL)
+        pool->FreeMemory(staging);
 }
 
 CFileConvertPool::CFileConvertPool()
     : m_requested(0), m_claimed(0), m_taken(0), m_budget(0), m_inFlight(0), m_spareLimit(0), m_straight(false),
       m_stop(false),
-      m_job(NULL)
+      m_job(NULL), m_heap(::HeapCreate(0, 0, 0))
 {
     ::InitializeCriticalSection(&m_lock);
     ::InitializeConditionVariable(&m_work);
@@ -66,11 +68,13 @@ CFileConvertPool::~CFileConvertPool()
     for (Slot& slot : m_slots)
     {
         for (const Piece& piece : slot.pieces)
-            delete[] piece.data;
+            FreeMemory(piece.data);
         slot.pieces.clear();
     }
     for (unsigned char* buffer : m_spare)
-        delete[] buffer;
+        FreeMemory(buffer);
+    if (m_heap != NULL)
+        ::HeapDestroy(m_heap);
     ::DeleteCriticalSection(&m_lock);
 }
 
@@ -122,7 +126,7 @@ BOOL CFileConvertPool::Start(int threads, int compressionKind, int encryptionKin
             if (!m_straight && !BuildChain(*worker, compressionKind, encryptionKind, key, keyLength))
                 return FALSE;
             worker->middle = new unsigned char[kMiddleSize];
-            worker->staging = new unsigned char[kPieceSize];
+            worker->staging = AllocateMemory(kPieceSize);
             workers.push_back(std::move(worker));
         }
         for (std::unique_ptr<Worker>& worker : workers)
@@ -299,14 +303,8 @@ void CFileConvertPool::Run(Worker& worker)
 
 void CFileConvertPool::Pause()
 {
-    if (m_stop)
+    if (!WaitOutJobHold(m_job, m_stop))
         throw Stopped();
-    while (m_job != NULL && m_job->GetHold())
-    {
-        if (m_stop)
-            throw Stopped();
-        ::Sleep(5);
-    }
 }
 
 void CFileConvertPool::Convert(Worker& worker, Slot& slot)
@@ -502,7 +500,7 @@ void CFileConvertPool::Emit(Worker& worker, Slot& slot, DWORD size)
     }
     else
     {
-        piece.data = new unsigned char[size];
+        piece.data = AllocateMemory(size);
         memcpy(piece.data, worker.staging, size);
     }
     ::EnterCriticalSection(&m_lock);
@@ -547,7 +545,7 @@ unsigned char* CFileConvertPool::TakeBuffer()
         m_spare.pop_back();
     }
     ::LeaveCriticalSection(&m_lock);
-    return buffer != NULL ? buffer : new unsigned char[kPieceSize];
+    return buffer != NULL ? buffer : AllocateMemory(kPieceSize);
 }
 
 void CFileConvertPool::FreePiece(const Piece& piece)
@@ -562,5 +560,19 @@ void CFileConvertPool::FreePiece(const Piece& piece)
         if (kept)
             return;
     }
-    delete[] piece.data;
+    FreeMemory(piece.data);
+}
+
+unsigned char* CFileConvertPool::AllocateMemory(size_t size)
+{
+    void* block = m_heap != NULL ? ::HeapAlloc(m_heap, 0, size) : NULL;
+    if (block == NULL)
+        throw std::bad_alloc();
+    return static_cast<unsigned char*>(block);
+}
+
+void CFileConvertPool::FreeMemory(unsigned char* block)
+{
+    if (block != NULL && m_heap != NULL)
+        ::HeapFree(m_heap, 0, block);
 }

@@ -121,6 +121,10 @@ private:
     BOOL IsHead(const Slot& slot) const;
     unsigned char* TakeBuffer();
     void FreePiece(const Piece& piece);
+    // The pieces' memory, from a heap of the pool's own: the pieces of small files come and go
+    // between the records of the catalog, which stay, and would leave the process heap in holes.
+    unsigned char* AllocateMemory(size_t size);
+    void FreeMemory(unsigned char* block);
     int WaitOldest(DWORD ms, int wanted);
     BOOL BuildChain(Worker& worker, int compressionKind, int encryptionKind, const void* key, unsigned keyLength);
 
@@ -141,6 +145,7 @@ private:
     bool m_straight;   // both kinds copy unchanged: the bytes go as they are read
     volatile bool m_stop;
     const CommonThreadClass* m_job;
+    HANDLE m_heap;
 
     CFileConvertPool(const CFileConvertPool&);
     CFileConvertPool& operator=(const CFileConvertPool&);

@@ -7,5 +7,8 @@ target_sources(jobs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RestoreListWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RestoreThreadClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RestoreFileList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RestoreFileDecoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RestoreFilePlacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RestoreDecodePool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RestoreTemporaryFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RestoreWorker.cpp)

@@ -1,5 +1,7 @@
 #include "RestoreFileList.h"
 #include <limits.h>
+#include <deque>
+#include <memory>
 #include <vector>
 #include "BackupFileCollectionClass.h"
 #include "BackupHistoryInfoClass.h"
@@ -27,6 +29,10 @@
 #include "FileSystem.h"
 #include "ObjectInfoClass.h"
 #include "RestoreCopyFileInfoClass.h"
+#include "RestoreDecodePool.h"
+#include "RestoreEntryFailure.h"
+#include "RestoreFileDecoder.h"
+#include "RestoreFilePlacement.h"
 #include "RestorePathChecks.h"
 #include "RestoreTemporaryFiles.h"
 #include "RestoreThreadClass.h"
@@ -43,62 +49,14 @@ const DWORD kDecodePollMs = 10;
 const DWORD kBarIntervalMs = 250;
 const ULONGLONG kLargeStored = 4 * 1024 * 1024;
 
-// An entry that failed: the Win32 error to show.
-struct EntryFailure
-{
-    explicit EntryFailure(DWORD error) : error(error) {}
-    DWORD error;
-};
-
 void FailEntry(DWORD error)
 {
-    throw EntryFailure(error);
+    FailRestoreEntry(error);
 }
 
 void FailPlain()
 {
-    throw EntryFailure(::GetLastError());
-}
-
-// Deletes a temporary file at scope end unless it was handed on.
-class TemporaryFileGuard
-{
-public:
-    TemporaryFileGuard() {}
-    ~TemporaryFileGuard()
-    {
-        if (file.m_hFile != CFile::hFileNull)
-            file.Abort();
-        if (!path.IsEmpty())
-        {
-            const DWORD kept = ::GetLastError();
-            ForceDeleteFile(path);
-            ::SetLastError(kept);
-        }
-    }
-    CString path;
-    CFileEx file;
-};
-
-DWORD ReadBigEndian(const unsigned char* bytes)
-{
-    return (static_cast<DWORD>(bytes[0]) << 24) | (static_cast<DWORD>(bytes[1]) << 16) |
-           (static_cast<DWORD>(bytes[2]) << 8) | static_cast<DWORD>(bytes[3]);
-}
-
-// Renames an open file (opened with delete access): no second open of it by name.
-BOOL RenameOpenFile(HANDLE file, const CString& target, BOOL replace)
-{
-    const int characters = ::MultiByteToWideChar(CP_ACP, 0, target, -1, NULL, 0);
-    if (characters <= 0)
-        return FALSE;
-    std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + characters * sizeof(WCHAR));
-    FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = replace ? TRUE : FALSE;
-    info->RootDirectory = NULL;
-    info->FileNameLength = static_cast<DWORD>((characters - 1) * sizeof(WCHAR));
-    ::MultiByteToWideChar(CP_ACP, 0, target, -1, info->FileName, characters);
-    return ::SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
+    FailRestoreEntryPlain();
 }
 
 int ClampTenths(ULONGLONG bytes)
@@ -107,7 +65,31 @@ int ClampTenths(ULONGLONG bytes)
     return tenths > static_cast<ULONGLONG>(INT_MAX) ? INT_MAX : static_cast<int>(tenths);
 }
 
-class RestoreListRunner
+// An entry of the list on its way: a file its decoding thread works on, or a result already known.
+// The entries are concluded (logged, reported, put in place) in the list's order.
+struct PendingEntry
+{
+    PendingEntry(int listIndex, const CString& target, BOOL declined)
+        : index(listIndex), path(target), record(NULL), known(FALSE), written(FALSE), failed(FALSE), error(0),
+          noRetry(declined), existing(0), stored(0), concluded(FALSE)
+    {
+    }
+
+    int index;
+    CString path;
+    const CFileInfoClass* record;
+    BOOL known;      // the result is known: written, or failed with error
+    BOOL written;
+    BOOL failed;
+    DWORD error;
+    BOOL noRetry;
+    int existing;    // what stood at the target when the entry was decided
+    ULONGLONG stored;
+    BOOL concluded;
+    CRestoreDecodePool::Task task;   // the temporary file, decoded by a thread of the pool
+};
+
+class RestoreListRunner : private CRestoreFileDecoder::Host
 {
 public:
     RestoreListRunner(RestoreThreadClass* thread, int& serialNumber, BackupRestoreFunctionClass* backEnd,
@@ -117,30 +99,45 @@ public:
           m_temporary(thread->temporaryFiles != NULL ? thread->temporaryFiles : &m_ownTemporary), m_serial(serialNumber), m_backEnd(backEnd), m_history(history),
           m_local(localConverter), m_medium(mediumConverter), m_basePath(basePath), m_lastPoll(::GetTickCount()),
           m_barTime(::GetTickCount() - kBarIntervalMs), m_textTime(::GetTickCount() - kBarIntervalMs),
-          m_lastVolume(NULL), m_lastBackupNumber(0), m_lastVolumeNumber(0)
+          m_lastVolume(NULL), m_lastBackupNumber(0), m_lastVolumeNumber(0), m_decoder(thread->keyMaterial),
+          m_showBar(FALSE), m_resolvedBackupNumber(-1), m_resolvedVolumeNumber(0), m_concluding(FALSE), m_window(1)
     {
     }
 
     void Run(const CString& workingFolder, CRestoreCopyFileInfoClass* list);
 
 private:
+    enum EntryResult { kEntrySkipped, kEntryWritten, kEntryPending };
     void RestoreEntry(CRestoreCopyFileInfoClass* list, int index);
     BOOL RestoreFolder(const CString& path, CObjectInfoClass* object);
-    BOOL RestoreFile(const CString& path, CFileInfoClass* record, BOOL& noRetry);
+    int RestoreFile(const CString& path, CFileInfoClass* record, BOOL& noRetry, int index);
     // What stands at a file's target: nothing, a file to replace, or a file to keep (the overwrite
     // mode or the user's answer); a folder there fails the entry.
     enum Existing { kNothingThere, kReplaceExisting, kKeepExisting };
     int DecideExisting(const CString& path, const CFileInfoClass* record, BOOL& noRetry);
-    // Gives the whole temporary file, still open, the target's name; FALSE with the Win32 error.
-    BOOL PutInPlace(CFileEx& temporary, const CString& path, BOOL replace);
-    // The attributes of the file record, set on the file put in place.
-    void ApplyAttributes(const CString& path, const CFileInfoClass* record);
-    void SetAttributeInfo(const CString& path, const CFileInfoClass* record);
+    // Gives a decoded temporary file the target's name, deciding again when a file of the name came
+    // meanwhile; FALSE when the file there is kept.
+    BOOL PlaceDecoded(PendingEntry& entry);
     int AskOverwrite(const CString& path, const CFileInfoClass* record, const DateInfoClass& existing);
     BOOL AskInUse(const CString& path);
-    void PrepareDecoders(const CFileInfoClass* record, CConvertDataBaseClass*& decrypt,
-                         CConvertDataBaseClass*& decompress);
+    // The full paths of the volumes of a file's pieces when a decoding thread can read them as
+    // they are: no change of backup folder or medium, nothing to copy. FALSE otherwise.
+    BOOL ResolveVolumes(const CFileInfoClass* record, std::vector<CString>& volumes);
+    // The entry's result once the entries before it have theirs.
+    void AddKnown(int index, const CString& path, BOOL written, BOOL failed, DWORD error, BOOL noRetry);
+    // Concludes the first entries that are done, and waits for the first while the window is full.
+    void ConcludeReady();
+    // Concludes every entry on its way; nothing while an entry is being concluded.
+    void Drain();
+    void ConcludeFirst();
+    void WaitForDecoded(PendingEntry& entry);
+    void Conclude(PendingEntry& entry);
+    // After a stop: the threads end, the files they put in place are logged, the others removed.
+    void Abandon();
+    // Decodes a file on this thread, through the volume cache and changes of source.
     void DecodeInto(const CFileInfoClass* record, CFileEx& target);
+    CFileEx* GetVolume(int index, const CDataBlockInfoClass& block) override;
+    void Step(ULONGLONG done) override;
     CFileEx* GetVolume(const CDataBlockInfoClass& block);
     CFileEx* OpenVolume(const CDataBlockInfoClass& block);
     void ChangeSource(int serialNumber);
@@ -160,8 +157,6 @@ private:
     CString& m_basePath;
     CString m_restoreFolder;
     CString m_entryPath;
-    CConvertDataInstanceArrayClass m_chain;
-    TemporaryMemoryClass<unsigned char*> m_buffer;
     CacheHolderArrayClass<RestoredFileCacheEntryClass> m_cache;
     DWORD m_lastPoll;   // tick count of the decode loop's last look at the status protocol
     DWORD m_barTime;    // tick count of the lower bar's last reset
@@ -171,6 +166,19 @@ private:
     int m_lastBackupNumber;
     int m_lastVolumeNumber;
     DateInfoClass m_lastBackupDate;
+    CRestoreFileDecoder m_decoder;   // this thread's, for the files decoded here
+    BOOL m_showBar;                  // the file decoded here moves the lower bar
+    // The volume a decoding thread was last told of, looked up once for the small files it holds.
+    int m_resolvedBackupNumber;
+    int m_resolvedVolumeNumber;
+    DateInfoClass m_resolvedDate;
+    CString m_resolvedPath;
+    // Entries on their way, in the list's order; the pool is declared after them so that its threads
+    // stop before the entries go.
+    std::deque<std::unique_ptr<PendingEntry>> m_pending;
+    CRestoreDecodePool m_pool;
+    BOOL m_concluding;
+    size_t m_window;    // entries on their way at most
 };
 
 void RestoreListRunner::Run(const CString& workingFolder, CRestoreCopyFileInfoClass* list)
@@ -183,14 +191,202 @@ void RestoreListRunner::Run(const CString& workingFolder, CRestoreCopyFileInfoCl
     }
     if (list == NULL || list->GetCount() == 0)
         return;
-    if (m_buffer.Resize(CConvertDataBaseClass::kBufferSize) == NULL || !m_cache.SetCapacity(kCacheSlots))
+    if (!m_cache.SetCapacity(kCacheSlots))
         AfxThrowMemoryException();
     m_thread->SetProgress1Range(0, list->GetCount());
     m_thread->SetProgress1Pos(0, TRUE);
     m_thread->ShowProgress1(TRUE);
-    for (int i = 0; i < list->GetCount(); ++i)
-        RestoreEntry(list, i);
+    try
+    {
+        for (int i = 0; i < list->GetCount(); ++i)
+        {
+            RestoreEntry(list, i);
+            ConcludeReady();
+        }
+        Drain();
+    }
+    catch (...)
+    {
+        Abandon();
+        throw;
+    }
+    m_pool.Stop();
     m_temporary->RemoveFolders();
+}
+
+void RestoreListRunner::AddKnown(int index, const CString& path, BOOL written, BOOL failed, DWORD error,
+                                 BOOL noRetry)
+{
+    std::unique_ptr<PendingEntry> entry(new PendingEntry(index, path, noRetry));
+    entry->known = TRUE;
+    entry->written = written;
+    entry->failed = failed;
+    entry->error = error;
+    if (m_pending.empty())
+    {
+        Conclude(*entry);
+        return;
+    }
+    m_pending.push_back(std::move(entry));
+}
+
+void RestoreListRunner::ConcludeReady()
+{
+    while (!m_pending.empty() &&
+           (m_pending.size() >= m_window || m_pending.front()->known || m_pool.IsDone(m_pending.front()->task)))
+        ConcludeFirst();
+}
+
+void RestoreListRunner::Drain()
+{
+    if (m_concluding)
+        return;
+    while (!m_pending.empty())
+        ConcludeFirst();
+}
+
+void RestoreListRunner::ConcludeFirst()
+{
+    PendingEntry& entry = *m_pending.front();
+    if (!entry.known)
+        WaitForDecoded(entry);
+    m_concluding = TRUE;
+    try
+    {
+        Conclude(entry);
+    }
+    catch (...)
+    {
+        m_concluding = FALSE;
+        throw;
+    }
+    m_concluding = FALSE;
+    m_pending.pop_front();
+}
+
+void RestoreListRunner::WaitForDecoded(PendingEntry& entry)
+{
+    if (m_pool.IsDone(entry.task))
+        return;
+    // The file being waited for is the one the status lines and the bars show.
+    m_entryPath = entry.path;
+    DWORD now = ::GetTickCount();
+    m_textTime = now;
+    m_thread->SetProgress1Pos(entry.index, FALSE);
+    ShowEntryTexts(FALSE);
+    const BOOL showBar = entry.stored >= kLargeStored || now - m_barTime >= kBarIntervalMs;
+    if (showBar)
+    {
+        m_barTime = now;
+        m_thread->SetProgress2Range(0, ClampTenths(entry.stored));
+        m_thread->SetProgress2Pos(0, TRUE);
+        m_thread->ShowProgress2(TRUE);
+    }
+    while (!m_pool.WaitDone(entry.task, kDecodePollMs))
+    {
+        now = ::GetTickCount();
+        if (now - m_lastPoll >= kDecodePollMs)
+        {
+            m_lastPoll = now;
+            WaitWhileHeld();
+        }
+        if (showBar)
+        {
+            const int upper = m_thread->GetProgress2Upper();
+            const int done = static_cast<int>(entry.task.doneTenths);
+            const int tenths = done < upper ? done : upper;
+            m_thread->SetProgress2Pos(tenths, tenths == 0 || tenths == upper);
+        }
+    }
+}
+
+void RestoreListRunner::Conclude(PendingEntry& entry)
+{
+    entry.concluded = TRUE;
+    BOOL written = entry.written;
+    if (!entry.known)
+    {
+        switch (entry.task.outcome)
+        {
+        case CRestoreDecodePool::Task::kPlaced:
+            written = TRUE;
+            break;
+        case CRestoreDecodePool::Task::kNoMemory:
+            AfxThrowMemoryException();
+            break;
+        case CRestoreDecodePool::Task::kDecoded:
+        case CRestoreDecodePool::Task::kNameTaken:
+            try
+            {
+                written = PlaceDecoded(entry);
+            }
+            catch (RestoreEntryFailure& failure)
+            {
+                ReportFailure(entry.path, failure.error, entry.noRetry);
+                return;
+            }
+            catch (CFileException* e)
+            {
+                const DWORD error = e->m_lOsError != 0 ? static_cast<DWORD>(e->m_lOsError) : ERROR_GEN_FAILURE;
+                e->Delete();
+                ReportFailure(entry.path, error, entry.noRetry);
+                return;
+            }
+            break;
+        default:
+            ReportFailure(entry.path, entry.task.error, entry.noRetry);
+            return;
+        }
+    }
+    else if (entry.failed)
+    {
+        ReportFailure(entry.path, entry.error, entry.noRetry);
+        return;
+    }
+    m_thread->WriteLog(written ? m_thread->restoredText : m_thread->skippedText, entry.path);
+}
+
+void RestoreListRunner::Abandon()
+{
+    m_pool.Stop();
+    for (const std::unique_ptr<PendingEntry>& entry : m_pending)
+    {
+        if (entry->concluded || entry->known || !m_pool.IsDone(entry->task) ||
+            entry->task.outcome != CRestoreDecodePool::Task::kPlaced)
+            continue;
+        try
+        {
+            m_thread->WriteLog(m_thread->restoredText, entry->path);
+        }
+        catch (CException* e)
+        {
+            e->Delete();
+        }
+    }
+    m_pending.clear();
+}
+
+BOOL RestoreListRunner::PlaceDecoded(PendingEntry& entry)
+{
+    CRestoreDecodePool::Task& task = entry.task;
+    int existing = entry.existing;
+    if (!PutRestoredFileInPlace(task.temporary, entry.path, existing == kReplaceExisting))
+    {
+        const DWORD error = ::GetLastError();
+        // A file of the name came since the look (one this restore wrote before, in another
+        // request): it is decided on as any other.
+        if (existing != kNothingThere || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS))
+            FailEntry(error);
+        existing = DecideExisting(entry.path, entry.record, entry.noRetry);
+        if (existing == kKeepExisting)
+            return FALSE;
+        if (!PutRestoredFileInPlace(task.temporary, entry.path, existing == kReplaceExisting))
+            FailPlain();
+    }
+    task.temporaryPath.Empty();
+    task.temporary.Close();
+    ApplyRestoredAttributes(entry.path, entry.record);
+    return TRUE;
 }
 
 void RestoreListRunner::WaitWhileHeld()
@@ -228,36 +424,39 @@ void RestoreListRunner::RestoreEntry(CRestoreCopyFileInfoClass* list, int index)
     // Catalog names are outside input: a path that leaves the chosen folder is never written.
     if (!m_thread->destinationFolder.IsEmpty() && !IsRestorePathWithin(m_thread->destinationFolder, path))
     {
-        ReportFailure(path, ERROR_INVALID_NAME, FALSE);
+        AddKnown(index, path, FALSE, TRUE, ERROR_INVALID_NAME, FALSE);
         return;
     }
 
-    BOOL written = TRUE;
+    int result = kEntryWritten;
     BOOL noRetry = FALSE;
     try
     {
         if (list->IsFolderEntry(index))
         {
             // The folders come after the files: their temporary folders go before their times are set.
+            Drain();
+            m_entryPath = path;
             m_temporary->RemoveFolders();
-            written = RestoreFolder(path, list->GetObject(index));
+            result = RestoreFolder(path, list->GetObject(index)) ? kEntryWritten : kEntrySkipped;
         }
         else
-            written = RestoreFile(path, list->GetRecord(index), noRetry);
+            result = RestoreFile(path, list->GetRecord(index), noRetry, index);
     }
-    catch (EntryFailure& failure)
+    catch (RestoreEntryFailure& failure)
     {
-        ReportFailure(path, failure.error, noRetry);
+        AddKnown(index, path, FALSE, TRUE, failure.error, noRetry);
         return;
     }
     catch (CFileException* e)
     {
         const DWORD error = e->m_lOsError != 0 ? static_cast<DWORD>(e->m_lOsError) : ERROR_GEN_FAILURE;
         e->Delete();
-        ReportFailure(path, error, noRetry);
+        AddKnown(index, path, FALSE, TRUE, error, noRetry);
         return;
     }
-    m_thread->WriteLog(written ? m_thread->restoredText : m_thread->skippedText, path);
+    if (result != kEntryPending)
+        AddKnown(index, path, result == kEntryWritten, FALSE, 0, noRetry);
 }
 
 void RestoreListRunner::ShowEntryTexts(BOOL forced)
@@ -313,6 +512,9 @@ int RestoreListRunner::AskOverwrite(const CString& path, const CFileInfoClass* r
     // Nobody decides: the file that is there is kept.
     if (m_thread->unattended)
         return kRestoreSkip;
+    // The questions come in the list's order: the entries before this one are concluded first.
+    Drain();
+    m_entryPath = path;
     CustomMessageBoxParamClass param;
     if (record->lastWriteTime < existing)
         param.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_NEW_FILE_FOUND_ASKING_CONTINUE";
@@ -350,6 +552,8 @@ BOOL RestoreListRunner::AskInUse(const CString& path)
     // Nobody decides: a file another program holds is not replaced.
     if (m_thread->unattended)
         return FALSE;
+    Drain();
+    m_entryPath = path;
     CustomMessageBoxParamClass param;
     param.m_messageKey = "IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_OPEN_FILE_ASKING_CONTINUE";
     param.m_placeholders.SetAt("--DST FILE NAME--", path);
@@ -361,7 +565,7 @@ BOOL RestoreListRunner::AskInUse(const CString& path)
     return m_thread->ShowCustomMessageBox(param).m_button == 611;
 }
 
-BOOL RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record, BOOL& noRetry)
+int RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record, BOOL& noRetry, int index)
 {
     // A record that lost a field its data need would restore wrong bytes in silence.
     if (record == NULL || record->missingFields != 0)
@@ -373,44 +577,112 @@ BOOL RestoreListRunner::RestoreFile(const CString& path, CFileInfoClass* record,
     }
     // In a folder this restore made, nothing stands at a target but what the restore put there: the
     // look is saved, as a name that is not there costs a search through its folder.
-    int existing = m_temporary->MadeFolder(GetParentFolder(path)) ? kNothingThere
-                                                                   : DecideExisting(path, record, noRetry);
+    const int existing = m_temporary->MadeFolder(GetParentFolder(path)) ? kNothingThere
+                                                                         : DecideExisting(path, record, noRetry);
     if (existing == kKeepExisting)
-        return FALSE;
+        return kEntrySkipped;
 
     // The data go into a temporary file beside the target, which takes the target's name only
     // when every byte is decoded and its times are set: a failed, stopped or interrupted entry
     // never leaves a half-written file under the target's name, and an existing file stays as it
-    // was until then.
-    TemporaryFileGuard temporary;
-    temporary.path = m_temporary->Create(path, temporary.file);
-    if (temporary.path.IsEmpty())
+    // was until then (and until every entry before it is concluded).
+    std::unique_ptr<PendingEntry> entry(new PendingEntry(index, path, noRetry));
+    entry->record = record;
+    entry->existing = existing;
+    entry->stored = CRestoreFileDecoder::GetStoredBytes(record);
+    CRestoreDecodePool::Task& task = entry->task;
+    task.record = record;
+    task.path = path;
+    task.placeWhenDone = existing == kNothingThere;
+    task.temporaryFiles = m_temporary;
+    task.temporaryFolder = m_temporary->PrepareFolder(path);
+    if (task.temporaryFolder.IsEmpty())
         FailPlain();
-    DecodeInto(record, temporary.file);
-    // The decoded data must have the size the catalog gives, or they are not the file.
-    if (temporary.file.GetLength64() != record->fileSize)
-        FailEntry(ERROR_INVALID_DATA);
-    // The times go with the open file; the attributes by name, as a name may make a file hidden.
-    if (!SetOpenFileTimes(temporary.file.m_hFile, record->creationTime, record->lastWriteTime,
-                          record->lastAccessTime))
-        FailPlain();
-
-    if (!PutInPlace(temporary.file, path, existing == kReplaceExisting))
+    if (!m_pool.IsStarted())
     {
-        const DWORD error = ::GetLastError();
-        // A file of the name came since the look (one this restore wrote before, in another
-        // request): it is decided on as any other.
-        if (existing != kNothingThere || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS))
-            FailEntry(error);
-        existing = DecideExisting(path, record, noRetry);
-        if (existing == kKeepExisting)
-            return FALSE;
-        if (!PutInPlace(temporary.file, path, existing == kReplaceExisting))
-            FailPlain();
+        // The threads create and decode the files while this one decides on the next ones.
+        const int threads = m_thread->threadCount > 0 ? m_thread->threadCount : 1;
+        if (m_pool.Start(threads, m_thread->keyMaterial, m_thread))
+            m_window = static_cast<size_t>(m_pool.GetThreadCount()) * 4 + 16;
     }
-    temporary.path.Empty();
-    temporary.file.Close();
-    ApplyAttributes(path, record);
+    // The threads make the temporary files as well: the creation of small files overlaps.
+    if (m_pool.IsStarted() && ResolveVolumes(record, task.volumes))
+    {
+        m_pool.Submit(&task);
+        m_pending.push_back(std::move(entry));
+        return kEntryPending;
+    }
+
+    // A change of backup folder or medium, or a volume to copy first, is done here as the list
+    // comes to it, after the entries before it: they may ask their questions first.
+    Drain();
+    m_pool.CloseVolumes();
+    task.temporaryPath = m_temporary->CreateIn(task.temporaryFolder, task.temporary);
+    if (task.temporaryPath.IsEmpty())
+        FailPlain();
+    m_entryPath = path;
+    const DWORD started = ::GetTickCount();
+    m_showBar = entry->stored >= kLargeStored || started - m_barTime >= kBarIntervalMs;
+    if (m_showBar)
+    {
+        m_barTime = started;
+        m_thread->SetProgress2Range(0, ClampTenths(entry->stored));
+        m_thread->SetProgress2Pos(0, TRUE);
+        m_thread->ShowProgress2(TRUE);
+    }
+    DecodeInto(record, task.temporary);
+    SealRestoredFile(task.temporary, record);
+    const BOOL written = PlaceDecoded(*entry);
+    noRetry = entry->noRetry;
+    return written ? kEntryWritten : kEntrySkipped;
+}
+
+BOOL RestoreListRunner::ResolveVolumes(const CFileInfoClass* record, std::vector<CString>& volumes)
+{
+    const BOOL inPlace = m_history->backupInfo->destination.kind == CDestinationClass::kHardDisk && !m_basePath.IsEmpty();
+    for (int k = 0; k < record->dataBlocks.GetCount(); ++k)
+    {
+        const CDataBlockInfoClass& block = *record->dataBlocks.GetAt(k);
+        if (block.backupNumber != m_serial)
+            return FALSE;
+        if (block.backupNumber == m_resolvedBackupNumber && block.volumeNumber == m_resolvedVolumeNumber &&
+            block.backupDate == m_resolvedDate)
+        {
+            volumes.push_back(m_resolvedPath);
+            continue;
+        }
+        const CString backupFolder = CombinePath(m_medium->GetDataFolderPath(),
+                                                 FormatDateInfoAsTimestamp(block.backupDate, TRUE), kTrailingRemove);
+        const CString relative = CombinePath(backupFolder, MakeDataFileName(block.volumeNumber), kTrailingRemove);
+        CString path;
+        if (inPlace)
+        {
+            BOOL isFolder = FALSE;
+            if (!m_backEnd->Exists(relative, &isFolder) || isFolder)
+                return FALSE;
+            path = CombinePath(m_basePath, relative, kTrailingRemove);
+        }
+        else
+        {
+            // A volume copied from a medium before: its copy stays until the cache lets it go, which
+            // happens only here, with no file on its way.
+            const RestoredFileCacheEntryClass key(static_cast<DWORD>(block.backupNumber), block.backupDate, relative,
+                                                  NULL);
+            for (int slot = 0; slot < m_cache.GetCapacity() && path.IsEmpty(); ++slot)
+            {
+                const RestoredFileCacheEntryClass* cached = m_cache.GetAt(slot);
+                if (cached != NULL && cached->localCopy != NULL && cached->IsSameKey(key))
+                    path = cached->localCopy->GetFilePath();
+            }
+            if (path.IsEmpty())
+                return FALSE;
+        }
+        m_resolvedBackupNumber = block.backupNumber;
+        m_resolvedVolumeNumber = block.volumeNumber;
+        m_resolvedDate = block.backupDate;
+        m_resolvedPath = path;
+        volumes.push_back(path);
+    }
     return TRUE;
 }
 
@@ -449,107 +721,13 @@ int RestoreListRunner::DecideExisting(const CString& path, const CFileInfoClass*
     return kReplaceExisting;
 }
 
-BOOL RestoreListRunner::PutInPlace(CFileEx& temporary, const CString& path, BOOL replace)
-{
-    DWORD oldAttributes = 0;
-    const BOOL hadOld = replace && GetPathAttributes(path, oldAttributes);
-    // A read-only, hidden or system file is not replaced by a rename: its attributes go first.
-    if (hadOld && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
-        SetPathAttributes(path, FILE_ATTRIBUTE_NORMAL);
-    if (RenameOpenFile(temporary.m_hFile, path, replace))
-        return TRUE;
-    const DWORD error = ::GetLastError();
-    if (hadOld)
-        SetPathAttributes(path, oldAttributes);
-    ::SetLastError(error);
-    return FALSE;
-}
-
-void RestoreListRunner::ApplyAttributes(const CString& path, const CFileInfoClass* record)
-{
-    DWORD current = 0;
-    if (!GetPathAttributes(path, current))
-        FailPlain();
-    if ((current & kCompressedBit) != 0)
-    {
-        SetAttributeInfo(path, record);
-        return;
-    }
-    DWORD wanted = record->attributes & ~kCompressedBit;
-    if (wanted == 0)
-        wanted = FILE_ATTRIBUTE_NORMAL;
-    if (wanted != current && !::SetFileAttributesA(path, wanted))
-        FailPlain();
-}
-
-void RestoreListRunner::SetAttributeInfo(const CString& path, const CFileInfoClass* record)
-{
-    FileAttributeInfo info;
-    if (!GetFileAttributeInfo(path, info))
-        FailPlain();
-    info.attributes = (record->attributes & ~kCompressedBit) | (info.attributes & kCompressedBit);
-    if (info.attributes == 0)
-        info.attributes = FILE_ATTRIBUTE_NORMAL;
-    info.creationTime = record->creationTime;
-    info.lastAccessTime = record->lastAccessTime;
-    info.lastWriteTime = record->lastWriteTime;
-    if (!SetFileAttributeInfo(path, info, NULL))
-        FailPlain();
-}
-
-void RestoreListRunner::PrepareDecoders(const CFileInfoClass* record, CConvertDataBaseClass*& decrypt,
-                                        CConvertDataBaseClass*& decompress)
-{
-    try
-    {
-        decompress = m_chain.FindOrAddKind(record->compressionKind)->m_pConverter;
-        decrypt = m_chain.FindOrAddKind(record->encryptionKind)->m_pConverter;
-    }
-    catch (StatusError::Error)
-    {
-        FailEntry(ERROR_INVALID_DATA);
-    }
-    if (decompress == NULL || decrypt == NULL || decompress == decrypt)
-        FailEntry(ERROR_INVALID_DATA);
-    if (!decompress->IsInitialized())
-    {
-        CConvertDataBaseClass::InitParam param(0);
-        if (!decompress->Initialize(&param))
-            FailPlain();
-    }
-    if (!decrypt->IsInitialized())
-    {
-        // The key copy goes with the parameter, which wipes it.
-        CConvertDataBaseClass::EncodeInitParam param(0);
-        const TemporaryMemoryClass<char*>* key = m_thread->keyMaterial;
-        if (key != NULL && key->m_size != 0 && !param.SetKeyMaterial(key->m_buffer, key->m_size))
-            AfxThrowMemoryException();
-        if (!decrypt->Initialize(&param))
-            FailPlain();
-    }
-    int streamContext = 0;
-    if (!decompress->Reset(&streamContext) || !decrypt->Reset(&streamContext))
-        FailPlain();
-    if (record->compressionInfo.m_size >= 4)
-    {
-        const DWORD value = ReadBigEndian(record->compressionInfo.m_buffer);
-        if (!decompress->SetDecodeInfo(&value))
-            FailPlain();
-    }
-    if (record->encryptionInfo.m_size >= 4)
-    {
-        const DWORD value = ReadBigEndian(record->encryptionInfo.m_buffer);
-        if (!decrypt->SetDecodeInfo(&value))
-            FailPlain();
-    }
-}
-
 void RestoreListRunner::ChangeSource(int serialNumber)
 {
     const int lower1 = m_thread->GetProgress1Lower(), upper1 = m_thread->GetProgress1Upper();
     const int pos1 = m_thread->GetProgress1Pos();
     const int lower2 = m_thread->GetProgress2Lower(), upper2 = m_thread->GetProgress2Upper();
     const int pos2 = m_thread->GetProgress2Pos();
+    m_resolvedBackupNumber = -1;
     if (!m_backEnd->CloseAll())
         THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
     CDestinationClass& destination = m_history->backupInfo->destination;
@@ -689,103 +867,29 @@ CFileEx* RestoreListRunner::OpenVolume(const CDataBlockInfoClass& block)
 
 void RestoreListRunner::DecodeInto(const CFileInfoClass* record, CFileEx& target)
 {
-    const int count = record->dataBlocks.GetCount();
-    ULONGLONG stored = 0;
-    for (int k = 0; k < count; ++k)
-    {
-        const CDataBlockInfoClass* block = record->dataBlocks.GetAt(k);
-        if (block->endOffset < block->startOffset)
-            FailEntry(ERROR_INVALID_DATA);
-        stored += block->endOffset - block->startOffset;
-    }
-    const DWORD started = ::GetTickCount();
-    const BOOL showBar = stored >= kLargeStored || started - m_barTime >= kBarIntervalMs;
-    if (showBar)
-    {
-        m_barTime = started;
-        m_thread->SetProgress2Range(0, ClampTenths(stored));
-        m_thread->SetProgress2Pos(0, TRUE);
-        m_thread->ShowProgress2(TRUE);
-    }
-    if (count == 0)
-        return;
+    m_decoder.Decode(record, target, *this);
+}
 
-    CConvertDataBaseClass* decrypt = NULL;
-    CConvertDataBaseClass* decompress = NULL;
-    PrepareDecoders(record, decrypt, decompress);
-    typedef CConvertDataBaseClass C;
-    ULONGLONG middleWritten = 0;
-    ULONGLONG fileWritten = 0;
-    ULONGLONG done = 0;
-    BOOL finished = FALSE;
-    for (int k = 0; k < count && !finished; ++k)
-    {
-        const CDataBlockInfoClass* block = record->dataBlocks.GetAt(k);
-        CFileEx* volume = GetVolume(*block);
-        // A piece that runs past the end of its volume is damage, not data.
-        if (static_cast<ULONGLONG>(block->endOffset) > volume->GetLength64())
-            FailEntry(ERROR_HANDLE_EOF);
-        if (!decrypt->SetInputFile(volume, block->startOffset, block->endOffset, k + 1 < count))
-            FailPlain();
-        if (k == 0)
-        {
-            if (!decrypt->SetOutputMemory(m_buffer.m_buffer, C::kBufferSize, &middleWritten) ||
-                !decompress->SetOutputFile(&target, _I64_MAX, &fileWritten))
-                FailPlain();
-        }
-        for (;;)
-        {
-            // A look at the queue can cost a round trip to another process: one per poll interval.
-            const DWORD now = ::GetTickCount();
-            if (now - m_lastPoll >= kDecodePollMs)
-            {
-                m_lastPoll = now;
-                WaitWhileHeld();
-            }
-            if (showBar)
-            {
-                const int upper = m_thread->GetProgress2Upper();
-                const int tenths = ClampTenths(done) < upper ? ClampTenths(done) : upper;
-                m_thread->SetProgress2Pos(tenths, tenths == 0 || tenths == upper);
-            }
-            const int step = decrypt->ConvertData();
-            if (step == C::kProgress)
-                continue;
-            if (step == C::kNeedInput)
-            {
-                if (k + 1 == count)
-                    FailEntry(ERROR_HANDLE_EOF);
-                break;
-            }
-            if (step != C::kOutputFull && step != C::kFinished)
-                FailPlain();
-            const BOOL more = step == C::kOutputFull;
-            if (!decompress->SetInputMemory(m_buffer.m_buffer, static_cast<LONGLONG>(middleWritten), more))
-                FailPlain();
-            int result;
-            do
-                result = decompress->ConvertData();
-            while (result == C::kProgress);
-            // The last hand-over must end the stream: a cut-off stream is damage.
-            if (result == C::kFailed || result == C::kOutputFull || (!more && result != C::kFinished))
-            {
-                if (::GetLastError() == ERROR_SUCCESS)
-                    ::SetLastError(ERROR_INVALID_DATA);
-                FailPlain();
-            }
-            done += middleWritten;
-            if (!more)
-            {
-                finished = TRUE;
-                break;
-            }
-            if (!decrypt->SetOutputMemory(m_buffer.m_buffer, C::kBufferSize, &middleWritten))
-                FailPlain();
-        }
-    }
-    if (!finished)
-        FailEntry(ERROR_HANDLE_EOF);
+CFileEx* RestoreListRunner::GetVolume(int, const CDataBlockInfoClass& block)
+{
+    return GetVolume(block);
+}
 
+void RestoreListRunner::Step(ULONGLONG done)
+{
+    // A look at the queue can cost a round trip to another process: one per poll interval.
+    const DWORD now = ::GetTickCount();
+    if (now - m_lastPoll >= kDecodePollMs)
+    {
+        m_lastPoll = now;
+        WaitWhileHeld();
+    }
+    if (m_showBar)
+    {
+        const int upper = m_thread->GetProgress2Upper();
+        const int tenths = ClampTenths(done) < upper ? ClampTenths(done) : upper;
+        m_thread->SetProgress2Pos(tenths, tenths == 0 || tenths == upper);
+    }
 }
 }
 

@@ -181,6 +181,12 @@ void RestoreTemporaryFiles::RecordFolder(const CString& folder)
 
 CString RestoreTemporaryFiles::Create(const CString& target, CFileEx& file)
 {
+    const CString temporaryFolder = PrepareFolder(target);
+    return temporaryFolder.IsEmpty() ? CString() : CreateIn(temporaryFolder, file);
+}
+
+CString RestoreTemporaryFiles::PrepareFolder(const CString& target)
+{
     const CString folder = GetParentFolder(target);
     const CString temporaryFolder = CombinePath(folder, MakeFolderName(m_tag), 0);
     if (m_temporaryFolders.count(std::string(temporaryFolder)) == 0)
@@ -196,10 +202,15 @@ CString RestoreTemporaryFiles::Create(const CString& target, CFileEx& file)
             return CString();
         m_temporaryFolders.insert(std::string(temporaryFolder));
     }
+    return temporaryFolder;
+}
+
+CString RestoreTemporaryFiles::CreateIn(const CString& temporaryFolder, CFileEx& file)
+{
     for (int attempt = 0; attempt < 1000; ++attempt)
     {
         CString name;
-        name.Format("%lX%s", ++m_counter, kFolderExtension);
+        name.Format("%lX%s", static_cast<unsigned long>(::InterlockedIncrement(&m_counter)), kFolderExtension);
         const CString path = CombinePath(temporaryFolder, name, 0);
         // Delete access: the file is renamed into place while it is still open.
         HANDLE handle = ::CreateFileA(path, GENERIC_WRITE | DELETE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);

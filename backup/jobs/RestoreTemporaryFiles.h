@@ -9,7 +9,7 @@ class CFileEx;
 // folder of the restore beside the targets (its name carries a tag of the restore), so that making
 // one does not search through a large folder, and a journal in the working directory lists the
 // folders that hold them before the first one is made there: a restore that starts removes what
-// an interrupted one left, and nothing else. Used on the restore worker's thread.
+// an interrupted one left, and nothing else. Used on the restore worker's thread, but for CreateIn.
 class RestoreTemporaryFiles
 {
 public:
@@ -24,6 +24,11 @@ public:
     // Creates a new temporary file for the target, its folder recorded first, and opens it for
     // writing and renaming; its path, or empty with the Win32 error left when none can be made.
     CString Create(const CString& target, CFileEx& file);
+    // The two halves of Create: the target's temporary folder, recorded and made when it is not
+    // there yet (its path, or empty with the Win32 error), on the restore worker's thread; then a
+    // new file in it, on any thread.
+    CString PrepareFolder(const CString& target);
+    CString CreateIn(const CString& temporaryFolder, CFileEx& file);
     // Removes the temporary folders made so far: before the folders' own times are set.
     void RemoveFolders();
     // TRUE for a folder that Create made because it was not there.
@@ -41,7 +46,7 @@ private:
 
     CString m_journalPath;
     CString m_tag;
-    DWORD m_counter;
+    volatile LONG m_counter;
     std::set<std::string> m_folders;         // recorded in the journal; upper case
     std::set<std::string> m_madeFolders;     // made by Create; upper case
     std::set<std::string> m_temporaryFolders; // this restore's temporary folders; as made

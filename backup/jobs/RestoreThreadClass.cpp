@@ -12,6 +12,7 @@ RestoreThreadClass::RestoreThreadClass(StatusThreadRecord* record)
       reason(0),
       unattended(FALSE),
       temporaryFiles(NULL),
+      threadCount(1),
       ignoreErrors(FALSE),
       overwriteMode(kRestoreAskIfNewer),
       keyMaterial(NULL),

@@ -50,6 +50,8 @@ public:
     BOOL unattended;
     // The temporary files of the job; NULL: the entries make their own, without a journal.
     RestoreTemporaryFiles* temporaryFiles;
+    // The threads that decode the files (each file on one); 1 or more.
+    int threadCount;
 
     CString restoredText;        // IDS_LOG_RESTORING_FILE
     CString ignoreErrorText;     // IDS_LOG_RESTORING_FILE_IGNORE_ERROR

@@ -26,6 +26,7 @@
 #include "FileSetInfoClass.h"
 #include "FileSystem.h"
 #include "JobResultReason.h"
+#include "JobThreadCount.h"
 #include "MarlowenDocData.h"
 #include "ObjectInfoClass.h"
 #include "ObjectSetArrayClass.h"
@@ -425,6 +426,9 @@ void RestoreWorker::Run()
     m_thread.overwriteMode =
         m_param.host != NULL ? m_param.host->GetProfileInt("Settings", "PreferenceRestoreMode", kRestoreAskIfNewer)
                              : kRestoreAskIfNewer;
+    // As many decoding threads as the backup converts on.
+    m_thread.threadCount =
+        GetJobThreadCount(m_param.host != NULL ? m_param.host->GetProfileInt("Settings", "PreferenceThreadCount", 0) : 0);
     m_thread.keyMaterial = &m_param.keyMaterial;
     m_thread.destinationFolder = m_param.scope == 0 ? m_param.destinationFolder : CString();
 

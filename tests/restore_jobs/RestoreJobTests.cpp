@@ -123,6 +123,7 @@ protected:
             thread.ignoreErrors = !m_unattended;
             thread.unattended = m_unattended;
             thread.overwriteMode = mode;
+            thread.threadCount = m_threads;
             TemporaryMemoryClass<char*> keyMaterial;
             keyMaterial.Resize(static_cast<unsigned int>(key.size()));
             memcpy(keyMaterial.m_buffer, key.data(), key.size());
@@ -197,6 +198,7 @@ protected:
     CString m_volumeFolder;
     CString m_sourceParent = "C:\\src";
     BOOL m_unattended = FALSE;
+    int m_threads = 1;
     std::map<CString, std::vector<unsigned char>> m_data;
     std::map<CString, CFileInfoClass*> m_records;
 };
@@ -371,6 +373,32 @@ TEST_F(RestoreRun, DamagedDataOrWrongKeyLeaveNoFileWhereThereWasNone)
         EXPECT_TRUE(NoTemporaryFilesLeft(Target(""))) << d.what;
         ExpectRestored("sub\\c.txt", Target("sub\\c.txt"));
     }
+}
+
+// The entries are logged, and failures reported, in the list's order with eight decoding threads as
+// with one: the damaged file that spans the volumes comes first, the others are done before it.
+TEST_F(RestoreRun, EightThreadsLogAndReportInTheListsOrder)
+{
+    const CString dest = m_scratch.Path("dest");
+    const CString volume1 = CombinePath(m_volumeFolder, "BUP00001.DAT", 1);
+    std::vector<unsigned char> damaged = ReadBytes(volume1);
+    damaged[30000] ^= 0x10;
+    WriteBytes(volume1, damaged);
+    std::map<int, CString> logs;
+    for (int threads : {1, 8})
+    {
+        m_threads = threads;
+        RemoveDirectoryTree(dest);
+        int ended = 0;
+        logs[threads] = Run(dest, kRestoreAskIfNewer, kKey, &ended);
+        EXPECT_EQ(-1, ended) << threads;
+        EXPECT_FALSE(PathExists(Target("a.txt"), NULL)) << threads;
+        for (const char* relative : {"empty.dat", "sub\\b.bin", "sub\\c.txt"})
+            ExpectRestored(relative, Target(relative));
+        EXPECT_TRUE(NoTemporaryFilesLeft(Target(""))) << threads;
+    }
+    EXPECT_NE(-1, logs[1].Find(CString("failed ") + Target("a.txt"))) << (const char*)logs[1];
+    EXPECT_EQ(logs[1], logs[8]);
 }
 
 TEST_F(RestoreRun, AFolderWhereAFileBelongsIsNeverRemoved)

@@ -441,3 +441,97 @@ TEST_F(RestoreWorker, FilesWithoutDataInAnyCatalogAreAskedAboutOnce)
     EXPECT_EQ(1u, asked) << seen;
     EXPECT_TRUE(ReadTree(restored.Path("g")).empty());
 }
+
+namespace
+{
+// The restored paths a log names, in its order, each below the folder it was restored into.
+std::vector<std::string> LoggedPaths(const std::string& log, const CString& folder)
+{
+    std::vector<std::string> paths;
+    const std::string prefix = std::string(folder) + "\\";
+    for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1))
+    {
+        size_t end = log.find_first_of("\r\n", at);
+        paths.push_back(log.substr(at + prefix.size(), end == std::string::npos ? std::string::npos : end - at - prefix.size()));
+    }
+    return paths;
+}
+}
+
+// However many threads decode, a restore writes the same files, times and attributes, asks its
+// questions in the same order and logs the entries in the same order: many small files, a file
+// that spans two volumes ahead of them, and newer files already at three targets that are kept.
+TEST_F(RestoreWorker, OneTwoAndEightThreadsRestoreTheSameFilesQuestionsAndLog)
+{
+    TempFolder source("rw-src-threads");
+    TempFolder destination("rw-dest-threads");
+    TempFolder restored("rw-out-threads");
+    WriteBytes(CombinePath(source.Path(), "a big\\spans.bin", 0), 20 * 1024 * 1024, 7, false);
+    for (int i = 0; i < 240; ++i)
+    {
+        CString name;
+        name.Format("small %d\\file %03d.txt", i % 12, i);
+        WriteBytes(CombinePath(source.Path(), name, 0), (i * 397) % 9000, 100 + i, i % 3 != 0);
+    }
+    WriteText(CombinePath(source.Path(), "small 0\\empty.txt", 0), "");
+    const char* const newer[] = {"small 1\\file 001.txt", "small 5\\file 005.txt", "small 11\\file 239.txt"};
+    CMarlowenDocData document;
+    MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindBlowfish, kPassword);
+    TestJobHost host;
+    ASSERT_EQ(0, RunBackup(document, host, kBackupGood, kPassword).jobResult);
+    const std::map<std::string, FileState> expected = State(source.Path());
+    RemoveLogCopies(restored.Path());
+
+    std::vector<std::string> firstQuestions, firstLog;
+    for (int threads : {1, 2, 8})
+    {
+        SCOPED_TRACE(threads);
+        host.threads = threads;
+        CString target;
+        target.Format("%s\\threads%d", (const char*)restored.Path(), threads);
+        const CString tree = CombinePath(target, ToStoredPath(source.Path()), 0);
+        for (const char* name : newer)
+        {
+            WriteText(CombinePath(tree, name, 0), "newer, kept");
+            SetWriteTime(CombinePath(tree, name, 0), 2037, 1, 1, 12);
+        }
+        const RestoreRunResult run = RunRestore(document, host, 0, target, kPassword,
+                                                {{"already exists", 612, false}, {"restore", 610, false}});
+        ASSERT_EQ(0, run.jobResult) << Join(run.seen);
+
+        std::map<std::string, FileState> got = State(tree);
+        for (const char* name : newer)
+        {
+            EXPECT_EQ("newer, kept", got[name].data) << name;
+            got.erase(name);
+        }
+        std::map<std::string, FileState> wanted = expected;
+        for (const char* name : newer)
+            wanted.erase(name);
+        EXPECT_EQ(wanted.size(), got.size());
+        for (const auto& file : wanted)
+            EXPECT_TRUE(got.count(file.first) != 0 && got[file.first] == file.second) << file.first;
+
+        std::vector<std::string> questions;
+        for (const std::string& text : run.seen)
+        {
+            const size_t at = text.find(std::string(target));
+            if (text.find("already exists") != std::string::npos && at != std::string::npos)
+                questions.push_back(text.substr(at + target.GetLength()));
+        }
+        EXPECT_EQ(3u, questions.size()) << Join(run.seen);
+        const std::vector<std::string> copies = LogCopies(target);
+        ASSERT_EQ(1u, copies.size());
+        const std::vector<std::string> logged = LoggedPaths(ReadAll(copies[0].c_str()), target);
+        EXPECT_GE(logged.size(), expected.size());   // every file, and the folders
+        RemoveLogCopies(target);
+        if (threads == 1)
+        {
+            firstQuestions = questions;
+            firstLog = logged;
+            continue;
+        }
+        EXPECT_EQ(firstQuestions, questions);
+        EXPECT_EQ(firstLog, logged);
+    }
+}

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Restore throughput next to gzip -d | tar -x and pigz -d | tar -x on the same tree, in the same run;
 # for many small files the time next to a plain Win32 program that creates and writes the same files.
-# Needs pigz (apt-get install pigz).
+# Each backup is made by a run of its own before the restore, whose peak working set is then its
+# own. FC_BENCH_THREADS sets the decoding threads. Needs pigz (apt-get install pigz).
 #   tools/bench/restore/run.sh [build dir] [MiB] [small files]   (defaults: build/x86_64, 1024, 100000)
 set -e
 root=$(cd "$(dirname "$0")/../../.." && pwd)
@@ -41,9 +42,11 @@ rm -rf "$work/untar" "$work/src.tgz"
 
 for chain in "zlib none" "zlib blowfish"; do
     rm -rf "$work/dest" "$work/work" "$work/out"
+    # shellcheck disable=SC2086
+    $run "$bench" backup "$(win "$work/src")" "$(win "$work/dest")" "$(win "$work/work")" $chain
     sync
     # shellcheck disable=SC2086
-    $run "$bench" "$(win "$work/src")" "$(win "$work/dest")" "$(win "$work/work")" "$(win "$work/out")" $chain
+    $run "$bench" restore "$(win "$work/src")" "$(win "$work/dest")" "$(win "$work/work")" "$(win "$work/out")" $chain
     if diff -r "$work/src" "$work/out/Z$work/src" > /dev/null; then echo "restored tree matches"; else echo "restored tree DIFFERS"; fi
 done
 
@@ -54,8 +57,9 @@ walker=$build/bench/write_walker.exe
 [ -f "$walker" ] || cmake --build "$build" --target write_walker
 $run "$walker" "$(win "$work/small")" "$(win "$work/written")" | tee "$work/walker.txt"
 rm -rf "$work/written"
+$run "$bench" backup "$(win "$work/small")" "$(win "$work/dest")" "$(win "$work/work")" zlib none
 sync
-$run "$bench" "$(win "$work/small")" "$(win "$work/dest")" "$(win "$work/work")" "$(win "$work/out")" zlib none \
+$run "$bench" restore "$(win "$work/small")" "$(win "$work/dest")" "$(win "$work/work")" "$(win "$work/out")" zlib none \
     | tee "$work/bench.txt"
 if diff -r "$work/small" "$work/out/Z$work/small" > /dev/null; then echo "restored tree matches"; else echo "restored tree DIFFERS"; fi
 awk 'function secs(  k) { for (k = 1; k < NF; ++k) if ($k == "seconds") return $(k + 1); return 0 }

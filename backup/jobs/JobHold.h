@@ -1,0 +1,8 @@
+#pragma once
+#include <windows.h>
+
+class CommonThreadClass;
+
+// For the helper threads of a job: waits while the job (when given) is on hold; FALSE as soon as
+// the stop flag is set, before or during the wait.
+BOOL WaitOutJobHold(const CommonThreadClass* job, const volatile bool& stop);
