@@ -206,6 +206,20 @@ std::vector<Mutant> MakeMutants(const Bytes& seed, int count, unsigned seedValue
     return mutants;
 }
 
+double ThreadSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user))
+        return 0;
+    const ULONGLONG k = ((ULONGLONG)kernel.dwHighDateTime << 32) | kernel.dwLowDateTime;
+    const ULONGLONG u = ((ULONGLONG)user.dwHighDateTime << 32) | user.dwLowDateTime;
+    return (k + u) / 1e7;
+}
+
+// A reader that blocks shows in the wall time only: it may take this many times its budget there,
+// which a loaded machine's waiting stays well within.
+const DWORD kWaitingFactor = 10;
+
 MutantReport RunMutants(const std::string& format, const std::vector<Mutant>& mutants, DWORD budgetMs,
                         SIZE_T memoryAllowance, const std::function<bool(const Bytes&)>& read)
 {
@@ -216,6 +230,7 @@ MutantReport RunMutants(const std::string& format, const std::vector<Mutant>& mu
     for (const Mutant& mutant : mutants)
     {
         const DWORD start = ::GetTickCount();
+        const double startCpu = ThreadSeconds();
         bool accepted = false;
         try
         {
@@ -230,7 +245,10 @@ MutantReport RunMutants(const std::string& format, const std::vector<Mutant>& mu
             ADD_FAILURE() << format << ", " << mutant.what << ": an exception escaped the reader";
         }
         const DWORD elapsed = ::GetTickCount() - start;
-        if (elapsed > budgetMs)
+        const DWORD worked = (DWORD)((ThreadSeconds() - startCpu) * 1000);
+        if (worked > budgetMs)
+            ADD_FAILURE() << format << ", " << mutant.what << ": took " << worked << " ms of processor time";
+        else if (elapsed > kWaitingFactor * budgetMs)
             ADD_FAILURE() << format << ", " << mutant.what << ": took " << elapsed << " ms";
         if (elapsed > report.slowestMs)
             report.slowestMs = elapsed;
@@ -265,16 +283,6 @@ void WriteFileBytes(const char* path, const Bytes& bytes)
 
 namespace
 {
-double ThreadSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user))
-        return 0;
-    const ULONGLONG k = ((ULONGLONG)kernel.dwHighDateTime << 32) | kernel.dwLowDateTime;
-    const ULONGLONG u = ((ULONGLONG)user.dwHighDateTime << 32) | user.dwLowDateTime;
-    return (k + u) / 1e7;
-}
-
 // The thread's times tick in steps of 10 ms or more: reads shorter than this are not measured.
 const double kMeasurableSeconds = 0.1;
 // Four times the records may take at most this many times as long.

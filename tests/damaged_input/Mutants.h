@@ -31,8 +31,12 @@ struct MutantReport
     SIZE_T peakGrowth = 0;   // growth of the process's resident or address-space peak over the run
 };
 
+// The processor time of the calling thread so far, in seconds; it ticks in steps of 10 ms or more.
+double ThreadSeconds();
+
 // Runs the reader over every mutant: each must return (TRUE read, FALSE refused) without an
-// escaping exception and within the time budget; the process's resident peak and the peak of its
+// escaping exception and within the time budget, counted in the thread's processor time (a loaded
+// machine adds waiting, not work); the process's resident peak and the peak of its
 // address space may grow by at most the allowance over the whole run. Failures are reported to the test; the report is
 // printed and returned.
 MutantReport RunMutants(const std::string& format, const std::vector<Mutant>& mutants, DWORD budgetMs,

@@ -199,15 +199,15 @@ TEST_F(EngineCopyTest, OlderMixedModeDiscWithTheGapInFrontOfTheAudioReadsAndCopi
     ASSERT_NE(std::string::npos, state.find(audio)) << state;
     state.replace(state.find(data), data.size(), "Track1=1 0 300 0 ");
     state.replace(state.find(audio), audio.size(), "Track2=0 450 320 150 ");
-    WriteFileText(m_cdFolder + "\\Medium.ini", state);
+    WriteFileBytes(m_cdFolder + "\\Medium.ini", state);
     std::string bin = FileBytes(m_cdFolder + "\\Disc.bin");
     bin.replace(size_t(300) * 2352, size_t(150) * 2352, size_t(150) * 2352, '\0');
-    WriteFileText(m_cdFolder + "\\Disc.bin", bin);
+    WriteFileBytes(m_cdFolder + "\\Disc.bin", bin);
     std::string cue = FileBytes(m_cdFolder + "\\Disc.cue");
     const std::string index = "    INDEX 01 00:06:00\r\n";
     ASSERT_NE(std::string::npos, cue.find(index)) << cue;
     cue.insert(cue.find(index), "    INDEX 00 00:04:00\r\n");
-    WriteFileText(m_cdFolder + "\\Disc.cue", cue);
+    WriteFileBytes(m_cdFolder + "\\Disc.cue", cue);
 
     std::vector<CueTrack> tracks = ParseTrackList(CdInfo(m_cdFolder));
     ASSERT_EQ(2u, tracks.size());

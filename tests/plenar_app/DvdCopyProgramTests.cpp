@@ -1,4 +1,5 @@
 #include "DiscCopyProgramTest.h"
+#include "MediumFile.h"
 
 class DvdCopyProgramTest : public DiscCopyProgramTest
 {
@@ -44,8 +45,8 @@ TEST_F(DvdCopyProgramTest, DvdCopiesOntoADvdPlusRAndARewritableDvdIsRefused)
     EXPECT_NE(std::string::npos, medium.find("Sessions=1")) << medium;
     EXPECT_NE(std::string::npos, medium.find("Length=300")) << medium;
 
-    WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
-                  _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=DVD+RW\r\nState=Blank\r\n"));
+    WriteMediumFile((LPCTSTR)m_folder.Path(_T("Medium1\\Medium.ini")),
+                    "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=DVD+RW\r\nState=Blank\r\n");
     ::DeleteFile(m_folder.Path(_T("Medium1\\Disc.img")));
     // The program sees the new disc at its next look at the drive.
     HWND hCapacity = FindDescendantById(m_hMain, 2293);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "MediumFile.h"
 
 namespace
 {
@@ -274,8 +275,8 @@ protected:
     }
     void Insert(LPCTSTR pszMedium)
     {
-        WriteTextFile(m_program.Path(_T("Medium1\\Medium.ini")),
-                      CString(_T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\n")) + pszMedium);
+        WriteMediumFile((LPCTSTR)m_program.Path(_T("Medium1\\Medium.ini")),
+                        std::string("[Medium]\r\nTray=Closed\r\nLoaded=1\r\n") + pszMedium);
     }
     // A message of the program holding the text; the log window, which may hold the engine's
     // report in the same words, is passed over.
@@ -312,7 +313,7 @@ protected:
         if (hBattery == NULL)
             return NULL;
         PressButton(hBattery, kPromptFirst);
-        return WaitForDialogWith(m_hProcess, kEraseQuick, 10000);
+        return WaitForDialogWith(m_hProcess, kEraseQuick);
     }
 };
 

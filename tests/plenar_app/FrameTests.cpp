@@ -17,6 +17,7 @@
 #include <afxole.h>
 
 #include "PlenarDoc.h"
+#include "MediumFile.h"
 
 
 namespace
@@ -440,8 +441,8 @@ TEST_F(FrameTest, AnotherCopyWritesTheLayoutOntoANewBlankDisc)
     ASSERT_TRUE(hAsk != NULL) << "no question for the next disc";
     EXPECT_NE(-1, ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini"))).Find(_T("Tray=Open")));
     ::DeleteFile(m_program.Path(_T("Medium1\\Disc.bin")));
-    WriteTextFile(m_program.Path(_T("Medium1\\Medium.ini")),
-                  _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n"));
+    WriteMediumFile((LPCTSTR)m_program.Path(_T("Medium1\\Medium.ini")),
+                    "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-R\r\nState=Blank\r\n");
     PressButton(hAsk, IDOK);
 
     HWND hSecond = NULL;

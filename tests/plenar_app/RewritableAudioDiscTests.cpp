@@ -1,4 +1,5 @@
 #include "CdTextWriteTest.h"
+#include "MediumFile.h"
 
 // A blank CD-RW in the drive: the new audio disc command asks whether to take another disc.
 class RewritableAudioDiscTest : public CdTextWriteTest
@@ -28,8 +29,8 @@ TEST_F(RewritableAudioDiscTest, NewAudioDiscAsksAboutTheRewritableDisc)
     ASSERT_TRUE(WaitUntilGone(hPrompt));
 
     // No: the disc stays and the audio project takes CD-TEXT at once.
-    WriteTextFile(m_folder.Path(_T("Medium1\\Medium.ini")),
-                  _T("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-RW\r\nState=Blank\r\n"));
+    WriteMediumFile((LPCTSTR)m_folder.Path(_T("Medium1\\Medium.ini")),
+                    "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-RW\r\nState=Blank\r\n");
     ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
     hQuestion = WaitForDialog(m_hProcess, "rewritable", 5000);
     ASSERT_TRUE(hQuestion != NULL) << "no question the second time";

@@ -148,9 +148,9 @@ TEST_F(LayoutMutantTest, DataNodeIsReadInTimeLinearInItsEntries)
         });
     }
     const std::vector<BYTE> repeated = ProjectOfEntries(m_tree.Path("saved.pfl"), 20000, kOneNameRepeated);
-    const DWORD start = GetTickCount();
+    const double start = ThreadSeconds();
     EXPECT_FALSE(Open(repeated));
-    EXPECT_LT(GetTickCount() - start, 3000u);
+    EXPECT_LT(ThreadSeconds() - start, 3.0) << "processor seconds";
     EXPECT_EQ(std::vector<UINT>({kTxtOpenRefused}), m_pOpenHost->m_messages);
 }
 
@@ -179,16 +179,17 @@ TEST_F(LayoutMutantTest, FolderOfTwentyThousandEntriesIsReadInLinearTime)
     const std::string path = m_tree.Path("large.pfl");
     SaveDocument(*m_pDoc, path);
 
-    const DWORD start = GetTickCount();
+    // Processor time of this thread: a loaded machine adds waiting, not work.
+    const double start = ThreadSeconds();
     ASSERT_TRUE(Open(ReadBytes(path)));
-    const DWORD elapsed = GetTickCount() - start;
+    const DWORD elapsed = (DWORD)((ThreadSeconds() - start) * 1000);
     CTreeData* pRead = m_pOpened->FindNode(m_pOpened->m_nDataNodeId);
     ASSERT_NE(nullptr, pRead);
     EXPECT_EQ(names, EntryNames(pRead));
     const std::vector<int> indexes = EntryIndexes(pRead);
     for (size_t i = 0; i < indexes.size(); ++i)
         ASSERT_EQ((int)i, indexes[i]);
-    EXPECT_LT(elapsed, 5000u) << "reading took " << elapsed << " ms";
-    printf("[ large    ] project of %d entries in one folder read in %lu ms\n", kEntries, (unsigned long)elapsed);
+    EXPECT_LT(elapsed, 5000u) << "reading took " << elapsed << " ms of processor time";
+    printf("[ large    ] project of %d entries in one folder read in %lu ms of processor time\n", kEntries, (unsigned long)elapsed);
 }
 

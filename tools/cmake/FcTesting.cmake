@@ -22,6 +22,7 @@ if(FC_TESTS)
   add_library(fc_test_support STATIC
     ${CMAKE_SOURCE_DIR}/tests/support/StateWait.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/TestFiles.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/MediumFile.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/HostCommand.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/WindowSearch.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/WindowPicture.cpp)
