@@ -152,7 +152,6 @@ protected:
         m_main.Clear();
         m_progress.Clear();
     }
-    static void WriteFileBytes(const std::string& path, const std::string& text) { WriteFileBytes(path, text); }
 
     void SetDataFileSystem(uint32_t nFileSystem)
     {
