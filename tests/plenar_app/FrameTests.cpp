@@ -680,9 +680,12 @@ TEST_F(FrameLookTest, CaptionBarButtonsAndPanesKeepTheirSizesInEachView)
     ASSERT_TRUE(WaitForShown(m_hTree));
     EXPECT_TRUE(WaitForGone(hMenu));
     EXPECT_TRUE(WaitForShown(hCapacity));
+    // The splitter sizes its panes after showing them.
+    EXPECT_TRUE(WaitUntilTrue("the list taking the rest of the width",
+                              [&] { return ClientRectOf(m_hList).right >= rcClient.right - 4; }))
+        << ClientRectOf(m_hList).right << " of " << rcClient.right;
     EXPECT_NEAR(170, ClientRectOf(m_hTree).Width(), 2);
     EXPECT_NEAR(68, ClientRectOf(m_hTree).top, 2) << "right below the content pane, inside the splitter's border";
-    EXPECT_GE(ClientRectOf(m_hList).right, rcClient.right - 4) << "the list takes the rest of the width";
     EXPECT_TRUE(WaitUntilTrue("the back button enabled", [&] { return ::IsWindowEnabled(Control(kPaneBack, hContent)); }));
     EXPECT_TRUE(WaitUntilTrue("the add button enabled", [&] { return ::IsWindowEnabled(Control(kPaneAdd, hButtons)); }));
     EXPECT_TRUE(WaitUntilTrue("the write button enabled", [&] { return ::IsWindowEnabled(Control(kPaneWrite, hButtons)); }));
