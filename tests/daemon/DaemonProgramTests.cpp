@@ -52,6 +52,7 @@ protected:
         ::SetEnvironmentVariableA(kStandInRecordVariable, m_recordPath);
         ::SetEnvironmentVariableA(kStandInModeVariable, NULL);
         ::SetEnvironmentVariableA(kStandInTextVariable, NULL);
+        ::SetEnvironmentVariableA(kStandInHoldVariable, NULL);
     }
     void TearDown() override
     {
@@ -282,6 +283,13 @@ TEST_F(DaemonProgram, WaitsWhileAnotherJobRunsAndClosesItsBusyMessage)
     ::SetEnvironmentVariableA(kStandInModeVariable, "finish");
     ::SetEnvironmentVariableA(kStandInResultVariable, "0");
     StoreSchedule(TestProgramPath(), 2);
+    // The job, once started, runs until the hold is let go: the daemon cannot quit before, so the
+    // box closing while it runs shows that the daemon closed it.
+    CString holdName;
+    holdName.Format("Local\\fc-daemon-standin-hold-%lu", ::GetCurrentProcessId());
+    HANDLE hold = ::CreateEventA(NULL, TRUE, FALSE, holdName);
+    ASSERT_NE((HANDLE)NULL, hold);
+    ::SetEnvironmentVariableA(kStandInHoldVariable, holdName);
     const std::string before = FileBytes(LogPath());
     PROCESS_INFORMATION daemon = StartDaemon();
     ASSERT_NE((HANDLE)NULL, daemon.hProcess);
@@ -300,13 +308,10 @@ TEST_F(DaemonProgram, WaitsWhileAnotherJobRunsAndClosesItsBusyMessage)
 
     ::ReleaseMutex(schedulerMutex);
     ::CloseHandle(schedulerMutex);
-    // The box goes before the daemon quits (the job and the reload take further ticks).
-    bool boxClosedFirst = false;
-    WaitUntil("the busy message closed or the daemon ended", [&] {
-        boxClosedFirst = !::IsWindow(box) && ::WaitForSingleObject(daemon.hProcess, 0) == WAIT_TIMEOUT;
-        return !::IsWindow(box) || ::WaitForSingleObject(daemon.hProcess, 0) == WAIT_OBJECT_0;
-    }, 30000);
-    EXPECT_TRUE(boxClosedFirst);
+    EXPECT_TRUE(WaitUntil("the busy message closed", [&] { return !::IsWindow(box); }, 30000));
+    EXPECT_EQ((DWORD)WAIT_TIMEOUT, ::WaitForSingleObject(daemon.hProcess, 0)) << "the daemon ended with its job held";
+    ::SetEvent(hold);
+    ::CloseHandle(hold);
     WaitForDaemon(daemon, "the daemon did not quit after its only run");
     const std::string added = AddedText(before);
     EXPECT_TRUE(Contains(added, "Started the backup of \"Documents\"")) << added;

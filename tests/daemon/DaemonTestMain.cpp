@@ -13,6 +13,7 @@ const char kStandInRecordVariable[] = "FC_DAEMON_STANDIN_RECORD";
 const char kStandInResultVariable[] = "FC_DAEMON_STANDIN_RESULT";
 const char kStandInModeVariable[] = "FC_DAEMON_STANDIN_MODE";
 const char kStandInTextVariable[] = "FC_DAEMON_STANDIN_TEXT";
+const char kStandInHoldVariable[] = "FC_DAEMON_STANDIN_HOLD";
 
 namespace
 {
@@ -48,6 +49,19 @@ int RunStandIn(int argc, char** argv)
     if (record.ReadFromView(view) == 0)
         return 13;
     record.m_taken = TRUE;
+    const CString holdEvent = GetVariable(kStandInHoldVariable);
+    if (!holdEvent.IsEmpty()) {
+        // Shows the job as taken, then keeps it running until the test lets it go.
+        if (record.WriteToView(view) == 0)
+            return 14;
+        HANDLE hold = ::OpenEventA(SYNCHRONIZE, FALSE, holdEvent);
+        if (hold == NULL)
+            return 15;
+        const DWORD waited = ::WaitForSingleObject(hold, 120000);
+        ::CloseHandle(hold);
+        if (waited != WAIT_OBJECT_0)
+            return 16;
+    }
     if (GetVariable(kStandInModeVariable) != "vanish") {
         record.m_finished = TRUE;
         record.m_resultCode = atoi(GetVariable(kStandInResultVariable));
