@@ -12,7 +12,7 @@
 
 namespace {
 
-BOOL LoadItemBlock(COleDataObject* pDataObject, CItemBlock& block)
+BOOL LoadDroppedBlock(COleDataObject* pDataObject, CItemBlock& block)
 {
     HGLOBAL hBlock = pDataObject->GetGlobalData((CLIPFORMAT)CPlenarDoc::GetItemClipboardFormat());
     if (hBlock == NULL)
@@ -205,7 +205,7 @@ BOOL CCdrListView::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint point)
 
     CItemBlock block;
     CTreeDropCheck check = {pTarget->m_hItem, NULL, nEffect, 0};
-    if (LoadItemBlock(pDataObject, block)) {
+    if (LoadDroppedBlock(pDataObject, block)) {
         check.pBlock = block.GetFirst();
         if (pDoc->m_hTreeWnd != NULL)
             ::SendMessage(pDoc->m_hTreeWnd, WM_TREE_CAN_DROP, 0, (LPARAM)&check);

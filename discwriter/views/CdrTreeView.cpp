@@ -17,8 +17,8 @@ BOOL CLayoutViewShared::s_bCdTextFirstBlock = TRUE;
 
 namespace {
 
-const int kImageFolder = 0;
-const int kImageFolderOpen = 1;
+const int kTreeImageFolder = 0;
+const int kTreeImageFolderOpen = 1;
 const int kImageAudio = 4;
 const int kImageRoot = 8;
 const int kImageTrackImage = 14;
@@ -191,11 +191,11 @@ void CCdrTreeView::GetNodeImages(const CTreeData* pNode, int& nImage, int& nSele
             nImage = kImageTrackImage;
             break;
         default:
-            nImage = kImageFolder;
+            nImage = kTreeImageFolder;
             break;
         }
     } else {
-        nImage = pNode->m_nLevel > GetDocument()->State().m_nMaxFolderDepth ? kImageTooDeep : kImageFolder;
+        nImage = pNode->m_nLevel > GetDocument()->State().m_nMaxFolderDepth ? kImageTooDeep : kTreeImageFolder;
     }
     nSelected = nImage + 1;
 }
