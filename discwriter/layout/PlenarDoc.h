@@ -28,6 +28,8 @@ enum LayoutHint {
     kHintProjectTypeChanged = 111,
     kHintFolderRenamed = 112,
     kHintRemoveNode = 113,
+    // The tree opens and selects the child of its selected folder named by pHint (a char*).
+    kHintOpenChildFolder = 114,
     kHintBuildPath = 116,
     kHintAskViews = 117,
     kHintRelabelNode = 119,
@@ -35,7 +37,25 @@ enum LayoutHint {
     kHintTrackData = 121,
     // The list view takes the thumbnail settings again (starting its worker), or stops its worker.
     kHintThumbnails = 122,
-    kHintStopThumbnails = 123
+    kHintStopThumbnails = 123,
+
+    // Between the views: the tree and the list do not know each other's windows; one view (or
+    // a window working on the layout) asks the other through these, with itself as the sender.
+    // The tree (pHint in brackets):
+    kHintFocusTree = 130,             // takes the keyboard focus
+    kHintSelectFolder = 131,          // expands and selects a folder item (HTREEITEM)
+    kHintItemPath = 132,              // writes the layout path of a folder item (CItemPathRequest*)
+    kHintCanDrop = 133,               // may a block be dropped on an item (CTreeDropCheck*)
+    kHintDragNode = 134,              // the node it drags, -1 when none (int*)
+    kHintEndTreeDrag = 135,           // ends its drag
+    kHintFolderEntryRemoved = 136,    // drops the subtree of a folder entry leaving the list (CListData*)
+    kHintRemoveNodes = 137,           // drops the subtrees of these nodes (CArray<int, int>* of ids)
+    // The list:
+    kHintFocusList = 140,             // takes the keyboard focus
+    kHintViewMode = 141,              // takes the style of the view mode kept in the app state
+    kHintEditEntryName = 142,         // selects an entry and opens its name to editing (CEntryRequest*)
+    kHintRenameEntry = 143,           // renames an entry to the request's name (CEntryRequest*)
+    kHintRemoveEntry = 144            // removes an entry, rearranges its icons, counts the tracks again (CListData*)
 };
 
 // Insertion kinds of InsertDropIcon.
@@ -295,8 +315,6 @@ public:
     int m_bLayoutBuilt;
     int m_bDataAdded, m_bAudioAdded, m_bImageAdded, m_bVideoAdded;
     int m_nDataNodeId, m_nAudioNodeId, m_nImageNodeId, m_nVideoNodeId;
-    HWND m_hTreeWnd;
-    HWND m_hListWnd;
     int m_nLastNodeId;
     int m_nSelNodeId;
     int m_nDropNodeId;

@@ -15,8 +15,8 @@ namespace {
 TEST_F(LayoutViewsTest, TreeShowsTheNodesAndListTheEntriesOfTheSelectedFolder)
 {
     BuildDataLayout(kFsJoliet);
-    ASSERT_EQ(m_pTree->GetSafeHwnd(), m_pDoc->m_hTreeWnd);
-    ASSERT_EQ(m_pList->GetSafeHwnd(), m_pDoc->m_hListWnd);
+    ASSERT_EQ(m_pTree, FindView<CCdrTreeView>());
+    ASSERT_EQ(m_pList, FindView<CCdrListView>());
     HTREEITEM hRoot = Tree().GetRootItem();
     EXPECT_EQ(std::string(m_host.LoadText(3447)), (LPCSTR)Tree().GetItemText(hRoot));
     CTreeData* pData = DataNode();
