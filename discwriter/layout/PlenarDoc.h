@@ -266,11 +266,11 @@ public:
     // recorder writes CD-TEXT, else its source's name without extension.
     enum { kTrackTextsNone = 0, kTrackTextsShown = 1, kTrackTextsNoTrack = -1 };
     int GetTrackTexts(const CListData* pEntry, CString* pTitle, CString* pPerformer) const;
-    // An audio entry that is shown takes those texts as its name and performer (a saved
-    // project keeps them); GetTrackTexts' answer.
+    // An audio entry takes those texts as its name and performer (a saved project keeps
+    // them); GetTrackTexts' answer.
     int RefreshTrackTexts(CListData* pEntry);
-    // After the tracks' texts, the block shown or the CD-TEXT capability changed: the views
-    // are told (kHintTrackData).
+    // After the tracks' texts, the block shown or the CD-TEXT capability changed: every audio
+    // entry takes its texts, then the views are told (kHintTrackData).
     void TrackTextsChanged();
     // After an audio entry was renamed: its CD-TEXT title follows the name.
     int SetTrackTitleFromName(int nType, int nIndex, LPCSTR pszNewName, BOOL* pbChanged, CString* pName);

@@ -344,9 +344,10 @@ void CCdrListView::FillAudioList(CTreeData* pNode)
     list.SetItemCount(pNode->m_nEntryCount);
     for (POSITION pos = pNode->m_entries.GetHeadPosition(); pos != NULL;) {
         CListData* pEntry = pNode->m_entries.GetNext(pos);
-        // The document gives the shown entries their texts; a row stands for a track of the
+        // The entries have their texts from the document; a row stands for a track of the
         // layout only when the document has one there.
-        if (GetDocument()->RefreshTrackTexts(pEntry) != CPlenarDoc::kTrackTextsNoTrack)
+        CString strTitle, strPerformer;
+        if (GetDocument()->GetTrackTexts(pEntry, &strTitle, &strPerformer) != CPlenarDoc::kTrackTextsNoTrack)
             AddEntryRow(pEntry);
     }
 }
