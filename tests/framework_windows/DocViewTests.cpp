@@ -137,19 +137,12 @@ CSingleDocTemplate* NewTemplate()
                                   RUNTIME_CLASS(CTestFormView));
 }
 
-CString TempPath(LPCTSTR lpszName)
-{
-    char szTemp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, szTemp);
-    return CString(szTemp) + lpszName;
-}
-
 // Names of the save files in the temporary folder (other programs may have their own there).
 std::vector<std::string> TempSaveFiles()
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAA fd;
-    HANDLE hFind = ::FindFirstFileA(TempPath("sav*.tmp"), &fd);
+    HANDLE hFind = ::FindFirstFileA(TempPath("sav*.tmp").c_str(), &fd);
     if (hFind == INVALID_HANDLE_VALUE)
         return names;
     do {
@@ -349,7 +342,7 @@ TEST(DocView, DocumentFilesAndFailedSaveKeepsOldFile)
     CSingleDocTemplate* pTemplate = NewTemplate();
     CTestDoc* pDoc = (CTestDoc*)pTemplate->OpenDocumentFile(NULL);
     ASSERT_NE(nullptr, pDoc);
-    CString strPath = TempPath("fwwin_doc_test.tst");
+    CString strPath = TempPath("fwwin_doc_test.tst").c_str();
     ::DeleteFileA(strPath);
 
     pDoc->m_nValue = 1234;
