@@ -897,6 +897,9 @@ int CPlenarDoc::InsertDropIcon(int nKind, LPCSTR pszPath)
             if (nResult == 0)
                 nResult = InsertDroppedItem(pTarget, 1, fd, pszPath);
             if (nResult == 0 && !pTarget->m_entries.IsEmpty()) {
+                // A track takes its texts as it comes, as a dropped one does.
+                if (nKind == kInsertAudio)
+                    TrackTextsChanged();
                 SendHint(kHintEntryAdded, pTarget->m_entries.GetTail());
                 SendHintValue(kHintSelectNode, pTarget->m_nId);
             }

@@ -332,21 +332,6 @@ const std::vector<ScriptedAnswer> kFinish = {{"completed successfully", 610, fal
 // it waits.
 std::vector<std::string> g_browsePicks;
 
-void PumpFor(DWORD milliseconds)
-{
-    const DWORD start = ::GetTickCount();
-    do
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::Sleep(10);
-    } while (::GetTickCount() - start < milliseconds);
-}
-
 int g_browseFailures = 0;
 
 void BrowseRunner(CStatusDialog*, ShowRestoreBrowseParamClass* ask, CWnd*)
@@ -370,13 +355,13 @@ void BrowseRunner(CStatusDialog*, ShowRestoreBrowseParamClass* ask, CWnd*)
                                     reinterpret_cast<LPARAM>(request)))
             ::Sleep(10);
         while (!request->m_done)
-            PumpFor(10);
+            PumpMessagesFor(10);
         if (request->m_closeBrowser)
             ++g_browseFailures;
         // The worker deletes the request once it sees this; the next request waits until the
         // worker is back waiting for one, as a person at the browser would.
         request->m_acknowledged = TRUE;
-        PumpFor(500);
+        PumpMessagesFor(500);
     }
 }
 
