@@ -146,6 +146,12 @@ BOOL CommonThreadClass::WaitForEitherAnswer(UINT code1, UINT code2, UINT* outCod
     }
     for (;;)
     {
+        if (!m_noDialog && m_record->dialog->IsWindowClosed())
+        {
+            // The window went before the job ended: nobody is left to answer.
+            m_noDialog = TRUE;
+            m_stop = TRUE;
+        }
         if (m_noDialog)
             return FALSE;
         UINT code = 0;

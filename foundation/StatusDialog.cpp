@@ -23,6 +23,7 @@ BEGIN_MESSAGE_MAP(CStatusDialog, CAutosizingDialog)
     ON_MESSAGE(WM_STATUS_REQUEST, OnThreadRequest)
     ON_WM_ERASEBKGND()
     ON_WM_SHOWWINDOW()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CStatusDialog::CStatusDialog(StatusThreadProc procedure, void* parameter, CWnd* parent, int showFlag)
@@ -46,6 +47,7 @@ CStatusDialog::CStatusDialog(StatusThreadProc procedure, void* parameter, CWnd* 
       m_bar2InUse(FALSE),
       m_windowReady(::CreateEvent(NULL, TRUE, FALSE, NULL)),
       m_windowFailed(FALSE),
+      m_windowClosed(FALSE),
       m_workerEnded(FALSE)
 {
     m_record.dialog = this;
@@ -84,6 +86,7 @@ INT_PTR CStatusDialog::DoModal()
         return -1;
     ::ResetEvent(m_windowReady);
     m_windowFailed = FALSE;
+    m_windowClosed = FALSE;
     m_workerEnded = FALSE;
     CWinThread* thread = AfxBeginThread(m_record.procedure, &m_record,
                                         THREAD_PRIORITY_HIGHEST, 0, CREATE_SUSPENDED);
@@ -95,6 +98,7 @@ INT_PTR CStatusDialog::DoModal()
     thread->ResumeThread();
 
     const INT_PTR result = CAutosizingDialog::DoModal();
+    m_windowClosed = TRUE;
 
     // A worker still waiting for the window learns that there is none; then the record must stay
     // valid until the worker has ended.
@@ -223,6 +227,15 @@ void CStatusDialog::PostAnswer(ThreadMessageBaseClass* request, UINT code, Threa
         return;
     }
     PostToThread(request->m_senderThreadId, code, answer);
+}
+
+void CStatusDialog::OnDestroy()
+{
+    // Requests still queued when the window ends early go with it: their objects are freed.
+    MSG message;
+    while (::PeekMessage(&message, m_hWnd, WM_STATUS_REQUEST, WM_STATUS_REQUEST, PM_REMOVE))
+        delete reinterpret_cast<ThreadMessageBaseClass*>(message.lParam);
+    CAutosizingDialog::OnDestroy();
 }
 
 LRESULT CStatusDialog::OnThreadRequest(WPARAM wParam, LPARAM lParam)

@@ -44,6 +44,8 @@ public:
 
     // Worker side: waits until the window exists; FALSE when it could not be created.
     BOOL WaitForWindow();
+    // Worker side: the window's modal loop has ended (a quit message, for one): no answer comes.
+    BOOL IsWindowClosed() const { return m_windowClosed; }
 
     StatusThreadRecord m_record;
     CExtHeapString m_cancelQuestionKey;
@@ -83,6 +85,7 @@ protected:
     afx_msg LRESULT OnThreadRequest(WPARAM code, LPARAM object);
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
     afx_msg void OnShowWindow(BOOL show, UINT status);
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -95,5 +98,6 @@ private:
 
     HANDLE m_windowReady;            // manual-reset event: set once the window exists or failed
     volatile BOOL m_windowFailed;
+    volatile BOOL m_windowClosed;
     volatile BOOL m_workerEnded;     // code 100 has arrived
 };

@@ -384,6 +384,29 @@ TEST_F(StatusProtocol, WorkerWithoutAWindowNeitherWaitsNorTouchesTheRecord)
     EXPECT_LT(spent, 1000u);
 }
 
+// A quit message ends the dialog's loop while the worker waits for an answer: the wait ends
+// with the window instead of holding the worker, and DoModal, which waits for it, returns.
+TEST_F(StatusProtocol, WindowThatEndsBeforeTheJobEndsTheWorkersWait)
+{
+    JobScript script;
+    DWORD spent = 0;
+    script.body = [&spent, &script](CommonThreadClass& thread, HWND dialog) {
+        ASSERT_NE(static_cast<HWND>(NULL), dialog);
+        ::PostThreadMessage(script.uiThreadId, WM_QUIT, 0, 0);
+        const DWORD start = ::GetTickCount();
+        thread.GetExtString(0, "IDS_TEST_NO_WINDOW");
+        EXPECT_FALSE(thread.HasDialog());
+        spent = ::GetTickCount() - start;
+    };
+    CStatusDialog dialog(ScriptedWorker, &script, NULL, 1);
+    dialog.DoModal();
+    EXPECT_TRUE(script.workerFinished);
+    EXPECT_LT(spent, 5000u);
+    // The loop passes the quit message on; it is not this test's to keep.
+    MSG quit;
+    ::PeekMessage(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
 // The dialog of a backup at work, as a picture into FC_SHOT_DIR.
 TEST_F(StatusProtocol, Picture)
 {

@@ -138,6 +138,9 @@ MainWindow::~MainWindow()
             document->SetModifiedFlag(FALSE);
         frame->DestroyWindow();
     }
+    // The main window's end posts the quit message; the next test's modal loops must not see it.
+    MSG quit;
+    ::PeekMessageA(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);
     theTestApp.m_pMainWnd = NULL;
     // The next window's template is the only one, so opening a file goes to its document.
     if (theTestApp.m_pDocManager != NULL) {

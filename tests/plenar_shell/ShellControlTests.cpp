@@ -132,7 +132,7 @@ TEST(LevelSliderTest, DraggingTheThumbTracksAndEndsWithAChange)
     char szPath[MAX_PATH];
     GetModuleFileNameA(NULL, szPath, MAX_PATH);
     CString strLibrary = szPath;
-    strLibrary = strLibrary.Left(strLibrary.ReverseFind('\\')) + "\\..\\stage\\ResOpal.dll";
+    strLibrary = strLibrary.Left(strLibrary.ReverseFind('\\')) + "\\..\\..\\stage\\ResOpal.dll";
     HMODULE hLibrary = LoadLibraryExA(strLibrary, NULL, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_TRUE(hLibrary != NULL) << (LPCSTR)strLibrary;
     HINSTANCE hOld = AfxGetResourceHandle();
