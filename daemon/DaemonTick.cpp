@@ -13,7 +13,7 @@
 
 namespace
 {
-const UINT kAppExitCommand = 0xE141;  // 57665
+const UINT kTickAppExitCommand = 0xE141;  // 57665
 
 // Unmaps a view when it ends.
 class MappedView
@@ -129,7 +129,7 @@ BOOL CDaemonDlg::RunTick()
             ReleaseScheduleAccess(kScheduleOwnerDaemon, key);
             m_bReload = 0;
             if (NoScheduleHasRunLeft(m_pSchedules->m_schedules)) {
-                PostMessage(WM_COMMAND, kAppExitCommand, 0);
+                PostMessage(WM_COMMAND, kTickAppExitCommand, 0);
                 return FALSE;
             }
         }

@@ -10,8 +10,8 @@
 
 namespace
 {
-const int kMaximumPathLength = 247;
-const int kMaximumFileNameLength = 255;
+const int kTemplateMaximumPathLength = 247;
+const int kTemplateMaximumFileNameLength = 255;
 const int kFileNameBufferLength = 520;
 }
 
@@ -134,7 +134,7 @@ const char* CMarlowenDocManager::CheckChosenPath(const CString& path, const CStr
         return "IDS_MESSAGEBOX_DOC_DONT_OPEN_DOCUMENT_IN_DISC";
     }
     const CString name = GetFileNameFromPath(path);
-    if (path.GetLength() > kMaximumPathLength || name.GetLength() > kMaximumFileNameLength) {
+    if (path.GetLength() > kTemplateMaximumPathLength || name.GetLength() > kTemplateMaximumFileNameLength) {
         value = path;
         return "IDS_MESSAGEBOX_DOC_PATH_NAME_TOO_LONG";
     }
@@ -152,8 +152,8 @@ CString CMarlowenDocManager::CorrectProposal(const CString& path, const CString&
     if (dot >= 0)
         text = text.Left(dot);
     const int extra = extension.GetLength();
-    while (!text.IsEmpty() && (text.GetLength() > kMaximumPathLength - 1 - extra ||
-                               GetFileNameFromPath(text).GetLength() > kMaximumFileNameLength - 1 - extra)) {
+    while (!text.IsEmpty() && (text.GetLength() > kTemplateMaximumPathLength - 1 - extra ||
+                               GetFileNameFromPath(text).GetLength() > kTemplateMaximumFileNameLength - 1 - extra)) {
         // Cut the last character, a double-byte character whole.
         const char* start = text;
         const char* last = start;

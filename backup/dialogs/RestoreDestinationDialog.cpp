@@ -8,7 +8,7 @@
 namespace
 {
 // Probe kind of IsFolderWritable: a temporary file is created and deleted.
-const int kProbeByFile = 1;
+const int kRestoreProbeByFile = 1;
 }
 
 BEGIN_MESSAGE_MAP(CRestoreDestinationDialog, CAutosizingDialog)
@@ -31,7 +31,7 @@ CRestoreDestinationDialog::~CRestoreDestinationDialog()
 
 const char* CRestoreDestinationDialog::CheckDestination(const CString& destination)
 {
-    if (!destination.IsEmpty() && !IsFolderWritable(destination, kProbeByFile))
+    if (!destination.IsEmpty() && !IsFolderWritable(destination, kRestoreProbeByFile))
         return "IDS_MESSAGEBOX_RESTORE_DESTINATION_PATH_NOT_WRITABLE";
     if (destination.GetLength() > kMaxDestinationLength)
         return "IDS_MESSAGEBOX_RESTORE_DESTINATION_PATH_TOO_LONG";
@@ -156,7 +156,7 @@ void CRestoreDestinationDialog::OnRestoreAll()
 void CRestoreDestinationDialog::OnChoose()
 {
     CBrowseForFolderClass picker(this, LoadMapString("IDS_RS_DST_DIALOG_FILEDIALOG_PROMPT"), m_destination,
-                                 kProbeByFile);
+                                 kRestoreProbeByFile);
     if (picker.Browse() != 1)
         return;
     m_destination = picker.m_selectedPath.GetString();

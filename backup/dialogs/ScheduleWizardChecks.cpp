@@ -20,7 +20,7 @@ CString TimeText(const DateInfoClass& date)
     return text;
 }
 
-CString Decimal(int value)
+CString DecimalText(int value)
 {
     CString text;
     IntToCString(text, value);
@@ -121,8 +121,8 @@ const char* CheckIntervalText(const CString& text, CMapStringToString& placehold
     {
         corrected = kMinimumInterval;
     }
-    placeholders.SetAt("--MIN--", Decimal(kMinimumInterval));
-    placeholders.SetAt("--MAX--", Decimal(kMaximumInterval));
+    placeholders.SetAt("--MIN--", DecimalText(kMinimumInterval));
+    placeholders.SetAt("--MAX--", DecimalText(kMaximumInterval));
     return "IDS_MESSAGEBOX_SCHEDULE_WIZARD_ILLEGAL_INTERVAL";
 }
 

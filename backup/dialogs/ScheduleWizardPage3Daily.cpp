@@ -7,7 +7,7 @@
 
 namespace
 {
-const CScheduleTimingPage::Layout kLayout = {
+const CScheduleTimingPage::Layout kDailyLayout = {
     IDD_SCHEDULE_WIZARD_PAGE3_DAILY, IDC_SW_DAILY_MESSAGE, IDC_SW_DAILY_START_TITLE, IDC_SW_DAILY_START_DATE,
     IDC_SW_DAILY_START_TIME, IDC_SW_DAILY_END_CHECK, IDC_SW_DAILY_END_DATE, "IDS_SW_PAGE_3_DAILY_MESSAGE",
     "IDS_SW_PAGE_3_DAILY_START_DATE_TIME_TITLE", "IDS_SW_PAGE_3_DAILY_SPECIFY_END_DATE_CHECKBOX"};
@@ -18,7 +18,7 @@ BEGIN_MESSAGE_MAP(CScheduleWizardPage3Daily, CScheduleTimingPage)
 END_MESSAGE_MAP()
 
 CScheduleWizardPage3Daily::CScheduleWizardPage3Daily()
-    : CScheduleTimingPage(kLayout)
+    : CScheduleTimingPage(kDailyLayout)
 {
 }
 

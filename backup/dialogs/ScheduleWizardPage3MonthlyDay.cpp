@@ -8,11 +8,11 @@
 
 namespace
 {
-const CScheduleTimingPage::Layout kLayout = {
+const CScheduleTimingPage::Layout kMonthlyDayLayout = {
     IDD_SCHEDULE_WIZARD_PAGE3_MONTHLY_DAY, IDC_SW_MDAY_MESSAGE, IDC_SW_MDAY_START_TITLE, IDC_SW_MDAY_START_DATE,
     IDC_SW_MDAY_START_TIME, IDC_SW_MDAY_END_CHECK, IDC_SW_MDAY_END_DATE, "IDS_SW_PAGE_3_MONTHLY_DAY_MESSAGE",
     "IDS_SW_PAGE_3_MONTHLY_DAY_START_DATE_TIME_TITLE", "IDS_SW_PAGE_3_MONTHLY_DAY_SPECIFY_END_DATE_CHECKBOX"};
-const int kMinimumMargin = (2 << 24) | 0xFFFFFF;
+const int kMonthlyDayMinimumMargin = (2 << 24) | 0xFFFFFF;
 }
 
 BEGIN_MESSAGE_MAP(CScheduleWizardPage3MonthlyDay, CScheduleTimingPage)
@@ -21,7 +21,7 @@ BEGIN_MESSAGE_MAP(CScheduleWizardPage3MonthlyDay, CScheduleTimingPage)
 END_MESSAGE_MAP()
 
 CScheduleWizardPage3MonthlyDay::CScheduleWizardPage3MonthlyDay()
-    : CScheduleTimingPage(kLayout)
+    : CScheduleTimingPage(kMonthlyDayLayout)
 {
 }
 
@@ -42,13 +42,13 @@ void CScheduleWizardPage3MonthlyDay::InitializeKindTexts()
     CUIntArray months;
     for (int m = 1; m <= 12; ++m)
         months.Add(MonthButtonId(m));
-    ArrangeItemsInRow(months, 0, monthGap, kMinimumMargin);
+    ArrangeItemsInRow(months, 0, monthGap, kMonthlyDayMinimumMargin);
     for (int row = 0; row < 4; ++row)
     {
         CUIntArray days;
         for (int d = row * 10 + 1; d <= row * 10 + 10 && d <= 32; ++d)
             days.Add(DayButtonId(d));
-        ArrangeItemsInRow(days, 0, dayGap, kMinimumMargin);
+        ArrangeItemsInRow(days, 0, dayGap, kMonthlyDayMinimumMargin);
     }
     // The last-day button reaches to the right edge of day 30.
     CWnd* last = Item(IDC_SW_MDAY_LAST_DAY);

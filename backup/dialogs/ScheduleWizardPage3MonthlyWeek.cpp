@@ -8,11 +8,11 @@
 
 namespace
 {
-const CScheduleTimingPage::Layout kLayout = {
+const CScheduleTimingPage::Layout kMonthlyWeekLayout = {
     IDD_SCHEDULE_WIZARD_PAGE3_MONTHLY_WEEK, IDC_SW_MWEEK_MESSAGE, IDC_SW_MWEEK_START_TITLE, IDC_SW_MWEEK_START_DATE,
     IDC_SW_MWEEK_START_TIME, IDC_SW_MWEEK_END_CHECK, IDC_SW_MWEEK_END_DATE, "IDS_SW_PAGE_3_MONTHLY_WEEK_MESSAGE",
     "IDS_SW_PAGE_3_MONTHLY_WEEK_START_DATE_TIME_TITLE", "IDS_SW_PAGE_3_MONTHLY_WEEK_SPECIFY_END_DATE_CHECKBOX"};
-const int kMinimumMargin = (2 << 24) | 0xFFFFFF;
+const int kMonthlyWeekMinimumMargin = (2 << 24) | 0xFFFFFF;
 }
 
 BEGIN_MESSAGE_MAP(CScheduleWizardPage3MonthlyWeek, CScheduleTimingPage)
@@ -20,7 +20,7 @@ BEGIN_MESSAGE_MAP(CScheduleWizardPage3MonthlyWeek, CScheduleTimingPage)
 END_MESSAGE_MAP()
 
 CScheduleWizardPage3MonthlyWeek::CScheduleWizardPage3MonthlyWeek()
-    : CScheduleTimingPage(kLayout)
+    : CScheduleTimingPage(kMonthlyWeekLayout)
 {
 }
 
@@ -42,7 +42,7 @@ void CScheduleWizardPage3MonthlyWeek::InitializeKindTexts()
     CUIntArray months;
     for (int m = 1; m <= 12; ++m)
         months.Add(MonthButtonId(m));
-    ArrangeItemsInRow(months, 0, monthGap, kMinimumMargin);
+    ArrangeItemsInRow(months, 0, monthGap, kMonthlyWeekMinimumMargin);
 
     FitItemToText(IDC_SW_MWEEK_MONTH_TITLE, 0, 20);
     CUIntArray weeks;

@@ -9,7 +9,7 @@
 
 namespace
 {
-const CScheduleTimingPage::Layout kLayout = {
+const CScheduleTimingPage::Layout kWeeklyLayout = {
     IDD_SCHEDULE_WIZARD_PAGE3_WEEKLY, IDC_SW_WEEKLY_MESSAGE, IDC_SW_WEEKLY_START_TITLE, IDC_SW_WEEKLY_START_DATE,
     IDC_SW_WEEKLY_START_TIME, IDC_SW_WEEKLY_END_CHECK, IDC_SW_WEEKLY_END_DATE, "IDS_SW_PAGE_3_WEEKLY_MESSAGE",
     "IDS_SW_PAGE_3_WEEKLY_START_DATE_TIME_TITLE", "IDS_SW_PAGE_3_WEEKLY_SPECIFY_END_DATE_CHECKBOX"};
@@ -20,7 +20,7 @@ BEGIN_MESSAGE_MAP(CScheduleWizardPage3Weekly, CScheduleTimingPage)
 END_MESSAGE_MAP()
 
 CScheduleWizardPage3Weekly::CScheduleWizardPage3Weekly()
-    : CScheduleTimingPage(kLayout)
+    : CScheduleTimingPage(kWeeklyLayout)
 {
 }
 

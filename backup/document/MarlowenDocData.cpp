@@ -32,15 +32,15 @@ const int kDefaultCompressionKind = kConvertKindZlib;
 const int kDefaultEncryptionKind = kConvertKindNoEncryption;
 
 const char kKeyIllegalDocument[] = "IDS_MESSAGEBOX_DOC_TRY_TO_OPEN_ILLEGAL_DOCUMENT";
-const char kKeyFailedToOpen[] = "IDS_MESSAGEBOX_DOC_FAILED_TO_OPEN_DOCUMENT";
-const char kFileNamePlaceholder[] = "--FILE NAME--";
+const char kDataKeyFailedToOpen[] = "IDS_MESSAGEBOX_DOC_FAILED_TO_OPEN_DOCUMENT";
+const char kDataFileNamePlaceholder[] = "--FILE NAME--";
 
 void ReportDocumentProblem(const char* key, const CString& name)
 {
     CDocumentHost& host = CDocumentHost::Get();
     host.SetPendingJobResult(kJobResultDocumentNotOpened);
     if (host.ShowsMessages())
-        host.ShowMessage(key, kFileNamePlaceholder, name, MB_OK | MB_ICONEXCLAMATION);
+        host.ShowMessage(key, kDataFileNamePlaceholder, name, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void WriteSignature(CArchive& ar)
@@ -255,7 +255,7 @@ BOOL CMarlowenDocData::ReadHistoryFile(const char* path)
     CWindowedFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
     {
-        ReportDocumentProblem(kKeyFailedToOpen, path);
+        ReportDocumentProblem(kDataKeyFailedToOpen, path);
         return FALSE;
     }
     return RunOnArchive(file, CArchive::load, CRecordFileSource::kArchiveBufferSize, [&](CArchive& ar) -> BOOL {

@@ -19,7 +19,7 @@ const StatusError::Error kSessionBeyondDisc = StatusError::Error(1004);
 
 const int kMediumKindCd = 1;
 const int kMediumKindDvd = 2;
-const int kMaximumSpeed = 65535;
+const int kAnalysisMaximumSpeed = 65535;
 
 const int kCopyBufferSectors = 32;
 const int kCopyPiece = 8192;
@@ -49,7 +49,7 @@ struct TreeHolder
 void SetMaximumReadSpeed(DiscReadMedium* disc)
 {
     OvEngineClass::SetSpeedDirect(disc->GetRecorderHandle(), disc->IsDvd() ? kMediumKindDvd : kMediumKindCd,
-                                  kMaximumSpeed, kMaximumSpeed);
+                                  kAnalysisMaximumSpeed, kAnalysisMaximumSpeed);
 }
 
 DiscDirectoryClass* AnalyseDataDisc(DiscReadMedium* disc, DiscCallbackClass* callback, int session, int depthLimit)

@@ -19,7 +19,7 @@ const int kMinimumSlots = 64;
 // A converting thread needs little stack.
 const unsigned kStackSize = 512 * 1024;
 
-LONG KiB(ULONGLONG bytes)
+LONG KiBOf(ULONGLONG bytes)
 {
     const ULONGLONG value = bytes / 1024;
     return value > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<LONG>(value);
@@ -393,7 +393,7 @@ void CFileConvertPool::ConvertThroughChain(Worker& worker, Slot& slot, CFileEx& 
             End(slot, kConvertFailed, ::GetLastError());
             return;
         }
-        ::InterlockedExchange(&slot.readKiB, KiB(source.GetPosition64()));
+        ::InterlockedExchange(&slot.readKiB, KiBOf(source.GetPosition64()));
         if (r1 == C::kNeedInput
             || !encryption->SetInputMemory(worker.middle, static_cast<LONGLONG>(buffered), r1 == C::kOutputFull))
         {
@@ -482,7 +482,7 @@ void CFileConvertPool::CopyStraight(Worker& worker, Slot& slot, CFileEx& source)
         Emit(worker, slot, got);
         left -= got;
         done += got;
-        ::InterlockedExchange(&slot.readKiB, KiB(done));
+        ::InterlockedExchange(&slot.readKiB, KiBOf(done));
     }
     slot.result.stored = done;
     source.Close();

@@ -10,7 +10,7 @@
 namespace
 {
 const int kMediumArrived = CCustomMessageBox::kCloseCommand;
-const DWORD kPollInterval = 1000;
+const DWORD kInsertPollInterval = 1000;
 }
 
 int OnInsertMediumTrayButton(CCustomMessageBox*, void* userData, int buttonId)
@@ -28,7 +28,7 @@ void OnInsertMediumPoll(CCustomMessageBox* box, void* userData)
     if (box == NULL || context == NULL || context->drive == NULL)
         return;
     const DWORD now = ::timeGetTime();
-    if (now - box->m_param.m_timerStartTime <= kPollInterval)
+    if (now - box->m_param.m_timerStartTime <= kInsertPollInterval)
         return;
     box->m_param.m_timerStartTime = now;
     if (HasUsableMedium(*context->drive))

@@ -8,7 +8,7 @@
 
 namespace
 {
-const DWORD kCompressedBit = FILE_ATTRIBUTE_COMPRESSED;
+const DWORD kPlacementCompressedBit = FILE_ATTRIBUTE_COMPRESSED;
 
 // Renames an open file (opened with delete access): no second open of it by name.
 BOOL RenameOpenFile(HANDLE file, const CString& target, BOOL replace)
@@ -30,7 +30,7 @@ void SetAttributeInfo(const CString& path, const CFileInfoClass* record)
     FileAttributeInfo info;
     if (!GetFileAttributeInfo(path, info))
         FailRestoreEntryPlain();
-    info.attributes = (record->attributes & ~kCompressedBit) | (info.attributes & kCompressedBit);
+    info.attributes = (record->attributes & ~kPlacementCompressedBit) | (info.attributes & kPlacementCompressedBit);
     if (info.attributes == 0)
         info.attributes = FILE_ATTRIBUTE_NORMAL;
     info.creationTime = record->creationTime;
@@ -71,12 +71,12 @@ void ApplyRestoredAttributes(const CString& path, const CFileInfoClass* record)
     DWORD current = 0;
     if (!GetPathAttributes(path, current))
         FailRestoreEntryPlain();
-    if ((current & kCompressedBit) != 0)
+    if ((current & kPlacementCompressedBit) != 0)
     {
         SetAttributeInfo(path, record);
         return;
     }
-    DWORD wanted = record->attributes & ~kCompressedBit;
+    DWORD wanted = record->attributes & ~kPlacementCompressedBit;
     if (wanted == 0)
         wanted = FILE_ATTRIBUTE_NORMAL;
     if (wanted != current && !::SetFileAttributesA(path, wanted))

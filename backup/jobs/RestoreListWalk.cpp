@@ -15,13 +15,13 @@ namespace
 {
 // Hold and stop are looked for at most this often: every look at the queue is a round trip to the
 // window system, too many for one per object.
-const DWORD kCheckIntervalMs = 10;
-thread_local DWORD t_checkTime = ::GetTickCount() - kCheckIntervalMs;
+const DWORD kWalkCheckIntervalMs = 10;
+thread_local DWORD t_checkTime = ::GetTickCount() - kWalkCheckIntervalMs;
 
 void CheckHoldAndStop(RestoreThreadClass* thread)
 {
     const DWORD now = ::GetTickCount();
-    if (now - t_checkTime < kCheckIntervalMs && !thread->GetStop())
+    if (now - t_checkTime < kWalkCheckIntervalMs && !thread->GetStop())
         return;
     t_checkTime = now;
     while (thread->GetHold())
@@ -36,13 +36,13 @@ void CheckHoldAndStop(RestoreThreadClass* thread)
 }
 
 // The bar follows the files at most this often: a change of it waits for the window.
-const DWORD kBarIntervalMs = 250;
-thread_local DWORD t_barTime = ::GetTickCount() - kBarIntervalMs;
+const DWORD kWalkBarIntervalMs = 250;
+thread_local DWORD t_barTime = ::GetTickCount() - kWalkBarIntervalMs;
 
 BOOL BarDue()
 {
     const DWORD now = ::GetTickCount();
-    if (now - t_barTime < kBarIntervalMs)
+    if (now - t_barTime < kWalkBarIntervalMs)
         return FALSE;
     t_barTime = now;
     return TRUE;

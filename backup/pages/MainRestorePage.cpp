@@ -39,15 +39,15 @@
 
 namespace
 {
-const int kNoEncryption = 2000;
+const int kRestoreNoEncryption = 2000;
 const int kPasswordAttempts = 3;
-const int kCancelButton = CCustomMessageBox::kButton1;
-const int kOkButton = CCustomMessageBox::kButton2;   // also the tray button of the insert-medium box
+const int kRestoreCancelButton = CCustomMessageBox::kButton1;
+const int kRestoreOkButton = CCustomMessageBox::kButton2;   // also the tray button of the insert-medium box
 const int kMediumArrived = CCustomMessageBox::kCloseCommand;
 const int kExclamationIcon = 32515;
 const ULONGLONG kLargeLogSize = 32768;
 
-CString KeyWith(const char* key, const char* placeholder, const CString& value)
+CString RestoreKeyWith(const char* key, const char* placeholder, const CString& value)
 {
     CString text = LoadMapString(key);
     ReplacePlaceholder(text, placeholder, value, FALSE);
@@ -203,12 +203,12 @@ CString CMainRestorePage::BuildInfoText(const CMarlowenDoc& document, int histor
         for (int i = 0; i < entry->fileSets->GetCount(); ++i) {
             const CFileSetInfoClass* set = entry->fileSets->GetAt(i);
             if (set != NULL && set->enabled)
-                text += KeyWith("IDS_RESTORE_FILE_SET_INFO_FILE_SET_NAME", "--FILE SET NAME--", set->name);
+                text += RestoreKeyWith("IDS_RESTORE_FILE_SET_INFO_FILE_SET_NAME", "--FILE SET NAME--", set->name);
         }
     }
     text += "\r\n";
     if (scope == kScopeAll && !destination.IsEmpty())
-        text += KeyWith("IDS_RESTORE_FILE_SET_INFO_RESTORED_TO_THE_PATH", "--FILE PATH--", destination);
+        text += RestoreKeyWith("IDS_RESTORE_FILE_SET_INFO_RESTORED_TO_THE_PATH", "--FILE PATH--", destination);
     else if (scope == kScopeAll)
         text += LoadMapString("IDS_RESTORE_FILE_SET_INFO_RESTORED_TO_ORIGINAL_PLACE");
     else if (scope == kScopeBrowse)
@@ -335,7 +335,7 @@ BOOL CMainRestorePage::LocateOnDisc(int historyIndex, DriveClass* drive, int wor
     context.documentFileName = m_document->fileName;
     context.backupNumber = entry->backupNumber;
     context.drive = drive;
-    context.trayButtonId = kOkButton;
+    context.trayButtonId = kRestoreOkButton;
     BOOL mediumRead = FALSE;
     for (;;) {
         {
@@ -382,14 +382,14 @@ BOOL CMainRestorePage::LocateOnDisc(int historyIndex, DriveClass* drive, int wor
         box.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_CANCEL_BUTTON";
         box.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_CLOSE_TRAY_BUTTON";
         box.m_enterButtonId = -1;
-        box.m_escapeButtonId = kCancelButton;
+        box.m_escapeButtonId = kRestoreCancelButton;
         box.m_buttonCallback = OnInsertMediumTrayButton;
         box.m_timerCallback = OnInsertMediumPoll;
         box.m_userData = &context;
         const int answer = ShowCustomMessageBox(box).m_button;
         if (answer == kMediumArrived)
             continue;
-        return answer != kCancelButton;
+        return answer != kRestoreCancelButton;
     }
 }
 
@@ -416,12 +416,12 @@ BOOL CMainRestorePage::LocateInFolder(int historyIndex, int workingFolder, CStri
         ask.m_systemIconId = kExclamationIcon;
         ask.m_button1Key = "IDS_CUSTOM_MESSAGEBOX_CANCEL_BUTTON";
         ask.m_button2Key = "IDS_CUSTOM_MESSAGEBOX_OK_BUTTON";
-        ask.m_enterButtonId = kOkButton;
-        ask.m_escapeButtonId = kCancelButton;
+        ask.m_enterButtonId = kRestoreOkButton;
+        ask.m_escapeButtonId = kRestoreCancelButton;
         const int answer = ShowCustomMessageBox(ask).m_button;
-        if (answer == kCancelButton)
+        if (answer == kRestoreCancelButton)
             return FALSE;
-        if (answer != kOkButton)
+        if (answer != kRestoreOkButton)
             return TRUE;
         CBrowseForFolderClass picker(NULL, LoadMapString("IDS_BU_DST_DIALOG_HDD_FILEDIALOG_PROMPT"), folder, 1);
         if (picker.Browse() != 1)
@@ -434,7 +434,7 @@ BOOL CMainRestorePage::LocateInFolder(int historyIndex, int workingFolder, CStri
 BOOL CMainRestorePage::AskPassword()
 {
     const DocumentHeaderClass& header = m_document->header;
-    if (header.encryptionKind == kNoEncryption)
+    if (header.encryptionKind == kRestoreNoEncryption)
         return TRUE;
     for (int attempt = 1; attempt <= kPasswordAttempts; ++attempt) {
         CRestorePasswordDialog dialog(header.passwordHint, this);

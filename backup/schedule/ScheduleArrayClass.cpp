@@ -12,11 +12,11 @@ namespace
 {
 typedef TaggedRecordEncoding Tre;
 
-const DWORD kTagStart = RecordTag("SAST");
+const DWORD kArrayTagStart = RecordTag("SAST");
 const DWORD kTagSchedules = RecordTag("SASI");
-const DWORD kTagEnd = RecordTag("SAEN");
+const DWORD kArrayTagEnd = RecordTag("SAEN");
 
-const UINT kArchiveBufferSize = 4096;
+const UINT kArrayBufferSize = 4096;
 const UINT kImageGrowBytes = 1024;
 
 // Reads one schedule from the bytes of a registry value; NULL when the image is damaged.
@@ -26,7 +26,7 @@ ScheduleInfoClass* LoadScheduleImage(BYTE* bytes, UINT size)
     try
     {
         CMemFile file(bytes, size, 0);
-        CArchive ar(&file, CArchive::load, kArchiveBufferSize);
+        CArchive ar(&file, CArchive::load, kArrayBufferSize);
         schedule = new ScheduleInfoClass;
         schedule->Serialize(ar);
         ar.Close();
@@ -48,7 +48,7 @@ BOOL StoreScheduleImage(HKEY key, int number, ScheduleInfoClass& schedule)
     try
     {
         CMemFile file(kImageGrowBytes);
-        CArchive ar(&file, CArchive::store, kArchiveBufferSize);
+        CArchive ar(&file, CArchive::store, kArrayBufferSize);
         schedule.Serialize(ar);
         ar.Close();
         const DWORD length = (DWORD)file.GetLength();
@@ -113,17 +113,17 @@ void ScheduleArrayClass::Serialize(CArchive& ar)
     CBaseObject::Serialize(ar);
     if (ar.IsStoring())
     {
-        Tre::WriteMarker(ar, kTagStart);
+        Tre::WriteMarker(ar, kArrayTagStart);
         Tre::WriteRecordArray(ar, kTagSchedules, *m_pArray);
-        Tre::WriteMarker(ar, kTagEnd);
+        Tre::WriteMarker(ar, kArrayTagEnd);
         return;
     }
     for (;;)
     {
         Tre::FieldHeader field = Tre::ReadFieldHeader(ar);
-        if (field.tag == kTagEnd)
+        if (field.tag == kArrayTagEnd)
             return;
-        if (field.tag == kTagStart)
+        if (field.tag == kArrayTagStart)
             continue;
         if (field.tag != kTagSchedules)
         {

@@ -10,7 +10,7 @@ namespace
 {
 typedef TaggedRecordEncoding Tre;
 
-const DWORD kTagStart = RecordTag("SIST");
+const DWORD kInfoTagStart = RecordTag("SIST");
 const DWORD kTagName = RecordTag("SINA");
 const DWORD kTagId = RecordTag("SIID");
 const DWORD kTagEnabled = RecordTag("SICK");
@@ -37,7 +37,7 @@ const DWORD kTagSavePassword = RecordTag("SINP");
 const DWORD kTagPassword = RecordTag("SIPW");
 const DWORD kTagCheckA = RecordTag("SIEB");
 const DWORD kTagCheckB = RecordTag("SIEC");
-const DWORD kTagEnd = RecordTag("SIEN");
+const DWORD kInfoTagEnd = RecordTag("SIEN");
 
 void WriteBytes(CArchive& ar, DWORD tag, const TemporaryMemoryClass<char*>& bytes)
 {
@@ -86,7 +86,7 @@ void ScheduleInfoClass::Serialize(CArchive& ar)
 
 void ScheduleInfoClass::StoreImage(CArchive& ar)
 {
-    Tre::WriteMarker(ar, kTagStart);
+    Tre::WriteMarker(ar, kInfoTagStart);
     Tre::WriteText(ar, kTagName, m_name.GetString());
     Tre::WriteInt32(ar, kTagId, m_scheduleId);
     Tre::WriteBool(ar, kTagEnabled, m_enabled);
@@ -128,7 +128,7 @@ void ScheduleInfoClass::StoreImage(CArchive& ar)
     WritePassword(ar, m_password);
     WriteBytes(ar, kTagCheckA, m_passwordCheckA);
     WriteBytes(ar, kTagCheckB, m_passwordCheckB);
-    Tre::WriteMarker(ar, kTagEnd);
+    Tre::WriteMarker(ar, kInfoTagEnd);
 }
 
 void ScheduleInfoClass::LoadImage(CArchive& ar)
@@ -143,9 +143,9 @@ void ScheduleInfoClass::LoadImage(CArchive& ar)
         Tre::FieldHeader field = Tre::ReadFieldHeader(ar);
         const DWORD tag = field.tag;
         const DWORD size = field.size;
-        if (tag == kTagEnd)
+        if (tag == kInfoTagEnd)
             return;
-        if (tag == kTagStart)
+        if (tag == kInfoTagStart)
             continue;
         if (tag == kTagName)
             ReadText(ar, size, m_name);

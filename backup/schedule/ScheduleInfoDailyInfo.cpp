@@ -6,9 +6,9 @@ IMPLEMENT_SERIAL(ScheduleInfoDailyInfo, CBaseObject, 0)
 
 namespace
 {
-const DWORD kTagStart = RecordTag("SDST");
-const DWORD kTagInterval = RecordTag("SDIN");
-const DWORD kTagEnd = RecordTag("SDEN");
+const DWORD kDailyTagStart = RecordTag("SDST");
+const DWORD kDailyTagInterval = RecordTag("SDIN");
+const DWORD kDailyTagEnd = RecordTag("SDEN");
 }
 
 ScheduleInfoDailyInfo::ScheduleInfoDailyInfo() : m_interval(0)
@@ -30,19 +30,19 @@ void ScheduleInfoDailyInfo::Serialize(CArchive& ar)
     CBaseObject::Serialize(ar);
     if (ar.IsStoring())
     {
-        TaggedRecordEncoding::WriteMarker(ar, kTagStart);
-        TaggedRecordEncoding::WriteInt32(ar, kTagInterval, (DWORD)m_interval);
-        TaggedRecordEncoding::WriteMarker(ar, kTagEnd);
+        TaggedRecordEncoding::WriteMarker(ar, kDailyTagStart);
+        TaggedRecordEncoding::WriteInt32(ar, kDailyTagInterval, (DWORD)m_interval);
+        TaggedRecordEncoding::WriteMarker(ar, kDailyTagEnd);
         return;
     }
     for (;;)
     {
         TaggedRecordEncoding::FieldHeader field = TaggedRecordEncoding::ReadFieldHeader(ar);
-        if (field.tag == kTagEnd)
+        if (field.tag == kDailyTagEnd)
             return;
-        if (field.tag == kTagStart)
+        if (field.tag == kDailyTagStart)
             continue;
-        if (field.tag == kTagInterval)
+        if (field.tag == kDailyTagInterval)
             TaggedRecordEncoding::ReadInteger(ar, field.size, m_interval);
         else
             TaggedRecordEncoding::SkipValue(ar, field.size);

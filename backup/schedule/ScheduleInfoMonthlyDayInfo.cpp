@@ -6,11 +6,11 @@ IMPLEMENT_SERIAL(ScheduleInfoMonthlyDayInfo, CBaseObject, 0)
 
 namespace
 {
-const DWORD kTagStart = RecordTag("SMST");
-const DWORD kTagMonths = RecordTag("SMMY");
+const DWORD kMonthlyDayTagStart = RecordTag("SMST");
+const DWORD kMonthlyDayTagMonths = RecordTag("SMMY");
 const DWORD kTagDays = RecordTag("SMDM");
-const DWORD kTagRule = RecordTag("SMCP");
-const DWORD kTagEnd = RecordTag("SMEN");
+const DWORD kMonthlyDayTagRule = RecordTag("SMCP");
+const DWORD kMonthlyDayTagEnd = RecordTag("SMEN");
 }
 
 ScheduleInfoMonthlyDayInfo::ScheduleInfoMonthlyDayInfo()
@@ -37,25 +37,25 @@ void ScheduleInfoMonthlyDayInfo::Serialize(CArchive& ar)
     CBaseObject::Serialize(ar);
     if (ar.IsStoring())
     {
-        TaggedRecordEncoding::WriteMarker(ar, kTagStart);
-        TaggedRecordEncoding::WriteFlagArray(ar, kTagMonths, m_months);
+        TaggedRecordEncoding::WriteMarker(ar, kMonthlyDayTagStart);
+        TaggedRecordEncoding::WriteFlagArray(ar, kMonthlyDayTagMonths, m_months);
         TaggedRecordEncoding::WriteFlagArray(ar, kTagDays, m_days);
-        TaggedRecordEncoding::WriteInt16(ar, kTagRule, (WORD)m_missingDayRule);
-        TaggedRecordEncoding::WriteMarker(ar, kTagEnd);
+        TaggedRecordEncoding::WriteInt16(ar, kMonthlyDayTagRule, (WORD)m_missingDayRule);
+        TaggedRecordEncoding::WriteMarker(ar, kMonthlyDayTagEnd);
         return;
     }
     for (;;)
     {
         TaggedRecordEncoding::FieldHeader field = TaggedRecordEncoding::ReadFieldHeader(ar);
-        if (field.tag == kTagEnd)
+        if (field.tag == kMonthlyDayTagEnd)
             return;
-        if (field.tag == kTagStart)
+        if (field.tag == kMonthlyDayTagStart)
             continue;
-        if (field.tag == kTagMonths)
+        if (field.tag == kMonthlyDayTagMonths)
             TaggedRecordEncoding::ReadFlagArray(ar, field.size, m_months);
         else if (field.tag == kTagDays)
             TaggedRecordEncoding::ReadFlagArray(ar, field.size, m_days);
-        else if (field.tag == kTagRule)
+        else if (field.tag == kMonthlyDayTagRule)
             TaggedRecordEncoding::ReadInteger(ar, field.size, m_missingDayRule);
         else
             TaggedRecordEncoding::SkipValue(ar, field.size);

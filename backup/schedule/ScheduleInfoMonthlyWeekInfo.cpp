@@ -6,12 +6,12 @@ IMPLEMENT_SERIAL(ScheduleInfoMonthlyWeekInfo, CBaseObject, 0)
 
 namespace
 {
-const DWORD kTagStart = RecordTag("SNST");
-const DWORD kTagMonths = RecordTag("SNMY");
+const DWORD kMonthlyWeekTagStart = RecordTag("SNST");
+const DWORD kMonthlyWeekTagMonths = RecordTag("SNMY");
 const DWORD kTagWeeks = RecordTag("SNWM");
-const DWORD kTagWeekdays = RecordTag("SNDW");
-const DWORD kTagRule = RecordTag("SNCP");
-const DWORD kTagEnd = RecordTag("SNEN");
+const DWORD kMonthlyWeekTagWeekdays = RecordTag("SNDW");
+const DWORD kMonthlyWeekTagRule = RecordTag("SNCP");
+const DWORD kMonthlyWeekTagEnd = RecordTag("SNEN");
 }
 
 ScheduleInfoMonthlyWeekInfo::ScheduleInfoMonthlyWeekInfo()
@@ -40,28 +40,28 @@ void ScheduleInfoMonthlyWeekInfo::Serialize(CArchive& ar)
     CBaseObject::Serialize(ar);
     if (ar.IsStoring())
     {
-        TaggedRecordEncoding::WriteMarker(ar, kTagStart);
-        TaggedRecordEncoding::WriteFlagArray(ar, kTagMonths, m_months);
+        TaggedRecordEncoding::WriteMarker(ar, kMonthlyWeekTagStart);
+        TaggedRecordEncoding::WriteFlagArray(ar, kMonthlyWeekTagMonths, m_months);
         TaggedRecordEncoding::WriteFlagArray(ar, kTagWeeks, m_weeks);
-        TaggedRecordEncoding::WriteFlagArray(ar, kTagWeekdays, m_weekdays);
-        TaggedRecordEncoding::WriteInt16(ar, kTagRule, (WORD)m_missingDayRule);
-        TaggedRecordEncoding::WriteMarker(ar, kTagEnd);
+        TaggedRecordEncoding::WriteFlagArray(ar, kMonthlyWeekTagWeekdays, m_weekdays);
+        TaggedRecordEncoding::WriteInt16(ar, kMonthlyWeekTagRule, (WORD)m_missingDayRule);
+        TaggedRecordEncoding::WriteMarker(ar, kMonthlyWeekTagEnd);
         return;
     }
     for (;;)
     {
         TaggedRecordEncoding::FieldHeader field = TaggedRecordEncoding::ReadFieldHeader(ar);
-        if (field.tag == kTagEnd)
+        if (field.tag == kMonthlyWeekTagEnd)
             return;
-        if (field.tag == kTagStart)
+        if (field.tag == kMonthlyWeekTagStart)
             continue;
-        if (field.tag == kTagMonths)
+        if (field.tag == kMonthlyWeekTagMonths)
             TaggedRecordEncoding::ReadFlagArray(ar, field.size, m_months);
         else if (field.tag == kTagWeeks)
             TaggedRecordEncoding::ReadFlagArray(ar, field.size, m_weeks);
-        else if (field.tag == kTagWeekdays)
+        else if (field.tag == kMonthlyWeekTagWeekdays)
             TaggedRecordEncoding::ReadFlagArray(ar, field.size, m_weekdays);
-        else if (field.tag == kTagRule)
+        else if (field.tag == kMonthlyWeekTagRule)
             TaggedRecordEncoding::ReadInteger(ar, field.size, m_missingDayRule);
         else
             TaggedRecordEncoding::SkipValue(ar, field.size);

@@ -6,8 +6,8 @@ IMPLEMENT_SERIAL(ScheduleInfoOnlyOnceInfo, CBaseObject, 0)
 
 namespace
 {
-const DWORD kTagStart = RecordTag("SOST");
-const DWORD kTagEnd = RecordTag("SOEN");
+const DWORD kOnlyOnceTagStart = RecordTag("SOST");
+const DWORD kOnlyOnceTagEnd = RecordTag("SOEN");
 }
 
 ScheduleInfoOnlyOnceInfo::ScheduleInfoOnlyOnceInfo()
@@ -28,16 +28,16 @@ void ScheduleInfoOnlyOnceInfo::Serialize(CArchive& ar)
     CBaseObject::Serialize(ar);
     if (ar.IsStoring())
     {
-        TaggedRecordEncoding::WriteMarker(ar, kTagStart);
-        TaggedRecordEncoding::WriteMarker(ar, kTagEnd);
+        TaggedRecordEncoding::WriteMarker(ar, kOnlyOnceTagStart);
+        TaggedRecordEncoding::WriteMarker(ar, kOnlyOnceTagEnd);
         return;
     }
     for (;;)
     {
         TaggedRecordEncoding::FieldHeader field = TaggedRecordEncoding::ReadFieldHeader(ar);
-        if (field.tag == kTagEnd)
+        if (field.tag == kOnlyOnceTagEnd)
             return;
-        if (field.tag != kTagStart)
+        if (field.tag != kOnlyOnceTagStart)
             TaggedRecordEncoding::SkipValue(ar, field.size);
     }
 }

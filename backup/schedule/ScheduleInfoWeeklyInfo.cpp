@@ -6,10 +6,10 @@ IMPLEMENT_SERIAL(ScheduleInfoWeeklyInfo, CBaseObject, 0)
 
 namespace
 {
-const DWORD kTagStart = RecordTag("SWST");
-const DWORD kTagInterval = RecordTag("SWIN");
-const DWORD kTagWeekdays = RecordTag("SWDW");
-const DWORD kTagEnd = RecordTag("SWEN");
+const DWORD kWeeklyTagStart = RecordTag("SWST");
+const DWORD kWeeklyTagInterval = RecordTag("SWIN");
+const DWORD kWeeklyTagWeekdays = RecordTag("SWDW");
+const DWORD kWeeklyTagEnd = RecordTag("SWEN");
 }
 
 ScheduleInfoWeeklyInfo::ScheduleInfoWeeklyInfo()
@@ -33,22 +33,22 @@ void ScheduleInfoWeeklyInfo::Serialize(CArchive& ar)
     CBaseObject::Serialize(ar);
     if (ar.IsStoring())
     {
-        TaggedRecordEncoding::WriteMarker(ar, kTagStart);
-        TaggedRecordEncoding::WriteInt32(ar, kTagInterval, (DWORD)m_interval);
-        TaggedRecordEncoding::WriteFlagArray(ar, kTagWeekdays, m_weekdays);
-        TaggedRecordEncoding::WriteMarker(ar, kTagEnd);
+        TaggedRecordEncoding::WriteMarker(ar, kWeeklyTagStart);
+        TaggedRecordEncoding::WriteInt32(ar, kWeeklyTagInterval, (DWORD)m_interval);
+        TaggedRecordEncoding::WriteFlagArray(ar, kWeeklyTagWeekdays, m_weekdays);
+        TaggedRecordEncoding::WriteMarker(ar, kWeeklyTagEnd);
         return;
     }
     for (;;)
     {
         TaggedRecordEncoding::FieldHeader field = TaggedRecordEncoding::ReadFieldHeader(ar);
-        if (field.tag == kTagEnd)
+        if (field.tag == kWeeklyTagEnd)
             return;
-        if (field.tag == kTagStart)
+        if (field.tag == kWeeklyTagStart)
             continue;
-        if (field.tag == kTagInterval)
+        if (field.tag == kWeeklyTagInterval)
             TaggedRecordEncoding::ReadInteger(ar, field.size, m_interval);
-        else if (field.tag == kTagWeekdays)
+        else if (field.tag == kWeeklyTagWeekdays)
             TaggedRecordEncoding::ReadFlagArray(ar, field.size, m_weekdays);
         else
             TaggedRecordEncoding::SkipValue(ar, field.size);

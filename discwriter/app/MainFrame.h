@@ -357,6 +357,9 @@ protected:
     BYTE m_savedDiscHeader[OV_DISC_HEADER_SIZE];
     // The document and layout the engine builds from while a write runs.
     std::unique_ptr<CBuilderScope> m_pBuilderScope;
+    // The scope of an engine run outside a write (erase, extraction, copy) while its progress
+    // dialog is open: it holds the dialog's window for the engine's progress callback.
+    std::unique_ptr<CBuilderScope> m_pProgressScope;
     BOOL m_bDiscHeaderSaved;
     int m_nSavedEnhancedCd = 0;
     int m_nSavedPrintCueSheet = 0;

@@ -4,6 +4,7 @@
 #include <afxdlgs.h>
 
 #include "resource.h"
+#include "BuilderScope.h"
 #include "EngineCallbacks.h"
 #include "FolderSelectDlg.h"
 #include "PlenarApp.h"
@@ -81,6 +82,8 @@ LRESULT CMainFrame::OnProgressOpen(WPARAM, LPARAM)
         return 0;
     }
     m_pProgressDlg->ShowWindow(SW_SHOW);
+    if (CBuilderScope::Current() == NULL)
+        m_pProgressScope.reset(new CBuilderScope(NULL, NULL));
     SetProgressWindow(m_pProgressDlg->m_hWnd);
     return 0;
 }
@@ -89,6 +92,7 @@ LRESULT CMainFrame::OnProgressClose(WPARAM, LPARAM)
 {
     if (m_pProgressDlg != NULL) {
         SetProgressWindow(NULL);
+        m_pProgressScope.reset();
         m_pProgressDlg->DestroyWindow();
         delete m_pProgressDlg;
         m_pProgressDlg = NULL;

@@ -10,10 +10,10 @@
 #include "OvTools.h"
 #include "PlenarApp.h"
 #include "PlenarDoc.h"
+#include "PlenarSettings.h"
 
 namespace
 {
-const TCHAR kSection[] = _T("RODorozu");
 const UINT kCmdNewVideoCd = 61462;
 const int kDvdWriteCaps = 0x1FC;
 
@@ -90,7 +90,7 @@ void CMainFrame::OnCallAddOnData()
                 return;
             pDoc->ResetToNew();
         }
-        CString strLine = app.GetProfileString(kSection, _T("TempCmdLineStr"), _T(""));
+        CString strLine = app.GetProfileString(kPlenarSection, _T("TempCmdLineStr"), _T(""));
         CStringArray words;
         for (int nAt = 0; nAt < strLine.GetLength();) {
             int nBlank = strLine.Find(_T(' '), nAt);
@@ -105,7 +105,7 @@ void CMainFrame::OnCallAddOnData()
             return;
         }
         m_strAddOnList = words[1];
-        app.WriteProfileString(kSection, _T("TempCmdLineStr"), _T(""));
+        app.WriteProfileString(kPlenarSection, _T("TempCmdLineStr"), _T(""));
     }
     if (!app.SelectRecorderAtStart())
         return;
@@ -130,7 +130,7 @@ void CMainFrame::OnCallAddOnData()
     m_addOnFiles.RemoveAll();
 
     CString strName = m_strAddOnList;
-    CString strPath = JoinListPath(app.GetProfileString(kSection, _T("Program"), _T("")), strName);
+    CString strPath = JoinListPath(app.GetProfileString(kPlenarSection, _T("Program"), _T("")), strName);
     if (!FileExists(strPath))
         strPath = JoinListPath(app.m_strWorkRoot, strName);
     CStdioFile list;
@@ -171,7 +171,7 @@ void CMainFrame::OnCallFileLoad()
                 return;
             pDoc->ResetToNew();
         }
-        strPath = ParseFileLoadPath(app.GetProfileString(kSection, _T("CallFileLoad"), _T("")));
+        strPath = ParseFileLoadPath(app.GetProfileString(kPlenarSection, _T("CallFileLoad"), _T("")));
         if (!FileExists(strPath)) {
             AfxMessageBox(WithPath(IDS_HANDOVER_NO_FILE, strPath), MB_OK | MB_ICONHAND);
             return;

@@ -17,7 +17,7 @@ CString ProgramFolder()
     return static_cast<CPlenarApp*>(AfxGetApp())->GetProgramFolder();
 }
 
-BOOL FileExists(const CString& strPath)
+BOOL HelpFileExists(const CString& strPath)
 {
     DWORD dwAttributes = ::GetFileAttributes(strPath);
     return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -51,12 +51,12 @@ void CMainFrame::OpenManual()
         const CString strFolder = ProgramFolder();
         CString strName;
         strName.LoadString(IDS_MANUAL_FILE);
-        if (!strName.IsEmpty() && FileExists(strFolder + strName)) {
+        if (!strName.IsEmpty() && HelpFileExists(strFolder + strName)) {
             m_strManualPath = strFolder + strName;
         } else {
             for (int i = 0; i < kLanguageCount; ++i) {
                 CString strPath = strFolder + CPlenarApp::FormatLanguageName(kManualFormat, i);
-                if (FileExists(strPath)) {
+                if (HelpFileExists(strPath)) {
                     m_strManualPath = strPath;
                     break;
                 }

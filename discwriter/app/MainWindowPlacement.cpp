@@ -1,9 +1,6 @@
 #include "MainWindowPlacement.h"
 
-namespace
-{
-const TCHAR kSection[] = _T("RODorozu");
-}
+#include "PlenarSettings.h"
 
 POINT ChooseMainWindowCorner(const RECT& saved, SIZE size, const RECT& workArea)
 {
@@ -25,10 +22,10 @@ POINT GetMainWindowStartCorner(SIZE size)
     RECT saved = {-1, -1, -1, -1};
     CWinApp* app = AfxGetApp();
     if (app != NULL) {
-        saved.left = (int)app->GetProfileInt(kSection, _T("MainWndL"), (UINT)-1);
-        saved.top = (int)app->GetProfileInt(kSection, _T("MainWndT"), (UINT)-1);
-        saved.right = (int)app->GetProfileInt(kSection, _T("MainWndR"), (UINT)-1);
-        saved.bottom = (int)app->GetProfileInt(kSection, _T("MainWndB"), (UINT)-1);
+        saved.left = (int)app->GetProfileInt(kPlenarSection, _T("MainWndL"), (UINT)-1);
+        saved.top = (int)app->GetProfileInt(kPlenarSection, _T("MainWndT"), (UINT)-1);
+        saved.right = (int)app->GetProfileInt(kPlenarSection, _T("MainWndR"), (UINT)-1);
+        saved.bottom = (int)app->GetProfileInt(kPlenarSection, _T("MainWndB"), (UINT)-1);
     }
     RECT work;
     if (!::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0))

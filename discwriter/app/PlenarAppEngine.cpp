@@ -16,7 +16,7 @@ DWORD Read32(const BYTE* pRecord, int nOffset)
     return dwValue;
 }
 
-void Write32(BYTE* pRecord, int nOffset, DWORD dwValue)
+void WriteRecord32(BYTE* pRecord, int nOffset, DWORD dwValue)
 {
     memcpy(pRecord + nOffset, &dwValue, sizeof(dwValue));
 }
@@ -48,12 +48,12 @@ void CPlenarApp::ApplyEngineDefaults()
     m_state.m_nDataCopyPermitted = (isoTrack[8] >> 1) & 1;
     m_state.m_dataTime = SectorsToMsf(Read32(isoTrack, 28));
     m_state.m_nDataMode2 = 0;
-    Write32(iso, 2432, 1);
-    Write32(iso, 2428, 17);
-    Write32(iso, 2400, (DWORD)m_state.m_nDataMode2);
-    Write32(iso, 2344, 4);
+    WriteRecord32(iso, 2432, 1);
+    WriteRecord32(iso, 2428, 17);
+    WriteRecord32(iso, 2400, (DWORD)m_state.m_nDataMode2);
+    WriteRecord32(iso, 2344, 4);
     iso[2408] = (BYTE)m_state.m_nMaxFolderDepth;
-    Write32(isoTrack, 16, 17);
+    WriteRecord32(isoTrack, 16, 17);
     Iso9660SetDefaultHeader(iso);
     Iso9660SetDefaultTrackHdr(isoTrack);
     IsoSetExtention(2, m_state.m_nDataMode2);
@@ -66,8 +66,8 @@ void CPlenarApp::ApplyEngineDefaults()
     AudioGetDefaultTrackHdr(audio);
     m_state.m_nAudioCopyPermitted = (audio[8] >> 1) & 1;
     m_state.m_nAudioPreEmphasis = audio[8] & 1;
-    Write32(audio, 24, MsfToSectors(m_state.m_audioTime1));
-    Write32(audio, 28, MsfToSectors(m_state.m_audioTime2));
+    WriteRecord32(audio, 24, MsfToSectors(m_state.m_audioTime1));
+    WriteRecord32(audio, 28, MsfToSectors(m_state.m_audioTime2));
     AudioSetDefaultTrackHdr(audio);
 
     // Track images: the application takes the engine's defaults.

@@ -1,13 +1,9 @@
 #include "PlenarInstance.h"
 
 #include "PlenarMessages.h"
+#include "PlenarSettings.h"
 
 const TCHAR kPlenarWindowClass[] = _T("Plenar");
-
-namespace
-{
-const TCHAR kSection[] = _T("RODorozu");
-}
 
 CString PlatformObjectName(LPCTSTR pszName, int nPlatform)
 {
@@ -49,12 +45,12 @@ UINT ChooseHandOverRequest(LPCTSTR pszCommandLine, LPCTSTR* ppszValueName)
 UINT HandOverCommandLine(CWinApp& app, HWND hFirst, LPCTSTR pszCommandLine)
 {
     CString strLine(pszCommandLine != NULL ? pszCommandLine : _T(""));
-    app.WriteProfileString(kSection, _T("TempCmdLineStr"), strLine);
+    app.WriteProfileString(kPlenarSection, _T("TempCmdLineStr"), strLine);
     if (strLine.IsEmpty())
         return 0;
     LPCTSTR pszValue = NULL;
     UINT nMessage = ChooseHandOverRequest(strLine, &pszValue);
-    if (nMessage == 0 || !app.WriteProfileString(kSection, pszValue, strLine))
+    if (nMessage == 0 || !app.WriteProfileString(kPlenarSection, pszValue, strLine))
         return 0;
     // The window may have gone since it was found; the post then fails silently.
     ::PostMessage(hFirst, nMessage, 0, 0);

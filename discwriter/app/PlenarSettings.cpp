@@ -2,7 +2,6 @@
 
 namespace
 {
-const TCHAR kSection[] = _T("RODorozu");
 const TCHAR kFilterSection[] = _T("Filter");
 const int kFirstViewCommand = 32779;
 const int kLastViewCommand = 32782;
@@ -10,32 +9,32 @@ const int kLastViewCommand = 32782;
 // 1 exactly when the stored value is 1.
 BOOL ReadFlag(CWinApp& app, LPCTSTR pszName, int nDefault)
 {
-    return (int)app.GetProfileInt(kSection, pszName, nDefault) == 1;
+    return (int)app.GetProfileInt(kPlenarSection, pszName, nDefault) == 1;
 }
 
 BOOL ReadBool(CWinApp& app, LPCTSTR pszName, int nDefault)
 {
-    return app.GetProfileInt(kSection, pszName, nDefault) != 0;
+    return app.GetProfileInt(kPlenarSection, pszName, nDefault) != 0;
 }
 
 int ReadInt(CWinApp& app, LPCTSTR pszName, int nDefault)
 {
-    return (int)app.GetProfileInt(kSection, pszName, nDefault);
+    return (int)app.GetProfileInt(kPlenarSection, pszName, nDefault);
 }
 
 CString ReadPath(CWinApp& app, LPCTSTR pszName)
 {
-    return app.GetProfileString(kSection, pszName, _T("")).Left(MAX_PATH);
+    return app.GetProfileString(kPlenarSection, pszName, _T("")).Left(MAX_PATH);
 }
 
 void WriteInt(CWinApp& app, LPCTSTR pszName, int nValue)
 {
-    app.WriteProfileInt(kSection, pszName, nValue);
+    app.WriteProfileInt(kPlenarSection, pszName, nValue);
 }
 
 void WriteText(CWinApp& app, LPCTSTR pszName, const CString& strValue)
 {
-    app.WriteProfileString(kSection, pszName, strValue);
+    app.WriteProfileString(kPlenarSection, pszName, strValue);
 }
 }
 
@@ -120,7 +119,7 @@ void CPlenarSettings::Load(CWinApp& app, BOOL bJapanese)
     m_nNoUsbLimit = ReadInt(app, _T("NoUsbLimit"), 1);
     m_bBufrCount = ReadFlag(app, _T("BufrCount"), 0);
     m_bDisplayRecordingPanel = ReadFlag(app, _T("DisplayRecordingPanel"), 0);
-    m_strHighSpeedDirectory = app.GetProfileString(kSection, _T("HighSpeedDirectory"), _T(""));
+    m_strHighSpeedDirectory = app.GetProfileString(kPlenarSection, _T("HighSpeedDirectory"), _T(""));
     m_nInvNmDlgX = ReadInt(app, _T("InvNmDlgX"), -1);
     m_nInvNmDlgY = ReadInt(app, _T("InvNmDlgY"), -1);
     m_nWellViewMode = ViewModeToCommand(ReadInt(app, _T("WellViewMode"), 4));
@@ -138,11 +137,11 @@ void CPlenarSettings::Load(CWinApp& app, BOOL bJapanese)
     m_bUseIdSelect = ReadFlag(app, _T("UseIDselect"), 0);
     m_nNoEmulation = ReadInt(app, _T("NoEmulation"), 0);
     if (m_nNoEmulation != 0)
-        m_strBootImage = app.GetProfileString(kSection, _T("BootImage"), _T(""));
+        m_strBootImage = app.GetProfileString(kPlenarSection, _T("BootImage"), _T(""));
     m_bUseStartCdrHelp = ReadFlag(app, _T("UseStartCdrHelp"), 1);
     m_bNewWaveRiffFormat = ReadBool(app, _T("NewWaveRiffFormat"), 0);
     m_nVolumeIdType = ReadInt(app, _T("VolumeIdType"), 0);
-    m_strDefaultVolumeId = app.GetProfileString(kSection, _T("DefVolumID"), _T("MYDATA")).Left(kMaxVolumeIdLength);
+    m_strDefaultVolumeId = app.GetProfileString(kPlenarSection, _T("DefVolumID"), _T("MYDATA")).Left(kMaxVolumeIdLength);
     m_nShell = ReadInt(app, _T("Shell"), 1);
     m_bThumbnail = ReadFlag(app, _T("Thumbnail"), 0);
     m_nThumbnailSize = ReadInt(app, _T("ThumbnailSize"), 3);

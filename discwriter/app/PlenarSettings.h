@@ -5,6 +5,9 @@
 
 #include <afxwin.h>
 
+// The profile section that holds the disc writer's settings and window state.
+inline constexpr TCHAR kPlenarSection[] = _T("RODorozu");
+
 const int kMaxFilterExtensions = 32;
 const int kMaxVolumeIdLength = 32;
 const int kCacheSizeStep = 0x80000;

@@ -77,7 +77,6 @@ void CPlenarDoc::Construct()
     m_bLayoutBuilt = 0;
     m_bDataAdded = m_bAudioAdded = m_bImageAdded = m_bVideoAdded = 0;
     m_nDataNodeId = m_nAudioNodeId = m_nImageNodeId = m_nVideoNodeId = -1;
-    m_hTreeWnd = m_hListWnd = NULL;
     m_nLastNodeId = 0;
     m_nSelNodeId = m_nDropNodeId = -1;
     m_nDropEffect = 0;

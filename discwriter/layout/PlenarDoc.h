@@ -28,6 +28,8 @@ enum LayoutHint {
     kHintProjectTypeChanged = 111,
     kHintFolderRenamed = 112,
     kHintRemoveNode = 113,
+    // The tree opens and selects the child of its selected folder named by pHint (a char*).
+    kHintOpenChildFolder = 114,
     kHintBuildPath = 116,
     kHintAskViews = 117,
     kHintRelabelNode = 119,
@@ -35,7 +37,25 @@ enum LayoutHint {
     kHintTrackData = 121,
     // The list view takes the thumbnail settings again (starting its worker), or stops its worker.
     kHintThumbnails = 122,
-    kHintStopThumbnails = 123
+    kHintStopThumbnails = 123,
+
+    // Between the views: the tree and the list do not know each other's windows; one view (or
+    // a window working on the layout) asks the other through these, with itself as the sender.
+    // The tree (pHint in brackets):
+    kHintFocusTree = 130,             // takes the keyboard focus
+    kHintSelectFolder = 131,          // expands and selects a folder item (HTREEITEM)
+    kHintItemPath = 132,              // writes the layout path of a folder item (CItemPathRequest*)
+    kHintCanDrop = 133,               // may a block be dropped on an item (CTreeDropCheck*)
+    kHintDragNode = 134,              // the node it drags, -1 when none (int*)
+    kHintEndTreeDrag = 135,           // ends its drag
+    kHintFolderEntryRemoved = 136,    // drops the subtree of a folder entry leaving the list (CListData*)
+    kHintRemoveNodes = 137,           // drops the subtrees of these nodes (CArray<int, int>* of ids)
+    // The list:
+    kHintFocusList = 140,             // takes the keyboard focus
+    kHintViewMode = 141,              // takes the style of the view mode kept in the app state
+    kHintEditEntryName = 142,         // selects an entry and opens its name to editing (CEntryRequest*)
+    kHintRenameEntry = 143,           // renames an entry to the request's name (CEntryRequest*)
+    kHintRemoveEntry = 144            // removes an entry, rearranges its icons, counts the tracks again (CListData*)
 };
 
 // Insertion kinds of InsertDropIcon.
@@ -246,11 +266,11 @@ public:
     // recorder writes CD-TEXT, else its source's name without extension.
     enum { kTrackTextsNone = 0, kTrackTextsShown = 1, kTrackTextsNoTrack = -1 };
     int GetTrackTexts(const CListData* pEntry, CString* pTitle, CString* pPerformer) const;
-    // An audio entry that is shown takes those texts as its name and performer (a saved
-    // project keeps them); GetTrackTexts' answer.
+    // An audio entry takes those texts as its name and performer (a saved project keeps
+    // them); GetTrackTexts' answer.
     int RefreshTrackTexts(CListData* pEntry);
-    // After the tracks' texts, the block shown or the CD-TEXT capability changed: the views
-    // are told (kHintTrackData).
+    // After the tracks' texts, the block shown or the CD-TEXT capability changed: every audio
+    // entry takes its texts, then the views are told (kHintTrackData).
     void TrackTextsChanged();
     // After an audio entry was renamed: its CD-TEXT title follows the name.
     int SetTrackTitleFromName(int nType, int nIndex, LPCSTR pszNewName, BOOL* pbChanged, CString* pName);
@@ -295,8 +315,6 @@ public:
     int m_bLayoutBuilt;
     int m_bDataAdded, m_bAudioAdded, m_bImageAdded, m_bVideoAdded;
     int m_nDataNodeId, m_nAudioNodeId, m_nImageNodeId, m_nVideoNodeId;
-    HWND m_hTreeWnd;
-    HWND m_hListWnd;
     int m_nLastNodeId;
     int m_nSelNodeId;
     int m_nDropNodeId;

@@ -80,7 +80,10 @@ int CPlenarDoc::RefreshTrackTexts(CListData* pEntry)
     CString strTitle, strPerformer;
     const int nResult = GetTrackTexts(pEntry, &strTitle, &strPerformer);
     if (nResult == kTrackTextsShown) {
-        lstrcpynA(pEntry->m_szName, strTitle, sizeof(pEntry->m_szName));
+        // A track without a title keeps its name: an entry without one makes the project
+        // file unreadable.
+        if (!strTitle.IsEmpty())
+            lstrcpynA(pEntry->m_szName, strTitle, sizeof(pEntry->m_szName));
         lstrcpynA(pEntry->m_szPerformer, strPerformer, sizeof(pEntry->m_szPerformer));
         pEntry->SetConverted(TRUE);
     }
@@ -89,6 +92,11 @@ int CPlenarDoc::RefreshTrackTexts(CListData* pEntry)
 
 void CPlenarDoc::TrackTextsChanged()
 {
+    // The entries take their texts before any view shows them, whichever node is shown.
+    if (CTreeData* pAudio = FindNode(m_nAudioNodeId)) {
+        for (POSITION pos = pAudio->m_entries.GetHeadPosition(); pos != NULL;)
+            RefreshTrackTexts(pAudio->m_entries.GetNext(pos));
+    }
     SendHint(kHintTrackData);
 }
 

@@ -15,8 +15,6 @@ namespace {
 
 // ISO 9660 header offsets the layout sets.
 const size_t kIsoHeaderKind = 0;
-const size_t kIsoHeaderLevel = 2348;
-const size_t kIsoHeaderNaming = 2392;
 const size_t kIsoHeaderSectorForm = 2428;
 const size_t kIsoHeaderMode = 2432;
 const size_t kIsoElementFileSystem = 528;
@@ -132,9 +130,9 @@ void CPlenarDoc::AddIsoElement(LPCSTR pszDataNodeLabel)
     PutInt(header, kIsoHeaderKind, 3);
     static const int kNaming[] = {0, 0, 4, 2, 1, 1, 1};
     int nFs = app.GetFileSystemType();
-    PutInt(header, kIsoHeaderNaming, nFs >= 0 && nFs <= 6 ? kNaming[nFs] : 1);
+    PutInt(header, OV_ISO_HEADER_NAMES, nFs >= 0 && nFs <= 6 ? kNaming[nFs] : 1);
     if (nFs == kFsIsoLevel1 || nFs == kFsIsoLevel2)
-        PutInt(header, kIsoHeaderLevel, nFs == kFsIsoLevel1 ? 1 : 2);
+        PutInt(header, OV_ISO_HEADER_LEVEL, nFs == kFsIsoLevel1 ? 1 : 2);
     char szLabel[kVolumeLabelSize];
     lstrcpynA(szLabel, strLabel, kVolumeLabelSize);
     memset(header + OV_ISO_HEADER_LABEL, 0, kVolumeLabelSize - 1);

@@ -11,8 +11,6 @@
 namespace {
 
 const UINT kViewIcons = 32779;
-const UINT kViewSmallIcons = 32780;
-const UINT kViewList = 32781;
 const UINT kViewReport = 32782;
 const UINT kCmdNextViewMode = 33303;
 const UINT kCmdNewProjectType = 123;
@@ -22,20 +20,6 @@ const UINT kCmdEject = 32796;
 const UINT kCmdNaming = 32774;
 const UINT kCmdImportSession = 32802;
 const UINT kCmdImportSessionMenu = 32825;
-
-DWORD ListStyleOf(UINT nCommand)
-{
-    switch (nCommand) {
-    case kViewIcons:
-        return LVS_ICON;
-    case kViewSmallIcons:
-        return LVS_SMALLICON;
-    case kViewList:
-        return LVS_LIST;
-    default:
-        return LVS_REPORT;
-    }
-}
 
 } // namespace
 
@@ -67,14 +51,7 @@ void CPlenarDoc::OnViewMode(UINT nCommand)
         m_pHost->SetFileBrowserViewMode(kViewReport);
     }
     m_pState->m_nViewMode = (int)nCommand;
-    if (m_hListWnd != NULL && ::IsWindow(m_hListWnd)) {
-        DWORD dwStyle = (DWORD)::GetWindowLongA(m_hListWnd, GWL_STYLE);
-        DWORD dwWanted = ListStyleOf(nCommand);
-        if ((dwStyle & LVS_TYPEMASK) != dwWanted) {
-            ::SetWindowLongA(m_hListWnd, GWL_STYLE, (LONG)((dwStyle & ~LVS_TYPEMASK) | dwWanted));
-            ::UpdateWindow(m_hListWnd);
-        }
-    }
+    SendHint(kHintViewMode);
 }
 
 void CPlenarDoc::OnUpdateViewMode(CCmdUI* pCmdUI)

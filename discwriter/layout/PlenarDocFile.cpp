@@ -38,7 +38,6 @@ const int kTerminator = -1;
 // Bounds of values read from a file.
 const int kMaxLevel = 1100;
 const int kMaxEntriesPerNode = 1000000;
-const UINT kCmdDroppedFolders = 200;
 const size_t kIsoHeaderLabel = OV_ISO_HEADER_LABEL;
 
 // Raised after a refusal was shown; the framework's open then fails without a second message.
@@ -694,8 +693,8 @@ void CPlenarDoc::ReadProjectFile(CArchive& ar)
     int nSelection = -1;
     ReadLayoutTree(ar, bIsoHeader ? isoHeader : NULL, &nSelection);
 
-    if (m_droppedFolderIds.GetSize() > 0 && m_hTreeWnd != NULL)
-        ::SendMessage(m_hTreeWnd, WM_COMMAND, kCmdDroppedFolders, (LPARAM)&m_droppedFolderIds);
+    if (m_droppedFolderIds.GetSize() > 0)
+        SendHint(kHintRemoveNodes, reinterpret_cast<CObject*>(&m_droppedFolderIds));
 
     UpdateTrackInfo();
     if (nSelection != -1)

@@ -25,7 +25,7 @@ const int kPvdSector = 16;
 const int kMaxPathRecord = 256;
 // A directory larger than this is taken for a damaged one.
 const DWORD kMaxDirectoryBytes = 64u * 1024 * 1024;
-const size_t kIsoHeaderTexts = 533;
+const size_t kImportedHeaderTexts = 533;
 const int kUdfBuffer = 1048576;
 const int kUdf102 = 258;
 const char kOwnImplementation[] = "*Orven UDF";
@@ -228,9 +228,9 @@ int CPlenarDoc::ReadSessionVolumeDescriptor(int nSessionSector, DWORD* pDescript
             memset(header + 4, 0, 4);
             memset(header + 1812, 0, 4);
             BYTE texts[1276];
-            memcpy(texts, header + kIsoHeaderTexts, sizeof(texts));
+            memcpy(texts, header + kImportedHeaderTexts, sizeof(texts));
             if (ReadPvdTexts(nSessionSector + kPvdSector, texts))
-                memcpy(header + kIsoHeaderTexts, texts, sizeof(texts));
+                memcpy(header + kImportedHeaderTexts, texts, sizeof(texts));
             Iso9660SetHeader(pIso, header);
         }
     }

@@ -93,30 +93,26 @@ BOOL CPlenarDoc::IsExtensionAllowed(LPCSTR pszPath) const
     return app.m_nFilterType == 1 ? !bListed : bListed;
 }
 
-namespace {
-
-struct FoldedLess {
-    bool operator()(const std::string& a, const std::string& b) const
-    {
-        return _mbsicmp((const unsigned char*)a.c_str(), (const unsigned char*)b.c_str()) < 0;
-    }
-};
-
-struct ExactLess {
-    bool operator()(const std::string& a, const std::string& b) const
-    {
-        return _mbscmp((const unsigned char*)a.c_str(), (const unsigned char*)b.c_str()) < 0;
-    }
-};
-
-} // namespace
-
 // Per folder: its names as the clash check compares them, and in list order with their
 // places. Valid while the folder holds as many entries as were indexed; a clash, which may
 // rename or remove entries, drops the folder's index. An entry put in front of others leaves
 // the indexes behind it to be numbered again once (stale), before the folder is scanned or the
 // scope ends: numbering them at every such insertion costs the square of the folder's size.
 struct CPlenarDoc::FolderNameIndex {
+    struct FoldedLess {
+        bool operator()(const std::string& a, const std::string& b) const
+        {
+            return _mbsicmp((const unsigned char*)a.c_str(), (const unsigned char*)b.c_str()) < 0;
+        }
+    };
+
+    struct ExactLess {
+        bool operator()(const std::string& a, const std::string& b) const
+        {
+            return _mbscmp((const unsigned char*)a.c_str(), (const unsigned char*)b.c_str()) < 0;
+        }
+    };
+
     struct Folder {
         INT_PTR count;
         bool stale;
@@ -171,7 +167,7 @@ int CPlenarDoc::InsertIndexed(CTreeData* pNode, CListData* pEntry)
         return -1;
     }
     // In front of the first entry whose name sorts after the new one, as the scan does.
-    std::multimap<std::string, POSITION, ExactLess>::iterator after = folder.sorted.upper_bound(name);
+    auto after = folder.sorted.upper_bound(name);
     POSITION placed;
     if (after == folder.sorted.end()) {
         pEntry->m_nIndex = pNode->m_entries.GetCount();
@@ -901,6 +897,9 @@ int CPlenarDoc::InsertDropIcon(int nKind, LPCSTR pszPath)
             if (nResult == 0)
                 nResult = InsertDroppedItem(pTarget, 1, fd, pszPath);
             if (nResult == 0 && !pTarget->m_entries.IsEmpty()) {
+                // A track takes its texts as it comes, as a dropped one does.
+                if (nKind == kInsertAudio)
+                    TrackTextsChanged();
                 SendHint(kHintEntryAdded, pTarget->m_entries.GetTail());
                 SendHintValue(kHintSelectNode, pTarget->m_nId);
             }

@@ -11,7 +11,7 @@ const CLayoutAppState* CTreeData::s_pState = NULL;
 
 namespace {
 
-void CopyCut(char* pszTarget, const char* pszSource, size_t nMax)
+void CopyNameCut(char* pszTarget, const char* pszSource, size_t nMax)
 {
     size_t n = 0;
     while (pszSource[n] != 0) {
@@ -48,7 +48,7 @@ CTreeData::CTreeData(int nParentId, int nId, int nKind, int nLevel, const WIN32_
         m_findData.cFileName[MAX_PATH - 1] = 0;
     }
     if (nLevel <= 1)
-        CopyCut(m_szName, m_findData.cFileName, kEntryNameSize - 1);
+        CopyNameCut(m_szName, m_findData.cFileName, kEntryNameSize - 1);
     else
         ConvertName();
 }
@@ -64,7 +64,7 @@ void CTreeData::Serialize(CArchive& ar)
 
 void CTreeData::SetLabel(LPCSTR pszLabel)
 {
-    CopyCut(m_szName, pszLabel, kEntryNameSize - 1);
+    CopyNameCut(m_szName, pszLabel, kEntryNameSize - 1);
     lstrcpynA(m_findData.cFileName, pszLabel, MAX_PATH);
 }
 
@@ -76,30 +76,30 @@ int CTreeData::ConvertName()
     switch (nType) {
     case kFsIsoLevel1:
     case kFsIsoLevel2:
-        CopyCut(m_szName, pszSource, 200);
+        CopyNameCut(m_szName, pszSource, 200);
         LibStrToUpper(m_szName);
         IsoChangeIsoErrChar(m_szName);
         break;
     case kFsMsDos:
-        CopyCut(m_szName, pszSource, 200);
+        CopyNameCut(m_szName, pszSource, 200);
         LibStrToUpper(m_szName);
         IsoCheckNameDos(m_szName);
         break;
     case kFsWinNt35:
-        CopyCut(m_szName, pszSource, bLimit31 ? 31 : 37);
+        CopyNameCut(m_szName, pszSource, bLimit31 ? 31 : 37);
         LibStrToUpper(m_szName);
         break;
     case kFsWindows:
-        CopyCut(m_szName, pszSource, bLimit31 ? 31 : 200);
+        CopyNameCut(m_szName, pszSource, bLimit31 ? 31 : 200);
         break;
     case kFsJoliet:
         // A name of more than 64 characters is left to the folder's entry, whose converted
         // name the document gives the node.
         if (LibMbSlen(pszSource) <= 64)
-            CopyCut(m_szName, pszSource, 200);
+            CopyNameCut(m_szName, pszSource, 200);
         break;
     default:
-        CopyCut(m_szName, pszSource, 200);
+        CopyNameCut(m_szName, pszSource, 200);
         break;
     }
     return 1;

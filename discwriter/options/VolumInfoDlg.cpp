@@ -37,7 +37,7 @@ const int kDateIds[4][6] = {{1013, 1014, 1021, 1022, 1023, 1024},
 const int kDateOffsets[4] = {kIsoCreationDate, kIsoModificationDate, kIsoEffectiveDate, kIsoExpirationDate};
 const int kDateMaximum[6] = {9999, 12, 31, 23, 59, 59};
 
-CString LoadText(UINT nId)
+CString LoadHintText(UINT nId)
 {
     CString strText;
     if (!strText.LoadString(nId))
@@ -88,9 +88,9 @@ void CVolumInfoPage::ShowHint(std::initializer_list<UINT> japanese, UINT nOther)
     CString strHint;
     if (m_bJapanese) {
         for (UINT nId : japanese)
-            strHint += LoadText(nId);
+            strHint += LoadHintText(nId);
     } else {
-        strHint = LoadText(nOther);
+        strHint = LoadHintText(nOther);
     }
     SetDlgItemText(IDC_VOLUME_HINT, strHint);
 }
@@ -102,7 +102,7 @@ void CVolumInfoPage::ClearHint()
 
 void CVolumInfoPage::Refuse(int nId, UINT nMessage)
 {
-    AfxMessageBox(LoadText(nMessage), MB_ICONEXCLAMATION, nMessage);
+    AfxMessageBox(LoadHintText(nMessage), MB_ICONEXCLAMATION, nMessage);
     SelectField(nId);
 }
 

@@ -5,13 +5,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "BuilderScope.h"
 #include "OvRecording.h"
 #include "PlenarMessages.h"
 
 namespace {
 
 HWND g_hMainWnd = NULL;
-HWND g_hProgressWnd = NULL;
 CWnd* g_pProgressParent = NULL;
 EngineMessageBoxFn g_pfnMessageBox = NULL;
 
@@ -156,9 +156,9 @@ void RegisterEngineCallbacks(HWND hMainWnd)
     g_pProgressParent = NULL;
 }
 
-void SetProgressWindow(HWND hProgressWnd)
+BOOL SetProgressWindow(HWND hProgressWnd)
 {
-    g_hProgressWnd = hProgressWnd;
+    return CBuilderScope::SetCurrentProgressWindow(hProgressWnd);
 }
 
 void SetProgressParent(CWnd* pParent)
@@ -181,7 +181,8 @@ int __cdecl EngineProgressCallback(void* pRecord)
     if (pRecord == NULL)
         return 0;
     const _tagOvProgressEvent& event = *static_cast<const _tagOvProgressEvent*>(pRecord);
-    const HWND hProgress = g_hProgressWnd;
+    // The window of the write (or engine run) that lives now, reached through its scope.
+    const HWND hProgress = CBuilderScope::CurrentProgressWindow();
     switch (event.dwCode) {
     case OV_PROGRESS_SHOW:
         SendMessage(g_hMainWnd, WM_PROGRESS_OPEN, 0, 0);

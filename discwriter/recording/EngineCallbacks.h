@@ -4,7 +4,8 @@
 // main window opens and closes the write progress dialog and answers the special queries
 // (sent), the progress dialog shows texts, bars and times (texts sent, the rest posted). Only
 // the query callback shows a message box itself, on the calling thread.
-// The module state is written on the user-interface thread only.
+// The module state is written on the user-interface thread only; the progress window is the
+// write's, in its CBuilderScope.
 #pragma once
 
 #include <windows.h>
@@ -16,8 +17,9 @@ class CWnd;
 // Registers the callbacks with the engine, makes hMainWnd the target of the frame messages
 // and clears the progress owner. Called once, while the main frame is created.
 void RegisterEngineCallbacks(HWND hMainWnd);
-// The write progress dialog just created (by the frame's handler of WM_PROGRESS_OPEN).
-void SetProgressWindow(HWND hProgressWnd);
+// The write progress dialog just created (by the frame's handler of WM_PROGRESS_OPEN), kept
+// in the CBuilderScope that lives now; FALSE (and not kept) when none lives.
+BOOL SetProgressWindow(HWND hProgressWnd);
 // Owner of the next write progress dialog; NULL means the main frame.
 void SetProgressParent(CWnd* pParent);
 CWnd* GetProgressParent();

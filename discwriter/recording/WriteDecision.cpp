@@ -1,12 +1,9 @@
 #include "WriteDecision.h"
 
+#include "LayoutAppState.h"
+
 namespace {
 
-const int kProjectData = 1;
-const int kProjectAudio = 2;
-const int kProjectCdExtra = 4;
-const int kProjectVideoCd = 5;
-const int kProjectTrackImage = 6;
 const int kOnTheFlySpeedLimit = 12;
 const DWORD kMaximumSpeed = 65535;  // the engine's "as fast as the recorder can"
 const int kMaximumSettingFactor = (0xFFFF + 5) / 10;

@@ -14,7 +14,7 @@ const char kLineEnd[] = "\r\r\n";
 const int kSavedLineLength = 256;
 const int kLogPointSize = 100;   // tenths of a point
 
-CString RecordText(const char* pszField, size_t nSize)
+CString ReportRecordText(const char* pszField, size_t nSize)
 {
     char szText[32];
     size_t n = nSize < sizeof(szText) ? nSize : sizeof(szText) - 1;
@@ -28,9 +28,9 @@ CString RecorderName(const _tagOvRecStatus* pStatus)
 {
     if (pStatus == NULL)
         return CString();
-    return RecordText(pStatus->szVendor, sizeof(pStatus->szVendor)) + " " +
-           RecordText(pStatus->szProduct, sizeof(pStatus->szProduct)) + " " +
-           RecordText(pStatus->szRevision, sizeof(pStatus->szRevision));
+    return ReportRecordText(pStatus->szVendor, sizeof(pStatus->szVendor)) + " " +
+           ReportRecordText(pStatus->szProduct, sizeof(pStatus->szProduct)) + " " +
+           ReportRecordText(pStatus->szRevision, sizeof(pStatus->szRevision));
 }
 
 CString DeviceBusText(const _tagOvGasDevice* pDevice, const _tagOvRecStatus* pStatus)

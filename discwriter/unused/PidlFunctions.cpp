@@ -9,17 +9,17 @@ const UINT kTerminator = sizeof(USHORT);
 const UINT kMaxText = MAX_PATH;
 
 // Owner of an interface pointer.
-template <class T> class CComRef
+template <class T> class CPidlComRef
 {
 public:
-    CComRef() : m_p(NULL) {}
-    ~CComRef()
+    CPidlComRef() : m_p(NULL) {}
+    ~CPidlComRef()
     {
         if (m_p != NULL)
             m_p->Release();
     }
-    CComRef(const CComRef&) = delete;
-    CComRef& operator=(const CComRef&) = delete;
+    CPidlComRef(const CPidlComRef&) = delete;
+    CPidlComRef& operator=(const CPidlComRef&) = delete;
     T** operator&() { return &m_p; }
     T* operator->() const { return m_p; }
     T* Get() const { return m_p; }
@@ -142,7 +142,7 @@ LPITEMIDLIST PidlParseName(IShellFolder* pFolder, LPCSTR pszPath)
 
 LPITEMIDLIST PidlFromPath(LPCSTR pszPath)
 {
-    CComRef<IShellFolder> desktop;
+    CPidlComRef<IShellFolder> desktop;
     if (FAILED(SHGetDesktopFolder(&desktop)))
         return NULL;
     return PidlParse(desktop.Get(), pszPath);
@@ -158,7 +158,7 @@ LPITEMIDLIST PidlFromFolderItem(IShellFolder* pFolder, LPCITEMIDLIST pidl)
 
 IShellFolder* FolderFromPidl(LPCITEMIDLIST pidl)
 {
-    CComRef<IShellFolder> desktop;
+    CPidlComRef<IShellFolder> desktop;
     if (FAILED(SHGetDesktopFolder(&desktop)))
         return NULL;
     IShellFolder* pFolder = NULL;
@@ -198,7 +198,7 @@ BOOL ShowItemContextMenu(HWND hWnd, IShellFolder* pFolder, LPCITEMIDLIST pidl, P
 {
     if (pFolder == NULL)
         return FALSE;
-    CComRef<IContextMenu> menu;
+    CPidlComRef<IContextMenu> menu;
     if (FAILED(pFolder->GetUIObjectOf(hWnd, 1, &pidl, IID_IContextMenu, NULL, (void**)&menu))) {
         OutputDebugStringA("GetUIObjectOf failed!\n");
         return FALSE;

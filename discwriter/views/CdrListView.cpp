@@ -115,26 +115,27 @@ CCdrListView::~CCdrListView()
     delete[] m_pSelection;
 }
 
+DWORD CCdrListView::StyleOfViewMode(int nViewMode)
+{
+    switch (nViewMode) {
+    case kCmdViewIcons:
+        return LVS_ICON;
+    case kCmdViewIcons + 1:
+        return LVS_SMALLICON;
+    case kCmdViewIcons + 2:
+        return LVS_LIST;
+    default:
+        return LVS_REPORT;
+    }
+}
+
 BOOL CCdrListView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                           CWnd* pParentWnd, UINT nID, CCreateContext* pContext)
 {
     int nViewMode = 0;
     if (pContext != NULL && pContext->m_pCurrentDoc != NULL)
         nViewMode = static_cast<CPlenarDoc*>(pContext->m_pCurrentDoc)->State().m_nViewMode;
-    switch (nViewMode) {
-    case kCmdViewIcons:
-        dwStyle |= LVS_ICON;
-        break;
-    case kCmdViewIcons + 1:
-        dwStyle |= LVS_SMALLICON;
-        break;
-    case kCmdViewIcons + 2:
-        dwStyle |= LVS_LIST;
-        break;
-    default:
-        dwStyle |= LVS_REPORT;
-        break;
-    }
+    dwStyle |= StyleOfViewMode(nViewMode);
     dwStyle |= LVS_NOSORTHEADER | LVS_EDITLABELS | LVS_AUTOARRANGE | LVS_SHAREIMAGELISTS;
     return CListView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext);
 }
@@ -147,8 +148,6 @@ int CCdrListView::OnCreate(LPCREATESTRUCT lpcs)
     DragAcceptFiles(TRUE);
     InsertColumns(kListData, kFirstDataColumnWidth);
     ApplyThumbnails();
-    if (GetDocument() != NULL)
-        GetDocument()->m_hListWnd = m_hWnd;
     return 0;
 }
 
@@ -160,9 +159,6 @@ void CCdrListView::OnDestroy()
     while (::PeekMessage(&msg, m_hWnd, WM_THUMBNAIL_READY, WM_THUMBNAIL_READY, PM_REMOVE))
         free((void*)msg.wParam);
     m_dropTarget.Revoke();
-    CPlenarDoc* pDoc = GetDocument();
-    if (pDoc != NULL && pDoc->m_hListWnd == m_hWnd)
-        pDoc->m_hListWnd = NULL;
     CListView::OnDestroy();
 }
 
@@ -348,9 +344,10 @@ void CCdrListView::FillAudioList(CTreeData* pNode)
     list.SetItemCount(pNode->m_nEntryCount);
     for (POSITION pos = pNode->m_entries.GetHeadPosition(); pos != NULL;) {
         CListData* pEntry = pNode->m_entries.GetNext(pos);
-        // The document gives the shown entries their texts; a row stands for a track of the
+        // The entries have their texts from the document; a row stands for a track of the
         // layout only when the document has one there.
-        if (GetDocument()->RefreshTrackTexts(pEntry) != CPlenarDoc::kTrackTextsNoTrack)
+        CString strTitle, strPerformer;
+        if (GetDocument()->GetTrackTexts(pEntry, &strTitle, &strPerformer) != CPlenarDoc::kTrackTextsNoTrack)
             AddEntryRow(pEntry);
     }
 }
@@ -364,10 +361,57 @@ void CCdrListView::SelectRow(int nRow)
     list.EnsureVisible(nRow, FALSE);
 }
 
+BOOL CCdrListView::AnswerViewRequest(LPARAM lHint, CObject* pHint)
+{
+    switch (lHint) {
+    case kHintFocusList:
+        SetFocus();
+        return TRUE;
+    case kHintViewMode: {
+        const DWORD dwStyle = GetStyle();
+        const DWORD dwWanted = StyleOfViewMode(GetDocument()->State().m_nViewMode);
+        if ((dwStyle & LVS_TYPEMASK) != dwWanted) {
+            ::SetWindowLongA(m_hWnd, GWL_STYLE, (LONG)((dwStyle & ~LVS_TYPEMASK) | dwWanted));
+            UpdateWindow();
+        }
+        return TRUE;
+    }
+    case kHintEditEntryName: {
+        // Posted: the asking window finishes its own message first.
+        const CEntryRequest* pRequest = reinterpret_cast<const CEntryRequest*>(pHint);
+        if (pRequest != NULL) {
+            PostMessage(WM_LIST_SELECT_ENTRY, (WPARAM)pRequest->hAsker, (LPARAM)pRequest->pEntry);
+            PostMessage(WM_EDIT_ENTRY_NAME, (WPARAM)pRequest->hAsker, (LPARAM)pRequest->pEntry);
+        }
+        return TRUE;
+    }
+    case kHintRenameEntry: {
+        const CEntryRequest* pRequest = reinterpret_cast<const CEntryRequest*>(pHint);
+        if (pRequest != NULL && pRequest->pszName != NULL) {
+            OnSetPendingName(0, (LPARAM)pRequest->pszName);
+            PostMessage(WM_LIST_RENAME_ENTRY, (WPARAM)pRequest->hAsker, (LPARAM)pRequest->pEntry);
+        }
+        return TRUE;
+    }
+    case kHintRemoveEntry: {
+        RemoveEntry(reinterpret_cast<CListData*>(pHint));
+        CListCtrl& list = GetListCtrl();
+        list.Arrange(1);
+        list.Arrange(2);
+        RecomputeTracks();
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
 void CCdrListView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
 {
     CPlenarDoc* pDoc = GetDocument();
     if (pDoc == NULL || m_hWnd == NULL)
+        return;
+    if (AnswerViewRequest(lHint, pHint))
         return;
     CWaitCursor wait;
     CListCtrl& list = GetListCtrl();
@@ -435,8 +479,6 @@ void CCdrListView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
     default:
         break;
     }
-    if (pDoc->m_hTreeWnd != NULL)
-        ::InvalidateRect(pDoc->m_hTreeWnd, NULL, TRUE);
     Invalidate();
 }
 
@@ -444,16 +486,6 @@ BOOL CCdrListView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     CListCtrl& list = GetListCtrl();
     switch (LOWORD(wParam)) {
-    case kCmdArrangeIcons:
-        list.Arrange(1);
-        list.Arrange(2);
-        return TRUE;
-    case kCmdRemoveListEntry:
-        RemoveEntry(reinterpret_cast<CListData*>(lParam));
-        return TRUE;
-    case kCmdRecomputeTracks:
-        RecomputeTracks();
-        return TRUE;
     case kCmdSelectListRow:
         SelectRow((int)lParam);
         return TRUE;
@@ -500,15 +532,14 @@ void CCdrListView::OpenSelectedFolder()
     if (pEntry == NULL || !pEntry->IsFolder())
         return;
     CWaitCursor wait;
-    GetDocument()->UpdateAllViews(NULL, 114, reinterpret_cast<CObject*>(const_cast<char*>(pEntry->m_szName)));
+    GetDocument()->UpdateAllViews(NULL, kHintOpenChildFolder, reinterpret_cast<CObject*>(const_cast<char*>(pEntry->m_szName)));
 }
 
 void CCdrListView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     if (nChar == VK_TAB) {
         if (GetKeyState(VK_SHIFT) < 0) {
-            if (GetDocument()->m_hTreeWnd != NULL)
-                ::SetFocus(GetDocument()->m_hTreeWnd);
+            GetDocument()->UpdateAllViews(this, kHintFocusTree);
         } else if (HWND hButton = FindPaneControl(::GetAncestor(m_hWnd, GA_ROOT), kPaneButtonControl)) {
             ::SetFocus(hButton);
         }

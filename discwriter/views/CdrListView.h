@@ -35,6 +35,11 @@ public:
                         CWnd* pParentWnd, UINT nID, CCreateContext* pContext = NULL) override;
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    // Answers what another view or window asks of the list through the hints; FALSE for the
+    // hints that change what the list shows.
+    BOOL AnswerViewRequest(LPARAM lHint, CObject* pHint);
+    // The list style of a view mode command (large icons, small icons, list, report).
+    static DWORD StyleOfViewMode(int nViewMode);
     virtual void OnDraw(CDC* pDC) override;
     virtual DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
     virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;

@@ -12,7 +12,7 @@
 
 namespace {
 
-BOOL LoadItemBlock(COleDataObject* pDataObject, CItemBlock& block)
+BOOL LoadDroppedBlock(COleDataObject* pDataObject, CItemBlock& block)
 {
     HGLOBAL hBlock = pDataObject->GetGlobalData((CLIPFORMAT)CPlenarDoc::GetItemClipboardFormat());
     if (hBlock == NULL)
@@ -180,8 +180,8 @@ BOOL CCdrListView::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint point)
 
     if (pDoc->m_pDataSource == NULL) {
         // From outside this document: files of the shell, or items of another disc writer.
-        if (pDoc->m_hTreeWnd != NULL && pTarget->m_hItem != NULL)
-            ::SendMessage(pDoc->m_hTreeWnd, WM_TREE_SELECT_FOLDER, (WPARAM)pTarget->m_hItem, 0);
+        if (pTarget->m_hItem != NULL)
+            pDoc->UpdateAllViews(this, kHintSelectFolder, reinterpret_cast<CObject*>(pTarget->m_hItem));
         int nResult = -1;
         if (pDataObject->IsDataAvailable(CF_HDROP)) {
             HGLOBAL hDrop = pDataObject->GetGlobalData(CF_HDROP);
@@ -205,14 +205,13 @@ BOOL CCdrListView::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint point)
 
     CItemBlock block;
     CTreeDropCheck check = {pTarget->m_hItem, NULL, nEffect, 0};
-    if (LoadItemBlock(pDataObject, block)) {
+    if (LoadDroppedBlock(pDataObject, block)) {
         check.pBlock = block.GetFirst();
-        if (pDoc->m_hTreeWnd != NULL)
-            ::SendMessage(pDoc->m_hTreeWnd, WM_TREE_CAN_DROP, 0, (LPARAM)&check);
+        pDoc->UpdateAllViews(this, kHintCanDrop, reinterpret_cast<CObject*>(&check));
     }
     if (check.nResult != 1) {
-        if (nEffect == DROPEFFECT_MOVE && m_pSelection == NULL && pDoc->m_hTreeWnd != NULL)
-            ::SendMessage(pDoc->m_hTreeWnd, WM_COMMAND, kCmdEndTreeDrag, 0);
+        if (nEffect == DROPEFFECT_MOVE && m_pSelection == NULL)
+            pDoc->UpdateAllViews(this, kHintEndTreeDrag);
         pDoc->m_nDropEffect = DROPEFFECT_NONE;
         return FALSE;
     }
@@ -228,15 +227,15 @@ BOOL CCdrListView::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint point)
             RemoveRows(m_pSelection);
             delete[] m_pSelection;
             m_pSelection = NULL;
-        } else if (pDoc->m_hTreeWnd != NULL) {
+        } else {
             int nDragNode = -1;
-            ::SendMessage(pDoc->m_hTreeWnd, WM_COMMAND, kCmdGetDragNode, (LPARAM)&nDragNode);
+            pDoc->UpdateAllViews(this, kHintDragNode, reinterpret_cast<CObject*>(&nDragNode));
             const CTreeData* pDragged = pDoc->FindNode(nDragNode);
             CTreeData* pParent = pDragged != NULL ? pDoc->FindNode(pDragged->m_nParentId) : NULL;
             CListData* pFolderEntry = pParent != NULL ? pDoc->FindEntryByName(pParent, pDragged->m_szName) : NULL;
             if (pFolderEntry != NULL)
                 RemoveEntry(pFolderEntry);
-            ::SendMessage(pDoc->m_hTreeWnd, WM_COMMAND, kCmdEndTreeDrag, 0);
+            pDoc->UpdateAllViews(this, kHintEndTreeDrag);
         }
     }
     pDoc->SaveSelection();

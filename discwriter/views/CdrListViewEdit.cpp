@@ -58,8 +58,8 @@ void CCdrListView::RemoveEntry(CListData* pEntry)
     if (pEntry == NULL)
         return;
     CPlenarDoc* pDoc = GetDocument();
-    if (pEntry->IsFolder() && pDoc->m_hTreeWnd != NULL)
-        ::SendMessage(pDoc->m_hTreeWnd, WM_COMMAND, kCmdTreeRemoveFolder, (LPARAM)pEntry);
+    if (pEntry->IsFolder())
+        pDoc->UpdateAllViews(this, kHintFolderEntryRemoved, reinterpret_cast<CObject*>(pEntry));
     CTreeData* pNode = pDoc->FindNode(pEntry->m_nParentId);
     POSITION pos = pNode != NULL ? pNode->m_entries.Find(pEntry) : NULL;
     if (pos == NULL) {

@@ -14,8 +14,10 @@ void CCdrListView::OnEntryInfo()
         return;
     // The drive of the source, then the entry's folder in the layout.
     char szPath[kTreePathSize] = {0};
-    if (pDoc->m_hTreeWnd != NULL && pEntry->m_hFolderItem != NULL)
-        ::SendMessage(pDoc->m_hTreeWnd, WM_TREE_GET_ITEM_PATH, (WPARAM)pEntry->m_hFolderItem, (LPARAM)szPath);
+    if (pEntry->m_hFolderItem != NULL) {
+        CItemPathRequest request = {pEntry->m_hFolderItem, szPath, kTreePathSize};
+        pDoc->UpdateAllViews(this, kHintItemPath, reinterpret_cast<CObject*>(&request));
+    }
     szPath[kTreePathSize - 1] = 0;
     CString strLocation;
     if (pEntry->m_szSourcePath[0] != 0 && pEntry->m_szSourcePath[1] == ':')

@@ -15,7 +15,7 @@ namespace
 const UINT kIconAudioTrack = 183;
 const UINT kIconTrackImage = 180;
 const UINT kIconVideoTrack = 437;
-const UINT kIconFolder = 176;
+const UINT kThumbIconFolder = 176;
 const int kThumbnailPixels[4] = {32, 32, 64, 128};
 const int kSmallPixels = 16;
 
@@ -37,7 +37,7 @@ HICON ShellIcon(BOOL bFolder, BOOL bLarge)
                                            SHGFI_ICON | nSize | SHGFI_USEFILEATTRIBUTES) != 0;
     if (bGot && info.hIcon != NULL)
         return info.hIcon;
-    return LibraryIcon(kIconFolder, bLarge ? 32 : kSmallPixels);
+    return LibraryIcon(kThumbIconFolder, bLarge ? 32 : kSmallPixels);
 }
 
 // The five fixed images in the order of ThumbnailFixedImage.

@@ -17,8 +17,8 @@ BOOL CLayoutViewShared::s_bCdTextFirstBlock = TRUE;
 
 namespace {
 
-const int kImageFolder = 0;
-const int kImageFolderOpen = 1;
+const int kTreeImageFolder = 0;
+const int kTreeImageFolderOpen = 1;
 const int kImageAudio = 4;
 const int kImageRoot = 8;
 const int kImageTrackImage = 14;
@@ -74,7 +74,6 @@ BEGIN_MESSAGE_MAP(CCdrTreeView, CTreeView)
     ON_COMMAND(kCmdDelete, OnDelete)
     ON_COMMAND(kCmdRename, OnRename)
     ON_COMMAND(kCmdNewFolder, OnNewFolder)
-    ON_COMMAND(kCmdEndTreeDrag, OnEndDrag)
     ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
     ON_COMMAND(ID_EDIT_CUT, OnEditCut)
     ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
@@ -151,8 +150,6 @@ int CCdrTreeView::OnCreate(LPCREATESTRUCT lpcs)
     ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_EDITLABELS);
     m_dropTarget.Register(this);
     DragAcceptFiles(TRUE);
-    if (GetDocument() != NULL)
-        GetDocument()->m_hTreeWnd = m_hWnd;
     return 0;
 }
 
@@ -191,11 +188,11 @@ void CCdrTreeView::GetNodeImages(const CTreeData* pNode, int& nImage, int& nSele
             nImage = kImageTrackImage;
             break;
         default:
-            nImage = kImageFolder;
+            nImage = kTreeImageFolder;
             break;
         }
     } else {
-        nImage = pNode->m_nLevel > GetDocument()->State().m_nMaxFolderDepth ? kImageTooDeep : kImageFolder;
+        nImage = pNode->m_nLevel > GetDocument()->State().m_nMaxFolderDepth ? kImageTooDeep : kTreeImageFolder;
     }
     nSelected = nImage + 1;
 }
@@ -353,11 +350,91 @@ CString CCdrTreeView::GetNodePath(const CTreeData* pNode, BOOL bShortNames) cons
     return strPath;
 }
 
+BOOL CCdrTreeView::AnswerViewRequest(LPARAM lHint, CObject* pHint)
+{
+    switch (lHint) {
+    case kHintFocusTree:
+        SetFocus();
+        return TRUE;
+    case kHintSelectFolder:
+        OnSelectFolder(reinterpret_cast<WPARAM>(pHint), 0);
+        return TRUE;
+    case kHintItemPath: {
+        CItemPathRequest* pRequest = reinterpret_cast<CItemPathRequest*>(pHint);
+        if (pRequest != NULL && pRequest->pszBuffer != NULL && pRequest->nBufferSize > 0) {
+            const CTreeData* pNode = GetItemNode(pRequest->hItem);
+            lstrcpynA(pRequest->pszBuffer, pNode != NULL ? (LPCSTR)GetNodePath(pNode, FALSE) : "",
+                      pRequest->nBufferSize);
+        }
+        return TRUE;
+    }
+    case kHintCanDrop:
+        OnCanDrop(0, reinterpret_cast<LPARAM>(pHint));
+        return TRUE;
+    case kHintDragNode:
+        if (pHint != NULL) {
+            const CTreeData* pNode = GetItemNode(m_hDragItem);
+            *reinterpret_cast<int*>(pHint) = pNode != NULL ? pNode->m_nId : -1;
+        }
+        return TRUE;
+    case kHintEndTreeDrag:
+        m_hDragItem = NULL;
+        return TRUE;
+    case kHintFolderEntryRemoved:
+        RemoveFolderOfEntry(reinterpret_cast<CListData*>(pHint));
+        return TRUE;
+    case kHintRemoveNodes:
+        RemoveNodes(reinterpret_cast<const CArray<int, int>*>(pHint));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CCdrTreeView::RemoveFolderOfEntry(const CListData* pEntry)
+{
+    CTreeData* pParent = pEntry != NULL ? GetDocument()->FindNode(pEntry->m_nParentId) : NULL;
+    if (pParent == NULL || pParent->m_hItem == NULL)
+        return;
+    CTreeCtrl& tree = GetTreeCtrl();
+    for (HTREEITEM h = tree.GetChildItem(pParent->m_hItem); h != NULL; h = tree.GetNextSiblingItem(h)) {
+        const CTreeData* pNode = GetItemNode(h);
+        if (pNode != NULL && pNode->m_nId == pEntry->m_nFolderId) {
+            DeleteSubtree(h, TRUE);
+            break;
+        }
+    }
+    UpdateTooDeep();
+}
+
+void CCdrTreeView::RemoveNodes(const CArray<int, int>* pIds)
+{
+    if (pIds == NULL)
+        return;
+    CPlenarDoc* pDoc = GetDocument();
+    for (INT_PTR i = 0; i < pIds->GetSize(); ++i) {
+        CTreeData* pNode = pDoc->FindNode(pIds->GetAt(i));
+        if (pNode != NULL && pNode->m_hItem != NULL)
+            DeleteSubtree(pNode->m_hItem, TRUE);
+    }
+    UpdateTooDeep();
+}
+
 void CCdrTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
 {
     CPlenarDoc* pDoc = GetDocument();
     if (pDoc == NULL || m_hWnd == NULL)
         return;
+    if (AnswerViewRequest(lHint, pHint))
+        return;
+    ApplyHint(lHint, pHint);
+    // Whatever changed in the layout may change how the tree's items are drawn.
+    Invalidate();
+}
+
+void CCdrTreeView::ApplyHint(LPARAM lHint, CObject* pHint)
+{
+    CPlenarDoc* pDoc = GetDocument();
     CTreeCtrl& tree = GetTreeCtrl();
     if (lHint == kHintClear) {
         ClearTree();
@@ -445,7 +522,7 @@ void CCdrTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
     case kHintRemoveNode:
         DeleteFolderItem(reinterpret_cast<HTREEITEM>(pHint));
         break;
-    case 114: {
+    case kHintOpenChildFolder: {
         HTREEITEM hChild = FindChildByLabel(tree.GetSelectedItem(), reinterpret_cast<LPCSTR>(pHint), TRUE);
         if (hChild != NULL) {
             tree.Expand(hChild, TVE_EXPAND);
@@ -620,42 +697,10 @@ void CCdrTreeView::DeleteCommand()
 
 BOOL CCdrTreeView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    CPlenarDoc* pDoc = GetDocument();
     switch (LOWORD(wParam)) {
-    case kCmdTreeRemoveFolder: {
-        CListData* pEntry = reinterpret_cast<CListData*>(lParam);
-        CTreeData* pParent = pEntry != NULL ? pDoc->FindNode(pEntry->m_nParentId) : NULL;
-        if (pParent == NULL || pParent->m_hItem == NULL)
-            return TRUE;
-        CTreeCtrl& tree = GetTreeCtrl();
-        for (HTREEITEM h = tree.GetChildItem(pParent->m_hItem); h != NULL; h = tree.GetNextSiblingItem(h)) {
-            const CTreeData* pNode = GetItemNode(h);
-            if (pNode != NULL && pNode->m_nId == pEntry->m_nFolderId) {
-                DeleteSubtree(h, TRUE);
-                break;
-            }
-        }
-        UpdateTooDeep();
+    case kCmdRemoveNodes:
+        RemoveNodes(reinterpret_cast<const CArray<int, int>*>(lParam));
         return TRUE;
-    }
-    case kCmdGetDragNode:
-        if (lParam != 0) {
-            const CTreeData* pNode = GetItemNode(m_hDragItem);
-            *reinterpret_cast<int*>(lParam) = pNode != NULL ? pNode->m_nId : -1;
-        }
-        return TRUE;
-    case kCmdRemoveNodes: {
-        const CArray<int, int>* pIds = reinterpret_cast<const CArray<int, int>*>(lParam);
-        if (pIds == NULL)
-            return TRUE;
-        for (INT_PTR i = 0; i < pIds->GetSize(); ++i) {
-            CTreeData* pNode = pDoc->FindNode(pIds->GetAt(i));
-            if (pNode != NULL && pNode->m_hItem != NULL)
-                DeleteSubtree(pNode->m_hItem, TRUE);
-        }
-        UpdateTooDeep();
-        return TRUE;
-    }
     case kCmdSetEditState:
         CLayoutViewShared::s_bEditCommandState = GetTreeCtrl().GetSelectedItem() != NULL && CanDeleteItem();
         return TRUE;
@@ -698,11 +743,6 @@ void CCdrTreeView::OnNewFolder()
     SelectNodeItem(pNode->m_hItem);
     tree.Expand(pNode->m_hItem, TVE_EXPAND);
     tree.EditLabel(pNode->m_hItem);
-}
-
-void CCdrTreeView::OnEndDrag()
-{
-    m_hDragItem = NULL;
 }
 
 LRESULT CCdrTreeView::OnGetItemPath(WPARAM wParam, LPARAM lParam)
@@ -934,8 +974,7 @@ void CCdrTreeView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     if (nChar == VK_TAB) {
         CPlenarDoc* pDoc = GetDocument();
         if (GetKeyState(VK_SHIFT) >= 0) {
-            if (pDoc->m_hListWnd != NULL)
-                ::SetFocus(pDoc->m_hListWnd);
+            pDoc->UpdateAllViews(this, kHintFocusList);
         } else if (HWND hControl = FindPaneControl(::GetAncestor(m_hWnd, GA_ROOT), kPaneMenuControl)) {
             ::SetFocus(hControl);
         }

@@ -22,6 +22,13 @@ public:
                         CWnd* pParentWnd, UINT nID, CCreateContext* pContext = NULL) override;
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    // Answers what another view or window asks of the tree through the hints; FALSE for the
+    // hints that change what the tree shows (ApplyHint).
+    BOOL AnswerViewRequest(LPARAM lHint, CObject* pHint);
+    void ApplyHint(LPARAM lHint, CObject* pHint);
+    // Drops the subtree of the folder a list entry stands for, or of each node of the ids.
+    void RemoveFolderOfEntry(const CListData* pEntry);
+    void RemoveNodes(const CArray<int, int>* pIds);
     virtual void OnDraw(CDC*) override {}
     virtual DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
     virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
@@ -106,7 +113,6 @@ protected:
     afx_msg void OnDelete();
     afx_msg void OnRename();
     afx_msg void OnNewFolder();
-    afx_msg void OnEndDrag();
     afx_msg void OnDestroy();
     afx_msg void OnEditCopy() { CopyToClipboard(); }
     afx_msg void OnEditCut();

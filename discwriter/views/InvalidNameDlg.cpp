@@ -262,8 +262,10 @@ void CInvalidNameDlg::Rebuild()
             continue;
         CString strLocation(pEntry->m_szSourcePath, 2);
         char szPath[kTreePathSize] = "";
-        if (m_pDoc->m_hTreeWnd != NULL && pEntry->m_hFolderItem != NULL)
-            ::SendMessage(m_pDoc->m_hTreeWnd, WM_TREE_GET_ITEM_PATH, (WPARAM)pEntry->m_hFolderItem, (LPARAM)szPath);
+        if (pEntry->m_hFolderItem != NULL) {
+            CItemPathRequest request = {pEntry->m_hFolderItem, szPath, kTreePathSize};
+            m_pDoc->UpdateAllViews(NULL, kHintItemPath, reinterpret_cast<CObject*>(&request));
+        }
         strLocation += szPath;
         m_list.SetItemText(nItem, 1, strLocation);
     }
@@ -363,12 +365,9 @@ void CInvalidNameDlg::OnDblClickList(NMHDR*, LRESULT* pResult)
     CListData* pEntry = GetRowEntry(m_list.GetNextItem(-1, LVNI_SELECTED));
     if (pEntry == NULL)
         return;
-    if (m_pDoc->m_hTreeWnd != NULL)
-        ::SendMessage(m_pDoc->m_hTreeWnd, WM_TREE_SELECT_FOLDER, (WPARAM)pEntry->m_hFolderItem, 0);
-    if (m_pDoc->m_hListWnd != NULL) {
-        ::PostMessage(m_pDoc->m_hListWnd, WM_LIST_SELECT_ENTRY, (WPARAM)m_hWnd, (LPARAM)pEntry);
-        ::PostMessage(m_pDoc->m_hListWnd, WM_EDIT_ENTRY_NAME, (WPARAM)m_hWnd, (LPARAM)pEntry);
-    }
+    m_pDoc->UpdateAllViews(NULL, kHintSelectFolder, reinterpret_cast<CObject*>(pEntry->m_hFolderItem));
+    CEntryRequest request = {m_hWnd, pEntry, NULL};
+    m_pDoc->UpdateAllViews(NULL, kHintEditEntryName, reinterpret_cast<CObject*>(&request));
 }
 
 void CInvalidNameDlg::OnBeginLabelEdit(NMHDR*, LRESULT* pResult)
@@ -386,7 +385,7 @@ void CInvalidNameDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     PruneEntries();
     const NMLVDISPINFOA* pInfo = reinterpret_cast<const NMLVDISPINFOA*>(pNMHDR);
     CListData* pEntry = GetRowEntry(pInfo->item.iItem);
-    if (pEntry == NULL || pInfo->item.pszText == NULL || m_pDoc->m_hListWnd == NULL)
+    if (pEntry == NULL || pInfo->item.pszText == NULL)
         return;
     char szText[kMaxEditedName + 1];
     lstrcpynA(szText, pInfo->item.pszText, sizeof(szText));
@@ -394,14 +393,14 @@ void CInvalidNameDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     strText.Trim();
     if (strText.IsEmpty() || strText == m_list.GetItemText(pInfo->item.iItem, 0))
         return;
-    ::SendMessage(m_pDoc->m_hListWnd, WM_LIST_SET_PENDING_NAME, 0, (LPARAM)(LPCSTR)strText);
-    ::PostMessage(m_pDoc->m_hListWnd, WM_LIST_RENAME_ENTRY, (WPARAM)m_hWnd, (LPARAM)pEntry);
+    CEntryRequest request = {m_hWnd, pEntry, strText};
+    m_pDoc->UpdateAllViews(NULL, kHintRenameEntry, reinterpret_cast<CObject*>(&request));
 }
 
 void CInvalidNameDlg::OnKeyDownList(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
-    if (reinterpret_cast<const NMLVKEYDOWN*>(pNMHDR)->wVKey != VK_DELETE || m_pDoc->m_hListWnd == NULL)
+    if (reinterpret_cast<const NMLVKEYDOWN*>(pNMHDR)->wVKey != VK_DELETE)
         return;
     PruneEntries();
     const int nRow = m_list.GetNextItem(-1, LVNI_SELECTED);
@@ -413,8 +412,6 @@ void CInvalidNameDlg::OnKeyDownList(NMHDR* pNMHDR, LRESULT* pResult)
     if (pos != NULL)
         m_entries.RemoveAt(pos);
     m_list.DeleteItem(nRow);
-    ::SendMessage(m_pDoc->m_hListWnd, WM_COMMAND, kCmdRemoveListEntry, (LPARAM)pEntry);
-    ::SendMessage(m_pDoc->m_hListWnd, WM_COMMAND, kCmdArrangeIcons, 0);
-    ::SendMessage(m_pDoc->m_hListWnd, WM_COMMAND, kCmdRecomputeTracks, 0);
+    m_pDoc->UpdateAllViews(NULL, kHintRemoveEntry, reinterpret_cast<CObject*>(pEntry));
     UpdateCounts();
 }

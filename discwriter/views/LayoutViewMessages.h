@@ -23,12 +23,6 @@ const UINT WM_LIST_SET_PENDING_NAME = 1053;  // lParam text
 const UINT WM_THUMBNAIL_READY = 1073;        // wParam local path
 
 // Command ids passed between the views with WM_COMMAND (lParam carries the parameter).
-const UINT kCmdArrangeIcons = 188;
-const UINT kCmdRemoveListEntry = 189;        // lParam entry
-const UINT kCmdRecomputeTracks = 190;
-const UINT kCmdTreeRemoveFolder = 191;       // lParam folder entry
-const UINT kCmdGetDragNode = 198;            // lParam int*
-const UINT kCmdEndTreeDrag = 199;
 const UINT kCmdRemoveNodes = 200;            // lParam CArray<int, int>* of node ids
 const UINT kCmdSelectListRow = 32799;        // lParam row
 const UINT kCmdSetEditState = 32809;
@@ -121,7 +115,23 @@ struct CNodePathRequest {
     int nBufferSize;
 };
 
-// Record of WM_TREE_CAN_DROP: may the chain of layout records (linked by m_pNext) be dropped
+// Record of update hint kHintItemPath: the layout path of a folder item of the tree is written
+// into the buffer (empty when the item is not the tree's).
+struct CItemPathRequest {
+    HTREEITEM hItem;
+    char* pszBuffer;
+    int nBufferSize;
+};
+
+// Record of update hints kHintEditEntryName and kHintRenameEntry: the entry, the window that
+// asks (it is told of the outcome) and the new name of a rename.
+struct CEntryRequest {
+    HWND hAsker;
+    class CListData* pEntry;
+    LPCSTR pszName;
+};
+
+// Record of WM_TREE_CAN_DROP and update hint kHintCanDrop: may the chain of layout records (linked by m_pNext) be dropped
 // on the target item with the effect (1 copy, 2 move)? nResult is 1 when it may.
 struct CTreeDropCheck {
     HTREEITEM hTarget;

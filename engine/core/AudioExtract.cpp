@@ -14,11 +14,11 @@
 
 namespace {
 
-const uint32_t kAddressOffset = 150;
-const uint32_t kChunk = 600;  // sectors per read (8 seconds of audio)
+const uint32_t kExtractAddressOffset = 150;
+const uint32_t kExtractChunk = 600;  // sectors per read (8 seconds of audio)
 
-void Put32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
-void Put16(uint8_t* p, uint16_t v) { memcpy(p, &v, 2); }
+void PutExtract32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
+void PutExtract16(uint8_t* p, uint16_t v) { memcpy(p, &v, 2); }
 
 const uint32_t kExtensibleHeader = 68;
 
@@ -29,26 +29,26 @@ uint32_t WaveHeader(uint8_t* header, uint32_t dataBytes, bool extensible)
 {
     const uint32_t format = extensible ? 40 : 16;
     memcpy(header, "RIFF", 4);
-    Put32(header + 4, 20 + format + dataBytes);
+    PutExtract32(header + 4, 20 + format + dataBytes);
     memcpy(header + 8, "WAVEfmt ", 8);
-    Put32(header + 16, format);
-    Put16(header + 20, extensible ? 0xFFFE : 1);
-    Put16(header + 22, 2);
-    Put32(header + 24, 44100);
-    Put32(header + 28, 44100 * 4);
-    Put16(header + 32, 4);
-    Put16(header + 34, 16);
+    PutExtract32(header + 16, format);
+    PutExtract16(header + 20, extensible ? 0xFFFE : 1);
+    PutExtract16(header + 22, 2);
+    PutExtract32(header + 24, 44100);
+    PutExtract32(header + 28, 44100 * 4);
+    PutExtract16(header + 32, 4);
+    PutExtract16(header + 34, 16);
     uint8_t* p = header + 36;
     if (extensible) {
         static const uint8_t kPcm[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
-        Put16(p, 22);
-        Put16(p + 2, 16);
-        Put32(p + 4, 3);
+        PutExtract16(p, 22);
+        PutExtract16(p + 2, 16);
+        PutExtract32(p + 4, 3);
         memcpy(p + 8, kPcm, 16);
         p += 24;
     }
     memcpy(p, "data", 4);
-    Put32(p + 4, dataBytes);
+    PutExtract32(p + 4, dataBytes);
     return static_cast<uint32_t>(p + 8 - header);
 }
 
@@ -111,7 +111,7 @@ int OVAPI AudioMakeFile(int handle, int, const uint8_t* entry, const char* path,
             return 0;
         _tagCdrTrackInfo track;
         memcpy(&track, entry, sizeof(track));
-        if (track.dwDataMode != 0xFFFFFFFFu || track.dwStartSector < kAddressOffset || track.dwTrackSize == 0 ||
+        if (track.dwDataMode != 0xFFFFFFFFu || track.dwStartSector < kExtractAddressOffset || track.dwTrackSize == 0 ||
             track.dwTrackSize > 0xFFFFFFFFu / OVD_RAW_SECTOR - 1) {
             Report("The track is not an audio track.\n");
             return 0;
@@ -120,7 +120,7 @@ int OVAPI AudioMakeFile(int handle, int, const uint8_t* entry, const char* path,
             Report(std::string("The file ") + path + " exists and was not replaced.\n");
             return 0;
         }
-        const uint32_t start = track.dwStartSector - kAddressOffset;
+        const uint32_t start = track.dwStartSector - kExtractAddressOffset;
         const uint32_t length = track.dwTrackSize;
         std::string temp = std::string(path) + ".$wv";
         HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
@@ -144,9 +144,9 @@ int OVAPI AudioMakeFile(int handle, int, const uint8_t* entry, const char* path,
         RaiseProgress(OV_PROGRESS_WHERE, 0, path);
         RaiseProgress(OV_PROGRESS_CANCEL_ON, 0, nullptr);
         RaiseProgress(OV_PROGRESS_UPPER_SHOW, 0, nullptr);
-        std::vector<uint8_t> buffer(size_t(kChunk) * OVD_RAW_SECTOR);
+        std::vector<uint8_t> buffer(size_t(kExtractChunk) * OVD_RAW_SECTOR);
         for (uint32_t done = 0; done < length;) {
-            uint32_t count = std::min(kChunk, length - done);
+            uint32_t count = std::min(kExtractChunk, length - done);
             if (!CdrRead(handle, buffer.data(), static_cast<int>(start + done), static_cast<int>(count), 0,
                          OVD_RAW_SECTOR)) {
                 RaiseError(0x202, 3, 0x11, 0x00, start + done);

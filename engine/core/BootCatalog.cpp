@@ -23,7 +23,7 @@ struct BootState {
     std::vector<uint8_t> image;
 };
 
-BootState& State()
+BootState& BootStateOf()
 {
     static BootState* s_state = new BootState();
     return *s_state;
@@ -33,7 +33,7 @@ std::string ModuleFolder()
 {
     HMODULE module = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&State), &module);
+                       reinterpret_cast<LPCSTR>(&BootStateOf), &module);
     char path[MAX_PATH];
     DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
@@ -80,15 +80,15 @@ bool ReadWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>
     return ok;
 }
 
-void Put16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-void Put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
+void PutBoot16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+void PutBoot32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
 
 } // namespace
 
 bool BootImageSectors(uint32_t* sectors)
 {
     EngineLock lock;
-    const BootState& s = State();
+    const BootState& s = BootStateOf();
     if (!s.bootable || s.media < 0)
         return false;
     *sectors = static_cast<uint32_t>((s.image.size() + kSectorSize - 1) / kSectorSize);
@@ -98,7 +98,7 @@ bool BootImageSectors(uint32_t* sectors)
 void PlaceBootImage(uint32_t catalogSector, SessionImage& image, std::vector<uint8_t>& bootRecord)
 {
     EngineLock lock;
-    const BootState& s = State();
+    const BootState& s = BootStateOf();
     const uint32_t imageSector = catalogSector + 1;
     // Boot record volume descriptor.
     bootRecord.assign(kSectorSize, 0);
@@ -106,7 +106,7 @@ void PlaceBootImage(uint32_t catalogSector, SessionImage& image, std::vector<uin
     memcpy(&bootRecord[1], "CD001", 5);
     bootRecord[6] = 1;
     memcpy(&bootRecord[7], "EL TORITO SPECIFICATION", 23);
-    Put32(&bootRecord[71], catalogSector);
+    PutBoot32(&bootRecord[71], catalogSector);
     // Catalog: validation entry, then the initial entry.
     std::vector<uint8_t> catalog(kSectorSize, 0);
     catalog[0] = 1;
@@ -117,15 +117,15 @@ void PlaceBootImage(uint32_t catalogSector, SessionImage& image, std::vector<uin
     uint32_t sum = 0;
     for (int i = 0; i < 32; i += 2)
         sum += uint32_t(catalog[i]) | (uint32_t(catalog[i + 1]) << 8);
-    Put16(&catalog[28], (0x10000 - (sum & 0xFFFF)) & 0xFFFF);
+    PutBoot16(&catalog[28], (0x10000 - (sum & 0xFFFF)) & 0xFFFF);
     uint8_t* entry = &catalog[32];
     entry[0] = 0x88;
     entry[1] = static_cast<uint8_t>(s.media);
-    Put16(entry + 2, 0);   // the default load segment
+    PutBoot16(entry + 2, 0);   // the default load segment
     entry[4] = 0;
     uint32_t load = s.media == 0 ? static_cast<uint32_t>((s.image.size() + 511) / 512) : 1;
-    Put16(entry + 6, load);
-    Put32(entry + 8, imageSector);
+    PutBoot16(entry + 6, load);
+    PutBoot32(entry + 8, imageSector);
     image.blocks[catalogSector] = catalog;
     std::vector<uint8_t> data(s.image);
     data.resize((data.size() + kSectorSize - 1) / kSectorSize * kSectorSize, 0);
@@ -151,10 +151,10 @@ extern "C" {
 int OVAPI BootCdSetBootable(int bootable)
 {
     EngineLock lock;
-    State().bootable = bootable ? 1 : 0;
+    BootStateOf().bootable = bootable ? 1 : 0;
     if (!bootable) {
-        State().media = -1;
-        State().image.clear();
+        BootStateOf().media = -1;
+        BootStateOf().image.clear();
     }
     return 1;
 }
@@ -202,8 +202,8 @@ int OVAPI BootCdGetFDImage(void)
         }
     }
     EngineLock lock;
-    State().media = media;
-    State().image.swap(bytes);
+    BootStateOf().media = media;
+    BootStateOf().image.swap(bytes);
     return 1;
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-const uint32_t kAddressOffset = 150;
+const uint32_t kMarksAddressOffset = 150;
 const size_t kMaxDirectories = 65536;
 const uint32_t kMaxDirectoryBytes = 64u * 1024 * 1024;
 
@@ -21,7 +21,7 @@ struct Marks {
     bool foreignCharacters = false;
 };
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t MarksLe32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 
 bool DosCharacter(char c)
 {
@@ -98,7 +98,7 @@ void WalkTree(int handle, uint32_t rootExtent, uint32_t rootSize, Marks& marks)
                 const bool folder = (record[25] & 2) != 0;
                 CheckName(reinterpret_cast<const char*>(record + 33), idLength, folder, marks);
                 if (folder)
-                    pending.push_back(std::make_pair(Le32(record + 2), Le32(record + 10)));
+                    pending.push_back(std::make_pair(MarksLe32(record + 2), MarksLe32(record + 10)));
             }
         }
     }
@@ -111,7 +111,7 @@ uint32_t DataModeAt(int handle, int start)
     memset(&info, 0, sizeof(info));
     if (!CdrGetDiscInfo(handle, &info))
         return 0;
-    const uint32_t address = uint32_t(start) + kAddressOffset;
+    const uint32_t address = uint32_t(start) + kMarksAddressOffset;
     for (uint32_t number = info.dwFirstTrack; number <= info.dwLastTrack && number <= 99; ++number) {
         _tagCdrTrackInfo track;
         memset(&track, 0, sizeof(track));
@@ -148,7 +148,7 @@ int OVAPI IsofGetExtention(int handle, int start, int* first, int* second, int* 
         // the Joliet one, and the primary tree's names say nothing.
         Marks marks;
         if (!joliet)
-            WalkTree(handle, Le32(pvd + 156 + 2), Le32(pvd + 156 + 10), marks);
+            WalkTree(handle, MarksLe32(pvd + 156 + 2), MarksLe32(pvd + 156 + 10), marks);
         const bool mode2 = memcmp(pvd + 1024, "CD-XA001", 8) == 0 || DataModeAt(handle, start) == 2;
         if (first)
             *first = marks.longNames ? 1 : 0;

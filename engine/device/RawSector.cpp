@@ -13,7 +13,7 @@ namespace {
 
 const uint32_t kRawBytes = OVD_RAW_SECTOR;
 
-uint32_t U32(const uint8_t* p)
+uint32_t SectorLe32(const uint8_t* p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
@@ -42,8 +42,8 @@ uint32_t EdcByTable(uint32_t edc, const uint8_t* data, size_t length)
 {
     const uint32_t(*t)[256] = g_edc.table;
     for (; length >= 8; data += 8, length -= 8) {
-        uint32_t low = edc ^ U32(data);
-        uint32_t high = U32(data + 4);
+        uint32_t low = edc ^ SectorLe32(data);
+        uint32_t high = SectorLe32(data + 4);
         edc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
               t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
     }

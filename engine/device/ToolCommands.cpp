@@ -11,7 +11,7 @@
 
 namespace {
 
-const int kMaxWholeSpeed = 127;
+const int kToolMaxWholeSpeed = 127;
 const int kCdRwKind = 1;
 const int kDvdRwRestrictedProfile = 19;
 const int kDvdRamProfile = 18;
@@ -32,7 +32,7 @@ std::map<int, StatusSlot>& StatusRecords()
 
 void SetSpeedBit(uint8_t* row, int whole)
 {
-    if (whole >= 1 && whole <= kMaxWholeSpeed)
+    if (whole >= 1 && whole <= kToolMaxWholeSpeed)
         row[whole / 8] |= static_cast<uint8_t>(1u << (whole % 8));
 }
 
@@ -379,7 +379,7 @@ int OVAPI CdrGetBlankInfo(int handle, int kind, int* seconds, int speed)
         *seconds = 61;
         return 1;
     }
-    if (speed < 1 || speed > kMaxWholeSpeed)
+    if (speed < 1 || speed > kToolMaxWholeSpeed)
         speed = 1;
     uint64_t bytes = static_cast<uint64_t>(info.dwCapacity) * 2048;
     *seconds = static_cast<int>(bytes / (153600ull * static_cast<uint64_t>(speed)));

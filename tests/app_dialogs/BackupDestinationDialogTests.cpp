@@ -13,15 +13,15 @@ namespace
 {
 const char kAsk[] = "IDS_MESSAGEBOX_BACKUP_DESTINATION_PATH_ASK_CHANGE_DESTINATION";
 
-HWND DestinationDialog()
+HWND BackupDestinationDialog()
 {
     return FindThreadDialog("IDS_BU_DST_DIALOG_WINDOW_TITLE");
 }
 
-class Folder
+class ScratchFolder
 {
 public:
-    Folder()
+    ScratchFolder()
     {
         static int counter = 0;
         CString name;
@@ -29,7 +29,7 @@ public:
         m_path = CombinePath(GetSystemTempFolder(), name, kTrailingRemove);
         CreateDirectoryTree(m_path);
     }
-    ~Folder() { RemoveDirectoryTree(m_path); }
+    ~ScratchFolder() { RemoveDirectoryTree(m_path); }
     CString OfLength(int length) const
     {
         CString path = m_path;
@@ -44,7 +44,7 @@ public:
 
 TEST(BackupDestinationCheck, Rules)
 {
-    Folder folder;
+    ScratchFolder folder;
     const CString other = folder.OfLength(folder.m_path.GetLength() + 6);
     CString sameOtherCase = folder.m_path + "\\";
     sameOtherCase.MakeLower();
@@ -88,7 +88,7 @@ TEST(BackupDestinationDialog, NewSetWithRecorderStartsOnTheDisc)
     CBackupDestinationDialog dialog(&destination, FALSE, 1, "VENDOR    Writer", NULL);
     DialogDriver driver;
     driver.Step([&] {
-        HWND w = DestinationDialog();
+        HWND w = BackupDestinationDialog();
         EXPECT_TRUE(IsChecked(w, IDC_BU_DST_DRIVE_RADIO));
         EXPECT_STREQ("VENDOR    Writer", ItemText(w, IDC_BU_DST_DRIVE_NAME));
         EXPECT_FALSE(IsEnabled(w, IDC_BU_DST_CHOOSE));
@@ -101,7 +101,7 @@ TEST(BackupDestinationDialog, NewSetWithRecorderStartsOnTheDisc)
 
 TEST(BackupDestinationDialog, WithoutRecorderOnlyTheFolderAndChangesAfterBackupsAsk)
 {
-    Folder folder;
+    ScratchFolder folder;
     const CString other = folder.OfLength(folder.m_path.GetLength() + 6);
     CDestinationClass destination;
     destination.kind = CDestinationClass::kHardDisk;
@@ -111,7 +111,7 @@ TEST(BackupDestinationDialog, WithoutRecorderOnlyTheFolderAndChangesAfterBackups
     driver.Answer(IDCANCEL);
     driver.Answer(IDOK);
     driver.Step([&] {
-        HWND w = DestinationDialog();
+        HWND w = BackupDestinationDialog();
         EXPECT_FALSE(IsEnabled(w, IDC_BU_DST_DRIVE_RADIO));
         EXPECT_TRUE(IsChecked(w, IDC_BU_DST_HDD_RADIO));
         EXPECT_TRUE(IsEnabled(w, IDC_BU_DST_CHOOSE));
@@ -120,7 +120,7 @@ TEST(BackupDestinationDialog, WithoutRecorderOnlyTheFolderAndChangesAfterBackups
         destination.hardDiskPath = other;   // as the folder picker would set it
         PostClick(w, IDOK);
     });
-    driver.Step([&] { PostClick(DestinationDialog(), IDOK); });
+    driver.Step([&] { PostClick(BackupDestinationDialog(), IDOK); });
     EXPECT_EQ(IDOK, dialog.DoModal());
     ASSERT_EQ(2u, driver.m_boxes.size()) << Joined(driver.m_boxes);
     EXPECT_STREQ(kAsk, driver.m_boxes[0]);

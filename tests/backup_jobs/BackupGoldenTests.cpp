@@ -46,11 +46,11 @@ BOOL SameTime(const FILETIME* in, FILETIME* out)
     return TRUE;
 }
 
-CString g_work;
+CString g_goldenWork;
 
 CString WorkFolder()
 {
-    return g_work;
+    return g_goldenWork;
 }
 
 void SetTimes(const CString& path, int day)
@@ -179,8 +179,8 @@ protected:
     void SetUp() override
     {
         RemoveDirectoryTree(kRoot);
-        g_work = CombinePath(kRoot, "work", 0);
-        CreateDirectoryTree(g_work);
+        g_goldenWork = CombinePath(kRoot, "work", 0);
+        CreateDirectoryTree(g_goldenWork);
         SetWorkingDirectoryProvider(WorkFolder);
         SetBackupClock(FixedClock);
         const TimeZoneConverters converters = {SameTime, SameTime};

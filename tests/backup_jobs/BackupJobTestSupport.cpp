@@ -66,7 +66,7 @@ TemporaryMemoryClass<char*> KeyOf(const char* password)
     return DeriveConvertKey(password, static_cast<int>(strlen(password)), 0, FALSE);
 }
 
-BOOL CALLBACK CollectText(HWND window, LPARAM argument)
+BOOL CALLBACK CollectBoxText(HWND window, LPARAM argument)
 {
     std::string* all = reinterpret_cast<std::string*>(argument);
     *all += StoredWindowText(window);
@@ -111,7 +111,7 @@ HWND FindQuestionBox(DWORD uiThread)
 std::string CollectControlTexts(HWND dialog)
 {
     std::string text;
-    ::EnumChildWindows(dialog, CollectText, reinterpret_cast<LPARAM>(&text));
+    ::EnumChildWindows(dialog, CollectBoxText, reinterpret_cast<LPARAM>(&text));
     return text;
 }
 

@@ -28,7 +28,7 @@ bool IsTagByte(BYTE b)
 }
 
 // Offsets of the four-letter tags of a tagged seed.
-std::vector<size_t> FindTags(const Bytes& seed)
+std::vector<size_t> FindSeedTags(const Bytes& seed)
 {
     std::vector<size_t> tags;
     for (size_t i = 0; i + 8 <= seed.size(); ++i)
@@ -115,7 +115,7 @@ MemoryPeaks ReadPeaks()
 std::vector<Mutant> MakeMutants(const Bytes& seed, int count, unsigned seedValue, bool tagged)
 {
     Random random(seedValue);
-    const std::vector<size_t> tags = tagged ? FindTags(seed) : std::vector<size_t>();
+    const std::vector<size_t> tags = tagged ? FindSeedTags(seed) : std::vector<size_t>();
     std::vector<std::pair<size_t, size_t>> records = tagged ? FindRecords(seed, tags, random)
                                                             : std::vector<std::pair<size_t, size_t>>();
     std::vector<Mutant> mutants;

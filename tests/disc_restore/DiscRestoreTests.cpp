@@ -37,8 +37,8 @@
 
 namespace
 {
-const char kPassword[] = "Disc-Restore-3";
-const int kDriveNumber = 3;
+const char kRestorePassword[] = "Disc-Restore-3";
+const int kRestoreDriveNumber = 3;
 const char kRecorders[] =
     "[Recorders]\r\nCount=1\r\n"
     "[Recorder1]\r\nId=1\r\nDriveNumber=3\r\nDriveLetter=R\r\nVendor=KELTO\r\nProduct=VIRTUAL DVD\r\n"
@@ -59,7 +59,7 @@ bool MediumCommand(const std::string& folder, const std::string& command)
 class DiscHost : public TestJobHost
 {
 public:
-    DiscHost() { drive.m_nDriveNumber = kDriveNumber; }
+    DiscHost() { drive.m_nDriveNumber = kRestoreDriveNumber; }
     BackupRestoreFunctionClass* CreateBackEnd(int kind) override
     {
         if (kind == CDestinationClass::kOpticalDisc)
@@ -157,10 +157,10 @@ void LoadTexts()
     }
 }
 
-CString g_workingDirectory;
-CString WorkingDirectory()
+CString g_restoreWorkingDirectory;
+CString RestoreWorkingDirectory()
 {
-    return g_workingDirectory;
+    return g_restoreWorkingDirectory;
 }
 
 // Copies a folder with everything in it.
@@ -230,8 +230,8 @@ protected:
     {
         LoadTexts();
         m_work.reset(new TempFolder("dr-work"));
-        g_workingDirectory = m_work->Path();
-        SetWorkingDirectoryProvider(WorkingDirectory);
+        g_restoreWorkingDirectory = m_work->Path();
+        SetWorkingDirectoryProvider(RestoreWorkingDirectory);
 
         ASSERT_TRUE(EngineFolder::Get().Loaded()) << "engine DLLs not loaded from " << StageFolder();
         EngineFolder::Get().Clean();
@@ -242,7 +242,7 @@ protected:
                                                  LoadLibraryA((folder + "\\OVENGINE.dll").c_str())));
         ASSERT_EQ(0, OV(OveInit)());
         SearchRecorders(0);
-        DriveClass* drive = DriveClass::FindDriveById(kDriveNumber);
+        DriveClass* drive = DriveClass::FindDriveById(kRestoreDriveNumber);
         ASSERT_TRUE(drive != NULL);
         ASSERT_TRUE(drive->SelectRecorder());
         m_handle = drive->m_hRecorder;
@@ -278,7 +278,7 @@ protected:
         param.host = &m_host;
         param.historyIndex = index;
         param.destinationFolder = target;
-        param.keyMaterial = DeriveConvertKey(kPassword, static_cast<int>(strlen(kPassword)), 0, FALSE);
+        param.keyMaterial = DeriveConvertKey(kRestorePassword, static_cast<int>(strlen(kRestorePassword)), 0, FALSE);
         RestoreRun run;
         {
             CStatusDialog dialog(RestoreThreadProc, &param, NULL, 1);
@@ -305,9 +305,9 @@ protected:
         WriteText(CombinePath(source, "docs\\notes.txt", 0), "first notes");
         WriteBytes(CombinePath(source, "docs\\packed.txt", 0), 200000, 6, true);
         WriteText(CombinePath(source, "empty.txt", 0), "");
-        MakeDocument(document, folder, {source}, kConvertKindZlib, kConvertKindBlowfish, kPassword);
+        MakeDocument(document, folder, {source}, kConvertKindZlib, kConvertKindBlowfish, kRestorePassword);
         states.push_back(Snapshot(source));
-        ASSERT_EQ(0, RunBackup(document, m_host, {{"completed successfully", 610, false}}, kPassword).jobResult);
+        ASSERT_EQ(0, RunBackup(document, m_host, {{"completed successfully", 610, false}}, kRestorePassword).jobResult);
         CopyTree(folder, afterFirst);
         ::Sleep(1100);
         WriteText(CombinePath(source, "docs\\notes.txt", 0), "second notes, longer than the first");
@@ -315,7 +315,7 @@ protected:
         states.push_back(Snapshot(source));
         if (secondDisc)
             ++document.header.backupNumber;
-        ASSERT_EQ(0, RunBackup(document, m_host, {{"completed successfully", 610, false}}, kPassword).jobResult);
+        ASSERT_EQ(0, RunBackup(document, m_host, {{"completed successfully", 610, false}}, kRestorePassword).jobResult);
         ASSERT_EQ(2, document.history->GetCount());
     }
 
@@ -331,21 +331,6 @@ const std::vector<ScriptedAnswer> kFinish = {{"completed successfully", 610, fal
 // path ends with that name, sent one after the other; the disc prompts of each are answered while
 // it waits.
 std::vector<std::string> g_browsePicks;
-
-void PumpFor(DWORD milliseconds)
-{
-    const DWORD start = ::GetTickCount();
-    do
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::Sleep(10);
-    } while (::GetTickCount() - start < milliseconds);
-}
 
 int g_browseFailures = 0;
 
@@ -370,13 +355,13 @@ void BrowseRunner(CStatusDialog*, ShowRestoreBrowseParamClass* ask, CWnd*)
                                     reinterpret_cast<LPARAM>(request)))
             ::Sleep(10);
         while (!request->m_done)
-            PumpFor(10);
+            PumpMessagesFor(10);
         if (request->m_closeBrowser)
             ++g_browseFailures;
         // The worker deletes the request once it sees this; the next request waits until the
         // worker is back waiting for one, as a person at the browser would.
         request->m_acknowledged = TRUE;
-        PumpFor(500);
+        PumpMessagesFor(500);
     }
 }
 
@@ -454,8 +439,8 @@ TEST_F(DiscRestore, BackupOnTwoDiscsAsksForEachDiscAndRefusesAWrongOne)
     TempFolder otherFolder("dr-dest2o");
     WriteText(CombinePath(otherSource.Path(), "x.txt", 0), "other set");
     CMarlowenDocData other;
-    MakeDocument(other, otherFolder.Path(), {otherSource.Path()}, kConvertKindZlib, kConvertKindBlowfish, kPassword);
-    ASSERT_EQ(0, RunBackup(other, m_host, {{"completed successfully", 610, false}}, kPassword).jobResult);
+    MakeDocument(other, otherFolder.Path(), {otherSource.Path()}, kConvertKindZlib, kConvertKindBlowfish, kRestorePassword);
+    ASSERT_EQ(0, RunBackup(other, m_host, {{"completed successfully", 610, false}}, kRestorePassword).jobResult);
     const std::string wrong = ShelfDisc("wrong", otherFolder.Path(), {});
     ASSERT_TRUE(MediumCommand(m_drive, "insert DVD+R"));
     ASSERT_TRUE(RecordBackupFolder(m_handle, folder.Path(), {firstBackupFolder}, true));

@@ -21,11 +21,11 @@
 
 namespace
 {
-const char kCdRecorder[] =
+const char kOpenCdRecorder[] =
     "[Recorders]\r\nCount=1\r\n"
     "[Recorder1]\r\nId=1\r\nDriveNumber=4\r\nVendor=KELTO\r\nProduct=VIRTUAL CD-RW\r\nMedia=CD-R, CD-RW\r\n"
     "BufferUnderrun=1\r\nCD-R Speeds=8,16\r\nCD-RW Speeds=4,10\r\nMediumFolder=media\\cd\r\n";
-const int kDriveNumber = 4;
+const int kOpenDriveNumber = 4;
 
 // Backup set documents laid out as a disc backup leaves them in the disc's root: the document
 // and beside it its data folder with the history file and a folder per run; recorded as one
@@ -84,7 +84,7 @@ public:
         TreeNode root;
         root.name = "Root";
         Fill(root, std::string(m_root));
-        DriveClass* drive = DriveClass::FindDriveById(kDriveNumber);
+        DriveClass* drive = DriveClass::FindDriveById(kOpenDriveNumber);
         if (drive == NULL || !drive->SelectRecorder())
             return false;
         SessionRequest request;
@@ -192,7 +192,7 @@ BOOL IsFile(const CString& path)
 
 TEST(MediumBackupList, ListsTheBackupSetsOfTheDiscInPathOrder)
 {
-    RecorderBench bench(kCdRecorder);
+    RecorderBench bench(kOpenCdRecorder);
     ASSERT_TRUE(bench.started);
     DiscBackups disc;
     disc.Add("Photos.kfb", 11, "Holiday pictures");
@@ -203,7 +203,7 @@ TEST(MediumBackupList, ListsTheBackupSetsOfTheDiscInPathOrder)
 
     CreateWorkingDirectoryClass working;
     MediumBackupListClass reader;
-    reader.m_pDrive = DriveClass::FindDriveById(kDriveNumber);
+    reader.m_pDrive = DriveClass::FindDriveById(kOpenDriveNumber);
     reader.m_strWorkingFolder = working.GetPath();
     reader.m_nDocumentCopyMode = 2;
     reader.m_nHistoryMode = 2;
@@ -227,7 +227,7 @@ TEST(MediumBackupList, ListsTheBackupSetsOfTheDiscInPathOrder)
     EXPECT_EQ(0, photos.localDocumentCopy.Find(working.GetPath()));
     EXPECT_TRUE(IsFile(photos.localHistoryCopy));
     // The recorder is let go again.
-    EXPECT_FALSE(DriveClass::FindDriveById(kDriveNumber)->IsSelected());
+    EXPECT_FALSE(DriveClass::FindDriveById(kOpenDriveNumber)->IsSelected());
 
     // The same medium is not read again while the flag is kept.
     MediumBackupListClass again;
@@ -243,7 +243,7 @@ TEST(MediumBackupList, ListsTheBackupSetsOfTheDiscInPathOrder)
 
 TEST(MediumBackupList, FiltersAndTheirResultCodes)
 {
-    RecorderBench bench(kCdRecorder);
+    RecorderBench bench(kOpenCdRecorder);
     ASSERT_TRUE(bench.started);
     DiscBackups disc;
     const CString photos = disc.Add("Photos.kfb", 21, "Photos");
@@ -282,7 +282,7 @@ TEST(MediumBackupList, FiltersAndTheirResultCodes)
     };
     for (const Case& c : cases) {
         MediumBackupListClass reader;
-        reader.m_pDrive = DriveClass::FindDriveById(kDriveNumber);
+        reader.m_pDrive = DriveClass::FindDriveById(kOpenDriveNumber);
         c.set(reader);
         BOOL mediumRead = FALSE;
         reader.ReadFromMedium(mediumRead);
@@ -300,7 +300,7 @@ TEST(MediumBackupList, FiltersAndTheirResultCodes)
 // was opened before.
 struct OpenedAndRecordedSets
 {
-    OpenedAndRecordedSets() : bench(kCdRecorder)
+    OpenedAndRecordedSets() : bench(kOpenCdRecorder)
     {
         disc.Add("Photos.kfb", 31, "Holiday pictures");
         disc.Add("Accounts.kfb", 32, "Money matters");
@@ -324,7 +324,7 @@ TEST(OpenBackupDialog, DiscEntriesFollowTheMediumAndOkGivesTheLocalCopy)
     CString title;
     {
         CBriskOpenDialog dialog(0, opened, NULL);
-        dialog.SetRecorder(kDriveNumber);
+        dialog.SetRecorder(kOpenDriveNumber);
         DialogDriver driver;
         WhenReady(driver, [](HWND) { return true; }, [&](HWND w) {
             title = ItemText(w, IDC_BO_LIST_TITLE);
@@ -371,7 +371,7 @@ TEST(OpenBackupDialog, DiscEntriesFollowTheMediumAndOkGivesTheLocalCopy)
     }
     // The local copy goes with the dialog, and the recorder is let go.
     EXPECT_FALSE(IsFile(chosen));
-    EXPECT_FALSE(DriveClass::FindDriveById(kDriveNumber)->IsSelected());
+    EXPECT_FALSE(DriveClass::FindDriveById(kOpenDriveNumber)->IsSelected());
     EXPECT_STREQ("IDS_BO_DIALOG_FILE_LISTBOX_TITLE", title);
     ASSERT_EQ(3u, withDisc.size());
     EXPECT_STREQ("IDS_BO_DIALOG_LIST_ITEM_MEDIUM", withDisc[1]);
@@ -392,7 +392,7 @@ TEST(OpenBackupDialog, Picture)
     ASSERT_TRUE(sets.disc.Record(sets.bench));
     const CStringArray& opened = sets.opened;
     CBriskOpenDialog dialog(0, opened, NULL);
-    dialog.SetRecorder(kDriveNumber);
+    dialog.SetRecorder(kOpenDriveNumber);
     DialogDriver driver;
     WhenListed(driver, 3, [&](HWND w) {
         SelectItem(w, 1);

@@ -138,7 +138,7 @@ int OVAPI UdfParseTree(void)
     return (ok && OV(IsofTreeGetBadTree)() == before) ? 1 : 0;
 }
 
-void PutWord(uint8_t* record, size_t offset, uint32_t value) { memcpy(record + offset, &value, 4); }
+void PutRecordWord(uint8_t* record, size_t offset, uint32_t value) { memcpy(record + offset, &value, 4); }
 
 DWORD WINAPI CallEngine(LPVOID)
 {
@@ -230,8 +230,8 @@ bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
         return false;
     std::vector<uint8_t> header(OV_DISC_HEADER_SIZE);
     OV(DiscMgrGetDiscHeader)(layout, header.data());
-    PutWord(header.data(), 0, 1);
-    PutWord(header.data(), 8, request.closeDisc ? 1 : 0);
+    PutRecordWord(header.data(), 0, 1);
+    PutRecordWord(header.data(), 8, request.closeDisc ? 1 : 0);
     OV(DiscMgrSetDiscHeader)(layout, header.data());
     if (!request.mcn.empty()) {
         OV(DiscMgrGetDiscHeader)(layout, header.data());
@@ -261,7 +261,7 @@ bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
         std::vector<uint8_t> track(OV_TRACK_HEADER_SIZE);
         OV(DiscMgrGetElementTrackHdr)(e, track.data());
         track[8] = static_cast<uint8_t>(t.control | (t.kind == 4 ? 4 : 0));
-        PutWord(track.data(), 24, t.pregap);
+        PutRecordWord(track.data(), 24, t.pregap);
         memset(&track[36], 0, 12);
         memcpy(&track[36], t.isrc.data(), std::min<size_t>(12, t.isrc.size()));
         for (size_t i = 0; i < t.cdText.size() && i < 4; ++i)
@@ -284,7 +284,7 @@ bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
             memcpy(&extra[dir], t.path.data(), slash);
             memcpy(&extra[name], t.path.data() + slash, t.path.size() - slash);
             if (t.kind == 9)
-                PutWord(extra.data(), 0, t.imageKind);
+                PutRecordWord(extra.data(), 0, t.imageKind);
             bool ok = t.kind != 8 || OV(AudioUpdate)(handle, extra.data(), nullptr) >= 0;
             ok = ok && (t.kind == 8 ? OV(AudioSetElement)(e, extra.data()) : OV(TrackImgSetElement)(e, extra.data()));
             if (!ok) {
@@ -296,16 +296,16 @@ bool RecordSession(int handle, TreeNode& root, const SessionRequest& request)
     if (element) {
         std::vector<uint8_t> record(OV_ELEMENT_SIZE);
         OV(Iso9660GetElement)(element, record.data());
-        PutWord(record.data(), OV_ELEMENT_FILE_SYSTEM, request.udf ? OV_FS_UDF102 : OV_FS_ISO9660);
+        PutRecordWord(record.data(), OV_ELEMENT_FILE_SYSTEM, request.udf ? OV_FS_UDF102 : OV_FS_ISO9660);
         OV(Iso9660SetElement)(element, record.data());
         std::vector<uint8_t> iso(OV_ISO_HEADER_SIZE);
         OV(Iso9660GetHeader)(element, iso.data());
         memset(&iso[OV_ISO_HEADER_LABEL], 0, 32);
         memcpy(&iso[OV_ISO_HEADER_LABEL], request.label.c_str(), request.label.size());
-        PutWord(iso.data(), OV_ISO_HEADER_NAMES, request.longNames ? 1 : 0);
+        PutRecordWord(iso.data(), OV_ISO_HEADER_NAMES, request.longNames ? 1 : 0);
         if (request.isoLevel != 0)
-            PutWord(iso.data(), OV_ISO_HEADER_LEVEL, static_cast<uint32_t>(request.isoLevel));
-        PutWord(iso.data(), 2432, request.mode2 ? 2 : 1);
+            PutRecordWord(iso.data(), OV_ISO_HEADER_LEVEL, static_cast<uint32_t>(request.isoLevel));
+        PutRecordWord(iso.data(), 2432, request.mode2 ? 2 : 1);
         OV(Iso9660SetHeader)(element, iso.data());
     }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kRecorders[] =
+const char kPlaybackRecorders[] =
     "[Recorders]\r\nCount=2\r\n"
     "[Recorder1]\r\nVendor=KELTO\r\nProduct=VIRTUAL CD-RW\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW, DVD-RW, DVD-RAM\r\n"
     "MediumFolder=media\\one\r\n"
@@ -38,7 +38,7 @@ uint32_t Big32(const uint8_t* p)
 
 class EnginePlaybackTest : public EngineTest {
 protected:
-    void SetUp() override { SetUpWithMedia(kRecorders, ""); }
+    void SetUp() override { SetUpWithMedia(kPlaybackRecorders, ""); }
     // A CD-R with a data session of 20 sectors and then an audio session of ten seconds.
     void RecordDataThenAudio()
     {

@@ -16,7 +16,7 @@
 
 namespace {
 
-const uint32_t kRaw = 2352;
+const uint32_t kRawSectorBytes = 2352;
 
 std::string Quoted(const std::string& windowsPath) { return "'" + UnixPath(windowsPath) + "'"; }
 
@@ -34,8 +34,8 @@ struct Extent {
 // volume descriptor set, both path tables, and every directory and file from the root on.
 std::vector<Extent> VolumeExtents(const std::string& bin)
 {
-    const uint32_t sectors = static_cast<uint32_t>(bin.size() / kRaw);
-    auto user = [&](uint32_t sector) { return reinterpret_cast<const uint8_t*>(bin.data()) + size_t(sector) * kRaw + 24; };
+    const uint32_t sectors = static_cast<uint32_t>(bin.size() / kRawSectorBytes);
+    auto user = [&](uint32_t sector) { return reinterpret_cast<const uint8_t*>(bin.data()) + size_t(sector) * kRawSectorBytes + 24; };
     std::vector<Extent> parts;
     uint32_t last = 16;
     while (last + 1 < sectors && user(last)[0] != 255)
@@ -228,7 +228,7 @@ TEST_F(SectorStandardTest, DataTrackEndsWithItsPostgapInFrontOfAudio)
         ASSERT_EQ(2u, listed.size());
         EXPECT_EQ(audio.dwStartSector - 150, listed[1].lsn);
         const std::string bin = FileBytes(m_cdFolder + "\\Disc.bin");
-        EXPECT_TRUE(SameBytes(pcm, bin.substr(size_t(listed[1].lsn) * kRaw, pcm.size())));
+        EXPECT_TRUE(SameBytes(pcm, bin.substr(size_t(listed[1].lsn) * kRawSectorBytes, pcm.size())));
     }
 }
 
@@ -338,12 +338,12 @@ TEST_F(SectorStandardTest, VideoCdSectorsSayWhatTheyCarry)
     _tagCdrTrackInfo video = Track(2);
     const std::string bin = FileBytes(m_cdFolder + "\\Disc.bin");
     const uint32_t first = video.dwStartSector - 150, count = video.dwTrackSize;
-    ASSERT_EQ(size_t(first + count) * kRaw, bin.size());
+    ASSERT_EQ(size_t(first + count) * kRawSectorBytes, bin.size());
     const uint8_t* sectors = reinterpret_cast<const uint8_t*>(bin.data());
-    EXPECT_EQ(0x20, sectors[size_t(first - 1) * kRaw + 18]);
+    EXPECT_EQ(0x20, sectors[size_t(first - 1) * kRawSectorBytes + 18]);
     int seen[3] = {};
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* s = sectors + size_t(first + i) * kRaw;
+        const uint8_t* s = sectors + size_t(first + i) * kRawSectorBytes;
         const std::string pack(reinterpret_cast<const char*>(s + 24), 2324);
         SCOPED_TRACE(i);
         ASSERT_EQ(0, memcmp(s + 16, s + 20, 4));
@@ -388,9 +388,9 @@ TEST_F(SectorStandardTest, VideoCdSectorsSayWhatTheyCarry)
         SCOPED_TRACE(part.name);
         names += part.name + " ";
         ASSERT_GT(part.count, 0u);
-        ASSERT_LE(size_t(part.first + part.count) * kRaw, bin.size());
+        ASSERT_LE(size_t(part.first + part.count) * kRawSectorBytes, bin.size());
         for (uint32_t sector = part.first; sector < part.first + part.count; ++sector)
-            EXPECT_EQ(sector + 1 == part.first + part.count ? 0x81 : 0x00, sectors[size_t(sector) * kRaw + 18] & 0x81)
+            EXPECT_EQ(sector + 1 == part.first + part.count ? 0x81 : 0x00, sectors[size_t(sector) * kRawSectorBytes + 18] & 0x81)
                 << sector;
         ends.insert(part.first + part.count - 1);
     }
@@ -398,7 +398,7 @@ TEST_F(SectorStandardTest, VideoCdSectorsSayWhatTheyCarry)
     EXPECT_NE(std::string::npos, names.find("/VCD/ENTRIES.VCD;1 ")) << names;
     EXPECT_NE(std::string::npos, names.find("/MPEGAV/AVSEQ01.DAT;1 ")) << names;
     for (uint32_t sector = 0; sector < Track(1).dwTrackSize; ++sector) {
-        const uint8_t submode = sectors[size_t(sector) * kRaw + 18];
+        const uint8_t submode = sectors[size_t(sector) * kRawSectorBytes + 18];
         EXPECT_EQ(ends.count(sector) ? 0x89 : 0x08, submode) << sector;
     }
 
@@ -440,9 +440,9 @@ TEST_F(SectorStandardTest, SectorCheckerAcceptsAnOutsideImageAndFindsWrongSector
         size_t offset;
         uint8_t value;        // ^ for a flip, else the byte set
         const char* problem;
-    } cases[] = {{100 * kRaw + 700, 0x01, "track 01 sector 100: EDC"},
-                 {101 * kRaw + 2300, 0x40, "track 01 sector 101: P/Q parity"},
-                 {102 * kRaw + 14, 0x10, "track 01 sector 102: header address"}};
+    } cases[] = {{100 * kRawSectorBytes + 700, 0x01, "track 01 sector 100: EDC"},
+                 {101 * kRawSectorBytes + 2300, 0x40, "track 01 sector 101: P/Q parity"},
+                 {102 * kRawSectorBytes + 14, 0x10, "track 01 sector 102: header address"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
         std::string damaged = bin;
@@ -454,7 +454,7 @@ TEST_F(SectorStandardTest, SectorCheckerAcceptsAnOutsideImageAndFindsWrongSector
     }
     // A sector with its EDC but without parity, as an older build wrote them.
     std::string older = bin;
-    memset(&older[size_t(103) * kRaw + 2076], 0, kRaw - 2076);
+    memset(&older[size_t(103) * kRawSectorBytes + 2076], 0, kRawSectorBytes - 2076);
     WriteFileBytes(m_cdFolder + "\\Disc.bin", older);
     report = CheckSectors(m_cdFolder + "\\Disc.cue", &ok);
     EXPECT_NE(std::string::npos, report.find("track 01 sector 103: P/Q parity")) << report;

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char kRecorders[] =
+const char kWriteInfoRecorders[] =
     "[Recorders]\r\nCount=2\r\n"
     "[Recorder1]\r\nVendor=KELTO\r\nProduct=PORTABLE CD-RW\r\nMedia=CD-R, CD-RW\r\n"
     "WriteModes=Incremental, DiscAtOnce, SessionAtOnce\r\nRawDiscAtOnce=1\r\nSaoLimit=1\r\n"
@@ -28,7 +28,7 @@ class EngineWriteInfoTest : public EngineTest {
 protected:
     void SetUp() override
     {
-        SetUpWithMedia(kRecorders, kBlankCd);
+        SetUpWithMedia(kWriteInfoRecorders, kBlankCd);
         if (HasFatalFailure())
             return;
         m_portable = m_handle;

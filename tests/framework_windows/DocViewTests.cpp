@@ -137,19 +137,12 @@ CSingleDocTemplate* NewTemplate()
                                   RUNTIME_CLASS(CTestFormView));
 }
 
-CString TempPath(LPCTSTR lpszName)
-{
-    char szTemp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, szTemp);
-    return CString(szTemp) + lpszName;
-}
-
 // Names of the save files in the temporary folder (other programs may have their own there).
 std::vector<std::string> TempSaveFiles()
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAA fd;
-    HANDLE hFind = ::FindFirstFileA(TempPath("sav*.tmp"), &fd);
+    HANDLE hFind = ::FindFirstFileA(TempPath("sav*.tmp").c_str(), &fd);
     if (hFind == INVALID_HANDLE_VALUE)
         return names;
     do {
@@ -164,7 +157,53 @@ UINT MenuState(CWnd* pFrame, UINT nID)
     return ::GetMenuState(::GetMenu(pFrame->m_hWnd), nID, MF_BYCOMMAND);
 }
 
+// A view without a window that writes down the updates it is given.
+class CHintLogView : public CView
+{
+public:
+    explicit CHintLogView(const char* pszName) : m_strName(pszName) {}
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override
+    {
+        char szLine[128];
+        wsprintfA(szLine, "%s:%d:%s", (LPCSTR)m_strName, (int)lHint,
+                  pSender == NULL ? "none" : (LPCSTR) static_cast<CHintLogView*>(pSender)->m_strName);
+        m_updates.push_back(szLine);
+        m_pLastHint = pHint;
+    }
+    CString m_strName;
+    std::vector<std::string> m_updates;
+    CObject* m_pLastHint = NULL;
+};
+
 } // namespace
+
+TEST(DocView, UpdateAllViewsSkipsTheSenderAndPassesTheHint)
+{
+    CTestDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    CHintLogView tree("tree"), list("list"), pane("pane");
+    doc.AddView(&tree);
+    doc.AddView(&list);
+    doc.AddView(&pane);
+    CObject* pRecord = reinterpret_cast<CObject*>(&doc);
+
+    doc.UpdateAllViews(&tree, 131, pRecord);
+    EXPECT_TRUE(tree.m_updates.empty()) << "the sender is not told its own change";
+    EXPECT_EQ(std::vector<std::string>{"list:131:tree"}, list.m_updates);
+    EXPECT_EQ(std::vector<std::string>{"pane:131:tree"}, pane.m_updates);
+    EXPECT_EQ(pRecord, list.m_pLastHint);
+
+    // Without a sender every view is told; a view that left the document is not.
+    doc.RemoveView(&pane);
+    doc.UpdateAllViews(NULL, 7);
+    EXPECT_EQ(std::vector<std::string>{"tree:7:none"}, tree.m_updates);
+    EXPECT_EQ((std::vector<std::string>{"list:131:tree", "list:7:none"}), list.m_updates);
+    EXPECT_EQ(1u, pane.m_updates.size());
+    EXPECT_EQ(NULL, list.m_pLastHint);
+    doc.RemoveView(&tree);
+    doc.RemoveView(&list);
+}
 
 TEST(DocTemplate, DocStringsAndMatching)
 {
@@ -303,7 +342,7 @@ TEST(DocView, DocumentFilesAndFailedSaveKeepsOldFile)
     CSingleDocTemplate* pTemplate = NewTemplate();
     CTestDoc* pDoc = (CTestDoc*)pTemplate->OpenDocumentFile(NULL);
     ASSERT_NE(nullptr, pDoc);
-    CString strPath = TempPath("fwwin_doc_test.tst");
+    CString strPath = TempPath("fwwin_doc_test.tst").c_str();
     ::DeleteFileA(strPath);
 
     pDoc->m_nValue = 1234;

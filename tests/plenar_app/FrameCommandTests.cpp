@@ -108,17 +108,6 @@ HTREEITEM TreeItemBelow(HWND hTree, int nLevels)
     return hItem;
 }
 
-// Waits until the condition holds (about ten seconds at most).
-bool WaitUntil(const std::function<bool()>& condition, int nTries = 200)
-{
-    for (int i = 0; i < nTries; ++i) {
-        if (condition())
-            return true;
-        ::Sleep(50);
-    }
-    return condition();
-}
-
 // A 24-bit gradient picture of the shade.
 std::vector<BYTE> Gradient(int cx, int cy, BYTE shade)
 {
@@ -188,7 +177,7 @@ TEST_F(FramePictureTest, ThumbnailAndViewCommandsOfTheViewMenu)
 
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdThumbnailsMedium, 0);
     std::vector<int> pictures;
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(WaitUntil("a thumbnail for every picture", [&] {
         std::vector<int> all = Images(bmps);
         std::vector<int> j = Images(jpegs);
         all.insert(all.end(), j.begin(), j.end());
@@ -200,7 +189,7 @@ TEST_F(FramePictureTest, ThumbnailAndViewCommandsOfTheViewMenu)
 
     const LONG lReport = ::GetWindowLong(m_hList, GWL_STYLE) & LVS_TYPEMASK;
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdNextView, 0);
-    EXPECT_TRUE(WaitUntil([&] { return (::GetWindowLong(m_hList, GWL_STYLE) & LVS_TYPEMASK) != lReport; }));
+    EXPECT_TRUE(WaitUntil("another list view style", [&] { return (::GetWindowLong(m_hList, GWL_STYLE) & LVS_TYPEMASK) != lReport; }));
     EXPECT_EQ(LVS_ICON, ::GetWindowLong(m_hList, GWL_STYLE) & LVS_TYPEMASK) << "from the details to large icons";
     // The picture shows the new view once it has painted (a painting sent, so done on return).
     ::RedrawWindow(m_hMain, NULL, NULL, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -210,7 +199,7 @@ TEST_F(FramePictureTest, ThumbnailAndViewCommandsOfTheViewMenu)
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_thumbnails_icons_end")));
 
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdThumbnailsOff, 0);
-    EXPECT_TRUE(WaitUntil([&] { return Images(bmps) == bmpIcons; })) << "the pictures show their type's icon again";
+    EXPECT_TRUE(WaitUntil("the type icons back", [&] { return Images(bmps) == bmpIcons; })) << "the pictures show their type's icon again";
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdSort, 0);
     CloseProgram(m_hProcess, m_hMain);
     EXPECT_EQ(0u, ProfileNumber(_T("Thumbnail")));
@@ -236,7 +225,7 @@ TEST_F(FrameTest, TrackOrderCommandsOfTheEditMenu)
             PressButton(hQuestion, IDYES);
     }
     // The audio node's list: track number, then the title.
-    ASSERT_TRUE(WaitUntil([&] { return ListCount(m_hList) == 3 && ReadRow(m_hProcess, m_hList, 2, 1).strText == "three"; }))
+    ASSERT_TRUE(WaitUntil("three tracks, the third \"three\"", [&] { return ListCount(m_hList) == 3 && ReadRow(m_hProcess, m_hList, 2, 1).strText == "three"; }))
         << (LPCTSTR)ReadRow(m_hProcess, m_hList, 0, 1).strText;
     auto titles = [&] {
         CString strTitles;
@@ -247,10 +236,10 @@ TEST_F(FrameTest, TrackOrderCommandsOfTheEditMenu)
     EXPECT_EQ(CString(_T("one|two|three|")), titles());
     SelectRow(m_hProcess, m_hList, 1);
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdMoveUp, 0);
-    EXPECT_TRUE(WaitUntil([&] { return titles() == _T("two|one|three|"); })) << (LPCTSTR)titles();
+    EXPECT_TRUE(WaitUntil("the order two, one, three", [&] { return titles() == _T("two|one|three|"); })) << (LPCTSTR)titles();
     SelectRow(m_hProcess, m_hList, 1);
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdMoveDown, 0);
-    EXPECT_TRUE(WaitUntil([&] { return titles() == _T("two|three|one|"); })) << (LPCTSTR)titles();
+    EXPECT_TRUE(WaitUntil("the order two, three, one", [&] { return titles() == _T("two|three|one|"); })) << (LPCTSTR)titles();
 }
 
 // A recorder of DVD-RAM and DVD-RW with a low battery: the erase first asks about the battery,
@@ -270,8 +259,10 @@ protected:
     // After an erase the program takes the disc out; the next one goes in after that.
     bool WaitForEject()
     {
-        return WaitUntil(
-            [&] { return ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini"))).Find(_T("Tray=Open")) != -1; }, 600);
+        return static_cast<bool>(WaitUntil(
+            "the tray open",
+            [&] { return ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini"))).Find(_T("Tray=Open")) != -1; },
+            30000));
     }
     void Insert(LPCTSTR pszMedium)
     {
@@ -299,10 +290,10 @@ protected:
                 return FALSE;
             }
         } search = {::GetProcessId(m_hProcess), pszText, NULL};
-        WaitUntil([&] {
+        (void)WaitUntil(std::string("a message with \"") + pszText + "\"", [&] {
             ::EnumWindows(Search::Visit, (LPARAM)&search);
             return search.hFound != NULL;
-        }, 600);
+        }, 30000);
         return search.hFound;
     }
     // The erase command through its battery question; the erase dialog (NULL when none came).
@@ -394,14 +385,14 @@ TEST_F(FrameLargeLayoutTest, DiscImageShowsItsProgressAndCancelLeavesNoFile)
     HWND hProgress = WaitForDialogWith(m_hProcess, kProgressBar, 20000);
     ASSERT_TRUE(hProgress != NULL) << "no progress while the image is written";
     const HWND hCancel = ::GetDlgItem(hProgress, IDCANCEL);
-    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(hCancel) && ::IsWindowEnabled(hCancel); }))
+    EXPECT_TRUE(WaitUntil("Cancel shown and on", [&] { return ::IsWindowVisible(hCancel) && ::IsWindowEnabled(hCancel); }))
         << "no Cancel to click";
     ::RedrawWindow(hProgress, NULL, NULL, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hProgress, _T("plenarframe_image_progress")));
     ::PostMessage(hCancel, BM_CLICK, 0, 0);
     ASSERT_TRUE(WaitUntilGone(hProgress));
     EXPECT_EQ(NULL, WaitForDialog(m_hProcess, "disc image has been written", 2000));
-    EXPECT_TRUE(::WaitUntil("the cancelled image removed", [&] {
+    EXPECT_TRUE(WaitUntil("the cancelled image removed", [&] {
         return ::GetFileAttributes(strImage) == INVALID_FILE_ATTRIBUTES &&
                ::GetFileAttributes(strImage + _T(".tmp")) == INVALID_FILE_ATTRIBUTES;
     }));
@@ -426,7 +417,7 @@ TEST_F(FrameTest, RecentProjectAndFileSystemCommands)
     EXPECT_EQ(CString(_T("README.TXT|long file name.txt|")), names());
 
     ::PostMessage(m_hMain, WM_COMMAND, kCmdSetFileSystem, kIsoLevel1);
-    EXPECT_TRUE(WaitUntil([&] { return names().Find(_T("long file name.txt")) == -1; })) << (LPCTSTR)names();
+    EXPECT_TRUE(WaitUntil("the long name converted", [&] { return names().Find(_T("long file name.txt")) == -1; })) << (LPCTSTR)names();
     const CString strConverted = names();
     CString strUpper = strConverted;
     strUpper.MakeUpper();
@@ -435,14 +426,14 @@ TEST_F(FrameTest, RecentProjectAndFileSystemCommands)
     const CString strProject = m_program.Path(_T("saved.pfl"));
     ::PostMessage(m_hMain, WM_SYSCOMMAND, ID_FILE_SAVE_AS, 0);
     ASSERT_TRUE(AnswerFileDialog(m_hProcess, strProject));
-    ASSERT_TRUE(::WaitUntil("the project file", [&] { return ::GetFileAttributes(strProject) != INVALID_FILE_ATTRIBUTES; }));
+    ASSERT_TRUE(WaitUntil("the project file", [&] { return ::GetFileAttributes(strProject) != INVALID_FILE_ATTRIBUTES; }));
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdNewFolder, 0);
     const int nTreeItems = (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) > 3; }));
+    ASSERT_TRUE(WaitUntil("more than three tree items", [&] { return (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) > 3; }));
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdRecentFirst, 0);
-    EXPECT_TRUE(WaitUntil([&] { return (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) == 3; }))
+    EXPECT_TRUE(WaitUntil("three tree items", [&] { return (int)::SendMessage(m_hTree, TVM_GETCOUNT, 0, 0) == 3; }))
         << "the saved layout without the new folder (" << nTreeItems << " items before)";
-    EXPECT_TRUE(::WaitUntil("the project's title", [&] { return WindowTitle(m_hMain).Find(_T("saved")) != -1; }))
+    EXPECT_TRUE(WaitUntil("the project's title", [&] { return WindowTitle(m_hMain).Find(_T("saved")) != -1; }))
         << (LPCTSTR)WindowTitle(m_hMain);
 }
 

@@ -9,7 +9,7 @@
 
 namespace
 {
-const TCHAR kSection[] = _T("RODorozu");
+const TCHAR kInstanceSection[] = _T("RODorozu");
 
 // A window standing in for the first instance's main window.
 class FirstInstanceWindow
@@ -68,7 +68,7 @@ TEST(HandOver, EachLineMakesOneRequest)
     for (const HandOverCase& c : cases) {
         app.ClearProfile();
         EXPECT_EQ(c.message, HandOverCommandLine(app, first.m_hWnd, c.line)) << c.line;
-        EXPECT_STREQ(c.line, app.GetProfileString(kSection, _T("TempCmdLineStr"), _T("<none>"))) << c.line;
+        EXPECT_STREQ(c.line, app.GetProfileString(kInstanceSection, _T("TempCmdLineStr"), _T("<none>"))) << c.line;
         std::vector<UINT> messages = first.TakeMessages();
         if (c.message == 0) {
             EXPECT_EQ(0, (int)messages.size()) << c.line;
@@ -76,7 +76,7 @@ TEST(HandOver, EachLineMakesOneRequest)
         }
         ASSERT_EQ(1, (int)messages.size()) << c.line;
         EXPECT_EQ(c.message, messages[0]);
-        EXPECT_STREQ(c.line, app.GetProfileString(kSection, c.value, _T(""))) << c.line;
+        EXPECT_STREQ(c.line, app.GetProfileString(kInstanceSection, c.value, _T(""))) << c.line;
     }
     app.ClearProfile();
 }

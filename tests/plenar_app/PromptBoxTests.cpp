@@ -11,11 +11,11 @@
 
 namespace
 {
-const char kCaption[] = "Kelto Glimmerton Lite";
+const char kPromptCaption[] = "Kelto Glimmerton Lite";
 
 HWND Prompt()
 {
-    return FindThreadDialog(kCaption);
+    return FindThreadDialog(kPromptCaption);
 }
 
 int WindowHeight(HWND hWnd)

@@ -26,7 +26,7 @@ struct UsedSectorsCase {
     int expected;
 };
 
-const UsedSectorsCase kCases[] = {
+const UsedSectorsCase kUsedSectorsCases[] = {
     {"cd one track with run-out", 9, FALSE, 0, 2, 0, 0, FALSE, {{1, 0, 1000}}, 7750},
     {"cd small layout on a blank disc", 9, FALSE, 0, 2, 0, 2, FALSE, {{1, 0, 100}}, 300},
     {"cd first gap asked for", 9, FALSE, 0, 2, 0, 0, TRUE, {{1, 0, 1000}}, 12250},
@@ -65,7 +65,7 @@ TEST_P(UsedSectorsTest, CountsTracksAndGaps)
     EXPECT_EQ(c.expected, ComputeUsedSectors(*state, c.withFirstGap));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UsedSectorsTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Table, UsedSectorsTest, ::testing::ValuesIn(kUsedSectorsCases),
                          [](const ::testing::TestParamInfo<UsedSectorsCase>& info) {
                              std::string name = info.param.name;
                              for (char& ch : name)

@@ -1,6 +1,10 @@
 // Commands of the layout document and their states, routed as the frame routes them.
 #include "LayoutTestSupport.h"
 
+#include <afxcview.h>
+
+#include "CdrListView.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,11 +61,22 @@ protected:
 
 TEST_F(LayoutCommandTest, ViewModesSetTheListStyleAndCycle)
 {
+    // The document's list view in a frame; the test finds it through the document's views.
     InitCommonControls();
-    HWND hList = CreateWindowExA(0, WC_LISTVIEWA, "", WS_POPUP | LVS_REPORT, 0, 0, 100, 100, NULL, NULL,
-                                 GetModuleHandleA(NULL), NULL);
+    m_pDoc->m_bAutoDelete = FALSE;
+    CFrameWnd* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->Create(NULL, "View modes", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
+    CCreateContext context;
+    context.m_pCurrentDoc = m_pDoc.get();
+    CCdrListView* pCreated = new CCdrListView;
+    ASSERT_TRUE(pCreated->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), pFrame, 1002, &context));
+    HWND hList = NULL;
+    for (POSITION pos = m_pDoc->GetFirstViewPosition(); pos != NULL;) {
+        CView* pView = m_pDoc->GetNextView(pos);
+        if (pView->IsKindOf(RUNTIME_CLASS(CCdrListView)))
+            hList = pView->GetSafeHwnd();
+    }
     ASSERT_NE(nullptr, hList);
-    m_pDoc->m_hListWnd = hList;
     struct {
         UINT nCommand;
         DWORD dwStyle;
@@ -91,7 +106,7 @@ TEST_F(LayoutCommandTest, ViewModesSetTheListStyleAndCycle)
     Command(32781);
     EXPECT_EQ(32781, m_state.m_nViewMode);
     EXPECT_EQ(32782u, m_host.m_nPaneMode);
-    DestroyWindow(hList);
+    pFrame->DestroyWindow();
 }
 
 TEST_F(LayoutCommandTest, FileCommandStates)

@@ -61,7 +61,7 @@ TEST_F(LayoutMutantTest, DamagedProjectFilesAreReadOrRefusedQuickly)
 
 namespace {
 
-const int kEntryRecordSize = 822;
+const int kMutantEntryRecordSize = 822;
 enum EntryOrder { kReversed, kShuffled, kOneNameRepeated };
 
 // A project file whose data node holds n entries of an earlier session, saved in name order
@@ -90,11 +90,11 @@ std::vector<BYTE> ProjectOfEntries(const std::string& path, int nEntries, EntryO
     }
     SaveDocument(doc, path);
     std::vector<BYTE> bytes = ReadBytes(path);
-    const size_t nFirst = bytes.size() - 4 - (size_t)nEntries * kEntryRecordSize;
+    const size_t nFirst = bytes.size() - 4 - (size_t)nEntries * kMutantEntryRecordSize;
     std::vector<std::vector<BYTE>> records;
     for (int i = 0; i < nEntries; ++i) {
-        auto at = bytes.begin() + nFirst + (size_t)i * kEntryRecordSize;
-        records.emplace_back(at, at + kEntryRecordSize);
+        auto at = bytes.begin() + nFirst + (size_t)i * kMutantEntryRecordSize;
+        records.emplace_back(at, at + kMutantEntryRecordSize);
     }
     if (order == kReversed)
         std::reverse(records.begin(), records.end());
@@ -103,7 +103,7 @@ std::vector<BYTE> ProjectOfEntries(const std::string& path, int nEntries, EntryO
     for (int i = 0; order == kOneNameRepeated && i < nEntries; ++i)
         strcpy((char*)&records[i][32], "same.dat");
     for (int i = 0; i < nEntries; ++i)
-        std::copy(records[i].begin(), records[i].end(), bytes.begin() + nFirst + (size_t)i * kEntryRecordSize);
+        std::copy(records[i].begin(), records[i].end(), bytes.begin() + nFirst + (size_t)i * kMutantEntryRecordSize);
     return bytes;
 }
 

@@ -317,6 +317,46 @@ TEST_F(ProjectFileTest, EntriesWhoseSourcesAreGoneAreLeftOut)
 
 } // namespace
 
+// Texts a track takes through the document's own command, with no view over the document,
+// are in the entry the project saves: the file read back with CD-TEXT on gives them again. A
+// track without a title keeps its name, so the file stays readable.
+TEST_F(ProjectFileTest, TrackTextsTakenWithoutAViewAreSaved)
+{
+    m_state.m_nCdTextCap = 1;
+    m_state.m_bCdTextEnglish = 1;
+    OvElement pElement = DiscMgrGetNthElement(m_pDoc->GetLayout(), m_pDoc->GetElementIndex(kEntryAudio, 1));
+    ASSERT_TRUE(pElement != NULL);
+    BYTE header[OV_TRACK_HEADER_SIZE];
+    ASSERT_TRUE(m_pDoc->GetTrackHeader(pElement, header));
+    CCdTextBlock texts = CCdTextBlock::FromTrackHeader(header);
+    texts.SetText(CCdTextBlock::Title(FALSE), "Evening");
+    texts.SetText(CCdTextBlock::Performer(FALSE), "The Band");
+    texts.StoreInTrackHeader(header);
+    m_pDoc->ApplyTrackProperties(pElement, header, NULL);
+    SaveDocument(*m_pDoc, m_path);
+
+    std::string path = m_tree.Path("texts.pfl");
+    WriteBytes(path, ReadBytes(m_path));
+    CLayoutAppState openState;
+    openState.m_nCdTextCap = 1;
+    openState.m_bCdTextEnglish = 1;
+    CScriptedHost openHost;
+    CTestDoc opened(&openState, &openHost);
+    ASSERT_TRUE(opened.OnOpenDocument(path.c_str())) << "the first track has no title";
+    const CTreeData* pAudio = opened.FindNode(opened.m_nAudioNodeId);
+    ASSERT_TRUE(pAudio != NULL);
+    std::vector<std::string> names, performers;
+    for (POSITION pos = pAudio->m_entries.GetHeadPosition(); pos != NULL;) {
+        const CListData* pEntry = pAudio->m_entries.GetNext(pos);
+        names.push_back(pEntry->m_szName);
+        performers.push_back(pEntry->m_szPerformer);
+    }
+    ASSERT_EQ(2u, names.size());
+    EXPECT_EQ("one", names[0]);
+    EXPECT_EQ("Evening", names[1]);
+    EXPECT_EQ("The Band", performers[1]);
+}
+
 namespace {
 
 // Records the update hints that reach a view.

@@ -14,14 +14,14 @@
 
 namespace {
 
-CString LoadString(UINT nId)
+CString LoadResourceText(UINT nId)
 {
     CString s;
     s.LoadString(nId);
     return s;
 }
 
-HWND CurrentPage(HWND hSheet)
+HWND CurrentSheetPage(HWND hSheet)
 {
     return (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
 }
@@ -37,22 +37,22 @@ TEST(VolumeInfoTest, JolietNameOfSeventeenCharactersIsRefusedAndDatesGetTheZoneO
     DialogDriver driver;
     CString strAfterRefusal;
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(3454));
+        HWND hSheet = FindThreadDialog(LoadResourceText(3454));
         ASSERT_TRUE(hSheet != NULL);
         Screenshot(hSheet, "volume_info");
-        SetItemText(CurrentPage(hSheet), IDC_VOLUME_ID, "ABCDEFGHIJKLMNOPQ");
+        SetItemText(CurrentSheetPage(hSheet), IDC_VOLUME_ID, "ABCDEFGHIJKLMNOPQ");
         PostClick(hSheet, IDOK);
     });
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(3454));
+        HWND hSheet = FindThreadDialog(LoadResourceText(3454));
         ASSERT_TRUE(hSheet != NULL);
-        strAfterRefusal = ItemText(CurrentPage(hSheet), IDC_VOLUME_ID);
-        SetItemText(CurrentPage(hSheet), IDC_VOLUME_ID, "ABCDEFGHIJKLMNOP");
+        strAfterRefusal = ItemText(CurrentSheetPage(hSheet), IDC_VOLUME_ID);
+        SetItemText(CurrentSheetPage(hSheet), IDC_VOLUME_ID, "ABCDEFGHIJKLMNOP");
         PostClick(hSheet, IDOK);
     });
     EXPECT_EQ(IDOK, RunVolumeInfoSheet(NULL, header, kFsJoliet, FALSE, host));
     ASSERT_EQ(1u, driver.m_boxes.size()) << Joined(driver.m_boxes);
-    EXPECT_EQ(LoadString(336), driver.m_boxes[0]);
+    EXPECT_EQ(LoadResourceText(336), driver.m_boxes[0]);
     EXPECT_EQ(CString("ABCDEFGHIJKLMNOPQ"), strAfterRefusal);
     EXPECT_STREQ("ABCDEFGHIJKLMNOP", (const char*)header + kIsoVolumeId);
     EXPECT_EQ(0, memcmp(header + kIsoCreationDate, "2001020304050600", 16));
@@ -74,15 +74,15 @@ TEST(VolumeInfoTest, EmptyVolumeNameAndIsoCharactersAreRefused)
         strcpy((char*)header + kIsoVolumeId, "GOOD");
         DialogDriver driver;
         driver.Step([&] {
-            HWND hSheet = FindThreadDialog(LoadString(3454));
+            HWND hSheet = FindThreadDialog(LoadResourceText(3454));
             ASSERT_TRUE(hSheet != NULL);
-            SetItemText(CurrentPage(hSheet), IDC_VOLUME_ID, c.pszName);
+            SetItemText(CurrentSheetPage(hSheet), IDC_VOLUME_ID, c.pszName);
             PostClick(hSheet, IDOK);
         });
-        driver.Step([&] { PostClick(FindThreadDialog(LoadString(3454)), IDCANCEL); });
+        driver.Step([&] { PostClick(FindThreadDialog(LoadResourceText(3454)), IDCANCEL); });
         EXPECT_EQ(IDCANCEL, RunVolumeInfoSheet(NULL, header, c.nFs, FALSE, host));
         ASSERT_EQ(1u, driver.m_boxes.size()) << c.nFs << " " << Joined(driver.m_boxes);
-        EXPECT_EQ(LoadString(c.nMessage), driver.m_boxes[0]) << c.nFs << " " << c.pszName;
+        EXPECT_EQ(LoadResourceText(c.nMessage), driver.m_boxes[0]) << c.nFs << " " << c.pszName;
     }
 }
 
@@ -100,15 +100,15 @@ TEST(VolumeInfoTest, ChosenFileNamesAreCutAndSwitchingTheAppUseSourceEmptiesIt)
     CString strCopyright, strAppUseAtOpen, strAppUseAfter;
     BOOL bBrowseAfter = TRUE;
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(3454));
+        HWND hSheet = FindThreadDialog(LoadResourceText(3454));
         ASSERT_TRUE(hSheet != NULL);
         ::SendMessageA(hSheet, PSM_SETCURSEL, 2, 0);
-        HWND hPage = CurrentPage(hSheet);
+        HWND hPage = CurrentSheetPage(hSheet);
         ::SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(IDC_VOLUME_COPYRIGHT_BROWSE, BN_CLICKED),
                        (LPARAM)::GetDlgItem(hPage, IDC_VOLUME_COPYRIGHT_BROWSE));
         strCopyright = ItemText(hPage, IDC_VOLUME_COPYRIGHT);
         ::SendMessageA(hSheet, PSM_SETCURSEL, 4, 0);
-        hPage = CurrentPage(hSheet);
+        hPage = CurrentSheetPage(hSheet);
         strAppUseAtOpen = ItemText(hPage, IDC_VOLUME_APPUSE);
         SetCheck(hPage, IDC_VOLUME_APPUSE_FILE_SOURCE, false);
         SetCheck(hPage, IDC_VOLUME_APPUSE_TEXT_SOURCE, true);
@@ -172,7 +172,7 @@ TEST(ChoiceDialogTest, NamingDialogOffersOnlyUdfForDvdAndRefusesJolietOnAWritten
     nType = kFsIsoLevel2;
     EXPECT_EQ(IDOK, RunNamingDialog(NULL, cd, nType, nOption));
     ASSERT_EQ(1u, driver2.m_boxes.size()) << Joined(driver2.m_boxes);
-    EXPECT_EQ(LoadString(247), driver2.m_boxes[0]);
+    EXPECT_EQ(LoadResourceText(247), driver2.m_boxes[0]);
     EXPECT_TRUE(bIsoKept);
     EXPECT_EQ(kFsWinNt35, nType);
 }
@@ -195,7 +195,7 @@ TEST(ChoiceDialogTest, NewProjectFallsBackToDataAndTaskChoiceReturnsTheFirstChoi
     DialogDriver driver2;
     CString strSecond;
     driver2.Step([&] {
-        HWND hDlg = FindThreadDialog(LoadString(4604));
+        HWND hDlg = FindThreadDialog(LoadResourceText(4604));
         ASSERT_TRUE(hDlg != NULL);
         strSecond = ItemText(hDlg, IDC_TASK_CHOICE2);
         PostClick(hDlg, IDC_TASK_OK);
@@ -203,7 +203,7 @@ TEST(ChoiceDialogTest, NewProjectFallsBackToDataAndTaskChoiceReturnsTheFirstChoi
     int nChoice = 0;
     EXPECT_EQ(IDOK, RunTaskChoiceDialog(NULL, 1, nChoice));
     EXPECT_EQ(1, nChoice);
-    EXPECT_EQ(LoadString(4626), strSecond);
+    EXPECT_EQ(LoadResourceText(4626), strSecond);
 }
 
 } // namespace

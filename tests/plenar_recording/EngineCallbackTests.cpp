@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "BuilderScope.h"
 #include "EngineCallbacks.h"
 #include "OvRecording.h"
 #include "PlenarMessages.h"
@@ -61,6 +62,8 @@ protected:
 
     CMessageLog m_main;
     CMessageLog m_progress;
+    // The engine run whose progress window the callbacks write to.
+    CBuilderScope m_run{NULL, NULL};
 };
 
 const char kSenseHex[] = "70 00 05 00 00 00 00 0A 00 00 00 00 24 01 ";

@@ -130,7 +130,6 @@ protected:
         m_nRecorder = OveSelectRecorder(&records[0]);
         ASSERT_NE(OV_NO_RECORDER, m_nRecorder);
         RegisterEngineCallbacks(m_main.Handle());
-        SetProgressWindow(m_progress.Handle());
         SetParseTreeCallbacks();
         IsoSetExtention(OV_ISO_EXTENSION_JOLIET, 0);
 
@@ -140,6 +139,7 @@ protected:
         m_pDoc.reset(new CRecordingDoc(&m_state, &m_host));
         ASSERT_TRUE(m_pDoc->OnNewDocument());
         m_pScope.reset(new CBuilderScope(m_pDoc.get(), m_pDoc->GetLayout()));
+        SetProgressWindow(m_progress.Handle());
         if (!bFill) {
             m_main.Clear();
             return;
@@ -471,6 +471,30 @@ TEST(BuilderScopeTest, TheInnerScopeStandsUntilItEndsThenTheOuterOneAgain)
         EXPECT_EQ(pOuterDoc, CBuilderScope::Current()->GetDocument());
     }
     EXPECT_TRUE(CBuilderScope::Current() == NULL);
+}
+
+// The progress window lives in the scope: none outside one, the outer one's inside an inner
+// scope without its own, and a scope that ends out of order leaves the others standing.
+TEST(BuilderScopeTest, TheProgressWindowIsTheLiveScopes)
+{
+    const HWND hOuter = reinterpret_cast<HWND>(0x100), hInner = reinterpret_cast<HWND>(0x200);
+    EXPECT_FALSE(CBuilderScope::SetCurrentProgressWindow(hOuter)) << "no scope lives";
+    EXPECT_TRUE(CBuilderScope::CurrentProgressWindow() == NULL);
+    CPlenarDoc* const pWriteDoc = reinterpret_cast<CPlenarDoc*>(0x1000);
+    std::unique_ptr<CBuilderScope> pRun(new CBuilderScope(NULL, NULL));
+    EXPECT_TRUE(CBuilderScope::SetCurrentProgressWindow(hOuter));
+    {
+        const CBuilderScope write(pWriteDoc, NULL);
+        EXPECT_EQ(hOuter, CBuilderScope::CurrentProgressWindow());
+        EXPECT_TRUE(CBuilderScope::SetCurrentProgressWindow(hInner));
+        EXPECT_EQ(hInner, CBuilderScope::CurrentProgressWindow());
+        pRun.reset();
+        ASSERT_TRUE(CBuilderScope::Current() != NULL);
+        EXPECT_EQ(pWriteDoc, CBuilderScope::Current()->GetDocument());
+        EXPECT_EQ(hInner, CBuilderScope::CurrentProgressWindow());
+    }
+    EXPECT_TRUE(CBuilderScope::Current() == NULL);
+    EXPECT_TRUE(CBuilderScope::CurrentProgressWindow() == NULL);
 }
 
 std::vector<DWORD> g_autoPlayCalls;   // thread of the registration, then the cookie unregistered

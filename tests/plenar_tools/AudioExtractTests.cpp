@@ -9,6 +9,7 @@
 #include "AudioExtractDlg.h"
 #include "CopyIds.h"
 #include "DialogDriver.h"
+#include "BuilderScope.h"
 #include "EngineCallbacks.h"
 #include "PlenarMessages.h"
 #include "RecordingTestSupport.h"
@@ -67,6 +68,8 @@ protected:
 
     ToolsBench m_bench;
     CMessageLog m_frame;
+    // The extraction's engine run, holding the progress window.
+    CBuilderScope m_run{NULL, NULL};
     std::string m_raw, m_target;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogDriver.h"
+#include "BuilderScope.h"
 #include "EngineCallbacks.h"
 #include "EraseDiscDlg.h"
 #include "OvTools.h"
@@ -57,6 +58,7 @@ protected:
 TEST_F(EraseDiscTest, QuickEraseOfARewritableDiscWithProgress)
 {
     CMessageLog frame;
+    const CBuilderScope run(NULL, NULL);
     RegisterEngineCallbacks(frame.Handle());
     SetProgressWindow(frame.Handle());
     DialogDriver driver;

@@ -15,8 +15,8 @@ namespace {
 TEST_F(LayoutViewsTest, TreeShowsTheNodesAndListTheEntriesOfTheSelectedFolder)
 {
     BuildDataLayout(kFsJoliet);
-    ASSERT_EQ(m_pTree->GetSafeHwnd(), m_pDoc->m_hTreeWnd);
-    ASSERT_EQ(m_pList->GetSafeHwnd(), m_pDoc->m_hListWnd);
+    ASSERT_EQ(m_pTree, FindView<CCdrTreeView>());
+    ASSERT_EQ(m_pList, FindView<CCdrListView>());
     HTREEITEM hRoot = Tree().GetRootItem();
     EXPECT_EQ(std::string(m_host.LoadText(3447)), (LPCSTR)Tree().GetItemText(hRoot));
     CTreeData* pData = DataNode();
@@ -191,7 +191,7 @@ TEST_F(LayoutViewsTest, CdTextTitlesShowOnTheAudioNodeAndItsRows)
     Pump();
 
     // Without CD-TEXT the titles are the sources' names.
-    m_pDoc->UpdateAllViews(NULL, kHintTrackData);
+    m_pDoc->TrackTextsChanged();
     EXPECT_EQ((std::vector<std::string>{"one", "two"}), Column(1));
 
     // With CD-TEXT: the disc's title and performer label the node, the tracks' titles the rows.
@@ -206,7 +206,7 @@ TEST_F(LayoutViewsTest, CdTextTitlesShowOnTheAudioNodeAndItsRows)
     CString strTitle;
     m_pDoc->SetTrackTitleFromName(DMNODE_AUDIO, m_pDoc->GetElementIndex(kEntryAudio, 1), "Evening", &bChanged,
                                   &strTitle);
-    m_pDoc->UpdateAllViews(NULL, kHintTrackData);
+    m_pDoc->TrackTextsChanged();
     EXPECT_EQ("Sunday / The Band", std::string((LPCSTR)Tree().GetItemText(pAudio->m_hItem)));
     ASSERT_EQ(2, List().GetItemCount());
     EXPECT_EQ("Evening", std::string((LPCSTR)List().GetItemText(1, 1)));
@@ -233,7 +233,7 @@ TEST_F(LayoutViewsTest, LanguageCommandShowsTheTitlesOfTheChosenBlock)
     strcpy((char*)header + 48, "Dawn");
     strcpy((char*)header + 370, "Yoake");
     DiscMgrSetElementTrackHdr(pElement, header);
-    m_pDoc->UpdateAllViews(NULL, kHintTrackData);
+    m_pDoc->TrackTextsChanged();
     ASSERT_EQ(1, List().GetItemCount());
     EXPECT_EQ("Dawn", std::string((LPCSTR)List().GetItemText(0, 1)));
     // 33319 and 33318 choose the block whose titles the rows show.

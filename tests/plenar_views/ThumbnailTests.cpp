@@ -30,15 +30,6 @@ CThumbnailSource Source(LPCTSTR pszPath)
     return source;
 }
 
-CString TempFolder(LPCTSTR pszName)
-{
-    char szTemp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, szTemp);
-    CString strFolder = CString(szTemp) + pszName;
-    ::CreateDirectory(strFolder, NULL);
-    return strFolder;
-}
-
 void Put16(std::string& s, int v)
 {
     s.append(1, (char)(v & 0xFF));
@@ -133,7 +124,7 @@ SIZE_T PrivateBytes()
 
 TEST(ThumbnailDib, LoadsGoodBmpFilesAndRefusesDamagedOnes)
 {
-    CString strFolder = TempFolder(_T("thumbdib"));
+    CString strFolder = FreshTempFolder("thumbdib").c_str();
     struct Case {
         const char* pszName;
         std::string bytes;
@@ -210,7 +201,7 @@ TEST(ThumbnailDib, PictureIsScaledToFitAndCentred)
 
 TEST(ThumbnailDib, LoadsGoodJpegFilesAndRefusesDamagedOnes)
 {
-    CString strFolder = TempFolder(_T("thumbjpeg"));
+    CString strFolder = FreshTempFolder("thumbjpeg").c_str();
     std::string good = MakeJpeg(64, 48);
     std::string progressive = MakeJpeg(64, 48, 3, true);
     size_t nScanStart = good.find("\xFF\xDA");
@@ -280,7 +271,7 @@ TEST(ThumbnailDib, LoadsGoodJpegFilesAndRefusesDamagedOnes)
 // the claimed picture, while a large picture cut where its bytes still cover its size loads.
 TEST(ThumbnailDib, JpegClaimingMorePixelsThanItsBytesHoldIsRefusedAtOnce)
 {
-    CString strFolder = TempFolder(_T("thumbjpegclaim"));
+    CString strFolder = FreshTempFolder("thumbjpegclaim").c_str();
     const std::string tiny = MakeJpeg(8, 8, 1, true);
     const std::string large = MakeJpeg(1280, 1024);
     struct Case {
@@ -320,7 +311,7 @@ TEST(ThumbnailDib, JpegClaimingMorePixelsThanItsBytesHoldIsRefusedAtOnce)
 
 TEST(ThumbnailDib, JpegKeepsItsColoursAndOrientation)
 {
-    CString strFolder = TempFolder(_T("thumbjpegpix"));
+    CString strFolder = FreshTempFolder("thumbjpegpix").c_str();
     CString strPath = strFolder + _T("\\halves.jpg");
     WriteFileBytes(strPath, MakeJpeg(32, 32));
     CThumbnailDib dib;
@@ -350,7 +341,7 @@ TEST(ThumbnailDib, JpegKeepsItsColoursAndOrientation)
 TEST(ThumbnailDib, JpegFileIsLeftRightAfterItsImage)
 {
     // Two pictures back to back in one file: the second loads from where the first left the file.
-    CString strFolder = TempFolder(_T("thumbjpegpair"));
+    CString strFolder = FreshTempFolder("thumbjpegpair").c_str();
     CString strPath = strFolder + _T("\\pair.bin");
     std::string first = MakeJpeg(20, 10);
     std::string second = MakeJpeg(12, 30, 1);
@@ -453,7 +444,7 @@ LRESULT CALLBACK ListStandInProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
 
 TEST(ThumbnailWorker, ThousandPicturesLoadWhileTheListAnswersWithin100Ms)
 {
-    CString strFolder = TempFolder(_T("thumbwork"));
+    CString strFolder = FreshTempFolder("thumbwork").c_str();
     const int kPictures = 1000;
     std::vector<CString> paths;
     // Half BMP, half JPEG; one in a hundred damaged (a cut BMP, or a JPEG cut in its headers).
@@ -567,7 +558,7 @@ TEST(ThumbnailWorker, ThousandPicturesLoadWhileTheListAnswersWithin100Ms)
 
 TEST(ThumbnailWorker, StopsAtOnceWhenTheViewCloses)
 {
-    CString strFolder = TempFolder(_T("thumbstop"));
+    CString strFolder = FreshTempFolder("thumbstop").c_str();
     std::string picture = MakeBmp(800, 600, 24);
     HWND hList = ::CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
     CThumbnailImageList thumbnails;
@@ -600,7 +591,7 @@ TEST(ThumbnailWorker, StopsAtOnceWhenTheViewCloses)
 
 TEST(ThumbnailDib, DrawsThePictureColoursOnTheWindowColour)
 {
-    CString strFolder = TempFolder(_T("thumbdraw"));
+    CString strFolder = FreshTempFolder("thumbdraw").c_str();
     // 8 x 4 pixels, all pure red (B, G, R = 0, 0, 255).
     std::string file = MakeBmp(8, 4, 24, 0, 0, 0, 0);
     for (int i = 0; i < 8 * 4; ++i)
@@ -719,7 +710,7 @@ int ReadyNotices(HWND hWnd, DWORD dwMs)
 // thumbnails from a temporary copy too; no copy stays behind.
 TEST(ThumbnailIcons, ShellIconsPerFileSharedOnceAndDiscEntriesReadFromCopies)
 {
-    CString strFolder = TempFolder(_T("thumbicons"));
+    CString strFolder = FreshTempFolder("thumbicons").c_str();
     CString strText = strFolder + _T("\\notes.txt"), strOther = strFolder + _T("\\more.txt");
     WriteFileBytes(strText, "text");
     WriteFileBytes(strOther, "more");

@@ -117,6 +117,17 @@ protected:
         Pump();
     }
 
+    // The document's view of a class, found through its view list.
+    template <class TView>
+    TView* FindView() const
+    {
+        for (POSITION pos = m_pDoc->GetFirstViewPosition(); pos != NULL;) {
+            if (TView* pView = dynamic_cast<TView*>(m_pDoc->GetNextView(pos)))
+                return pView;
+        }
+        return NULL;
+    }
+
     CTreeCtrl& Tree() { return m_pTree->GetTreeCtrl(); }
     CListCtrl& List() { return m_pList->GetListCtrl(); }
     CTreeData* DataNode() { return m_pDoc->FindNode(m_pDoc->m_nDataNodeId); }

@@ -11,6 +11,7 @@
 #include "RestoreCopyFileInfoClass.h"
 #include "RestoreWorker.h"
 #include "SingletonClass.h"
+#include "StateWait.h"
 #include "StatusDialog.h"
 #include "StringMapFile.h"
 #include "TemporaryFolders.h"
@@ -201,21 +202,6 @@ TEST_F(RestoreWorker, DestinationInsideTheBackupFolderIsRefusedBeforeAnythingIsW
 // The browser's save-as requests: each target folder with whether the worker refused it.
 std::vector<std::pair<CString, BOOL>> g_browseTargets;
 
-void PumpFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < ms)
-    {
-        MSG msg;
-        while (::PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        ::Sleep(5);
-    }
-}
-
 // Stands in for the restore browser: every file of the job goes to each target folder in turn.
 void SaveAsToEachTarget(CStatusDialog*, ShowRestoreBrowseParamClass* ask, CWnd*)
 {
@@ -238,10 +224,10 @@ void SaveAsToEachTarget(CStatusDialog*, ShowRestoreBrowseParamClass* ask, CWnd*)
                                     reinterpret_cast<LPARAM>(request)))
             ::Sleep(10);
         while (!request->m_done)
-            PumpFor(10);
+            PumpMessagesFor(10);
         target.second = request->m_refused;
         request->m_acknowledged = TRUE;
-        PumpFor(300);
+        PumpMessagesFor(300);
     }
 }
 

@@ -30,7 +30,7 @@ public:
     HANDLE m_handle;
 };
 
-Bytes Framed(const Bytes& fields)
+Bytes FramedRecord(const Bytes& fields)
 {
     return ImageBuilder().Marker("DFST").Raw(fields).Marker("DFEN").Get();
 }
@@ -68,7 +68,7 @@ TEST(HandOverRecord, ImageOfAFreshRecord)
 TEST(HandOverRecord, ReaderTakesOtherWidthsAndSkipsUnknownFields)
 {
     CDaemonFileMappingClass record;
-    LoadImage(Framed(ImageBuilder()
+    LoadImage(FramedRecord(ImageBuilder()
                          .Field("DFFI", HexBytes("00 02"))
                          .Field("DFER", HexBytes("00 07"))
                          .Field("XXXX", HexBytes("01 02 03 04 05 06"))
@@ -80,16 +80,16 @@ TEST(HandOverRecord, ReaderTakesOtherWidthsAndSkipsUnknownFields)
     EXPECT_EQ(7, record.m_resultCode);
 
     CDaemonFileMappingClass wide;
-    LoadImage(Framed(ImageBuilder().Field("DFER", HexBytes("00 00 00 01 00 00 00 0E")).Get()), wide);
+    LoadImage(FramedRecord(ImageBuilder().Field("DFER", HexBytes("00 00 00 01 00 00 00 0E")).Get()), wide);
     EXPECT_EQ(14, wide.m_resultCode);
 }
 
 TEST(HandOverRecord, DamagedImagesFail)
 {
     const Bytes damaged[] = {
-        Framed(ImageBuilder().Field("DFRM", HexBytes("FF 7F")).Get()),
-        Framed(ImageBuilder().Field("DFRM", HexBytes("01 00 FF FF FF FF FF FF")).Get()),
-        Framed(ImageBuilder().Field("DFSI", HexBytes("53 49 53 54 00 00 00 00")).Get()),
+        FramedRecord(ImageBuilder().Field("DFRM", HexBytes("FF 7F")).Get()),
+        FramedRecord(ImageBuilder().Field("DFRM", HexBytes("01 00 FF FF FF FF FF FF")).Get()),
+        FramedRecord(ImageBuilder().Field("DFSI", HexBytes("53 49 53 54 00 00 00 00")).Get()),
         ImageBuilder().Marker("DFST").Field("DFER", HexBytes("00 00 00 01")).Get(),
     };
     for (const Bytes& image : damaged)

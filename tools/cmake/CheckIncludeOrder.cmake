@@ -19,11 +19,11 @@ set(backup_layers
   "foundation"
   "framework/core|framework/windows|framework/include|framework/include/core|framework/include/windows")
 set(discwriter_layers
-  "discwriter/app"
+  "discwriter/app,discwriter/unused"
   "discwriter/app/frame,discwriter/tools,discwriter/options,discwriter/views"
   "discwriter/recording"
   "discwriter/layout"
-  "discwriter/look,discwriter/unused")
+  "discwriter/look")
 set(engine_layers
   "engine/tools"
   "engine/core"

@@ -60,8 +60,9 @@ function(fc_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} fc_test_support)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-  # Test code is compiled unoptimised: it builds in half the time and runs fast enough.
-  target_compile_options(${name} PRIVATE -O0)
+  # Test code is compiled unoptimised: it builds in half the time and runs fast enough. A batch
+  # of test files holds fixtures of internal linkage that the test classes derive from.
+  target_compile_options(${name} PRIVATE -O0 -Wno-subobject-linkage)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
