@@ -96,8 +96,11 @@ bool SectorPipeline::Start()
 SectorPipeline::Batch* SectorPipeline::Acquire()
 {
     AcquireSRWLockExclusive(&m_lock);
-    while (m_free.empty())
-        SleepConditionVariableSRW(&m_done, &m_lock, INFINITE, 0);
+    // Rather than wait for a free batch, the pass formats one that waits.
+    while (m_free.empty()) {
+        if (!FormatNext())
+            SleepConditionVariableSRW(&m_done, &m_lock, INFINITE, 0);
+    }
     Batch* batch = m_free.back();
     m_free.pop_back();
     ReleaseSRWLockExclusive(&m_lock);
@@ -113,31 +116,17 @@ SectorPipeline::Batch* SectorPipeline::Acquire()
 void SectorPipeline::Submit(Batch* batch)
 {
     const bool work = batch->count && (batch->toImage || m_cd);
-    bool toFormatters = work && m_cd && batch->convert;
-    // Formatted here, while the bytes just read are in the cache, without formatters or when
-    // each of them has a batch waiting: the pass would otherwise only wait for a free batch.
-    if (toFormatters) {
-        bool here = m_formatters == 0;
-        if (!here) {
-            AcquireSRWLockShared(&m_lock);
-            here = m_toFormat.size() >= m_formatters;
-            ReleaseSRWLockShared(&m_lock);
-        }
-        if (here) {
-            batch->raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
-            FormatRaw(batch->form, batch->sector, batch->count, batch->marks, batch->user.data(), batch->raw.data());
-            toFormatters = false;
-        }
-    }
     if (!m_filesOpen && work) {
         m_filesOpen = OvdBeginSectorWrites(m_handle) != 0;
         m_firstSector = batch->sector;
     }
     AcquireSRWLockExclusive(&m_lock);
-    if (toFormatters) {
+    if (work && m_cd && batch->convert) {
         m_toFormat.push_back(batch);
         ++m_busy;
+        // A formatter takes it, or the worker when it has nothing to write.
         WakeConditionVariable(&m_unformatted);
+        WakeConditionVariable(&m_queued);
     } else if (work) {
         m_queue.push_back(batch);
         ++m_busy;
@@ -151,8 +140,10 @@ void SectorPipeline::Submit(Batch* batch)
 bool SectorPipeline::Drain(uint32_t* failedSector)
 {
     AcquireSRWLockExclusive(&m_lock);
-    while (m_busy)
-        SleepConditionVariableSRW(&m_done, &m_lock, INFINITE, 0);
+    while (m_busy) {
+        if (!FormatNext())
+            SleepConditionVariableSRW(&m_done, &m_lock, INFINITE, 0);
+    }
     if (m_filesOpen && !OvdEndSectorWrites(m_handle) && (!m_failed || m_firstSector < m_failedSector)) {
         m_failed = true;
         m_failedSector = m_firstSector;
@@ -185,26 +176,37 @@ DWORD WINAPI SectorPipeline::FormatterMain(LPVOID context)
     return 0;
 }
 
+bool SectorPipeline::FormatNext()
+{
+    if (m_toFormat.empty())
+        return false;
+    Batch* batch = m_toFormat.front();
+    m_toFormat.pop_front();
+    // After a failed write the worker skips the batch anyway.
+    const bool skip = m_failed;
+    ReleaseSRWLockExclusive(&m_lock);
+    if (!skip)
+        Format(*batch);
+    AcquireSRWLockExclusive(&m_lock);
+    m_queue.push_back(batch);
+    WakeConditionVariable(&m_queued);
+    return true;
+}
+
+void SectorPipeline::Format(Batch& batch)
+{
+    batch.raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
+    FormatRaw(batch.form, batch.sector, batch.count, batch.marks, batch.user.data(), batch.raw.data());
+}
+
 void SectorPipeline::RunFormatter()
 {
     AcquireSRWLockExclusive(&m_lock);
     for (;;) {
         while (m_toFormat.empty() && !m_quit)
             SleepConditionVariableSRW(&m_unformatted, &m_lock, INFINITE, 0);
-        if (m_toFormat.empty())
+        if (!FormatNext())
             break;
-        Batch* batch = m_toFormat.front();
-        m_toFormat.pop_front();
-        // After a failed write the worker skips the batch anyway.
-        const bool skip = m_failed;
-        ReleaseSRWLockExclusive(&m_lock);
-        if (!skip) {
-            batch->raw.resize(size_t(kBatchSectors) * OVD_RAW_SECTOR);
-            FormatRaw(batch->form, batch->sector, batch->count, batch->marks, batch->user.data(), batch->raw.data());
-        }
-        AcquireSRWLockExclusive(&m_lock);
-        m_queue.push_back(batch);
-        WakeConditionVariable(&m_queued);
     }
     ReleaseSRWLockExclusive(&m_lock);
 }
@@ -221,15 +223,21 @@ void SectorPipeline::Run()
 {
     AcquireSRWLockExclusive(&m_lock);
     for (;;) {
-        while (m_queue.empty() && !m_quit)
+        while (m_queue.empty() && m_toFormat.empty() && !m_quit)
             SleepConditionVariableSRW(&m_queued, &m_lock, INFINITE, 0);
-        if (m_queue.empty())
+        // Formatted batches first: they free batches for the pass. With none to write, the
+        // worker formats one that waits and writes it while its raw sectors are in the cache.
+        std::deque<Batch*>& from = m_queue.empty() ? m_toFormat : m_queue;
+        if (from.empty())
             break;
-        Batch* batch = m_queue.front();
-        m_queue.pop_front();
+        const bool format = &from == &m_toFormat;
+        Batch* batch = from.front();
+        from.pop_front();
         // After a failed write nothing more is written: the pass breaks off there.
         bool skip = m_failed;
         ReleaseSRWLockExclusive(&m_lock);
+        if (format && !skip)
+            Format(*batch);
         bool ok = skip || Write(*batch);
         AcquireSRWLockExclusive(&m_lock);
         // A skipped batch counts as failed too: the pass ends before the lowest one.

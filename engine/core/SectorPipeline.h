@@ -2,9 +2,10 @@
 // while the pass reads the next batch. On a DVD the worker writes the user bytes into the
 // sector image; on a CD it writes raw sectors into the raw image, which holds every sector.
 // A CD's data sectors are formatted as raw sectors (their parity takes most of the time) by
-// formatting threads side by side before the worker writes them; without a processor to spare
-// for them, or while each of them has a batch waiting, on the pass's thread when the batch is
-// handed over.
+// whichever thread would otherwise wait: formatting threads where processors are to spare, the
+// worker when it has no formatted batch to write, the pass when it waits for a free batch or
+// for the end of the writes. Batches are handed over whole, under one lock; nothing is copied
+// between formatting and writing.
 #pragma once
 
 #include <windows.h>
@@ -54,13 +55,13 @@ public:
 
     // Starts the worker thread; FALSE when it cannot be started.
     bool Start();
-    // An empty batch, once one is free.
+    // An empty batch, once one is free; waiting batches are formatted here meanwhile.
     Batch* Acquire();
-    // Hands a batch to the worker, its data sectors formatted; an empty one goes straight back.
+    // Hands a batch over to be formatted and written; an empty one goes straight back.
     void Submit(Batch* batch);
-    // Waits until every batch handed over is written and lets the recorder close its image
-    // files. FALSE when a write failed; failedSector is then the first sector of the lowest
-    // batch that was not written.
+    // Waits until every batch handed over is written (formatting waiting ones meanwhile) and
+    // lets the recorder close its image files. FALSE when a write failed; failedSector is then
+    // the first sector of the lowest batch that was not written.
     bool Drain(uint32_t* failedSector);
     // A write failed (the worker skips every later batch).
     bool Failed();
@@ -70,13 +71,18 @@ private:
     static DWORD WINAPI FormatterMain(LPVOID context);
     void Run();
     void RunFormatter();
+    // Formats the next batch that waits to be formatted and queues it for the worker; FALSE
+    // when none waits. Called with the lock held, which it lets go while it formats.
+    bool FormatNext();
+    static void Format(Batch& batch);
     // Writes one batch; FALSE when a write failed.
     bool Write(const Batch& batch);
 
     int m_handle;
     bool m_cd;
     SRWLOCK m_lock = SRWLOCK_INIT;
-    CONDITION_VARIABLE m_queued = CONDITION_VARIABLE_INIT;  // a batch waits for the worker, or quit
+    CONDITION_VARIABLE m_queued = CONDITION_VARIABLE_INIT;  // a batch waits for the worker (to write,
+                                                            // or to format), or quit
     CONDITION_VARIABLE m_done = CONDITION_VARIABLE_INIT;    // the worker finished a batch
     CONDITION_VARIABLE m_unformatted = CONDITION_VARIABLE_INIT;  // a batch waits to be formatted
     std::vector<HANDLE> m_threads;

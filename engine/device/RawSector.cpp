@@ -200,9 +200,9 @@ void ParityByTable(uint8_t* block)
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-// The same sixteen bytes at a time. P runs down the rows; for Q the 26 rows are first turned
-// into columns (each column stored twice, so that a diagonal's words lie side by side from
-// any row on) and Q runs along the columns.
+// The same eight words (both planes) at a time. P runs down the rows of each block of eight
+// columns, whose rows are turned into columns on the way (each column stored twice, so that a
+// diagonal's words lie side by side from any row on); Q then runs along the columns.
 #define PARITY_VECTORS __attribute__((target("ssse3")))
 
 PARITY_VECTORS inline __m128i Times2(__m128i x)
@@ -234,106 +234,105 @@ PARITY_VECTORS inline __m128i Times(const NibbleProducts& f, __m128i x)
                          _mm_shuffle_epi8(f.high, _mm_and_si128(_mm_srli_epi16(x, 4), mask)));
 }
 
-PARITY_VECTORS inline __m128i LoadVector(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-PARITY_VECTORS inline void StoreVector(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-
-// One step of a 16 x 16 byte transposition: rows i and i + 8 interleaved.
-PARITY_VECTORS inline void Interleave(const __m128i* from, __m128i* to)
+// The parity word of a code word from its sum s and Horner's sum h.
+PARITY_VECTORS inline __m128i Parity(__m128i s, __m128i h)
 {
-    for (int i = 0; i < 8; ++i) {
-        to[2 * i] = _mm_unpacklo_epi8(from[i], from[i + 8]);
-        to[2 * i + 1] = _mm_unpackhi_epi8(from[i], from[i + 8]);
-    }
+    static const NibbleProducts kF4 = Products(0xF4);
+    static const NibbleProducts kF7 = Products(0xF7);
+    return _mm_xor_si128(Times(kF4, s), Times(kF7, h));
 }
 
-// Transposes 16 rows of 16 bytes into 16 columns: four steps.
-PARITY_VECTORS inline void Transpose16(const uint8_t* const* rows, __m128i* columns)
+PARITY_VECTORS inline void Step(__m128i v, __m128i& s, __m128i& h)
 {
-    __m128i a[16], b[16];
-    for (int r = 0; r < 16; ++r)
-        a[r] = LoadVector(rows[r]);
-    Interleave(a, b);
-    Interleave(b, a);
-    Interleave(a, b);
-    Interleave(b, columns);
+    s = _mm_xor_si128(s, v);
+    h = _mm_xor_si128(Times2(h), v);
 }
 
-// The words of the two planes side by side: 26 of each plane, from two vectors each.
-PARITY_VECTORS inline void StoreWords(uint8_t* at, const __m128i* low, const __m128i* high)
+PARITY_VECTORS inline __m128i LoadVector(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+PARITY_VECTORS inline void StoreVector(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+
+// Eight rows of eight words into eight columns.
+PARITY_VECTORS inline void Transpose8(const __m128i* r, __m128i* c)
 {
-    StoreVector(at, _mm_unpacklo_epi8(low[0], high[0]));
-    StoreVector(at + 16, _mm_unpackhi_epi8(low[0], high[0]));
-    StoreVector(at + 32, _mm_unpacklo_epi8(low[1], high[1]));
-    alignas(16) uint8_t tail[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(tail), _mm_unpackhi_epi8(low[1], high[1]));
-    memcpy(at + 48, tail, 4);
+    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+    const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+    const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+    c[0] = _mm_unpacklo_epi64(b0, b4);
+    c[1] = _mm_unpackhi_epi64(b0, b4);
+    c[2] = _mm_unpacklo_epi64(b1, b5);
+    c[3] = _mm_unpackhi_epi64(b1, b5);
+    c[4] = _mm_unpacklo_epi64(b2, b6);
+    c[5] = _mm_unpackhi_epi64(b2, b6);
+    c[6] = _mm_unpacklo_epi64(b3, b7);
+    c[7] = _mm_unpackhi_epi64(b3, b7);
 }
 
 PARITY_VECTORS void ParityByVectors(uint8_t* block)
 {
-    static const NibbleProducts kF4 = Products(0xF4);
-    static const NibbleProducts kF7 = Products(0xF7);
-    // P: the 86 columns as five vectors and one that overlaps the fifth.
-    static const uint32_t kLanes[6] = {0, 16, 32, 48, 64, 70};
-    __m128i s[6], h[6];
-    for (int i = 0; i < 6; ++i)
+    const uint32_t kRows = kPRows + 2;   // Q's rows: the data and P's two
+    // Blocks of eight word columns; the last one overlaps the one before it.
+    static const uint32_t kFirstColumns[6] = {0, 8, 16, 24, 32, 35};
+    // Each word column's 26 rows from position 0 and again from 26; the two words behind them
+    // are zero, read by the last step of a diagonal that starts at row 25.
+    alignas(16) uint16_t columns[kQLength][56];
+    for (uint32_t first : kFirstColumns) {
+        const uint8_t* at = block + 2 * first;
+        __m128i s = _mm_setzero_si128(), h = s;
+        for (uint32_t row = 0; row < kPRows; row += 8) {
+            __m128i rows[8], turned[8];
+            for (uint32_t i = 0; i < 8; ++i) {
+                rows[i] = LoadVector(at + (row + i) * kPRow);
+                Step(rows[i], s, h);
+            }
+            Transpose8(rows, turned);
+            for (uint32_t j = 0; j < 8; ++j) {
+                StoreVector(columns[first + j] + row, turned[j]);
+                StoreVector(columns[first + j] + kRows + row, turned[j]);
+            }
+        }
+        const __m128i p = Parity(s, h), p2 = _mm_xor_si128(s, p);
+        StoreVector(block + kPParity + 2 * first, p);
+        StoreVector(block + kPParity + kPRow + 2 * first, p2);
+        // P's two rows of the eight columns, as pairs of words.
+        alignas(16) uint32_t pairs[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(pairs), _mm_unpacklo_epi16(p, p2));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pairs + 4), _mm_unpackhi_epi16(p, p2));
+        for (uint32_t j = 0; j < 8; ++j) {
+            const uint64_t pair = pairs[j];
+            memcpy(columns[first + j] + kPRows, &pairs[j], 4);
+            memcpy(columns[first + j] + kRows + kPRows, &pair, 8);
+        }
+    }
+    // Q: lane n of step m holds word m of diagonal n, row (m + n) mod 26 of column m.
+    __m128i s[4], h[4];
+    for (int i = 0; i < 4; ++i)
         s[i] = h[i] = _mm_setzero_si128();
-    for (uint32_t row = 0; row < kPRows; ++row) {
-        const uint8_t* at = block + row * kPRow;
-        for (int i = 0; i < 6; ++i) {
-            const __m128i v = LoadVector(at + kLanes[i]);
-            s[i] = _mm_xor_si128(s[i], v);
-            h[i] = _mm_xor_si128(Times2(h[i]), v);
+    for (uint32_t m = 0; m < kQLength; ++m) {
+        const uint16_t* column = columns[m] + m % kRows;
+        Step(LoadVector(column), s[0], h[0]);
+        Step(LoadVector(column + 8), s[1], h[1]);
+        Step(LoadVector(column + 16), s[2], h[2]);
+        Step(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + 24)), s[3], h[3]);
+    }
+    // Diagonals 24 and 25 are the low four bytes of the last vector.
+    alignas(16) uint8_t tail[2][16];
+    for (int i = 0; i < 4; ++i) {
+        const __m128i q = Parity(s[i], h[i]), q2 = _mm_xor_si128(s[i], q);
+        if (i < 3) {
+            StoreVector(block + kQParity + 16 * i, q);
+            StoreVector(block + kQParity + 2 * kQDiagonals + 16 * i, q2);
+        } else {
+            _mm_store_si128(reinterpret_cast<__m128i*>(tail[0]), q);
+            _mm_store_si128(reinterpret_cast<__m128i*>(tail[1]), q2);
+            memcpy(block + kQParity + 48, tail[0], 4);
+            memcpy(block + kQParity + 2 * kQDiagonals + 48, tail[1], 4);
         }
     }
-    for (int i = 0; i < 6; ++i) {
-        const __m128i p = _mm_xor_si128(Times(kF4, s[i]), Times(kF7, h[i]));
-        StoreVector(block + kPParity + kLanes[i], p);
-        StoreVector(block + kPParity + kPRow + kLanes[i], _mm_xor_si128(s[i], p));
-    }
-    // The 26 rows as 86 columns of 64 bytes: rows 0-25 at 0 and again at 26. The second
-    // block of rows is filled up with zeros.
-    alignas(16) uint8_t columns[kPRow * 64];
-    static const uint8_t kZeros[16] = {};
-    __m128i t[16];
-    const uint8_t* rows[16];
-    for (int i = 0; i < 6; ++i) {
-        uint8_t* column = columns + kLanes[i] * 64;
-        for (int r = 0; r < 16; ++r)
-            rows[r] = block + r * kPRow + kLanes[i];
-        Transpose16(rows, t);
-        for (int c = 0; c < 16; ++c) {
-            StoreVector(column + c * 64, t[c]);
-            StoreVector(column + c * 64 + 26, t[c]);
-        }
-        for (int r = 0; r < 16; ++r)
-            rows[r] = r < 10 ? block + (16 + r) * kPRow + kLanes[i] : kZeros;
-        Transpose16(rows, t);
-        for (int c = 0; c < 16; ++c) {
-            StoreVector(column + c * 64 + 42, t[c]);
-            memcpy(column + c * 64 + 16, column + c * 64 + 42, 10);
-        }
-    }
-    // Q, plane by plane: lane n of step m holds word m of diagonal n, row (m + n) mod 26 of
-    // column m.
-    __m128i q[2][2], r[2][2];
-    for (uint32_t plane = 0; plane < 2; ++plane) {
-        __m128i s0 = _mm_setzero_si128(), s1 = s0, h0 = s0, h1 = s0;
-        for (uint32_t m = 0; m < kQLength; ++m) {
-            const uint8_t* column = columns + (2 * m + plane) * 64 + m % kQDiagonals;
-            const __m128i v0 = LoadVector(column), v1 = LoadVector(column + 16);
-            s0 = _mm_xor_si128(s0, v0);
-            s1 = _mm_xor_si128(s1, v1);
-            h0 = _mm_xor_si128(Times2(h0), v0);
-            h1 = _mm_xor_si128(Times2(h1), v1);
-        }
-        q[plane][0] = _mm_xor_si128(Times(kF4, s0), Times(kF7, h0));
-        q[plane][1] = _mm_xor_si128(Times(kF4, s1), Times(kF7, h1));
-        r[plane][0] = _mm_xor_si128(s0, q[plane][0]);
-        r[plane][1] = _mm_xor_si128(s1, q[plane][1]);
-    }
-    StoreWords(block + kQParity, q[0], q[1]);
-    StoreWords(block + kQParity + 2 * kQDiagonals, r[0], r[1]);
 }
 
 bool HasParityVectors()
