@@ -16,6 +16,14 @@
 
 namespace {
 
+// The system time in whole seconds, as the engine stamps an image.
+ULONGLONG WholeSecondsNow()
+{
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    return ((ULONGLONG(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 10000000ull;
+}
+
 std::string Utf8(const std::string& ansi)
 {
     wchar_t wide[1024];
@@ -496,13 +504,22 @@ TEST_F(EngineUdfTest, ImageFilesHoldTheDataTrackInWholeSectors)
     EXPECT_TRUE(facts.files["/Sub Folder/" + Utf8(accented)] == FileBytes(a));
 
     ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
-    request.imageFile = m_sources + "\\cd.iso";
-    ASSERT_TRUE(RecordSession(m_cd, root, request));
-    const std::string cooked = FileBytes(request.imageFile);
-    request.imageFile = m_sources + "\\cd.bin";
-    request.rawImage = true;
-    ASSERT_TRUE(RecordSession(m_cd, root, request));
-    const std::string raw = FileBytes(request.imageFile);
+    // The images carry their write time in whole seconds: both are written within one second
+    // (written again when a second began between them), so their bytes can be compared.
+    std::string cooked, raw;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const ULONGLONG second = WholeSecondsNow();
+        request.imageFile = m_sources + "\\cd.iso";
+        request.rawImage = false;
+        ASSERT_TRUE(RecordSession(m_cd, root, request));
+        cooked = FileBytes(request.imageFile);
+        request.imageFile = m_sources + "\\cd.bin";
+        request.rawImage = true;
+        ASSERT_TRUE(RecordSession(m_cd, root, request));
+        raw = FileBytes(request.imageFile);
+        if (WholeSecondsNow() == second)
+            break;
+    }
     ASSERT_GT(cooked.size(), 35u * 2048);
     ASSERT_EQ(cooked.size() / 2048 * 2352, raw.size());
     bool same = true;
