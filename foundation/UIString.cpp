@@ -119,6 +119,13 @@ CString LoadMapString(const char* key)
     return text;
 }
 
+CString LoadMapStringWith(const char* key, const char* placeholder, const char* value)
+{
+    CString text = LoadMapString(key);
+    ReplacePlaceholder(text, placeholder, value, FALSE);
+    return text;
+}
+
 void ApplyPlaceholderTable(CString& text)
 {
     CReplaceStringClass& table = SingletonClass::GetInstance()->m_replaceString;

@@ -12,6 +12,8 @@
 
 void GetUIString(CString& result, int unused, const char* key);
 CString LoadMapString(const char* key);
+// The key's text with one placeholder filled in (then the placeholder table applied).
+CString LoadMapStringWith(const char* key, const char* placeholder, const char* value);
 
 // Expands key references of 'text' against 'map' (at most a fixed depth of nesting).
 CString ExpandKeyReferences(const CString& text, const CMapStringToString& map);

@@ -44,13 +44,6 @@ CString Key(const char* key)
     return LoadMapString(key);
 }
 
-CString KeyWith(const char* key, const char* placeholder, const CString& value)
-{
-    CString text = LoadMapString(key);
-    ReplacePlaceholder(text, placeholder, value, FALSE);
-    return text;
-}
-
 CString LineOf(const char* key, int index)
 {
     CString text = LoadMapString(key), line;
@@ -67,11 +60,11 @@ void AppendDateRange(CString& text, const char* title, const char* fromKey, cons
     CString date;
     if (fromOn) {
         FormatDateInfoAsLongDate(date, from, FALSE);
-        text += KeyWith(fromKey, "--DATE FROM--", date);
+        text += LoadMapStringWith(fromKey, "--DATE FROM--", date);
     }
     if (toOn) {
         FormatDateInfoAsLongDate(date, to, FALSE);
-        text += KeyWith(toKey, "--DATE TO--", date);
+        text += LoadMapStringWith(toKey, "--DATE TO--", date);
     }
     text += "\r\n";
 }
@@ -213,7 +206,7 @@ CString CMainBackupPage::MakeNewSetName(const CString& base, const CStringArray&
 
 CString CMainBackupPage::BuildFileSetInfo(const CFileSetInfoClass& set, BOOL withSize)
 {
-    CString text = KeyWith("IDS_BACKUP_FILE_SET_INFO_NAME", "--FILE SET NAME--", set.name);
+    CString text = LoadMapStringWith("IDS_BACKUP_FILE_SET_INFO_NAME", "--FILE SET NAME--", set.name);
     CString size = Key("IDS_BACKUP_FILE_SET_INFO_SIZE");
     CString count;
     Int64ToCString(count, (__int64)set.totalFiles);
@@ -223,13 +216,13 @@ CString CMainBackupPage::BuildFileSetInfo(const CFileSetInfoClass& set, BOOL wit
     if (withSize)
         text += size;
     for (int i = 0; i < set.sourcePaths.GetSize(); ++i)
-        text += KeyWith("IDS_BACKUP_FILE_SET_INFO_PATH", "--FILE PATH--", set.sourcePaths[i]);
+        text += LoadMapStringWith("IDS_BACKUP_FILE_SET_INFO_PATH", "--FILE PATH--", set.sourcePaths[i]);
 
     const CFilterInfoClass& f = set.filter;
     if (f.nameEnabled || f.createdEnabled || f.modifiedEnabled || f.extensionEnabled || f.sizeEnabled)
         text += Key("IDS_BACKUP_FILE_SET_INFO_FILTER");
     if (f.nameEnabled)
-        text += KeyWith("IDS_BACKUP_FILE_SET_INFO_FILTER_NAME", "--FILTER NAME--", f.namePattern);
+        text += LoadMapStringWith("IDS_BACKUP_FILE_SET_INFO_FILTER_NAME", "--FILTER NAME--", f.namePattern);
     if (f.createdEnabled)
         AppendDateRange(text, "IDS_BACKUP_FILE_SET_INFO_FILTER_CD", "IDS_BACKUP_FILE_SET_INFO_FILTER_CD_FROM",
                         "IDS_BACKUP_FILE_SET_INFO_FILTER_CD_TO", f.createdFromEnabled, f.createdFrom,
@@ -248,7 +241,7 @@ CString CMainBackupPage::BuildFileSetInfo(const CFileSetInfoClass& set, BOOL wit
                 text += Key(f.extensionInclude ? "IDS_BACKUP_FILE_SET_INFO_FILTER_EXTENSION_INCLUDE"
                                                : "IDS_BACKUP_FILE_SET_INFO_FILTER_EXTENSION_EXCLUDE");
             first = FALSE;
-            text += KeyWith("IDS_BACKUP_FILE_SET_INFO_FILTER_EXTENSION_GROUP", "--EXTENSION GROUP--",
+            text += LoadMapStringWith("IDS_BACKUP_FILE_SET_INFO_FILTER_EXTENSION_GROUP", "--EXTENSION GROUP--",
                             CBackupWizardPage2::FormatExtensionGroupText(*group));
         }
     }

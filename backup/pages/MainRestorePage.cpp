@@ -47,13 +47,6 @@ const int kMediumArrived = CCustomMessageBox::kCloseCommand;
 const int kExclamationIcon = 32515;
 const ULONGLONG kLargeLogSize = 32768;
 
-CString RestoreKeyWith(const char* key, const char* placeholder, const CString& value)
-{
-    CString text = LoadMapString(key);
-    ReplacePlaceholder(text, placeholder, value, FALSE);
-    return text;
-}
-
 // The name of the time zone now in force (standard or daylight), read once.
 void FormatTimeZoneText(CString& out)
 {
@@ -203,12 +196,12 @@ CString CMainRestorePage::BuildInfoText(const CMarlowenDoc& document, int histor
         for (int i = 0; i < entry->fileSets->GetCount(); ++i) {
             const CFileSetInfoClass* set = entry->fileSets->GetAt(i);
             if (set != NULL && set->enabled)
-                text += RestoreKeyWith("IDS_RESTORE_FILE_SET_INFO_FILE_SET_NAME", "--FILE SET NAME--", set->name);
+                text += LoadMapStringWith("IDS_RESTORE_FILE_SET_INFO_FILE_SET_NAME", "--FILE SET NAME--", set->name);
         }
     }
     text += "\r\n";
     if (scope == kScopeAll && !destination.IsEmpty())
-        text += RestoreKeyWith("IDS_RESTORE_FILE_SET_INFO_RESTORED_TO_THE_PATH", "--FILE PATH--", destination);
+        text += LoadMapStringWith("IDS_RESTORE_FILE_SET_INFO_RESTORED_TO_THE_PATH", "--FILE PATH--", destination);
     else if (scope == kScopeAll)
         text += LoadMapString("IDS_RESTORE_FILE_SET_INFO_RESTORED_TO_ORIGINAL_PLACE");
     else if (scope == kScopeBrowse)

@@ -7,22 +7,9 @@
 #include "CdrListView.h"
 
 #include "ItemBlock.h"
+#include "ItemBlockDrop.h"
 #include "LayoutViewMessages.h"
 #include "LayoutViewTexts.h"
-
-namespace {
-
-BOOL LoadDroppedBlock(COleDataObject* pDataObject, CItemBlock& block)
-{
-    HGLOBAL hBlock = pDataObject->GetGlobalData((CLIPFORMAT)CPlenarDoc::GetItemClipboardFormat());
-    if (hBlock == NULL)
-        return FALSE;
-    ItemBlockFault fault = block.Load(hBlock);
-    ::GlobalFree(hBlock);
-    return fault == kBlockOk;
-}
-
-} // namespace
 
 HGLOBAL CCdrListView::BuildSelectionBlock()
 {
@@ -205,7 +192,7 @@ BOOL CCdrListView::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint point)
 
     CItemBlock block;
     CTreeDropCheck check = {pTarget->m_hItem, NULL, nEffect, 0};
-    if (LoadDroppedBlock(pDataObject, block)) {
+    if (LoadDroppedItemBlock(pDataObject, block)) {
         check.pBlock = block.GetFirst();
         pDoc->UpdateAllViews(this, kHintCanDrop, reinterpret_cast<CObject*>(&check));
     }

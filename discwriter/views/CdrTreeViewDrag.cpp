@@ -7,23 +7,13 @@
 #include "CdrTreeView.h"
 
 #include "ItemBlock.h"
+#include "ItemBlockDrop.h"
 #include "LayoutViewMessages.h"
 #include "LayoutViewTexts.h"
 
 namespace {
 
 const UINT kHitItem = TVHT_ONITEM | TVHT_ONITEMINDENT | TVHT_ONITEMBUTTON | TVHT_ONITEMRIGHT;
-
-// The data's layout items, checked whole; FALSE when it holds none or they are damaged.
-BOOL LoadItemBlock(COleDataObject* pDataObject, CItemBlock& block)
-{
-    HGLOBAL hBlock = pDataObject->GetGlobalData((CLIPFORMAT)CPlenarDoc::GetItemClipboardFormat());
-    if (hBlock == NULL)
-        return FALSE;
-    ItemBlockFault fault = block.Load(hBlock);
-    ::GlobalFree(hBlock);
-    return fault == kBlockOk;
-}
 
 } // namespace
 
@@ -158,7 +148,7 @@ DROPEFFECT CCdrTreeView::OnDragOver(COleDataObject* pDataObject, DWORD dwKeyStat
             pDoc->m_nDropNodeId = -1;
             if (bItems && pDoc->m_pDataSource != NULL) {
                 CItemBlock block;
-                if (!LoadItemBlock(pDataObject, block) || !CanDropBlock(hItem, block.GetFirst(), effect))
+                if (!LoadDroppedItemBlock(pDataObject, block) || !CanDropBlock(hItem, block.GetFirst(), effect))
                     effect = DROPEFFECT_NONE;
             }
             tree.SelectDropTarget(hItem);
@@ -229,7 +219,7 @@ BOOL CCdrTreeView::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint point)
     }
 
     CItemBlock block;
-    if (!LoadItemBlock(pDataObject, block) || !CanDropBlock(hTarget, block.GetFirst(), nEffect)) {
+    if (!LoadDroppedItemBlock(pDataObject, block) || !CanDropBlock(hTarget, block.GetFirst(), nEffect)) {
         pDoc->m_nDropEffect = DROPEFFECT_NONE;
         return FALSE;
     }
