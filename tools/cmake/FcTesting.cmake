@@ -90,3 +90,12 @@ function(fc_add_test name)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
   endif()
 endfunction()
+
+# Builds a test program into a folder of its own beside a copy of the engine DLLs, so that what
+# the engine writes beside itself (the recorders' configuration) is the program's own.
+function(fc_run_beside_engine target folder)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:ovengine> $<TARGET_FILE:ovdevice>
+            ${folder})
+endfunction()
