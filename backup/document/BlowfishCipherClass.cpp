@@ -230,6 +230,39 @@ inline void Decipher(const uint32_t* p, const uint32_t* s, uint32_t& left, uint3
     right = l ^ p[1];
 }
 
+// Four blocks at a time: each block's rounds wait on its table loads, so four independent
+// blocks keep the processor busy where one leaves it waiting. Deciphering takes the P-array
+// from its end.
+const unsigned int kLanes = 4;
+
+template <bool kEncipher>
+inline void CipherLanes(const uint32_t* p, const uint32_t* s, const unsigned char* source, unsigned char* target)
+{
+    uint32_t l[kLanes], r[kLanes];
+#pragma GCC unroll 4
+    for (unsigned int k = 0; k < kLanes; ++k) {
+        l[k] = LoadLittleEndian(source + 8 * k);
+        r[k] = LoadLittleEndian(source + 8 * k + 4);
+    }
+    for (int i = 0; i < 16; i += 2) {
+        const uint32_t first = p[kEncipher ? i : 17 - i], second = p[kEncipher ? i + 1 : 16 - i];
+#pragma GCC unroll 4
+        for (unsigned int k = 0; k < kLanes; ++k) {
+            l[k] ^= first;
+            r[k] ^= Feistel(s, l[k]) ^ second;
+        }
+#pragma GCC unroll 4
+        for (unsigned int k = 0; k < kLanes; ++k)
+            l[k] ^= Feistel(s, r[k]);
+    }
+    const uint32_t lastLeft = p[kEncipher ? 17 : 0], lastRight = p[kEncipher ? 16 : 1];
+#pragma GCC unroll 4
+    for (unsigned int k = 0; k < kLanes; ++k) {
+        StoreLittleEndian(target + 8 * k, r[k] ^ lastLeft);
+        StoreLittleEndian(target + 8 * k + 4, l[k] ^ lastRight);
+    }
+}
+
 } // namespace
 
 BlowfishCipherClass::BlowfishCipherClass()
@@ -311,6 +344,8 @@ unsigned int BlowfishCipherClass::Encode(const unsigned char* source, unsigned c
     const uint32_t* s = m_pS;
     const unsigned int whole = length & ~(unsigned int)(kBlockSize - 1);
     unsigned int offset = 0;
+    for (; whole - offset >= kLanes * kBlockSize; offset += kLanes * kBlockSize)
+        CipherLanes<true>(p, s, source + offset, target + offset);
     for (; offset < whole; offset += kBlockSize) {
         uint32_t l = LoadLittleEndian(source + offset);
         uint32_t r = LoadLittleEndian(source + offset + 4);
@@ -337,7 +372,10 @@ void BlowfishCipherClass::Decode(const unsigned char* source, unsigned char* tar
     const uint32_t* p = m_pP;
     const uint32_t* s = m_pS;
     const unsigned int blocks = (unsigned int)(((uint64_t)length + 7) / 8);
-    for (unsigned int i = 0; i < blocks; ++i) {
+    unsigned int i = 0;
+    for (; blocks - i >= kLanes; i += kLanes)
+        CipherLanes<false>(p, s, source + i * kBlockSize, target + i * kBlockSize);
+    for (; i < blocks; ++i) {
         const unsigned int offset = i * kBlockSize;
         uint32_t l = LoadLittleEndian(source + offset);
         uint32_t r = LoadLittleEndian(source + offset + 4);

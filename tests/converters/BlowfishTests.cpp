@@ -115,6 +115,44 @@ TEST(BlowfishCipher, PartialLastBlockIsCompletedWithZeros)
     EXPECT_EQ(0, data[21] | data[22] | data[23]);
 }
 
+// Buffers are ciphered several blocks at a time: every length, in place or not, gives what
+// enciphering block by block gives, and deciphers back.
+TEST(BlowfishCipher, BuffersOfEveryLengthMatchBlockByBlock)
+{
+    BlowfishCipherClass cipher;
+    const unsigned char key[] = "lanes key";
+    cipher.Initialize(key, 9);
+    for (unsigned int length = 0; length <= 200; ++length) {
+        const std::vector<unsigned char> plain = Bytes(length, length);
+        const unsigned int whole = BlowfishCipherClass::GetOutputLength(length);
+        std::vector<unsigned char> expected(whole, 0);
+        std::copy(plain.begin(), plain.end(), expected.begin());
+        for (unsigned int at = 0; at < whole; at += 8) {
+            uint32_t l = 0, r = 0;
+            for (int i = 3; i >= 0; --i) {
+                l = (l << 8) | expected[at + i];
+                r = (r << 8) | expected[at + 4 + i];
+            }
+            cipher.EncipherBlock(&l, &r);
+            PutLittleEndian(&expected[at], l);
+            PutLittleEndian(&expected[at + 4], r);
+        }
+        std::vector<unsigned char> target(whole + 8, 0xEE), inPlace(whole + 8, 0);
+        std::copy(plain.begin(), plain.end(), inPlace.begin());
+        ASSERT_EQ(whole, cipher.Encode(plain.data(), target.data(), length)) << length;
+        ASSERT_EQ(whole, cipher.Encode(inPlace.data(), inPlace.data(), length)) << length;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), target.begin())) << length;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), inPlace.begin())) << length;
+        EXPECT_EQ(0xEE, target[whole]) << length;
+        std::vector<unsigned char> back(whole + 8, 0xEE);
+        cipher.Decode(target.data(), back.data(), whole);
+        cipher.Decode(inPlace.data(), inPlace.data(), whole);
+        EXPECT_TRUE(std::equal(plain.begin(), plain.end(), back.begin())) << length;
+        EXPECT_TRUE(std::equal(plain.begin(), plain.end(), inPlace.begin())) << length;
+        EXPECT_EQ(0xEE, back[whole]) << length;
+    }
+}
+
 TEST(BlowfishCipher, OutputLengthRoundsUpToBlocks)
 {
     const unsigned int cases[][2] = {{0, 0}, {1, 8}, {7, 8}, {8, 8}, {9, 16}, {65535, 65536}, {65536, 65536}};
