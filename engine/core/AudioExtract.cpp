@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "ByteOrder.h"
 #include "OvDevice.h"
 #include "OvRecording.h"
 
@@ -16,9 +17,6 @@ namespace {
 
 const uint32_t kExtractAddressOffset = 150;
 const uint32_t kExtractChunk = 600;  // sectors per read (8 seconds of audio)
-
-void PutExtract32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
-void PutExtract16(uint8_t* p, uint16_t v) { memcpy(p, &v, 2); }
 
 const uint32_t kExtensibleHeader = 68;
 
@@ -29,26 +27,26 @@ uint32_t WaveHeader(uint8_t* header, uint32_t dataBytes, bool extensible)
 {
     const uint32_t format = extensible ? 40 : 16;
     memcpy(header, "RIFF", 4);
-    PutExtract32(header + 4, 20 + format + dataBytes);
+    PutLe32(header + 4, 20 + format + dataBytes);
     memcpy(header + 8, "WAVEfmt ", 8);
-    PutExtract32(header + 16, format);
-    PutExtract16(header + 20, extensible ? 0xFFFE : 1);
-    PutExtract16(header + 22, 2);
-    PutExtract32(header + 24, 44100);
-    PutExtract32(header + 28, 44100 * 4);
-    PutExtract16(header + 32, 4);
-    PutExtract16(header + 34, 16);
+    PutLe32(header + 16, format);
+    PutLe16(header + 20, extensible ? 0xFFFE : 1);
+    PutLe16(header + 22, 2);
+    PutLe32(header + 24, 44100);
+    PutLe32(header + 28, 44100 * 4);
+    PutLe16(header + 32, 4);
+    PutLe16(header + 34, 16);
     uint8_t* p = header + 36;
     if (extensible) {
         static const uint8_t kPcm[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
-        PutExtract16(p, 22);
-        PutExtract16(p + 2, 16);
-        PutExtract32(p + 4, 3);
+        PutLe16(p, 22);
+        PutLe16(p + 2, 16);
+        PutLe32(p + 4, 3);
         memcpy(p + 8, kPcm, 16);
         p += 24;
     }
     memcpy(p, "data", 4);
-    PutExtract32(p + 4, dataBytes);
+    PutLe32(p + 4, dataBytes);
     return static_cast<uint32_t>(p + 8 - header);
 }
 

@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "ByteOrder.h"
 #include "OvDevice.h"
 
 namespace {
@@ -22,19 +23,13 @@ bool ReadAt(HANDLE file, uint64_t offset, void* buffer, DWORD count)
            ReadFile(file, buffer, count, &read, nullptr) && read == count;
 }
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 int16_t Sample(const uint8_t* p, uint16_t bits)
 {
     switch (bits) {
     case 8: return static_cast<int16_t>((int(p[0]) - 128) << 8);
-    case 16: return static_cast<int16_t>(U16(p));
-    case 24: return static_cast<int16_t>(U16(p + 1));
-    default: return static_cast<int16_t>(U16(p + 2));
+    case 16: return static_cast<int16_t>(GetLe16(p));
+    case 24: return static_cast<int16_t>(GetLe16(p + 1));
+    default: return static_cast<int16_t>(GetLe16(p + 2));
     }
 }
 
@@ -71,19 +66,19 @@ int AudioSource::Analyse(const std::string& path)
     bool haveFormat = false;
     uint8_t chunk[8];
     while (offset + 8 <= fileSize && ReadAt(m_file, offset, chunk, 8)) {
-        uint32_t chunkSize = U32(chunk + 4);
+        uint32_t chunkSize = GetLe32(chunk + 4);
         if (memcmp(chunk, "fmt ", 4) == 0) {
             uint8_t format[40] = {};
             if (chunkSize < 16 || !ReadAt(m_file, offset + 8, format, chunkSize < 40 ? chunkSize : 40))
                 break;
-            uint16_t tag = U16(format);
-            m_channels = U16(format + 2);
-            m_rate = U32(format + 4);
-            m_blockAlign = U16(format + 12);
-            m_bits = U16(format + 14);
+            uint16_t tag = GetLe16(format);
+            m_channels = GetLe16(format + 2);
+            m_rate = GetLe32(format + 4);
+            m_blockAlign = GetLe16(format + 12);
+            m_bits = GetLe16(format + 14);
             // The extensible form names its sample kind by a GUID whose first word is the tag.
             if (tag == kFormatExtensible && chunkSize >= 40)
-                tag = U16(format + 24);
+                tag = GetLe16(format + 24);
             if (tag != kFormatPcm || m_channels < 1 || m_channels > 2 ||
                 (m_bits != 8 && m_bits != 16 && m_bits != 24 && m_bits != 32) ||
                 m_rate < kMinRate || m_rate > kMaxRate ||

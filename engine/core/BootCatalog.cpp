@@ -8,6 +8,7 @@
 
 #include <string.h>
 
+#include "ByteOrder.h"
 #include "OvSettings.h"
 
 namespace {
@@ -80,9 +81,6 @@ bool ReadWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>
     return ok;
 }
 
-void PutBoot16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-void PutBoot32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-
 } // namespace
 
 bool BootImageSectors(uint32_t* sectors)
@@ -106,7 +104,7 @@ void PlaceBootImage(uint32_t catalogSector, SessionImage& image, std::vector<uin
     memcpy(&bootRecord[1], "CD001", 5);
     bootRecord[6] = 1;
     memcpy(&bootRecord[7], "EL TORITO SPECIFICATION", 23);
-    PutBoot32(&bootRecord[71], catalogSector);
+    PutLe32(&bootRecord[71], catalogSector);
     // Catalog: validation entry, then the initial entry.
     std::vector<uint8_t> catalog(kSectorSize, 0);
     catalog[0] = 1;
@@ -117,15 +115,15 @@ void PlaceBootImage(uint32_t catalogSector, SessionImage& image, std::vector<uin
     uint32_t sum = 0;
     for (int i = 0; i < 32; i += 2)
         sum += uint32_t(catalog[i]) | (uint32_t(catalog[i + 1]) << 8);
-    PutBoot16(&catalog[28], (0x10000 - (sum & 0xFFFF)) & 0xFFFF);
+    PutLe16(&catalog[28], (0x10000 - (sum & 0xFFFF)) & 0xFFFF);
     uint8_t* entry = &catalog[32];
     entry[0] = 0x88;
     entry[1] = static_cast<uint8_t>(s.media);
-    PutBoot16(entry + 2, 0);   // the default load segment
+    PutLe16(entry + 2, 0);   // the default load segment
     entry[4] = 0;
     uint32_t load = s.media == 0 ? static_cast<uint32_t>((s.image.size() + 511) / 512) : 1;
-    PutBoot16(entry + 6, load);
-    PutBoot32(entry + 8, imageSector);
+    PutLe16(entry + 6, load);
+    PutLe32(entry + 8, imageSector);
     image.blocks[catalogSector] = catalog;
     std::vector<uint8_t> data(s.image);
     data.resize((data.size() + kSectorSize - 1) / kSectorSize * kSectorSize, 0);

@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "ByteOrder.h"
 #include "CdTextState.h"
 #include "EngineInternal.h"
 #include "OvCdText.h"
@@ -31,8 +32,6 @@ CdTextSettings& Settings()
 
 bool IsHalfWidthKana(unsigned char c) { return c >= 0xA1 && c <= 0xDF; }
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
 // The title (INAM) and artist (IART) of a WAVE file's LIST INFO chunk; a text that does not
 // fit a CD-TEXT field whole is left out.
 bool ReadWaveInfo(const std::string& path, std::string& title, std::string& artist)
@@ -56,12 +55,12 @@ bool ReadWaveInfo(const std::string& path, std::string& title, std::string& arti
         const uint64_t end = static_cast<uint64_t>(size.QuadPart);
         uint8_t chunk[8];
         while (offset + 8 <= end && readAt(offset, chunk, 8)) {
-            const uint32_t length = Le32(chunk + 4);
+            const uint32_t length = GetLe32(chunk + 4);
             if (memcmp(chunk, "LIST", 4) == 0 && length >= 4 && length <= 65536 && offset + 8 + length <= end) {
                 std::string list(length, '\0');
                 if (readAt(offset + 8, &list[0], length) && list.compare(0, 4, "INFO") == 0) {
                     for (size_t at = 4; at + 8 <= list.size();) {
-                        const uint32_t item = Le32(reinterpret_cast<const uint8_t*>(list.data() + at + 4));
+                        const uint32_t item = GetLe32(reinterpret_cast<const uint8_t*>(list.data() + at + 4));
                         if (item > list.size() - at - 8)
                             break;
                         std::string text(list.data() + at + 8, strnlen(list.data() + at + 8, item));

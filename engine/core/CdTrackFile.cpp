@@ -4,6 +4,7 @@
 
 #include "OvLayout.h"
 #include "AudioSource.h"
+#include "ByteOrder.h"
 
 #include <string.h>
 
@@ -13,20 +14,6 @@ namespace {
 // length in sectors, then both again as minutes, seconds and frames.
 const uint32_t kTrackChunkSize = 24;
 const DWORD kMaxTrackFileSize = 4096;
-
-uint32_t Get32(const uint8_t* p)
-{
-    uint32_t value;
-    memcpy(&value, p, 4);
-    return value;
-}
-
-uint16_t Get16(const uint8_t* p)
-{
-    uint16_t value;
-    memcpy(&value, p, 2);
-    return value;
-}
 
 } // namespace
 
@@ -55,15 +42,15 @@ int OVAPI CdtUpdate(int, void* record, void*)
         return -1;
     // Chunks after the form type; the track chunk must lie inside the file.
     for (uint32_t at = 12; at + 8 <= size;) {
-        uint32_t chunk = Get32(data + at + 4);
+        uint32_t chunk = GetLe32(data + at + 4);
         if (chunk > size - at - 8)
             return -1;
         if (memcmp(data + at, "fmt ", 4) == 0) {
             if (chunk < kTrackChunkSize)
                 return -1;
             const uint8_t* track = data + at + 8;
-            uint16_t number = Get16(track + 2);
-            uint32_t sectors = Get32(track + 12);
+            uint16_t number = GetLe16(track + 2);
+            uint32_t sectors = GetLe32(track + 12);
             if (number < 1 || number > 99 || sectors == 0 || sectors > 0xFFFFFFFFu / kCdSectorBytes)
                 return -1;
             uint32_t audioBytes = sectors * kCdSectorBytes;

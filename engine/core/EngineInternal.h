@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +52,18 @@ std::string EngineText(uint32_t database, uint32_t table, int message);
 #define OV_CODE(a, b, c, d) ((uint32_t(a) << 24) | (uint32_t(b) << 16) | (uint32_t(c) << 8) | uint32_t(d))
 
 const uint32_t kSectorSize = 2048;
+
+// Whole sectors that hold a number of bytes.
+inline uint32_t SectorsOf(uint64_t bytes) { return uint32_t((bytes + kSectorSize - 1) / kSectorSize); }
+
+// A 32-bit field of an engine record, in the order the record holds it in memory.
+inline uint32_t RecordWord(const uint8_t* record, size_t offset)
+{
+    uint32_t value;
+    memcpy(&value, record + offset, 4);
+    return value;
+}
+inline void SetRecordWord(uint8_t* record, size_t offset, uint32_t value) { memcpy(record + offset, &value, 4); }
 
 // A session ready to be written: metadata sectors kept in memory, file data read from the
 // source files when the sectors are written.

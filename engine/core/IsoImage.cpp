@@ -104,13 +104,6 @@ int CheckName(const char* name, bool file)
     return length <= 207 ? 1 : 0;
 }
 
-uint32_t IsoRecordWord(const uint8_t* record, size_t offset)
-{
-    uint32_t value;
-    memcpy(&value, record + offset, 4);
-    return value;
-}
-
 } // namespace
 
 bool IsoJolietEnabled() { return g_joliet; }
@@ -196,12 +189,12 @@ BOOL BuildDataSession(const uint8_t* elementRecord, const uint8_t* isoHeader, ui
 {
     char label[33] = {};
     memcpy(label, isoHeader + OV_ISO_HEADER_LABEL, 32);
-    if (dvd || IsoRecordWord(elementRecord, OV_ELEMENT_FILE_SYSTEM) == OV_FS_UDF102)
+    if (dvd || RecordWord(elementRecord, OV_ELEMENT_FILE_SYSTEM) == OV_FS_UDF102)
         return BuildUdfSession(start, label, IsoJolietEnabled(), image, error);
     IsoBuildSettings settings;
     settings.joliet = IsoJolietEnabled();
-    if (IsoRecordWord(isoHeader, OV_ISO_HEADER_NAMES) == OV_ISO_NAMES_ISO9660)
-        settings.primaryLevel = IsoRecordWord(isoHeader, OV_ISO_HEADER_LEVEL) == 2 ? 2 : 1;
+    if (RecordWord(isoHeader, OV_ISO_HEADER_NAMES) == OV_ISO_NAMES_ISO9660)
+        settings.primaryLevel = RecordWord(isoHeader, OV_ISO_HEADER_LEVEL) == 2 ? 2 : 1;
     settings.label = label;
     return BuildIsoSession(start, settings, image, error);
 }

@@ -3,6 +3,8 @@
 // of the Joliet tree (UCS-2), path tables, directories and volume descriptors.
 #include "IsoVolume.h"
 
+#include "ByteOrder.h"
+
 #include <algorithm>
 #include <set>
 #include <stdio.h>
@@ -12,13 +14,6 @@ namespace {
 
 const size_t kJolietChars = 103;
 const size_t kLongNameBytes = 207;
-
-void Put16LE(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-void Put16BE(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 8); p[1] = uint8_t(v); }
-void Put32LE(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-void Put32BE(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i)); }
-void Put16Both(uint8_t* p, uint32_t v) { Put16LE(p, v); Put16BE(p + 2, v); }
-void Put32Both(uint8_t* p, uint32_t v) { Put32LE(p, v); Put32BE(p + 4, v); }
 
 void PutText(uint8_t* p, size_t size, const std::string& text)
 {
@@ -121,11 +116,11 @@ void PutRecord(uint8_t* p, const Record& r)
     size_t length = RecordLength(r.id);
     memset(p, 0, length);
     p[0] = uint8_t(length);
-    Put32Both(p + 2, r.extent);
-    Put32Both(p + 10, r.size);
+    PutBoth32(p + 2, r.extent);
+    PutBoth32(p + 10, r.size);
     DateBytes(p + 18, r.time);
     p[25] = r.flags;
-    Put16Both(p + 28, 1);
+    PutBoth16(p + 28, 1);
     p[32] = uint8_t(r.id.size());
     memcpy(p + 33, r.id.data(), r.id.size());
 }
@@ -279,11 +274,11 @@ std::vector<uint8_t> PathTable(const std::vector<IsoDirectory>& dirs, const std:
         p[0] = uint8_t(id.size());
         uint32_t parent = d == 0 ? 1 : static_cast<uint32_t>(number[dirs[d].parent]);
         if (bigEndian) {
-            Put32BE(p + 2, extents[d]);
-            Put16BE(p + 6, parent);
+            PutBe32(p + 2, extents[d]);
+            PutBe16(p + 6, parent);
         } else {
-            Put32LE(p + 2, extents[d]);
-            Put16LE(p + 6, parent);
+            PutLe32(p + 2, extents[d]);
+            PutLe16(p + 6, parent);
         }
         memcpy(p + 8, id.data(), id.size());
         pos += 8 + id.size() + (id.size() & 1);
@@ -369,13 +364,13 @@ uint32_t IsoVolumeLayout::PutDescriptors(SessionImage& image, uint32_t start, ui
             PutText(&d[190], 623, "");
             PutText(&d[574], 128, "KELTO FERNCASTLE");
         }
-        Put32Both(&d[80], volumeEnd);
-        Put16Both(&d[120], 1);
-        Put16Both(&d[124], 1);
-        Put16Both(&d[128], kSectorSize);
-        Put32Both(&d[132], t.pathTableSize);
-        Put32LE(&d[140], t.lTable);
-        Put32BE(&d[148], t.mTable);
+        PutBoth32(&d[80], volumeEnd);
+        PutBoth16(&d[120], 1);
+        PutBoth16(&d[124], 1);
+        PutBoth16(&d[128], kSectorSize);
+        PutBoth32(&d[132], t.pathTableSize);
+        PutLe32(&d[140], t.lTable);
+        PutBe32(&d[148], t.mTable);
         Record root;
         root.id = std::string(1, '\0');
         root.extent = t.dirExtent[0];

@@ -4,6 +4,8 @@
 // descriptor; a damaged tree is walked only as far as it can be read and stays within bounds.
 #include "EngineInternal.h"
 
+#include "ByteOrder.h"
+
 #include <string.h>
 
 #include <algorithm>
@@ -20,8 +22,6 @@ struct Marks {
     bool longNames = false;
     bool foreignCharacters = false;
 };
-
-uint32_t MarksLe32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 
 bool DosCharacter(char c)
 {
@@ -98,7 +98,7 @@ void WalkTree(int handle, uint32_t rootExtent, uint32_t rootSize, Marks& marks)
                 const bool folder = (record[25] & 2) != 0;
                 CheckName(reinterpret_cast<const char*>(record + 33), idLength, folder, marks);
                 if (folder)
-                    pending.push_back(std::make_pair(MarksLe32(record + 2), MarksLe32(record + 10)));
+                    pending.push_back(std::make_pair(GetLe32(record + 2), GetLe32(record + 10)));
             }
         }
     }
@@ -148,7 +148,7 @@ int OVAPI IsofGetExtention(int handle, int start, int* first, int* second, int* 
         // the Joliet one, and the primary tree's names say nothing.
         Marks marks;
         if (!joliet)
-            WalkTree(handle, MarksLe32(pvd + 156 + 2), MarksLe32(pvd + 156 + 10), marks);
+            WalkTree(handle, GetLe32(pvd + 156 + 2), GetLe32(pvd + 156 + 10), marks);
         const bool mode2 = memcmp(pvd + 1024, "CD-XA001", 8) == 0 || DataModeAt(handle, start) == 2;
         if (first)
             *first = marks.longNames ? 1 : 0;

@@ -27,13 +27,6 @@ const size_t kIsoMode = 2432;
 const uint32_t kShortestTrack = 300;
 const uint32_t kModeChangeGap = 150;
 
-uint32_t PlanRecordWord(const uint8_t* record, size_t offset)
-{
-    uint32_t value;
-    memcpy(&value, record + offset, 4);
-    return value;
-}
-
 std::string SourcePath(const uint8_t* record, size_t dir, size_t name)
 {
     char path[600];
@@ -113,7 +106,7 @@ bool TrackForm(OvElement element, int kind, const uint8_t* isoHeader, bool cd, i
 {
     switch (kind) {
     case DMNODE_ISO9660:
-        *form = PlanRecordWord(isoHeader, kIsoMode) == 2 && cd ? OVD_FORM_MODE2_FORM1 : OVD_FORM_MODE1;
+        *form = RecordWord(isoHeader, kIsoMode) == 2 && cd ? OVD_FORM_MODE2_FORM1 : OVD_FORM_MODE1;
         return true;
     case DMNODE_AUDIO:
         *form = OVD_FORM_AUDIO;
@@ -123,7 +116,7 @@ bool TrackForm(OvElement element, int kind, const uint8_t* isoHeader, bool cd, i
         if (!TrackImgGetElement(element, image))
             return false;
         static const int kForms[] = {OVD_FORM_MODE1, OVD_FORM_AUDIO, OVD_FORM_MODE2_FORM1, OVD_FORM_MODE2_FORM2};
-        const uint32_t imageKind = PlanRecordWord(image, kImageKind);
+        const uint32_t imageKind = RecordWord(image, kImageKind);
         *form = imageKind < 4 ? kForms[imageKind] : OVD_FORM_MODE1;
         return true;
     }
@@ -272,7 +265,7 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t recordedEnd, ui
                 return false;
             PlannedTrack track;
             track.elementType = kind;
-            track.pregap = session.tracks.empty() ? 0 : PlanRecordWord(trackHeader, kTrackPregap);
+            track.pregap = session.tracks.empty() ? 0 : RecordWord(trackHeader, kTrackPregap);
             if (track.pregap > 75 * 60 * 10) {
                 Report("A track's pause is longer than ten minutes.\n");
                 return false;

@@ -131,8 +131,6 @@ void PutTimestamp(uint8_t* p, uint32_t utc)
 
 std::vector<uint8_t> Sector() { return std::vector<uint8_t>(kSectorSize, 0); }
 
-uint32_t SectorsOf(uint64_t bytes) { return uint32_t((bytes + kSectorSize - 1) / kSectorSize); }
-
 // Identifier descriptor; returns its padded length.
 size_t FidLength(const std::string& id) { return (38 + id.size() + 3) & ~size_t(3); }
 

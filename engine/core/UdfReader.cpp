@@ -30,8 +30,6 @@ bool ReadDisc(int handle, uint32_t sector, uint32_t count, std::vector<uint8_t>&
     return count == 0 || CdrRead(handle, out.data(), int(sector), int(count), 0, kSectorSize) != 0;
 }
 
-uint32_t ReaderSectorsOf(uint64_t bytes) { return uint32_t((bytes + kSectorSize - 1) / kSectorSize); }
-
 struct UdfParser {
     int handle;
     OvUdfParseCallBack callback;
@@ -94,7 +92,7 @@ struct UdfParser {
             if (kind != 0) {
                 data.assign(wanted, 0);   // allocated or not, but not recorded: zeros
             } else if (!Sector(form == udf::kShortAd ? reference : Get16(ad + 8), Get32(ad + 4), &sector) ||
-                       !ReadDisc(handle, sector, ReaderSectorsOf(wanted), data)) {
+                       !ReadDisc(handle, sector, SectorsOf(wanted), data)) {
                 return false;
             }
             stream.insert(stream.end(), data.begin(), data.begin() + wanted);

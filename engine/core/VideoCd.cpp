@@ -2,6 +2,7 @@
 // alone) and the tracks and control files of a Video CD session.
 #include "EngineInternal.h"
 
+#include "ByteOrder.h"
 #include "OvLayout.h"
 #include "RawSector.h"
 #include "SessionPlan.h"
@@ -21,12 +22,6 @@ const uint32_t kInfoSector = 150;
 const uint32_t kEntriesSector = 151;
 const uint32_t kPathL = 18, kPathM = 19, kRootDir = 20, kMpegDir = 21, kVcdDir = 22;
 
-void Be16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v >> 8); p[1] = uint8_t(v); }
-void Le16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-void Be32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i)); }
-void Le32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-void Both16(uint8_t* p, uint32_t v) { Le16(p, v); Be16(p + 2, v); }
-void Both32(uint8_t* p, uint32_t v) { Le32(p, v); Be32(p + 4, v); }
 uint8_t Bcd(uint32_t v) { return uint8_t(((v / 10) << 4) | (v % 10)); }
 
 void PutMsf(uint8_t* p, uint32_t sector)
@@ -59,15 +54,15 @@ size_t PutDirRecord(uint8_t* p, const DirRecord& r, uint8_t fileNumber, const ui
     size_t total = length + 14;
     memset(p, 0, total);
     p[0] = uint8_t(total);
-    Both32(p + 2, r.extent);
-    Both32(p + 10, r.size);
+    PutBoth32(p + 2, r.extent);
+    PutBoth32(p + 10, r.size);
     memcpy(p + 18, date, 7);
     p[25] = r.folder ? 2 : 0;
-    Both16(p + 28, 1);
+    PutBoth16(p + 28, 1);
     p[32] = uint8_t(r.id.size());
     memcpy(p + 33, r.id.data(), r.id.size());
     uint8_t* xa = p + length;
-    Be16(xa + 4, r.xaAttributes);
+    PutBe16(xa + 4, r.xaAttributes);
     xa[6] = 'X';
     xa[7] = 'A';
     xa[8] = fileNumber;
@@ -98,11 +93,11 @@ std::vector<uint8_t> PathTable(bool bigEndian, uint32_t start)
     for (const Item& item : items) {
         t[pos] = uint8_t(item.id.size());
         if (bigEndian) {
-            Be32(&t[pos + 2], item.extent);
-            Be16(&t[pos + 6], 1);
+            PutBe32(&t[pos + 2], item.extent);
+            PutBe16(&t[pos + 6], 1);
         } else {
-            Le32(&t[pos + 2], item.extent);
-            Le16(&t[pos + 6], 1);
+            PutLe32(&t[pos + 2], item.extent);
+            PutLe16(&t[pos + 6], 1);
         }
         memcpy(&t[pos + 8], item.id.data(), item.id.size());
         pos += 8 + item.id.size() + (item.id.size() & 1);
@@ -220,13 +215,13 @@ bool BuildVideoCdData(PlannedSession& session, std::string& error)
     pvd[6] = 1;
     PutPadded(&pvd[8], 32, "CD-RTOS CD-BRIDGE");
     PutPadded(&pvd[40], 32, volumeId);
-    Both32(&pvd[80], end);
-    Both16(&pvd[120], 1);
-    Both16(&pvd[124], 1);
-    Both16(&pvd[128], kSectorSize);
-    Both32(&pvd[132], PathTableSize());
-    Le32(&pvd[140], start + kPathL);
-    Be32(&pvd[148], start + kPathM);
+    PutBoth32(&pvd[80], end);
+    PutBoth16(&pvd[120], 1);
+    PutBoth16(&pvd[124], 1);
+    PutBoth16(&pvd[128], kSectorSize);
+    PutBoth32(&pvd[132], PathTableSize());
+    PutLe32(&pvd[140], start + kPathL);
+    PutBe32(&pvd[148], start + kPathM);
     DirRecord root = {std::string(1, '\0'), start + kRootDir, kSectorSize, true, 0x8D55};
     std::vector<uint8_t> rootRecord(64, 0);
     PutDirRecord(rootRecord.data(), root, 0, now.record);
@@ -275,8 +270,8 @@ bool BuildVideoCdData(PlannedSession& session, std::string& error)
     info[8] = 2;
     info[9] = 0;
     PutPadded(&info[10], 16, volumeId);
-    Be16(&info[26], 1);
-    Be16(&info[28], 1);
+    PutBe16(&info[26], 1);
+    PutBe16(&info[28], 1);
     for (size_t t = 1; t < session.tracks.size(); ++t)
         if (session.tracks[t].pal)
             info[30 + (t - 1) / 8] |= uint8_t(1u << ((t - 1) % 8));
@@ -287,7 +282,7 @@ bool BuildVideoCdData(PlannedSession& session, std::string& error)
     memcpy(&entries[0], "ENTRYVCD", 8);
     entries[8] = 2;
     entries[9] = 0;
-    Be16(&entries[10], static_cast<uint32_t>(session.tracks.size() - 1));
+    PutBe16(&entries[10], static_cast<uint32_t>(session.tracks.size() - 1));
     for (size_t t = 1; t < session.tracks.size(); ++t) {
         uint8_t* e = &entries[12 + 4 * (t - 1)];
         e[0] = Bcd(static_cast<uint32_t>(t + 1));

@@ -4,6 +4,7 @@
 // player's position moves, pauses and stops the same way on both.
 #include "DeviceLayer.h"
 
+#include "ByteOrder.h"
 #include "OvDevice.h"
 #include "OvTools.h"
 
@@ -229,14 +230,6 @@ uint32_t TrackNumberOf(const MediumState& medium, uint32_t sector)
     return 0;
 }
 
-void PutBig32(uint8_t* p, uint32_t value)
-{
-    p[0] = static_cast<uint8_t>(value >> 24);
-    p[1] = static_cast<uint8_t>(value >> 16);
-    p[2] = static_cast<uint8_t>(value >> 8);
-    p[3] = static_cast<uint8_t>(value);
-}
-
 } // namespace
 
 void StopAudioPlayback(int handle)
@@ -281,9 +274,9 @@ bool FillAudioPosition(int handle, const MediumState& medium, uint8_t* reply, in
         reply[5] = static_cast<uint8_t>(0x10 | track.control);
         reply[6] = static_cast<uint8_t>(TrackNumberOf(medium, position));
         reply[7] = 1;
-        PutBig32(reply + 12, position - track.start);
+        PutBe32(reply + 12, position - track.start);
     }
-    PutBig32(reply + 8, position);
+    PutBe32(reply + 8, position);
     return true;
 }
 

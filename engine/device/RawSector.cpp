@@ -7,16 +7,12 @@
 #include <immintrin.h>
 #endif
 
+#include "ByteOrder.h"
 #include "OvDevice.h"
 
 namespace {
 
 const uint32_t kRawBytes = OVD_RAW_SECTOR;
-
-uint32_t SectorLe32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 // EDC tables, eight bytes a step: table[k][b] is the remainder of byte b followed by k zero bytes.
 struct EdcTables {
@@ -42,8 +38,8 @@ uint32_t EdcByTable(uint32_t edc, const uint8_t* data, size_t length)
 {
     const uint32_t(*t)[256] = g_edc.table;
     for (; length >= 8; data += 8, length -= 8) {
-        uint32_t low = edc ^ SectorLe32(data);
-        uint32_t high = SectorLe32(data + 4);
+        uint32_t low = edc ^ GetLe32(data);
+        uint32_t high = GetLe32(data + 4);
         edc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
               t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
     }
@@ -363,14 +359,6 @@ void PutParity(uint8_t* raw, bool zeroHeader)
         memcpy(raw + 12, header, 4);
 }
 
-void PutU32(uint8_t* p, uint32_t value)
-{
-    p[0] = uint8_t(value);
-    p[1] = uint8_t(value >> 8);
-    p[2] = uint8_t(value >> 16);
-    p[3] = uint8_t(value >> 24);
-}
-
 uint8_t Bcd(uint32_t value) { return static_cast<uint8_t>(((value / 10) << 4) | (value % 10)); }
 
 // Sync, then the header: the address as minutes, seconds and frames from the start of the
@@ -412,7 +400,7 @@ void MakeRawSector(int form, uint32_t sector, const uint8_t* data, uint8_t* raw)
     // Each byte is set once: sync, header, data, EDC, the zeros and the parity.
     PutSyncAndHeader(raw, sector, 1);
     memcpy(raw + 16, data, 2048);
-    PutU32(raw + 2064, Edc(raw, 2064));
+    PutLe32(raw + 2064, Edc(raw, 2064));
     memset(raw + 2068, 0, 8);
     PutParity(raw, false);
 }
@@ -425,10 +413,10 @@ void MakeMode2Sector(uint32_t sector, const uint8_t* subHeader, const uint8_t* d
     memcpy(raw + 20, subHeader, 4);
     if (subHeader[2] & kSubForm2) {
         memcpy(raw + 24, data, 2324);
-        PutU32(raw + 2348, Edc(raw + 16, 2332));
+        PutLe32(raw + 2348, Edc(raw + 16, 2332));
     } else {
         memcpy(raw + 24, data, 2048);
-        PutU32(raw + 2072, Edc(raw + 16, 2056));
+        PutLe32(raw + 2072, Edc(raw + 16, 2056));
         PutParity(raw, true);
     }
 }
