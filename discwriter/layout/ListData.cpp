@@ -5,33 +5,13 @@
 #include "LayoutAppState.h"
 #include "OvLayout.h"
 #include "PlenarDoc.h"
+#include "SystemFunctions.h"
 
 IMPLEMENT_SERIAL(CListData, CObject, 1)
 
 const CLayoutAppState* CListData::s_pState = NULL;
 
 namespace {
-
-// Byte index where a text of at most nMax bytes ends without splitting a double-byte character.
-size_t CutPoint(const char* pszText, size_t nMax)
-{
-    size_t n = 0;
-    while (pszText[n] != 0) {
-        size_t step = (IsDBCSLeadByte((BYTE)pszText[n]) && pszText[n + 1] != 0) ? 2 : 1;
-        if (n + step > nMax)
-            break;
-        n += step;
-    }
-    return n;
-}
-
-// Copies at most nMax bytes of the source (whole characters) and terminates the copy.
-void CopyCut(char* pszTarget, const char* pszSource, size_t nMax)
-{
-    size_t n = CutPoint(pszSource, nMax);
-    memmove(pszTarget, pszSource, n);
-    pszTarget[n] = 0;
-}
 
 // The last dot of a name, NULL when there is none.
 const char* LastDot(const char* pszName)

@@ -8,6 +8,7 @@
 #include "OvRecording.h"
 
 #include "LayoutTexts.h"
+#include "RecordField.h"
 
 #include <algorithm>
 
@@ -27,15 +28,6 @@ const size_t kImageKind = 0;
 const size_t kImageDir = 4;
 const size_t kImageName = 268;
 const size_t kImageBytes = 532;
-
-void PutInt(BYTE* pRecord, size_t nOffset, int nValue) { memcpy(pRecord + nOffset, &nValue, 4); }
-
-int GetInt(const BYTE* pRecord, size_t nOffset)
-{
-    int nValue;
-    memcpy(&nValue, pRecord + nOffset, 4);
-    return nValue;
-}
 
 // Folder (with its backslash) and file name of a path into 264-byte fields.
 void PutSourceNames(BYTE* pRecord, size_t nDir, size_t nName, LPCSTR pszPath)
@@ -121,25 +113,25 @@ void CPlenarDoc::AddIsoElement(LPCSTR pszDataNodeLabel)
         return;
     BYTE record[OV_ELEMENT_SIZE];
     if (Iso9660GetElement(pElement, record)) {
-        PutInt(record, kIsoElementFileSystem, 3);
+        PutRecordDword(record, kIsoElementFileSystem, 3);
         Iso9660SetElement(pElement, record);
     }
     BYTE header[OV_ISO_HEADER_SIZE];
     if (!Iso9660GetHeader(pElement, header))
         return;
-    PutInt(header, kIsoHeaderKind, 3);
+    PutRecordDword(header, kIsoHeaderKind, 3);
     static const int kNaming[] = {0, 0, 4, 2, 1, 1, 1};
     int nFs = app.GetFileSystemType();
-    PutInt(header, OV_ISO_HEADER_NAMES, nFs >= 0 && nFs <= 6 ? kNaming[nFs] : 1);
+    PutRecordDword(header, OV_ISO_HEADER_NAMES, nFs >= 0 && nFs <= 6 ? kNaming[nFs] : 1);
     if (nFs == kFsIsoLevel1 || nFs == kFsIsoLevel2)
-        PutInt(header, OV_ISO_HEADER_LEVEL, nFs == kFsIsoLevel1 ? 1 : 2);
+        PutRecordDword(header, OV_ISO_HEADER_LEVEL, nFs == kFsIsoLevel1 ? 1 : 2);
     char szLabel[kVolumeLabelSize];
     lstrcpynA(szLabel, strLabel, kVolumeLabelSize);
     memset(header + OV_ISO_HEADER_LABEL, 0, kVolumeLabelSize - 1);
     LibStrcpy((char*)header + OV_ISO_HEADER_LABEL, szLabel);
     const BOOL bMode2 = app.m_nDataMode2 != 0;
-    PutInt(header, kIsoHeaderMode, bMode2 ? 2 : 1);
-    PutInt(header, kIsoHeaderSectorForm, bMode2 ? 35 : 17);
+    PutRecordDword(header, kIsoHeaderMode, bMode2 ? 2 : 1);
+    PutRecordDword(header, kIsoHeaderSectorForm, bMode2 ? 35 : 17);
     IsoSetExtention(OV_ISO_EXTENSION_MODE2, bMode2 ? 1 : 0);
     IsoSetSpecial(2, bMode2 ? 1 : 0);
     Iso9660SetHeader(pElement, header);
@@ -291,9 +283,9 @@ int CPlenarDoc::AddTrackElement(int nType, int nIndex, LPCSTR pszSourcePath, int
         } else {
             WIN32_FILE_ATTRIBUTE_DATA data;
             if (GetFileAttributesExA(pszSourcePath, GetFileExInfoStandard, &data))
-                PutInt(record, kImageBytes, (int)data.nFileSizeLow);
+                PutRecordDword(record, kImageBytes, data.nFileSizeLow);
         }
-        PutInt(record, kImageKind, nKind);
+        PutRecordDword(record, kImageKind, nKind);
         TrackImgSetElement(pElement, record);
         header[kTrackControl] = nKind == 1 ? (BYTE)(header[kTrackControl] & ~4) : (BYTE)(header[kTrackControl] | 4);
         DiscMgrSetElementTrackHdr(pElement, header);
@@ -350,13 +342,13 @@ void CPlenarDoc::UpdateTrackInfo()
         if (nRecord < 0 || nRecord >= kTrackRecordCount)
             return;
         BYTE* p = reinterpret_cast<BYTE*>(&app.m_trackInfo[nRecord]);
-        PutInt(p, 4, nMode);
+        PutRecordDword(p, 4, nMode);
         p[16] = pHeader != NULL ? pHeader[kTrackControl] : 0;
-        PutInt(p, 32, s);
-        PutInt(p, 36, nRecord + 1);
-        PutInt(p, 40, nPregap);
-        PutInt(p, 48, nLength);
-        PutInt(p, 52, pHeader != NULL ? GetInt(pHeader, kTrackValue) : 0);
+        PutRecordDword(p, 32, s);
+        PutRecordDword(p, 36, nRecord + 1);
+        PutRecordDword(p, 40, nPregap);
+        PutRecordDword(p, 48, nLength);
+        PutRecordDword(p, 52, pHeader != NULL ? GetRecordDword(pHeader, kTrackValue) : 0);
     };
 
     for (OvDmNode* pNode = DiscMgrGetFirstNode(m_hLayout); pNode != NULL; pNode = pNode->pNext) {
@@ -367,7 +359,7 @@ void CPlenarDoc::UpdateTrackInfo()
                 bSkipSession = FALSE;
             } else {
                 ++s;
-                PutInt(reinterpret_cast<BYTE*>(&projected), 60, s);
+                PutRecordDword(reinterpret_cast<BYTE*>(&projected), 60, s);
             }
             break;
         case DMNODE_ISO9660:
@@ -381,7 +373,7 @@ void CPlenarDoc::UpdateTrackInfo()
             AudioGetElement(pNode->pRecord, record);
             DWORD dwBytes;
             memcpy(&dwBytes, record + OV_AUDIO_BYTES, 4);
-            fill(t, -1, GetInt(header, kTrackPregap), (int)((dwBytes + 2351) / 2352), header);
+            fill(t, -1, (int)GetRecordDword(header, kTrackPregap), (int)((dwBytes + 2351) / 2352), header);
             projected.dwLastTrack = (DWORD)(++t);
             break;
         }
@@ -389,18 +381,18 @@ void CPlenarDoc::UpdateTrackInfo()
             DiscMgrGetElementTrackHdr(pNode->pRecord, header);
             BYTE record[OV_TRACKIMG_ELEMENT_SIZE] = {};
             TrackImgGetElement(pNode->pRecord, record);
-            int nKind = GetInt(record, kImageKind);
+            int nKind = (int)GetRecordDword(record, kImageKind);
             int nMode = nKind == 0 ? 1 : (nKind == 1 ? -1 : 2);
             DWORD dwBlock = nKind == 0 ? 2048 : (nKind == 1 ? 2352 : 2336);
-            DWORD dwBytes = (DWORD)GetInt(record, kImageBytes);
-            fill(t, nMode, GetInt(header, kTrackPregap), (int)((dwBytes + dwBlock - 1) / dwBlock), header);
+            DWORD dwBytes = GetRecordDword(record, kImageBytes);
+            fill(t, nMode, (int)GetRecordDword(header, kTrackPregap), (int)((dwBytes + dwBlock - 1) / dwBlock), header);
             projected.dwLastTrack = (DWORD)(++t);
             break;
         }
         case DMNODE_VIDEO: {
             BYTE record[OV_VIDEO_ELEMENT_SIZE] = {};
             VideoGetElement(pNode->pRecord, record);
-            DWORD dwBytes = (DWORD)GetInt(record, OV_AUDIO_BYTES);
+            DWORD dwBytes = GetRecordDword(record, OV_AUDIO_BYTES);
             if (VideoGetVCDMode()) {
                 if (t == 0) {
                     fill(0, 2, 150, 300, NULL);
@@ -488,7 +480,7 @@ const size_t kUserDataOffset = 24;
 
 int TrackField(const _tagCdrTrackInfo& record, size_t nOffset)
 {
-    return GetInt(reinterpret_cast<const BYTE*>(&record), nOffset);
+    return (int)GetRecordDword(reinterpret_cast<const BYTE*>(&record), nOffset);
 }
 
 } // namespace

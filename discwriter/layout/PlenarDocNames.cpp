@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "LayoutTexts.h"
+#include "RecordField.h"
 
 #include <map>
 #include <string>
@@ -17,8 +18,6 @@ const size_t kIsoHeaderDepth = 2408;
 const size_t kIsoHeaderTexts = 533;
 const int kLongPathLimit = 65;
 const int kMaxTilde = 999999;
-
-void PutHeaderInt(BYTE* pRecord, size_t nOffset, int nValue) { memcpy(pRecord + nOffset, &nValue, 4); }
 
 } // namespace
 
@@ -252,9 +251,9 @@ void CPlenarDoc::ApplyConverterSettings(BOOL bSingleEntry)
         BYTE header[OV_ISO_HEADER_SIZE];
         if (Iso9660GetHeader(pIso, header)) {
             static const int kNaming[] = {0, 0, 4, 2, 1, 1, 1};
-            PutHeaderInt(header, OV_ISO_HEADER_NAMES, nType >= 0 && nType <= 6 ? kNaming[nType] : 1);
+            PutRecordDword(header, OV_ISO_HEADER_NAMES, nType >= 0 && nType <= 6 ? kNaming[nType] : 1);
             if (nType == kFsIsoLevel1 || nType == kFsIsoLevel2)
-                PutHeaderInt(header, OV_ISO_HEADER_LEVEL, nType == kFsIsoLevel1 ? 1 : 2);
+                PutRecordDword(header, OV_ISO_HEADER_LEVEL, nType == kFsIsoLevel1 ? 1 : 2);
             header[kIsoHeaderDepth] = (BYTE)std::min(nDepth, 255);
             Iso9660SetHeader(pIso, header);
         }

@@ -165,6 +165,12 @@ BOOL FindPathExists(LPCTSTR pszPath)
     return TRUE;
 }
 
+BOOL FileExists(LPCTSTR pszPath)
+{
+    DWORD dwAttributes = ::GetFileAttributes(pszPath);
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 BOOL IsPlainItemName(LPCTSTR pszName)
 {
     if (pszName == NULL || *pszName == 0 || strcmp(pszName, ".") == 0 || strcmp(pszName, "..") == 0)
@@ -200,6 +206,19 @@ long ParseDecimalText(LPCTSTR pszText)
     long nValue = -1;
     sscanf(pszText, "%ld", &nValue);
     return nValue;
+}
+
+void CopyCut(char* pszTarget, const char* pszSource, size_t nMax)
+{
+    size_t n = 0;
+    while (pszSource[n] != 0) {
+        size_t step = (IsDBCSLeadByte((BYTE)pszSource[n]) && pszSource[n + 1] != 0) ? 2 : 1;
+        if (n + step > nMax)
+            break;
+        n += step;
+    }
+    memmove(pszTarget, pszSource, n);
+    pszTarget[n] = 0;
 }
 
 void RemoveTrailingBackslash(CString& str)

@@ -24,12 +24,17 @@ void GetFileNamePart(CString& strOut, LPCTSTR pszPath);
 // "C:\" for index 2; an index outside 0-25 leaves the buffer as it is.
 char* DriveIndexToRoot(char* pszOut, int nIndex);
 BOOL FindPathExists(LPCTSTR pszPath);
+// TRUE for an existing file; FALSE for a folder or nothing.
+BOOL FileExists(LPCTSTR pszPath);
 // TRUE for a name that may stand for one item taken from a disc or a file: not empty, not "." or
 // "..", no control character or path separator, and no device name (CON, NUL, COM1, with or
 // without an extension).
 BOOL IsPlainItemName(LPCTSTR pszName);
 // -1 for an empty text or one with anything but decimal digits.
 long ParseDecimalText(LPCTSTR pszText);
+// Copies at most nMax bytes of the source, whole characters only (a double-byte character is
+// not split), and terminates the copy; source and target may be the same buffer.
+void CopyCut(char* pszTarget, const char* pszSource, size_t nMax);
 
 void RemoveTrailingBackslash(CString& str);
 void LastPathElement(CString& str);

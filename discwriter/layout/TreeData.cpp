@@ -4,27 +4,11 @@
 
 #include "LayoutAppState.h"
 #include "OvLayout.h"
+#include "SystemFunctions.h"
 
 IMPLEMENT_SERIAL(CTreeData, CObject, 1)
 
 const CLayoutAppState* CTreeData::s_pState = NULL;
-
-namespace {
-
-void CopyNameCut(char* pszTarget, const char* pszSource, size_t nMax)
-{
-    size_t n = 0;
-    while (pszSource[n] != 0) {
-        size_t step = (IsDBCSLeadByte((BYTE)pszSource[n]) && pszSource[n + 1] != 0) ? 2 : 1;
-        if (n + step > nMax)
-            break;
-        n += step;
-    }
-    memmove(pszTarget, pszSource, n);
-    pszTarget[n] = 0;
-}
-
-} // namespace
 
 CTreeData::CTreeData()
     : m_nId(0), m_nParentId(0), m_nKind(kNodeData), m_nLevel(0), m_nChildCount(0), m_nEntryCount(0),
@@ -48,7 +32,7 @@ CTreeData::CTreeData(int nParentId, int nId, int nKind, int nLevel, const WIN32_
         m_findData.cFileName[MAX_PATH - 1] = 0;
     }
     if (nLevel <= 1)
-        CopyNameCut(m_szName, m_findData.cFileName, kEntryNameSize - 1);
+        CopyCut(m_szName, m_findData.cFileName, kEntryNameSize - 1);
     else
         ConvertName();
 }
@@ -64,7 +48,7 @@ void CTreeData::Serialize(CArchive& ar)
 
 void CTreeData::SetLabel(LPCSTR pszLabel)
 {
-    CopyNameCut(m_szName, pszLabel, kEntryNameSize - 1);
+    CopyCut(m_szName, pszLabel, kEntryNameSize - 1);
     lstrcpynA(m_findData.cFileName, pszLabel, MAX_PATH);
 }
 
@@ -76,30 +60,30 @@ int CTreeData::ConvertName()
     switch (nType) {
     case kFsIsoLevel1:
     case kFsIsoLevel2:
-        CopyNameCut(m_szName, pszSource, 200);
+        CopyCut(m_szName, pszSource, 200);
         LibStrToUpper(m_szName);
         IsoChangeIsoErrChar(m_szName);
         break;
     case kFsMsDos:
-        CopyNameCut(m_szName, pszSource, 200);
+        CopyCut(m_szName, pszSource, 200);
         LibStrToUpper(m_szName);
         IsoCheckNameDos(m_szName);
         break;
     case kFsWinNt35:
-        CopyNameCut(m_szName, pszSource, bLimit31 ? 31 : 37);
+        CopyCut(m_szName, pszSource, bLimit31 ? 31 : 37);
         LibStrToUpper(m_szName);
         break;
     case kFsWindows:
-        CopyNameCut(m_szName, pszSource, bLimit31 ? 31 : 200);
+        CopyCut(m_szName, pszSource, bLimit31 ? 31 : 200);
         break;
     case kFsJoliet:
         // A name of more than 64 characters is left to the folder's entry, whose converted
         // name the document gives the node.
         if (LibMbSlen(pszSource) <= 64)
-            CopyNameCut(m_szName, pszSource, 200);
+            CopyCut(m_szName, pszSource, 200);
         break;
     default:
-        CopyNameCut(m_szName, pszSource, 200);
+        CopyCut(m_szName, pszSource, 200);
         break;
     }
     return 1;

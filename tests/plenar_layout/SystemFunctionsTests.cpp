@@ -1,5 +1,8 @@
-// Path splitting, number parsing, drive roots and file time texts of the disc writer.
+// Path splitting, number parsing, drive roots, file time texts, cut copies and file tests of
+// the disc writer.
 #include <gtest/gtest.h>
+
+#include <string.h>
 
 #include "SystemFunctions.h"
 
@@ -93,4 +96,34 @@ TEST(SystemFunctions, FileTimeStylesUseTheirFormats)
     char szUnchanged[8] = "keep";
     FormatFileTime(szUnchanged, NULL, 3);
     EXPECT_STREQ("keep", szUnchanged);
+}
+
+TEST(SystemFunctions, CopyCutKeepsWholeCharactersAndTerminates)
+{
+    const struct {
+        const char* pszSource;
+        size_t nMax;
+        const char* pszCopy;
+    } cases[] = {{"ABCDEFGH", 5, "ABCDE"}, {"ABC", 5, "ABC"}, {"ABCDE", 5, "ABCDE"}, {"ABC", 0, ""}, {"", 3, ""}};
+    for (const auto& c : cases) {
+        char szTarget[16];
+        memset(szTarget, 'x', sizeof(szTarget));
+        CopyCut(szTarget, c.pszSource, c.nMax);
+        EXPECT_STREQ(c.pszCopy, szTarget) << c.pszSource << " cut at " << c.nMax;
+    }
+    char szSame[] = "LONGNAME.TXT";
+    CopyCut(szSame, szSame, 8);
+    EXPECT_STREQ("LONGNAME", szSame) << "the source itself as the target";
+}
+
+TEST(SystemFunctions, FileExistsOnlyForFiles)
+{
+    char szProgram[MAX_PATH] = "";
+    ASSERT_NE(0u, ::GetModuleFileNameA(NULL, szProgram, MAX_PATH));
+    CString strFolder;
+    GetDirectoryPart(strFolder, szProgram);
+    EXPECT_TRUE(FileExists(szProgram));
+    EXPECT_FALSE(FileExists(strFolder)) << "a folder";
+    EXPECT_FALSE(FileExists(CString(szProgram) + ".missing"));
+    EXPECT_FALSE(FileExists(""));
 }
