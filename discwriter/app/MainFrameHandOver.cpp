@@ -11,6 +11,7 @@
 #include "PlenarApp.h"
 #include "PlenarDoc.h"
 #include "PlenarSettings.h"
+#include "SystemFunctions.h"
 
 namespace
 {
@@ -30,12 +31,6 @@ void CutTrailingBackslash(CString& strPath)
 {
     while (strPath.GetLength() > 1 && strPath.Right(1) == _T("\\"))
         strPath = strPath.Left(strPath.GetLength() - 1);
-}
-
-BOOL FileExists(const CString& strPath)
-{
-    DWORD dwAttributes = ::GetFileAttributes(strPath);
-    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // No medium registered counts as writable; a registered one must take data.

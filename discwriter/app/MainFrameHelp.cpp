@@ -6,6 +6,7 @@
 
 #include "resource.h"
 #include "PlenarApp.h"
+#include "SystemFunctions.h"
 
 namespace
 {
@@ -15,12 +16,6 @@ const TCHAR kHelpFile[] = _T("startcdr.chm");
 CString ProgramFolder()
 {
     return static_cast<CPlenarApp*>(AfxGetApp())->GetProgramFolder();
-}
-
-BOOL HelpFileExists(const CString& strPath)
-{
-    DWORD dwAttributes = ::GetFileAttributes(strPath);
-    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 }
 
@@ -51,12 +46,12 @@ void CMainFrame::OpenManual()
         const CString strFolder = ProgramFolder();
         CString strName;
         strName.LoadString(IDS_MANUAL_FILE);
-        if (!strName.IsEmpty() && HelpFileExists(strFolder + strName)) {
+        if (!strName.IsEmpty() && FileExists(strFolder + strName)) {
             m_strManualPath = strFolder + strName;
         } else {
             for (int i = 0; i < kLanguageCount; ++i) {
                 CString strPath = strFolder + CPlenarApp::FormatLanguageName(kManualFormat, i);
-                if (HelpFileExists(strPath)) {
+                if (FileExists(strPath)) {
                     m_strManualPath = strPath;
                     break;
                 }

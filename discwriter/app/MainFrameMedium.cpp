@@ -10,6 +10,7 @@
 #include "OvTools.h"
 #include "PlenarApp.h"
 #include "PlenarDoc.h"
+#include "RecordField.h"
 
 #include <vector>
 
@@ -30,11 +31,6 @@ const int kTrackFormOffset = 16;
 int TrackKind(const _tagCdrTrackInfo& track)
 {
     return (int)track.dwDataMode;
-}
-
-void PutInt(BYTE* p, int nOffset, int nValue)
-{
-    memcpy(p + nOffset, &nValue, sizeof(nValue));
 }
 
 BYTE DiscFlag68(const _tagCdrDiscInfo& info)
@@ -343,10 +339,10 @@ void CMainFrame::WriteIsoDefaults(BOOL bMode2)
     Iso9660GetDefaultTrackHdr(track);
     if (bMode2)
         Iso9660SetonTheFly(0);
-    PutInt(header, kIsoModeValueOffset, bMode2 ? 2 : 1);
-    PutInt(header, kIsoFormOffset, bMode2 ? 0x23 : 0x11);
+    PutRecordDword(header, kIsoModeValueOffset, bMode2 ? 2 : 1);
+    PutRecordDword(header, kIsoFormOffset, bMode2 ? 0x23 : 0x11);
     track[kTrackFormOffset] = (BYTE)(bMode2 ? 0x23 : 0x11);
-    PutInt(header, kIsoModeOffset, bMode2 ? 1 : 0);
+    PutRecordDword(header, kIsoModeOffset, bMode2 ? 1 : 0);
     Iso9660SetDefaultHeader(header);
     Iso9660SetDefaultTrackHdr(track);
     IsoSetExtention(2, bMode2 ? 1 : 0);

@@ -14,6 +14,7 @@
 #include "PlenarDoc.h"
 #include "PlenarMessages.h"
 #include "PromptBox.h"
+#include "RecordField.h"
 #include "RecordThread.h"
 #include "WriteDoneDlg.h"
 #include "WriteDecision.h"
@@ -29,11 +30,6 @@ const int kDiscHeaderFormat = 4;
 const int kDiscHeaderCloseDisc = 8;
 // Deeper folders are not read by every system.
 const int kPortableFolderDepth = 15;
-
-void Write32(BYTE* pRecord, int nOffset, DWORD dwValue)
-{
-    memcpy(pRecord + nOffset, &dwValue, sizeof(dwValue));
-}
 
 BOOL HasElement(OvDiscLayout hLayout, int nKind)
 {
@@ -312,9 +308,9 @@ int CMainFrame::DoRecord()
     BYTE header[OV_DISC_HEADER_SIZE];
     memset(header, 0, sizeof(header));
     DiscMgrGetDiscHeader(pDoc->GetLayout(), header);
-    Write32(header, kDiscHeaderCloseSession, choice.bCloseSession ? 1 : 0);
-    Write32(header, kDiscHeaderFormat, state.m_nDiscTypeOption > 0 ? (DWORD)(state.m_nDiscTypeOption - 1) : 0);
-    Write32(header, kDiscHeaderCloseDisc, bCloseDisc ? 1 : 0);
+    PutRecordDword(header, kDiscHeaderCloseSession, choice.bCloseSession ? 1 : 0);
+    PutRecordDword(header, kDiscHeaderFormat, state.m_nDiscTypeOption > 0 ? (DWORD)(state.m_nDiscTypeOption - 1) : 0);
+    PutRecordDword(header, kDiscHeaderCloseDisc, bCloseDisc ? 1 : 0);
     DiscMgrSetDiscHeader(pDoc->GetLayout(), header);
     DiscMgrSetPrintCueSheet(nWriteMode != 0 ? 1 : 0);
     Iso9660SetonTheFly(decision.bOnTheFly ? 1 : 0);
@@ -452,8 +448,8 @@ int CMainFrame::StartRecordThread()
         BYTE header[OV_DISC_HEADER_SIZE];
         memset(header, 0, sizeof(header));
         if (DiscMgrGetDiscHeader(pDoc->GetLayout(), header)) {
-            Write32(header, kDiscHeaderCloseSession, 1);
-            Write32(header, kDiscHeaderCloseDisc, 1);
+            PutRecordDword(header, kDiscHeaderCloseSession, 1);
+            PutRecordDword(header, kDiscHeaderCloseDisc, 1);
             DiscMgrSetDiscHeader(pDoc->GetLayout(), header);
         }
     }

@@ -7,6 +7,7 @@
 #include "OptionsData.h"
 #include "OvLayout.h"
 #include "PlenarDoc.h"
+#include "RecordField.h"
 
 namespace
 {
@@ -14,11 +15,6 @@ const size_t kTrackControl = 8;
 const size_t kTrackSectorKind = 16;
 const size_t kTrackPause2 = 24;
 const size_t kTrackPause1 = 28;
-
-void Put32(BYTE* pRecord, size_t nOffset, DWORD dwValue)
-{
-    memcpy(pRecord + nOffset, &dwValue, sizeof(dwValue));
-}
 
 DWORD Sectors(const CLayoutMsf& msf)
 {
@@ -34,25 +30,25 @@ void SetBit(BYTE& byte, BYTE bit, int nOn)
 void ChangeDataTrack(const COptionsData& data, BYTE* pTrack)
 {
     SetBit(pTrack[kTrackControl], 2, data.nDataCopyPermit);
-    Put32(pTrack, kTrackPause1, Sectors(data.dataPause));
-    Put32(pTrack, kTrackSectorKind, data.nMode2 ? 35 : 17);
+    PutRecordDword(pTrack, kTrackPause1, Sectors(data.dataPause));
+    PutRecordDword(pTrack, kTrackSectorKind, data.nMode2 ? 35 : 17);
 }
 
 void ChangeIsoHeader(const COptionsData& data, BYTE* pIso)
 {
-    Put32(pIso, 2412, (DWORD)data.nIsoOption);
+    PutRecordDword(pIso, 2412, (DWORD)data.nIsoOption);
     pIso[2408] = (BYTE)data.nMaxDepth;
-    Put32(pIso, 2400, (DWORD)data.nMode2);
-    Put32(pIso, 2432, data.nMode2 ? 2 : 1);
-    Put32(pIso, 2428, data.nMode2 ? 35 : 17);
+    PutRecordDword(pIso, 2400, (DWORD)data.nMode2);
+    PutRecordDword(pIso, 2432, data.nMode2 ? 2 : 1);
+    PutRecordDword(pIso, 2428, data.nMode2 ? 35 : 17);
 }
 
 void ChangeDiscHeader(const COptionsData& data, BYTE* pHeader)
 {
     const DWORD dwFormat = data.nDiscHeader > 0 ? (DWORD)(data.nDiscHeader - 1) : 0;
-    Put32(pHeader, 0, data.nWriteMode != 0 ? 1 : (DWORD)data.nSessionClose);
-    Put32(pHeader, 4, dwFormat);
-    Put32(pHeader, 8, data.nWriteMode != 0 ? 1 : (DWORD)data.nDiscClose);
+    PutRecordDword(pHeader, 0, data.nWriteMode != 0 ? 1 : (DWORD)data.nSessionClose);
+    PutRecordDword(pHeader, 4, dwFormat);
+    PutRecordDword(pHeader, 8, data.nWriteMode != 0 ? 1 : (DWORD)data.nDiscClose);
 }
 }
 
@@ -93,7 +89,7 @@ void CPlenarApp::ApplyAcceptedOptions(const COptionsData& data)
         ChangeDataTrack(data, track);
         DiscMgrSetElementTrackHdr(pElement, track);
         ChangeIsoHeader(data, iso);
-        Put32(iso, 2424, data.nMode2 ? 2 : 1);
+        PutRecordDword(iso, 2424, data.nMode2 ? 2 : 1);
         Iso9660SetHeader(pElement, iso);
         pDoc->UpdateTrackInfo();
         pDoc->UpdateDiscUsage();
@@ -102,19 +98,19 @@ void CPlenarApp::ApplyAcceptedOptions(const COptionsData& data)
     if (AudioGetDefaultTrackHdr(track)) {
         SetBit(track[kTrackControl], 2, data.nAudioCopyPermit);
         SetBit(track[kTrackControl], 1, data.nPreEmphasis);
-        Put32(track, kTrackPause2, Sectors(data.audioPause2));
-        Put32(track, kTrackPause1, Sectors(data.audioPause1));
+        PutRecordDword(track, kTrackPause2, Sectors(data.audioPause2));
+        PutRecordDword(track, kTrackPause1, Sectors(data.audioPause1));
         AudioSetDefaultTrackHdr(track);
     }
 
     BYTE element[OV_TRACKIMG_DEFAULT_SIZE];
     if (TrackImgGetDefaultTrackHdr(track) && TrackImgGetDefaultElement(element)) {
-        Put32(element, 0, (DWORD)data.nImageKind);
+        PutRecordDword(element, 0, (DWORD)data.nImageKind);
         static const BYTE kBits[4] = {8, 4, 2, 1};
         for (int i = 0; i < 4; ++i)
             SetBit(track[kTrackControl], kBits[i], data.imageFlags[i]);
-        Put32(track, kTrackPause2, Sectors(data.imagePause2));
-        Put32(track, kTrackPause1, Sectors(data.imagePause1));
+        PutRecordDword(track, kTrackPause2, Sectors(data.imagePause2));
+        PutRecordDword(track, kTrackPause1, Sectors(data.imagePause1));
         TrackImgSetDefaultTrackHdr(track);
         TrackImgSetDefaultElement(element);
     }

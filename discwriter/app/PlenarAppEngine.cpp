@@ -2,24 +2,13 @@
 
 #include "OvEngine.h"
 #include "OvLayout.h"
+#include "RecordField.h"
 
 namespace
 {
 const int kSectorsPerMinute = 4500;
 const int kSectorsPerSecond = 75;
 const char kShortNameMagic = '~';
-
-DWORD Read32(const BYTE* pRecord, int nOffset)
-{
-    DWORD dwValue = 0;
-    memcpy(&dwValue, pRecord + nOffset, sizeof(dwValue));
-    return dwValue;
-}
-
-void WriteRecord32(BYTE* pRecord, int nOffset, DWORD dwValue)
-{
-    memcpy(pRecord + nOffset, &dwValue, sizeof(dwValue));
-}
 
 CLayoutMsf SectorsToMsf(DWORD dwSectors)
 {
@@ -46,14 +35,14 @@ void CPlenarApp::ApplyEngineDefaults()
     Iso9660GetDefaultHeader(iso);
     Iso9660GetDefaultTrackHdr(isoTrack);
     m_state.m_nDataCopyPermitted = (isoTrack[8] >> 1) & 1;
-    m_state.m_dataTime = SectorsToMsf(Read32(isoTrack, 28));
+    m_state.m_dataTime = SectorsToMsf(GetRecordDword(isoTrack, 28));
     m_state.m_nDataMode2 = 0;
-    WriteRecord32(iso, 2432, 1);
-    WriteRecord32(iso, 2428, 17);
-    WriteRecord32(iso, 2400, (DWORD)m_state.m_nDataMode2);
-    WriteRecord32(iso, 2344, 4);
+    PutRecordDword(iso, 2432, 1);
+    PutRecordDword(iso, 2428, 17);
+    PutRecordDword(iso, 2400, (DWORD)m_state.m_nDataMode2);
+    PutRecordDword(iso, 2344, 4);
     iso[2408] = (BYTE)m_state.m_nMaxFolderDepth;
-    WriteRecord32(isoTrack, 16, 17);
+    PutRecordDword(isoTrack, 16, 17);
     Iso9660SetDefaultHeader(iso);
     Iso9660SetDefaultTrackHdr(isoTrack);
     IsoSetExtention(2, m_state.m_nDataMode2);
@@ -66,8 +55,8 @@ void CPlenarApp::ApplyEngineDefaults()
     AudioGetDefaultTrackHdr(audio);
     m_state.m_nAudioCopyPermitted = (audio[8] >> 1) & 1;
     m_state.m_nAudioPreEmphasis = audio[8] & 1;
-    WriteRecord32(audio, 24, MsfToSectors(m_state.m_audioTime1));
-    WriteRecord32(audio, 28, MsfToSectors(m_state.m_audioTime2));
+    PutRecordDword(audio, 24, MsfToSectors(m_state.m_audioTime1));
+    PutRecordDword(audio, 28, MsfToSectors(m_state.m_audioTime2));
     AudioSetDefaultTrackHdr(audio);
 
     // Track images: the application takes the engine's defaults.
@@ -77,13 +66,13 @@ void CPlenarApp::ApplyEngineDefaults()
     memset(imageElement, 0, sizeof(imageElement));
     TrackImgGetDefaultTrackHdr(imageTrack);
     TrackImgGetDefaultElement(imageElement);
-    DWORD dwKind = Read32(imageElement, 0);
+    DWORD dwKind = GetRecordDword(imageElement, 0);
     if (dwKind <= 4)
         m_state.m_nImageMode = (int)dwKind;
     for (int i = 0; i < 4; ++i)
         m_state.m_imageControl[i] = (imageTrack[8] >> (3 - i)) & 1;
-    m_state.m_imageTime1 = SectorsToMsf(Read32(imageTrack, 24));
-    m_state.m_imageTime2 = SectorsToMsf(Read32(imageTrack, 28));
+    m_state.m_imageTime1 = SectorsToMsf(GetRecordDword(imageTrack, 24));
+    m_state.m_imageTime2 = SectorsToMsf(GetRecordDword(imageTrack, 28));
     TrackImgSetDefaultTrackHdr(imageTrack);
     TrackImgSetDefaultElement(imageElement);
 

@@ -4,6 +4,7 @@
 
 #include "LayoutAppState.h"
 #include "LayoutHost.h"
+#include "RecordField.h"
 
 namespace {
 
@@ -12,18 +13,6 @@ const size_t kTrackPause2 = 24;
 const size_t kTrackPause = 28;
 const size_t kTrackIsrc = 36;
 const int kTextBuffer = 1024;
-
-DWORD Read32(const BYTE* pRecord, size_t nOffset)
-{
-    DWORD dwValue;
-    memcpy(&dwValue, pRecord + nOffset, sizeof(dwValue));
-    return dwValue;
-}
-
-void Write32(BYTE* pRecord, size_t nOffset, DWORD dwValue)
-{
-    memcpy(pRecord + nOffset, &dwValue, sizeof(dwValue));
-}
 
 // Decimal digits only; FALSE for an empty text or anything else.
 BOOL ParseNumber(const CString& strText, int* pnValue)
@@ -293,7 +282,7 @@ void CTrackPropDialogBase::InitTrackFields(const BYTE* pHeader, BOOL bDetail)
 {
     CheckDlgButton(IDC_PROP_COPY, (pHeader[kTrackControl] & 2) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_PROP_PREEMPHASIS, (pHeader[kTrackControl] & 1) ? BST_CHECKED : BST_UNCHECKED);
-    ShowTime(IDC_PROP_PAUSE_MIN, Read32(pHeader, kTrackPause));
+    ShowTime(IDC_PROP_PAUSE_MIN, GetRecordDword(pHeader, kTrackPause));
     static const UINT kPause2[] = {IDC_PROP_PAUSE2_LABEL, IDC_PROP_PAUSE2_SEC_LABEL, IDC_PROP_PAUSE2_FRAME_LABEL,
                                    IDC_PROP_PAUSE2_MIN,   IDC_PROP_PAUSE2_SEC,       IDC_PROP_PAUSE2_FRAME};
     if (WriteMode() != 0) {
@@ -301,7 +290,7 @@ void CTrackPropDialogBase::InitTrackFields(const BYTE* pHeader, BOOL bDetail)
         memcpy(szIsrc, pHeader + kTrackIsrc, 12);
         ::SetDlgItemTextA(m_hWnd, IDC_PROP_ISRC, szIsrc);
         SendDlgItemMessage(IDC_PROP_ISRC, EM_LIMITTEXT, 12);
-        ShowTime(IDC_PROP_PAUSE2_MIN, Read32(pHeader, kTrackPause2));
+        ShowTime(IDC_PROP_PAUSE2_MIN, GetRecordDword(pHeader, kTrackPause2));
         for (UINT nId : kPause2)
             EnableItem(nId, TRUE);
         EnableItem(IDC_PROP_PREEMPHASIS, TRUE);
@@ -337,7 +326,7 @@ BOOL CTrackPropDialogBase::ReadTrackFields(BYTE* pHeader)
     if (!ReadTime(IDC_PROP_PAUSE_MIN, &dwPause))
         return FALSE;
     BYTE isrc[12] = {};
-    DWORD dwPause2 = Read32(pHeader, kTrackPause2);
+    DWORD dwPause2 = GetRecordDword(pHeader, kTrackPause2);
     if (WriteMode() != 0) {
         CString strIsrc = ItemText(IDC_PROP_ISRC);
         if (!strIsrc.IsEmpty()) {
@@ -358,8 +347,8 @@ BOOL CTrackPropDialogBase::ReadTrackFields(BYTE* pHeader)
             return FALSE;
     }
     memcpy(pHeader + kTrackIsrc, isrc, sizeof(isrc));
-    Write32(pHeader, kTrackPause2, dwPause2);
-    Write32(pHeader, kTrackPause, dwPause);
+    PutRecordDword(pHeader, kTrackPause2, dwPause2);
+    PutRecordDword(pHeader, kTrackPause, dwPause);
     BYTE& control = pHeader[kTrackControl];
     control = (BYTE)((control & ~3) | (IsDlgButtonChecked(IDC_PROP_COPY) ? 2 : 0) |
                      (IsDlgButtonChecked(IDC_PROP_PREEMPHASIS) ? 1 : 0));
@@ -451,7 +440,7 @@ BOOL CTrackImagePropDlg::OnInitDialog()
             SendDlgItemMessage(IDC_PROP_IMAGE_KIND, CB_ADDSTRING, 0,
                                (LPARAM)(LPCSTR)m_pHost->LoadText(kCdtxImageKinds + nText));
     }
-    const DWORD dwKind = Read32(m_element, 0);
+    const DWORD dwKind = GetRecordDword(m_element, 0);
     SendDlgItemMessage(IDC_PROP_IMAGE_KIND, CB_SETCURSEL, dwKind <= 3 ? dwKind : 0);
     CheckDlgButton(IDC_PROP_FOUR_CHANNEL, (header[kTrackControl] & 8) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_PROP_DATA_TRACK, (header[kTrackControl] & 4) ? BST_CHECKED : BST_UNCHECKED);
@@ -479,7 +468,7 @@ void CTrackImagePropDlg::OnOK()
     LRESULT nKind = SendDlgItemMessage(IDC_PROP_IMAGE_KIND, CB_GETCURSEL);
     if (nKind < 0 || nKind > 3)
         nKind = 0;
-    Write32(m_element, 0, (DWORD)nKind);
+    PutRecordDword(m_element, 0, (DWORD)nKind);
     BYTE& control = header[kTrackControl];
     control = (BYTE)((control & ~0x0C) | (IsDlgButtonChecked(IDC_PROP_FOUR_CHANNEL) ? 8 : 0) |
                      (IsDlgButtonChecked(IDC_PROP_DATA_TRACK) ? 4 : 0));
