@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "OptionPage.h"
 #include "OptionsIds.h"
 #include "OptionsTexts.h"
 
@@ -20,14 +21,6 @@ const struct {
 } kProjectRadios[] = {{kProjectData, IDC_PROJECT_DATA},       {kProjectAudio, IDC_PROJECT_AUDIO},
                       {kProjectMixed, IDC_PROJECT_MIXED},     {kProjectCdExtra, IDC_PROJECT_CD_EXTRA},
                       {kProjectVideoCd, IDC_PROJECT_VIDEO_CD}, {kProjectTrackImage, IDC_PROJECT_TRACK_IMAGE}};
-
-CString LoadText(UINT nId)
-{
-    CString strText;
-    if (!strText.LoadString(nId))
-        strText.Format("#%u", nId);
-    return strText;
-}
 
 void EnableItem(CWnd* pDlg, int nId, BOOL bEnable)
 {
@@ -92,7 +85,7 @@ void CNamingDlg::ChooseType(int nType)
     m_nType = nType;
     for (int i = 0; i < kNamingTypeCount; ++i)
         CheckDlgButton(kNamingRadios[i], i == nType ? BST_CHECKED : BST_UNCHECKED);
-    m_description.SetWindowText(LoadText(kNamingRadios[nType]));
+    m_description.SetWindowText(COptionPage::LoadText(kNamingRadios[nType]));
     const BOOL bNt35 = nType == kFsWinNt35;
     const BOOL bWindows = nType == kFsWindows;
     EnableItem(this, IDC_NAMING_NT35_OPTION, bNt35);
@@ -115,7 +108,7 @@ void CNamingDlg::OnJoliet()
         return;
     if (!JolietAllowed(m_medium)) {
         ChooseType(m_nType);
-        AfxMessageBox(LoadText(kOtxJolietRefused), MB_ICONEXCLAMATION, kOtxJolietRefused);
+        COptionPage::ShowMessage(kOtxJolietRefused, MB_ICONEXCLAMATION);
         return;
     }
     ChooseType(kFsJoliet);
@@ -226,7 +219,7 @@ BOOL CTaskChoiceDlg::OnInitDialog()
     CString strTexts[4];
     for (int i = 0; i < 4; ++i) {
         if (texts[i] != 0)
-            strTexts[i] = LoadText(texts[i]);
+            strTexts[i] = COptionPage::LoadText(texts[i]);
     }
     SetWindowText(strTexts[0]);
     SetDlgItemText(IDC_TASK_CHOICE1, strTexts[1]);

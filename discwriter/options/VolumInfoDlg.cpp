@@ -3,6 +3,7 @@
 
 #include "VolumInfoDlg.h"
 
+#include "OptionPage.h"
 #include "OptionsIds.h"
 #include "OptionsTexts.h"
 
@@ -36,14 +37,6 @@ const int kDateIds[4][6] = {{1013, 1014, 1021, 1022, 1023, 1024},
                             {1038, 1039, 1040, 1041, 1042, 1043}};
 const int kDateOffsets[4] = {kIsoCreationDate, kIsoModificationDate, kIsoEffectiveDate, kIsoExpirationDate};
 const int kDateMaximum[6] = {9999, 12, 31, 23, 59, 59};
-
-CString LoadHintText(UINT nId)
-{
-    CString strText;
-    if (!strText.LoadString(nId))
-        strText.Format("#%u", nId);
-    return strText;
-}
 
 CString FileFilterOf(CWnd* pButton)
 {
@@ -88,9 +81,9 @@ void CVolumInfoPage::ShowHint(std::initializer_list<UINT> japanese, UINT nOther)
     CString strHint;
     if (m_bJapanese) {
         for (UINT nId : japanese)
-            strHint += LoadHintText(nId);
+            strHint += COptionPage::LoadText(nId);
     } else {
-        strHint = LoadHintText(nOther);
+        strHint = COptionPage::LoadText(nOther);
     }
     SetDlgItemText(IDC_VOLUME_HINT, strHint);
 }
@@ -102,7 +95,7 @@ void CVolumInfoPage::ClearHint()
 
 void CVolumInfoPage::Refuse(int nId, UINT nMessage)
 {
-    AfxMessageBox(LoadHintText(nMessage), MB_ICONEXCLAMATION, nMessage);
+    COptionPage::ShowMessage(nMessage, MB_ICONEXCLAMATION);
     SelectField(nId);
 }
 

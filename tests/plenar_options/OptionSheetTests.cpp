@@ -11,24 +11,13 @@
 #include "FakeOptionsHost.h"
 #include "OptionSt.h"
 #include "OptionsIds.h"
+#include "OptionsTestSupport.h"
 
 namespace {
-
-HWND CurrentPage(HWND hSheet)
-{
-    return (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
-}
 
 void PressFinish(HWND hSheet)
 {
     ::PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
-}
-
-CString LoadString(UINT nId)
-{
-    CString s;
-    s.LoadString(nId);
-    return s;
 }
 
 TEST(OptionsSheetTest, CacheMaximumFollowsThePhysicalMemory)
@@ -78,9 +67,9 @@ TEST(OptionsSheetTest, WritePageWithoutMediumOffersOnlyMaximumAndAcceptsWithFini
     CString strRecorder, strFree, strFinish;
     BOOL bHelpShown = TRUE;
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(4607));
+        HWND hSheet = FindThreadDialog(LoadResourceText(4607));
         ASSERT_TRUE(hSheet != NULL);
-        HWND hPage = CurrentPage(hSheet);
+        HWND hPage = CurrentSheetPage(hSheet);
         nItems = (int)::SendDlgItemMessageA(hPage, IDC_WRITE_SPEED, CB_GETCOUNT, 0, 0);
         bListEnabled = IsEnabled(hPage, IDC_WRITE_SPEED);
         strRecorder = ItemText(hPage, IDC_WRITE_RECORDER);
@@ -118,9 +107,9 @@ TEST(OptionsSheetTest, WritePageReplacesAnUnofferedSpeedAndMarksPlusRwWithoutTes
     CString strSelected;
     BOOL bTestEnabled = TRUE, bTestChecked = TRUE;
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(4607));
+        HWND hSheet = FindThreadDialog(LoadResourceText(4607));
         ASSERT_TRUE(hSheet != NULL);
-        HWND hPage = CurrentPage(hSheet);
+        HWND hPage = CurrentSheetPage(hSheet);
         nItems = (int)::SendDlgItemMessageA(hPage, IDC_WRITE_SPEED, CB_GETCOUNT, 0, 0);
         int nSel = ComboSelection(hPage, IDC_WRITE_SPEED);
         char sz[64] = "";
@@ -154,9 +143,9 @@ TEST(OptionsSheetTest, RestrictedOverwriteDvdRwIsAppendableAndWrittenInModeFour)
     DialogDriver driver;
     BOOL bChecked = FALSE, bEnabled = TRUE, bTestEnabled = TRUE;
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(4607));
+        HWND hSheet = FindThreadDialog(LoadResourceText(4607));
         ASSERT_TRUE(hSheet != NULL);
-        HWND hPage = CurrentPage(hSheet);
+        HWND hPage = CurrentSheetPage(hSheet);
         bChecked = IsChecked(hPage, IDC_WRITE_DVDRW_APPENDABLE);
         bEnabled = IsEnabled(hPage, IDC_WRITE_DVDRW_APPENDABLE);
         bTestEnabled = IsEnabled(hPage, IDC_WRITE_TEST);
@@ -193,7 +182,7 @@ TEST(OptionsSheetTest, WriteModeRules)
         data.medium.bByte68 = c.bByte68;
         data.nProjectType = c.nProject;
         DialogDriver driver;
-        driver.Step([&] { PressFinish(FindThreadDialog(LoadString(4607))); });
+        driver.Step([&] { PressFinish(FindThreadDialog(LoadResourceText(4607))); });
         EXPECT_EQ(ID_WIZFINISH, RunOptionsSheet(NULL, kOptionWritePage, data, host));
         EXPECT_EQ(c.nMode, data.nWriteMode) << c.nCap << "/" << c.nProject;
     }
@@ -210,21 +199,21 @@ TEST(OptionsSheetTest, GeneralPageAcceptStoresTheFolderInBothRootsAndPromptsOnly
     data.nWriteSpeed = 12;
     DialogDriver driver;
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(4608));
+        HWND hSheet = FindThreadDialog(LoadResourceText(4608));
         ASSERT_TRUE(hSheet != NULL);
-        HWND hPage = CurrentPage(hSheet);
+        HWND hPage = CurrentSheetPage(hSheet);
         Screenshot(hSheet, "options_general");
         SetItemText(hPage, IDC_GENERAL_WORK_FOLDER, "E:\\new work");
         SetCheck(hPage, IDC_GENERAL_NO_USB_LIMIT, false);
         PostClick(hPage, IDC_GENERAL_NO_USB_LIMIT);
     });
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(4608));
-        HWND hPage = CurrentPage(hSheet);
+        HWND hSheet = FindThreadDialog(LoadResourceText(4608));
+        HWND hPage = CurrentSheetPage(hSheet);
         SetCheck(hPage, IDC_GENERAL_NO_USB_LIMIT, true);
         PostClick(hPage, IDC_GENERAL_NO_USB_LIMIT);
     });
-    driver.Step([&] { PressFinish(FindThreadDialog(LoadString(4608))); });
+    driver.Step([&] { PressFinish(FindThreadDialog(LoadResourceText(4608))); });
     EXPECT_EQ(ID_WIZFINISH, RunOptionsSheet(NULL, kOptionGeneralPage, data, host));
     EXPECT_EQ(CString("E:\\new work"), data.strHighSpeedRoot);
     EXPECT_EQ(CString("E:\\new work"), data.strWorkRoot);
@@ -243,9 +232,9 @@ TEST(OptionsSheetTest, CacheSliderMovesInHalfMegabyteSteps)
     CString strAtOpen, strAfterMove;
     int nMin = -1;
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(4608));
+        HWND hSheet = FindThreadDialog(LoadResourceText(4608));
         ASSERT_TRUE(hSheet != NULL);
-        HWND hPage = CurrentPage(hSheet);
+        HWND hPage = CurrentSheetPage(hSheet);
         HWND hSlider = ::GetDlgItem(hPage, IDC_GENERAL_CACHE_SLIDER);
         strAtOpen = ItemText(hPage, IDC_GENERAL_CACHE_TEXT);
         nMin = (int)::SendMessageA(hSlider, TBM_GETRANGEMIN, 0, 0);
@@ -274,9 +263,9 @@ TEST(OptionsSheetTest, CancelKeepsEveryValueModeTwoIncluded)
         data.nMaxDepth = 5;
         DialogDriver driver;
         driver.Step([&] {
-            HWND hSheet = FindThreadDialog(LoadString(4609));
+            HWND hSheet = FindThreadDialog(LoadResourceText(4609));
             ASSERT_TRUE(hSheet != NULL);
-            HWND hPage = CurrentPage(hSheet);
+            HWND hPage = CurrentSheetPage(hSheet);
             if (nMode2 == 1)
                 Screenshot(hSheet, "options_tracks");
             SelectCombo(hPage, IDC_DATA_MODE, 1);
@@ -304,7 +293,7 @@ TEST(OptionsSheetTest, DataPageDepthCheckAndModeTwoSwitchOnTheFly)
     CString strDepth;
     BOOL bOnTheFlyAfterMode2 = TRUE, bEnabledAfterMode2 = TRUE, bEnabledAfterMode1 = FALSE;
     driver.Step([&] {
-        HWND hPage = CurrentPage(FindThreadDialog(LoadString(4609)));
+        HWND hPage = CurrentSheetPage(FindThreadDialog(LoadResourceText(4609)));
         HWND hEdit = ::GetDlgItem(hPage, IDC_DATA_DEPTH);
         ::SendMessageA(hEdit, EM_SETSEL, 0, -1);
         // Typed, so that the message box opens outside the step.
@@ -312,18 +301,18 @@ TEST(OptionsSheetTest, DataPageDepthCheckAndModeTwoSwitchOnTheFly)
         ::PostMessageA(hEdit, WM_CHAR, '2', 0);
     });
     driver.Step([&] {
-        HWND hPage = CurrentPage(FindThreadDialog(LoadString(4609)));
+        HWND hPage = CurrentSheetPage(FindThreadDialog(LoadResourceText(4609)));
         strDepth = ItemText(hPage, IDC_DATA_DEPTH);
         SelectCombo(hPage, IDC_DATA_MODE, 1);
         bOnTheFlyAfterMode2 = IsChecked(hPage, IDC_DATA_ON_THE_FLY);
         bEnabledAfterMode2 = IsEnabled(hPage, IDC_DATA_ON_THE_FLY);
         SelectCombo(hPage, IDC_DATA_MODE, 0);
         bEnabledAfterMode1 = IsEnabled(hPage, IDC_DATA_ON_THE_FLY);
-        PostClick(FindThreadDialog(LoadString(4609)), IDOK);
+        PostClick(FindThreadDialog(LoadResourceText(4609)), IDOK);
     });
     EXPECT_EQ(IDOK, RunOptionsSheet(NULL, kOptionTrackPages, data, host));
     ASSERT_EQ(1u, driver.m_boxes.size()) << Joined(driver.m_boxes);
-    EXPECT_EQ(LoadString(1150), driver.m_boxes[0]);
+    EXPECT_EQ(LoadResourceText(1150), driver.m_boxes[0]);
     EXPECT_EQ(CString("8"), strDepth);
     EXPECT_EQ(8, data.nMaxDepth);
     EXPECT_FALSE(bOnTheFlyAfterMode2);
@@ -335,7 +324,7 @@ TEST(OptionsSheetTest, DataPageDepthCheckAndModeTwoSwitchOnTheFly)
 HWND ActivateTab(HWND hSheet, int nPage)
 {
     ::SendMessageA(hSheet, PSM_SETCURSEL, nPage, 0);
-    return CurrentPage(hSheet);
+    return CurrentSheetPage(hSheet);
 }
 
 TEST(OptionsSheetTest, AudioPageNeedsACdTextFileAndTakesAnImageFileAsTypeFive)
@@ -349,7 +338,7 @@ TEST(OptionsSheetTest, AudioPageNeedsACdTextFileAndTakesAnImageFileAsTypeFive)
     DialogDriver driver;
     BOOL bFileEnabled = FALSE, bLeftWithoutFile = TRUE, bMp3Enabled = TRUE, bCopyPermitEnabled = FALSE;
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(4609));
+        HWND hSheet = FindThreadDialog(LoadResourceText(4609));
         HWND hPage = ActivateTab(hSheet, 1);
         bMp3Enabled = IsEnabled(hPage, IDC_AUDIO_MP3_ON_THE_FLY);
         bCopyPermitEnabled = IsEnabled(hPage, IDC_TRACK_COPY_PERMIT);
@@ -359,23 +348,23 @@ TEST(OptionsSheetTest, AudioPageNeedsACdTextFileAndTakesAnImageFileAsTypeFive)
                        (LPARAM)::GetDlgItem(hPage, IDC_AUDIO_CDTEXT_TYPE));
     });
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(4609));
-        HWND hPage = CurrentPage(hSheet);
+        HWND hSheet = FindThreadDialog(LoadResourceText(4609));
+        HWND hPage = CurrentSheetPage(hSheet);
         bFileEnabled = IsEnabled(hPage, IDC_AUDIO_CDTEXT_FILE);
         Screenshot(hSheet, "options_audio");
         ::PostMessageA(hSheet, PSM_SETCURSEL, 2, 0);
     });
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(4609));
-        HWND hPage = CurrentPage(hSheet);
+        HWND hSheet = FindThreadDialog(LoadResourceText(4609));
+        HWND hPage = CurrentSheetPage(hSheet);
         bLeftWithoutFile = ::GetDlgItem(hPage, IDC_AUDIO_CDTEXT_TYPE) == NULL;
         SetItemText(hPage, IDC_AUDIO_CDTEXT_FILE, "  C:\\texts\\disc.cdt ");
         PostClick(hSheet, IDOK);
     });
     EXPECT_EQ(IDOK, RunOptionsSheet(NULL, kOptionTrackPages, data, host));
     ASSERT_EQ(2u, driver.m_boxes.size()) << Joined(driver.m_boxes);
-    EXPECT_EQ(LoadString(383), driver.m_boxes[0]);
-    EXPECT_EQ(LoadString(375), driver.m_boxes[1]);
+    EXPECT_EQ(LoadResourceText(383), driver.m_boxes[0]);
+    EXPECT_EQ(LoadResourceText(375), driver.m_boxes[1]);
     EXPECT_TRUE(bFileEnabled);
     EXPECT_FALSE(bLeftWithoutFile);
     // The details are shown, but the engine decodes no MP3 to do it on the fly.
@@ -396,7 +385,7 @@ TEST(OptionsSheetTest, TrackImageKindSetsTheDataTrackBoxAndTrackAtOnceHidesTheSe
     DialogDriver driver;
     BOOL bDataAtOpen = FALSE, bDataAfterAudio = TRUE, bSecondPauseShown = TRUE;
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(4609));
+        HWND hSheet = FindThreadDialog(LoadResourceText(4609));
         HWND hPage = ActivateTab(hSheet, 2);
         bDataAtOpen = IsChecked(hPage, IDC_IMAGE_DATA_TRACK);
         bSecondPauseShown = ::IsWindowVisible(::GetDlgItem(hPage, IDC_TRACK_PAUSE2_MIN));
@@ -428,14 +417,14 @@ TEST(OptionsSheetTest, SheetOfAllPagesShowsFiveTabsWithHelp)
     int nTabs = -1;
     bool bHelp = false;
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(107));
+        HWND hSheet = FindThreadDialog(LoadResourceText(107));
         ASSERT_TRUE(hSheet != NULL);
         HWND hTabs = (HWND)::SendMessageA(hSheet, PSM_GETTABCONTROL, 0, 0);
         nTabs = (int)::SendMessageA(hTabs, TCM_GETITEMCOUNT, 0, 0);
         HWND hHelp = ::GetDlgItem(hSheet, IDHELP);
         bHelp = hHelp != NULL && ::IsWindowVisible(hHelp);
         Screenshot(hSheet, "options_all_pages");
-        SetItemText(CurrentPage(hSheet), IDC_GENERAL_WORK_FOLDER, "E:\\work");
+        SetItemText(CurrentSheetPage(hSheet), IDC_GENERAL_WORK_FOLDER, "E:\\work");
         ::PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
     });
     ASSERT_EQ(IDOK, (int)sheet.DoModal());
@@ -513,7 +502,7 @@ TEST(OptionsSheetTest, TrackPagesShowWholeTextsAndPauseRowsOfOneForm)
     CString strCut[3], strUnits[3], strFirstRow[3], strSecondRow[3];
     CRect rcMinutes[3], rcFrames[3];
     driver.Step([&] {
-        HWND hSheet = FindThreadDialog(LoadString(4609));
+        HWND hSheet = FindThreadDialog(LoadResourceText(4609));
         ASSERT_TRUE(hSheet != NULL);
         for (int nPage = 0; nPage < 3; ++nPage) {
             HWND hPage = ActivateTab(hSheet, nPage);

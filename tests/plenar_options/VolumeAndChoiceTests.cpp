@@ -10,21 +10,10 @@
 #include "DialogDriver.h"
 #include "FakeOptionsHost.h"
 #include "OptionsIds.h"
+#include "OptionsTestSupport.h"
 #include "VolumInfoDlg.h"
 
 namespace {
-
-CString LoadResourceText(UINT nId)
-{
-    CString s;
-    s.LoadString(nId);
-    return s;
-}
-
-HWND CurrentSheetPage(HWND hSheet)
-{
-    return (HWND)::SendMessageA(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
-}
 
 TEST(VolumeInfoTest, JolietNameOfSeventeenCharactersIsRefusedAndDatesGetTheZoneOffset)
 {
