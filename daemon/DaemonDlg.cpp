@@ -19,8 +19,6 @@
 
 namespace
 {
-const UINT kAppAboutCommand = 0xE140;  // 57664
-const UINT kAppExitCommand = 0xE141;   // 57665
 const DWORD kViewerIdleWait = 10000;
 const DWORD kViewerSettleTime = 1000;
 
@@ -65,8 +63,8 @@ void CDaemonThreadParam::Reset()
 BEGIN_MESSAGE_MAP(CDaemonDlg, CDialog)
     ON_WM_QUERYDRAGICON()
     ON_WM_TIMER()
-    ON_COMMAND(kAppAboutCommand, OnAppAbout)
-    ON_COMMAND(kAppExitCommand, OnAppExit)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
     ON_COMMAND(ID_DAEMON_OPEN_LOG_FILE, OnOpenLogFile)
     ON_COMMAND(ID_DAEMON_CLEAR_LOG_FILE, OnClearLogFile)
     ON_COMMAND(ID_DAEMON_QUIT_APPLICATION, OnQuitApplication)
@@ -186,7 +184,7 @@ void CDaemonDlg::ShowTrayMenu()
             const char* key;
             BOOL enabled;
         } entries[] = {
-            { kAppAboutCommand, "IDS_MENU_TITLE_APP_ABOUT", TRUE },
+            { ID_APP_ABOUT, "IDS_MENU_TITLE_APP_ABOUT", TRUE },
             { ID_DAEMON_OPEN_LOG_FILE, "IDS_MENU_TITLE_OPEN_LOG_FILE", TRUE },
             { ID_DAEMON_CLEAR_LOG_FILE, "IDS_MENU_TITLE_CLEAR_LOG_FILE", !m_bMessageShown },
             { ID_DAEMON_QUIT_APPLICATION, "IDS_MENU_TITLE_QUIT_APPLICATION", !m_bMessageShown && m_nJobState == 0 },

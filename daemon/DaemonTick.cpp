@@ -13,8 +13,6 @@
 
 namespace
 {
-const UINT kTickAppExitCommand = 0xE141;  // 57665
-
 // Unmaps a view when it ends.
 class MappedView
 {
@@ -129,7 +127,7 @@ BOOL CDaemonDlg::RunTick()
             ReleaseScheduleAccess(kScheduleOwnerDaemon, key);
             m_bReload = 0;
             if (NoScheduleHasRunLeft(m_pSchedules->m_schedules)) {
-                PostMessage(WM_COMMAND, kTickAppExitCommand, 0);
+                PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
                 return FALSE;
             }
         }
