@@ -3,6 +3,7 @@
 #include "CalendarTexts.h"
 #include "ScheduleArrayClass.h"
 #include "ScheduleInfoClass.h"
+#include "ScheduleValueTexts.h"
 #include "StringFunctions.h"
 #include "SystemTimeText.h"
 #include "UIString.h"
@@ -12,27 +13,6 @@ namespace
 void Replace(CString& text, const char* placeholder, const CString& value)
 {
     ReplacePlaceholder(text, placeholder, value, FALSE);
-}
-
-CString LongDate(const DateInfoClass& date)
-{
-    CString text;
-    FormatDateInfoAsLongDate(text, date, FALSE);
-    return text;
-}
-
-CString Time(const DateInfoClass& date)
-{
-    CString text;
-    FormatDateInfoAsTime(text, date, FALSE);
-    return text;
-}
-
-CString Decimal(int value)
-{
-    CString text;
-    IntToCString(text, value);
-    return text;
 }
 
 BOOL ContainsId(const CDWordArray& ids, DWORD id)
@@ -67,12 +47,12 @@ CString FormatScheduleDescription(const ScheduleInfoClass& schedule)
         break;
     case SCHEDULE_KIND_DAILY:
         GetUIString(text, 0, hasFinish ? "IDS_SCHEDULE_LIST_DAILY_MESSAGE" : "IDS_SCHEDULE_LIST_DAILY_NO_FINISH_MESSAGE");
-        Replace(text, "--INTERVAL--", Decimal(schedule.m_daily.m_interval + 1));
+        Replace(text, "--INTERVAL--", DecimalText(schedule.m_daily.m_interval + 1));
         break;
     case SCHEDULE_KIND_WEEKLY:
         GetUIString(text, 0,
                     hasFinish ? "IDS_SCHEDULE_LIST_WEEKLY_MESSAGE" : "IDS_SCHEDULE_LIST_WEEKLY_NO_FINISH_MESSAGE");
-        Replace(text, "--INTERVAL--", Decimal(schedule.m_weekly.m_interval + 1));
+        Replace(text, "--INTERVAL--", DecimalText(schedule.m_weekly.m_interval + 1));
         Replace(text, "--WEEKDAY LIST--", WeekdayListText(&schedule.m_weekly.m_weekdays));
         break;
     case SCHEDULE_KIND_MONTHLY_DAY:
@@ -95,10 +75,10 @@ CString FormatScheduleDescription(const ScheduleInfoClass& schedule)
     }
     Replace(text, "--BACKUP NAME--", static_cast<const CString&>(schedule.m_backupName));
     Replace(text, "--SCHEDULE NAME--", static_cast<const CString&>(schedule.m_name));
-    Replace(text, "--START DATE--", LongDate(schedule.m_startDate));
-    Replace(text, "--START TIME--", Time(schedule.m_startDate));
+    Replace(text, "--START DATE--", LongDateText(schedule.m_startDate));
+    Replace(text, "--START TIME--", TimeText(schedule.m_startDate));
     if (hasFinish)
-        Replace(text, "--FINISH DATE--", LongDate(schedule.m_finishDate));
+        Replace(text, "--FINISH DATE--", LongDateText(schedule.m_finishDate));
     return text;
 }
 
@@ -169,8 +149,8 @@ CString FormatScheduleRunLine(const ScheduleInfoClass& schedule, const ScheduleR
         GetUIString(text, 0, "IDS_SCHEDULE_LIST_EXECUTE_IMMEDIATELY_MESSAGE");
     else
         return CString();
-    Replace(text, "--START DATE--", LongDate(line.date));
-    Replace(text, "--START TIME--", Time(line.date));
+    Replace(text, "--START DATE--", LongDateText(line.date));
+    Replace(text, "--START TIME--", TimeText(line.date));
     Replace(text, "--BACKUP NAME--", static_cast<const CString&>(schedule.m_backupName));
     Replace(text, "--SCHEDULE NAME--", static_cast<const CString&>(schedule.m_name));
     return text;

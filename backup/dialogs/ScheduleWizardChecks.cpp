@@ -1,32 +1,12 @@
 #include "ScheduleWizardChecks.h"
 
+#include "ScheduleValueTexts.h"
 #include "StringFunctions.h"
 #include "SystemTimeText.h"
 #include "TextEncoding.h"
 
 namespace
 {
-CString LongDateText(const DateInfoClass& date)
-{
-    CString text;
-    FormatDateInfoAsLongDate(text, date, FALSE);
-    return text;
-}
-
-CString TimeText(const DateInfoClass& date)
-{
-    CString text;
-    FormatDateInfoAsTime(text, date, FALSE);
-    return text;
-}
-
-CString DecimalText(int value)
-{
-    CString text;
-    IntToCString(text, value);
-    return text;
-}
-
 // The leading decimal digits of a text (0 when there are none).
 int LeadingNumber(const CString& text)
 {
