@@ -98,7 +98,7 @@ TEST(SystemFunctions, FileTimeStylesUseTheirFormats)
     EXPECT_STREQ("keep", szUnchanged);
 }
 
-TEST(SystemFunctions, CopyCutKeepsWholeCharactersAndTerminates)
+TEST(SystemFunctions, CopyCutStopsAtTheLimitAndTerminates)
 {
     const struct {
         const char* pszSource;
