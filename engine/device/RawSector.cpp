@@ -70,13 +70,25 @@ EDC_FOLDING inline __m128i Fold(__m128i lane, __m128i k, __m128i next)
                          next);
 }
 
-EDC_FOLDING uint32_t EdcByFolding(uint32_t edc, const uint8_t* data, size_t length)
+// 128 bits of folded remainder down to the 32-bit EDC.
+EDC_FOLDING inline uint32_t Reduce(__m128i x1)
 {
-    const __m128i k1k2 = _mm_set_epi64x(0x12e7928a2LL, 0x1f8931102LL);
     const __m128i k3k4 = _mm_set_epi64x(0x1d5934102LL, 0x06c90c100LL);
     const __m128i k5 = _mm_set_epi64x(0, 0x1f1030002LL);
     const __m128i polyMu = _mm_set_epi64x(0x17000ffffLL, 0x1b0030003LL);
     const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
+    // 128 bits to 64, then to 32.
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k3k4, 0x10));
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k5, 0x00));
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), polyMu, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), polyMu, 0x00);
+    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
+}
+
+EDC_FOLDING uint32_t EdcByFolding(uint32_t edc, const uint8_t* data, size_t length)
+{
+    const __m128i k1k2 = _mm_set_epi64x(0x12e7928a2LL, 0x1f8931102LL);
+    const __m128i k3k4 = _mm_set_epi64x(0x1d5934102LL, 0x06c90c100LL);
     __m128i x1 = _mm_xor_si128(Load(data), _mm_cvtsi32_si128(static_cast<int>(edc)));
     __m128i x2 = Load(data + 16), x3 = Load(data + 32), x4 = Load(data + 48);
     data += 64;
@@ -92,12 +104,62 @@ EDC_FOLDING uint32_t EdcByFolding(uint32_t edc, const uint8_t* data, size_t leng
     x1 = Fold(x1, k3k4, x4);
     for (; length >= 16; data += 16, length -= 16)
         x1 = Fold(x1, k3k4, Load(data));
-    // 128 bits to 64, then to 32.
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k3k4, 0x10));
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k5, 0x00));
-    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), polyMu, 0x10);
-    t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), polyMu, 0x00);
-    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
+    return Reduce(x1);
+}
+
+// The same with 256-bit carry-less products: 128 bytes a step in four 256-bit lanes (x^(1024+32)
+// and x^(1024-32) for each half), whose eight halves fold into one. length: at least 128, a
+// multiple of 16.
+#define EDC_WIDE_FOLDING __attribute__((target("avx2,vpclmulqdq,pclmul,sse4.1")))
+
+EDC_WIDE_FOLDING inline __m256i WideLoad(const uint8_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+EDC_WIDE_FOLDING inline __m256i WideFold(__m256i lane, __m256i k, __m256i next)
+{
+    return _mm256_xor_si256(
+        _mm256_xor_si256(_mm256_clmulepi64_epi128(lane, k, 0x00), _mm256_clmulepi64_epi128(lane, k, 0x11)), next);
+}
+
+EDC_WIDE_FOLDING uint32_t EdcByWideFolding(uint32_t edc, const uint8_t* data, size_t length)
+{
+    const __m256i k = _mm256_set_epi64x(0x1fbea69a0LL, 0x06500d000LL, 0x1fbea69a0LL, 0x06500d000LL);
+    const __m128i k3k4 = _mm_set_epi64x(0x1d5934102LL, 0x06c90c100LL);
+    __m256i x1 = _mm256_xor_si256(WideLoad(data), _mm256_setr_epi32(static_cast<int>(edc), 0, 0, 0, 0, 0, 0, 0));
+    __m256i x2 = WideLoad(data + 32), x3 = WideLoad(data + 64), x4 = WideLoad(data + 96);
+    data += 128;
+    length -= 128;
+    for (; length >= 128; data += 128, length -= 128) {
+        x1 = WideFold(x1, k, WideLoad(data));
+        x2 = WideFold(x2, k, WideLoad(data + 32));
+        x3 = WideFold(x3, k, WideLoad(data + 64));
+        x4 = WideFold(x4, k, WideLoad(data + 96));
+    }
+    // The halves in the order of the data, each folded into the next.
+    __m128i x = _mm256_castsi256_si128(x1);
+    x = Fold(x, k3k4, _mm256_extracti128_si256(x1, 1));
+    x = Fold(x, k3k4, _mm256_castsi256_si128(x2));
+    x = Fold(x, k3k4, _mm256_extracti128_si256(x2, 1));
+    x = Fold(x, k3k4, _mm256_castsi256_si128(x3));
+    x = Fold(x, k3k4, _mm256_extracti128_si256(x3, 1));
+    x = Fold(x, k3k4, _mm256_castsi256_si128(x4));
+    x = Fold(x, k3k4, _mm256_extracti128_si256(x4, 1));
+    for (; length >= 16; data += 16, length -= 16)
+        x = Fold(x, k3k4, Load(data));
+    return Reduce(x);
+}
+
+// The system saves the 256-bit registers across thread switches.
+bool SavesWideRegisters()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX))
+        return false;
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    return (low & 6) == 6;
 }
 
 bool HasFolding()
@@ -106,10 +168,20 @@ bool HasFolding()
     return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_PCLMUL) && (c & bit_SSE4_1);
 }
 
+bool HasWideFolding()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return HasFolding() && SavesWideRegisters() && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) &&
+           (c & bit_VPCLMULQDQ);
+}
+
 const bool g_folding = HasFolding();
+const bool g_wideFolding = HasWideFolding();
 #else
 const bool g_folding = false;
+const bool g_wideFolding = false;
 uint32_t EdcByFolding(uint32_t edc, const uint8_t*, size_t) { return edc; }
+uint32_t EdcByWideFolding(uint32_t edc, const uint8_t*, size_t) { return edc; }
 #endif
 
 uint32_t Edc(const uint8_t* data, size_t length)
@@ -117,7 +189,7 @@ uint32_t Edc(const uint8_t* data, size_t length)
     uint32_t edc = 0;
     if (g_folding && length >= 64) {
         const size_t folded = length & ~size_t(15);
-        edc = EdcByFolding(edc, data, folded);
+        edc = g_wideFolding && folded >= 128 ? EdcByWideFolding(edc, data, folded) : EdcByFolding(edc, data, folded);
         data += folded;
         length -= folded;
     }
@@ -454,14 +526,7 @@ PARITY_WIDE void ParityByWideVectors(uint8_t* block)
 bool HasWideParity()
 {
     unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(b & bit_AVX2) || !(c & bit_GFNI))
-        return false;
-    // The system must save the 256-bit registers.
-    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX))
-        return false;
-    unsigned low = 0, high = 0;
-    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    return (low & 6) == 6;
+    return SavesWideRegisters() && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) && (c & bit_GFNI);
 }
 
 const bool g_parityVectors = HasParityVectors();
