@@ -20,8 +20,9 @@ public:
     // Small enough that a batch read, formatted and written stays in the processor's cache.
     static const uint32_t kBatchSectors = 256;
     // Formatting threads of a CD's pass, when the processors leave room for them beside the
-    // pass and the worker.
-    static const uint32_t kMostFormatters = 4;
+    // pass and the worker. Two keep up with the writes; more only cost their start and the
+    // memory of their batches.
+    static const uint32_t kMostFormatters = 2;
 
     // What a sector's mode 2 sub-header says beyond its form.
     struct SubHeaderMarks {

@@ -66,13 +66,25 @@ EDC_FOLDING inline __m128i Fold(__m128i lane, __m128i k, __m128i next)
                          next);
 }
 
-EDC_FOLDING uint32_t EdcByFolding(uint32_t edc, const uint8_t* data, size_t length)
+// 128 bits of folded remainder down to the 32-bit EDC.
+EDC_FOLDING inline uint32_t Reduce(__m128i x1)
 {
-    const __m128i k1k2 = _mm_set_epi64x(0x12e7928a2LL, 0x1f8931102LL);
     const __m128i k3k4 = _mm_set_epi64x(0x1d5934102LL, 0x06c90c100LL);
     const __m128i k5 = _mm_set_epi64x(0, 0x1f1030002LL);
     const __m128i polyMu = _mm_set_epi64x(0x17000ffffLL, 0x1b0030003LL);
     const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
+    // 128 bits to 64, then to 32.
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k3k4, 0x10));
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k5, 0x00));
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), polyMu, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), polyMu, 0x00);
+    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
+}
+
+EDC_FOLDING uint32_t EdcByFolding(uint32_t edc, const uint8_t* data, size_t length)
+{
+    const __m128i k1k2 = _mm_set_epi64x(0x12e7928a2LL, 0x1f8931102LL);
+    const __m128i k3k4 = _mm_set_epi64x(0x1d5934102LL, 0x06c90c100LL);
     __m128i x1 = _mm_xor_si128(Load(data), _mm_cvtsi32_si128(static_cast<int>(edc)));
     __m128i x2 = Load(data + 16), x3 = Load(data + 32), x4 = Load(data + 48);
     data += 64;
@@ -88,12 +100,62 @@ EDC_FOLDING uint32_t EdcByFolding(uint32_t edc, const uint8_t* data, size_t leng
     x1 = Fold(x1, k3k4, x4);
     for (; length >= 16; data += 16, length -= 16)
         x1 = Fold(x1, k3k4, Load(data));
-    // 128 bits to 64, then to 32.
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k3k4, 0x10));
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k5, 0x00));
-    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), polyMu, 0x10);
-    t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), polyMu, 0x00);
-    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
+    return Reduce(x1);
+}
+
+// The same with 256-bit carry-less products: 128 bytes a step in four 256-bit lanes (x^(1024+32)
+// and x^(1024-32) for each half), whose eight halves fold into one. length: at least 128, a
+// multiple of 16.
+#define EDC_WIDE_FOLDING __attribute__((target("avx2,vpclmulqdq,pclmul,sse4.1")))
+
+EDC_WIDE_FOLDING inline __m256i WideLoad(const uint8_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+EDC_WIDE_FOLDING inline __m256i WideFold(__m256i lane, __m256i k, __m256i next)
+{
+    return _mm256_xor_si256(
+        _mm256_xor_si256(_mm256_clmulepi64_epi128(lane, k, 0x00), _mm256_clmulepi64_epi128(lane, k, 0x11)), next);
+}
+
+EDC_WIDE_FOLDING uint32_t EdcByWideFolding(uint32_t edc, const uint8_t* data, size_t length)
+{
+    const __m256i k = _mm256_set_epi64x(0x1fbea69a0LL, 0x06500d000LL, 0x1fbea69a0LL, 0x06500d000LL);
+    const __m128i k3k4 = _mm_set_epi64x(0x1d5934102LL, 0x06c90c100LL);
+    __m256i x1 = _mm256_xor_si256(WideLoad(data), _mm256_setr_epi32(static_cast<int>(edc), 0, 0, 0, 0, 0, 0, 0));
+    __m256i x2 = WideLoad(data + 32), x3 = WideLoad(data + 64), x4 = WideLoad(data + 96);
+    data += 128;
+    length -= 128;
+    for (; length >= 128; data += 128, length -= 128) {
+        x1 = WideFold(x1, k, WideLoad(data));
+        x2 = WideFold(x2, k, WideLoad(data + 32));
+        x3 = WideFold(x3, k, WideLoad(data + 64));
+        x4 = WideFold(x4, k, WideLoad(data + 96));
+    }
+    // The halves in the order of the data, each folded into the next.
+    __m128i x = _mm256_castsi256_si128(x1);
+    x = Fold(x, k3k4, _mm256_extracti128_si256(x1, 1));
+    x = Fold(x, k3k4, _mm256_castsi256_si128(x2));
+    x = Fold(x, k3k4, _mm256_extracti128_si256(x2, 1));
+    x = Fold(x, k3k4, _mm256_castsi256_si128(x3));
+    x = Fold(x, k3k4, _mm256_extracti128_si256(x3, 1));
+    x = Fold(x, k3k4, _mm256_castsi256_si128(x4));
+    x = Fold(x, k3k4, _mm256_extracti128_si256(x4, 1));
+    for (; length >= 16; data += 16, length -= 16)
+        x = Fold(x, k3k4, Load(data));
+    return Reduce(x);
+}
+
+// The system saves the 256-bit registers across thread switches.
+bool SavesWideRegisters()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX))
+        return false;
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    return (low & 6) == 6;
 }
 
 bool HasFolding()
@@ -102,10 +164,20 @@ bool HasFolding()
     return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_PCLMUL) && (c & bit_SSE4_1);
 }
 
+bool HasWideFolding()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return HasFolding() && SavesWideRegisters() && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) &&
+           (c & bit_VPCLMULQDQ);
+}
+
 const bool g_folding = HasFolding();
+const bool g_wideFolding = HasWideFolding();
 #else
 const bool g_folding = false;
+const bool g_wideFolding = false;
 uint32_t EdcByFolding(uint32_t edc, const uint8_t*, size_t) { return edc; }
+uint32_t EdcByWideFolding(uint32_t edc, const uint8_t*, size_t) { return edc; }
 #endif
 
 uint32_t Edc(const uint8_t* data, size_t length)
@@ -113,7 +185,7 @@ uint32_t Edc(const uint8_t* data, size_t length)
     uint32_t edc = 0;
     if (g_folding && length >= 64) {
         const size_t folded = length & ~size_t(15);
-        edc = EdcByFolding(edc, data, folded);
+        edc = g_wideFolding && folded >= 128 ? EdcByWideFolding(edc, data, folded) : EdcByFolding(edc, data, folded);
         data += folded;
         length -= folded;
     }
@@ -337,21 +409,142 @@ bool HasParityVectors()
     return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3);
 }
 
+// The same sixteen words at a time, where the processor multiplies bytes by a constant matrix of
+// bits in one step (a product by a field element is linear in the bits). P runs on 256-bit rows;
+// the turn of rows into columns and Q stay as above, Q two diagonal vectors of sixteen a step.
+#define PARITY_WIDE __attribute__((target("avx2,gfni")))
+
+// The 8 x 8 bit matrix of the product by factor: byte 7 - i of it selects the input bits whose
+// products have bit i set.
+uint64_t ProductMatrix(uint8_t factor)
+{
+    uint64_t matrix = 0;
+    for (int i = 0; i < 8; ++i) {
+        uint64_t row = 0;
+        for (int j = 0; j < 8; ++j)
+            if (ParityTables::Multiply(factor, static_cast<uint8_t>(1 << j)) & (1 << i))
+                row |= uint64_t(1) << j;
+        matrix |= row << (8 * (7 - i));
+    }
+    return matrix;
+}
+
+struct WideConstants {
+    __m256i times2, timesF4, timesF7;
+};
+
+PARITY_WIDE inline WideConstants MakeWideConstants()
+{
+    return {_mm256_set1_epi64x(static_cast<long long>(ProductMatrix(2))),
+            _mm256_set1_epi64x(static_cast<long long>(ProductMatrix(0xF4))),
+            _mm256_set1_epi64x(static_cast<long long>(ProductMatrix(0xF7)))};
+}
+
+PARITY_WIDE inline __m256i Product(__m256i x, __m256i matrix) { return _mm256_gf2p8affine_epi64_epi8(x, matrix, 0); }
+
+PARITY_WIDE inline void WideStep(const WideConstants& k, __m256i v, __m256i& s, __m256i& h)
+{
+    s = _mm256_xor_si256(s, v);
+    h = _mm256_xor_si256(Product(h, k.times2), v);
+}
+
+PARITY_WIDE inline __m256i WideParity(const WideConstants& k, __m256i s, __m256i h)
+{
+    return _mm256_xor_si256(Product(s, k.timesF4), Product(h, k.timesF7));
+}
+
+PARITY_WIDE void ParityByWideVectors(uint8_t* block)
+{
+    static const WideConstants k = MakeWideConstants();
+    const uint32_t kRows = kPRows + 2;
+    // P: blocks of sixteen word columns; the last one overlaps the one before it.
+    static const uint32_t kFirstWide[3] = {0, 16, 27};
+    for (uint32_t first : kFirstWide) {
+        const uint8_t* at = block + 2 * first;
+        __m256i s = _mm256_setzero_si256(), h = s;
+#pragma GCC unroll 24
+        for (uint32_t row = 0; row < kPRows; ++row)
+            WideStep(k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + row * kPRow)), s, h);
+        const __m256i p = WideParity(k, s, h);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(block + kPParity + 2 * first), p);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(block + kPParity + kPRow + 2 * first), _mm256_xor_si256(s, p));
+    }
+    // Each word column's 26 rows (data and P) from position 0 and again from 26, then zeros, which
+    // the last lanes of a step's second vector read and which count for nothing.
+    alignas(16) uint16_t columns[kQLength][64];
+    static const uint32_t kFirstColumns[6] = {0, 8, 16, 24, 32, 35};
+    for (uint32_t first : kFirstColumns) {
+        const uint8_t* at = block + 2 * first;
+#pragma GCC unroll 3
+        for (uint32_t row = 0; row < kPRows; row += 8) {
+            __m128i rows[8], turned[8];
+#pragma GCC unroll 8
+            for (uint32_t i = 0; i < 8; ++i)
+                rows[i] = LoadVector(at + (row + i) * kPRow);
+            Transpose8(rows, turned);
+#pragma GCC unroll 8
+            for (uint32_t j = 0; j < 8; ++j) {
+                StoreVector(columns[first + j] + row, turned[j]);
+                StoreVector(columns[first + j] + kRows + row, turned[j]);
+            }
+        }
+        // P's two rows of the eight columns, as pairs of words, behind each copy.
+        const __m128i p = LoadVector(at + kPParity), p2 = LoadVector(at + kPParity + kPRow);
+        alignas(16) uint32_t pairs[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(pairs), _mm_unpacklo_epi16(p, p2));
+        _mm_store_si128(reinterpret_cast<__m128i*>(pairs + 4), _mm_unpackhi_epi16(p, p2));
+#pragma GCC unroll 8
+        for (uint32_t j = 0; j < 8; ++j) {
+            memcpy(columns[first + j] + kPRows, &pairs[j], 4);
+            const uint64_t pair = pairs[j];
+            memcpy(columns[first + j] + kRows + kPRows, &pair, 8);
+            StoreVector(columns[first + j] + 2 * kRows + 2, _mm_setzero_si128());
+        }
+    }
+    // Q: lane n of step m holds word m of diagonal n, row (m + n) mod 26 of column m.
+    __m256i s0 = _mm256_setzero_si256(), h0 = s0, s1 = s0, h1 = s0;
+#pragma GCC unroll 43
+    for (uint32_t m = 0; m < kQLength; ++m) {
+        const uint16_t* column = columns[m] + m % kRows;
+        WideStep(k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column)), s0, h0);
+        WideStep(k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + 16)), s1, h1);
+    }
+    alignas(16) uint8_t q[2][64];
+    const __m256i q0 = WideParity(k, s0, h0), q1 = WideParity(k, s1, h1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q[0]), q0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q[0] + 32), q1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q[1]), _mm256_xor_si256(s0, q0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q[1] + 32), _mm256_xor_si256(s1, q1));
+    memcpy(block + kQParity, q[0], 2 * kQDiagonals);
+    memcpy(block + kQParity + 2 * kQDiagonals, q[1], 2 * kQDiagonals);
+}
+
+bool HasWideParity()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return SavesWideRegisters() && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) && (c & bit_GFNI);
+}
+
 const bool g_parityVectors = HasParityVectors();
+const bool g_wideParity = HasWideParity();
 #else
 const bool g_parityVectors = false;
+const bool g_wideParity = false;
 void ParityByVectors(uint8_t* block) { ParityByTable(block); }
+void ParityByWideVectors(uint8_t* block) { ParityByTable(block); }
 #endif
 
 // P and Q parity of a data sector; a mode 2 sector's header counts as zeros.
 void PutParity(uint8_t* raw, bool zeroHeader)
 {
-    uint8_t header[4];
+    uint8_t header[4] = {};
     if (zeroHeader) {
         memcpy(header, raw + 12, 4);
         memset(raw + 12, 0, 4);
     }
-    if (g_parityVectors)
+    if (g_wideParity)
+        ParityByWideVectors(raw + 12);
+    else if (g_parityVectors)
         ParityByVectors(raw + 12);
     else
         ParityByTable(raw + 12);
