@@ -65,6 +65,13 @@ inline uint32_t RecordWord(const uint8_t* record, size_t offset)
 }
 inline void SetRecordWord(uint8_t* record, size_t offset, uint32_t value) { memcpy(record + offset, &value, 4); }
 
+// A text field of a volume descriptor: the text, cut to the field, then spaces.
+inline void PutPaddedText(uint8_t* p, size_t size, const std::string& text)
+{
+    memset(p, ' ', size);
+    memcpy(p, text.data(), size < text.size() ? size : text.size());
+}
+
 // A session ready to be written: metadata sectors kept in memory, file data read from the
 // source files when the sectors are written.
 struct SessionImage {

@@ -15,12 +15,6 @@ namespace {
 const size_t kJolietChars = 103;
 const size_t kLongNameBytes = 207;
 
-void PutText(uint8_t* p, size_t size, const std::string& text)
-{
-    memset(p, ' ', size);
-    memcpy(p, text.data(), std::min(size, text.size()));
-}
-
 // UCS-2 big-endian bytes of a text.
 std::string Ucs2(const std::wstring& wide)
 {
@@ -359,10 +353,10 @@ uint32_t IsoVolumeLayout::PutDescriptors(SessionImage& image, uint32_t start, ui
             d[88] = '%'; d[89] = '/'; d[90] = 'E';
             for (int i = 190; i + 1 < 813; i += 2) { d[i] = 0; d[i + 1] = ' '; }
         } else {
-            PutText(&d[8], 32, "");
-            PutText(&d[40], 32, m_names == kPrimaryAsGiven ? label : VolumeIdentifier(label));
-            PutText(&d[190], 623, "");
-            PutText(&d[574], 128, "KELTO FERNCASTLE");
+            PutPaddedText(&d[8], 32, "");
+            PutPaddedText(&d[40], 32, m_names == kPrimaryAsGiven ? label : VolumeIdentifier(label));
+            PutPaddedText(&d[190], 623, "");
+            PutPaddedText(&d[574], 128, "KELTO FERNCASTLE");
         }
         PutBoth32(&d[80], volumeEnd);
         PutBoth16(&d[120], 1);

@@ -22,20 +22,12 @@ const uint32_t kInfoSector = 150;
 const uint32_t kEntriesSector = 151;
 const uint32_t kPathL = 18, kPathM = 19, kRootDir = 20, kMpegDir = 21, kVcdDir = 22;
 
-uint8_t Bcd(uint32_t v) { return uint8_t(((v / 10) << 4) | (v % 10)); }
-
 void PutMsf(uint8_t* p, uint32_t sector)
 {
     uint32_t a = sector + kMsfOffset;
     p[0] = Bcd(a / 4500);
     p[1] = Bcd(a / 75 % 60);
     p[2] = Bcd(a % 75);
-}
-
-void PutPadded(uint8_t* p, size_t size, const std::string& text)
-{
-    memset(p, ' ', size);
-    memcpy(p, text.data(), std::min(size, text.size()));
 }
 
 struct DirRecord {
@@ -213,8 +205,8 @@ bool BuildVideoCdData(PlannedSession& session, std::string& error)
     pvd[0] = 1;
     memcpy(&pvd[1], "CD001", 5);
     pvd[6] = 1;
-    PutPadded(&pvd[8], 32, "CD-RTOS CD-BRIDGE");
-    PutPadded(&pvd[40], 32, volumeId);
+    PutPaddedText(&pvd[8], 32, "CD-RTOS CD-BRIDGE");
+    PutPaddedText(&pvd[40], 32, volumeId);
     PutBoth32(&pvd[80], end);
     PutBoth16(&pvd[120], 1);
     PutBoth16(&pvd[124], 1);
@@ -227,11 +219,11 @@ bool BuildVideoCdData(PlannedSession& session, std::string& error)
     PutDirRecord(rootRecord.data(), root, 0, now.record);
     memcpy(&pvd[156], rootRecord.data(), 34);
     pvd[156] = 34;
-    PutPadded(&pvd[190], 128, "");
-    PutPadded(&pvd[318], 128, "");
-    PutPadded(&pvd[446], 128, "");
-    PutPadded(&pvd[574], 128, "KELTO FERNCASTLE");
-    PutPadded(&pvd[702], 37 * 3, "");
+    PutPaddedText(&pvd[190], 128, "");
+    PutPaddedText(&pvd[318], 128, "");
+    PutPaddedText(&pvd[446], 128, "");
+    PutPaddedText(&pvd[574], 128, "KELTO FERNCASTLE");
+    PutPaddedText(&pvd[702], 37 * 3, "");
     for (int offset : {813, 830, 847, 864})
         memcpy(&pvd[offset], "0000000000000000", 16);
     // Created and modified now; the offset from GMT (byte 16 of each date) stays 0.
@@ -269,7 +261,7 @@ bool BuildVideoCdData(PlannedSession& session, std::string& error)
     memcpy(&info[0], "VIDEO_CD", 8);
     info[8] = 2;
     info[9] = 0;
-    PutPadded(&info[10], 16, volumeId);
+    PutPaddedText(&info[10], 16, volumeId);
     PutBe16(&info[26], 1);
     PutBe16(&info[28], 1);
     for (size_t t = 1; t < session.tracks.size(); ++t)

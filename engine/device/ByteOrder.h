@@ -41,3 +41,7 @@ inline void PutBoth32(uint8_t* p, uint32_t v)
     PutLe32(p, v);
     PutBe32(p + 4, v);
 }
+
+// A number from 0 to 99 in binary-coded decimal, as a CD's addresses hold minutes, seconds and
+// frames.
+inline uint8_t Bcd(uint32_t v) { return static_cast<uint8_t>(((v / 10) << 4) | (v % 10)); }

@@ -552,8 +552,6 @@ void PutParity(uint8_t* raw, bool zeroHeader)
         memcpy(raw + 12, header, 4);
 }
 
-uint8_t Bcd(uint32_t value) { return static_cast<uint8_t>(((value / 10) << 4) | (value % 10)); }
-
 // Sync, then the header: the address as minutes, seconds and frames from the start of the
 // program area (sector 0 is 00:02:00) and the mode.
 void PutSyncAndHeader(uint8_t* raw, uint32_t sector, uint8_t mode)
