@@ -66,10 +66,13 @@ EDC_FOLDING inline __m128i Fold(__m128i lane, __m128i k, __m128i next)
                          next);
 }
 
+// The constants of a fold by 128 bits.
+EDC_FOLDING inline __m128i FoldBy128() { return _mm_set_epi64x(0x1d5934102LL, 0x06c90c100LL); }
+
 // 128 bits of folded remainder down to the 32-bit EDC.
 EDC_FOLDING inline uint32_t Reduce(__m128i x1)
 {
-    const __m128i k3k4 = _mm_set_epi64x(0x1d5934102LL, 0x06c90c100LL);
+    const __m128i k3k4 = FoldBy128();
     const __m128i k5 = _mm_set_epi64x(0, 0x1f1030002LL);
     const __m128i polyMu = _mm_set_epi64x(0x17000ffffLL, 0x1b0030003LL);
     const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
@@ -84,7 +87,7 @@ EDC_FOLDING inline uint32_t Reduce(__m128i x1)
 EDC_FOLDING uint32_t EdcByFolding(uint32_t edc, const uint8_t* data, size_t length)
 {
     const __m128i k1k2 = _mm_set_epi64x(0x12e7928a2LL, 0x1f8931102LL);
-    const __m128i k3k4 = _mm_set_epi64x(0x1d5934102LL, 0x06c90c100LL);
+    const __m128i k3k4 = FoldBy128();
     __m128i x1 = _mm_xor_si128(Load(data), _mm_cvtsi32_si128(static_cast<int>(edc)));
     __m128i x2 = Load(data + 16), x3 = Load(data + 32), x4 = Load(data + 48);
     data += 64;
@@ -122,7 +125,7 @@ EDC_WIDE_FOLDING inline __m256i WideFold(__m256i lane, __m256i k, __m256i next)
 EDC_WIDE_FOLDING uint32_t EdcByWideFolding(uint32_t edc, const uint8_t* data, size_t length)
 {
     const __m256i k = _mm256_set_epi64x(0x1fbea69a0LL, 0x06500d000LL, 0x1fbea69a0LL, 0x06500d000LL);
-    const __m128i k3k4 = _mm_set_epi64x(0x1d5934102LL, 0x06c90c100LL);
+    const __m128i k3k4 = FoldBy128();
     __m256i x1 = _mm256_xor_si256(WideLoad(data), _mm256_setr_epi32(static_cast<int>(edc), 0, 0, 0, 0, 0, 0, 0));
     __m256i x2 = WideLoad(data + 32), x3 = WideLoad(data + 64), x4 = WideLoad(data + 96);
     data += 128;
