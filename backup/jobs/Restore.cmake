@@ -11,4 +11,7 @@ target_sources(jobs PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RestoreFilePlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RestoreDecodePool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RestoreTemporaryFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolderHandle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RestoreWorker.cpp)
+# Files are made and renamed under open folders through the system calls below the Win32 ones.
+target_link_libraries(jobs PRIVATE ntdll)

@@ -263,7 +263,7 @@ void CRestoreDecodePool::Decode(Worker& worker, Task& task)
             task.outcome = Task::kDecoded;
             return;
         }
-        if (!PutRestoredFileInPlace(task.temporary, task.path, FALSE))
+        if (!PutRestoredFileInPlace(task.temporary, task.path, FALSE, task.temporaryFolder.target.get()))
         {
             const DWORD error = ::GetLastError();
             if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)

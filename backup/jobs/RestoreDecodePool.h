@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 #include "FileEx.h"
+#include "RestoreTemporaryFiles.h"
 #include "TemporaryMemoryClass.h"
 
 class CommonThreadClass;
 class CFileInfoClass;
-class RestoreTemporaryFiles;
 
 // Decodes the files of a restore on threads of its own, each file on one thread, into temporary
 // files the threads make in the temporary folders the owner prepared. A file whose target name is free is put in place by its thread;
@@ -40,7 +40,7 @@ public:
         CString path;                   // the target
         BOOL placeWhenDone;             // nothing stood at the target when the entry was decided
         RestoreTemporaryFiles* temporaryFiles;
-        CString temporaryFolder;        // the target's, prepared
+        RestoreTemporaryFiles::Folder temporaryFolder;   // the target's, prepared
         CString temporaryPath;          // empty until the file is made, and once it has the target's name
         CFileEx temporary;              // open for writing and renaming
 

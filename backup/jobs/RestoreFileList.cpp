@@ -370,7 +370,8 @@ BOOL RestoreListRunner::PlaceDecoded(PendingEntry& entry)
 {
     CRestoreDecodePool::Task& task = entry.task;
     int existing = entry.existing;
-    if (!PutRestoredFileInPlace(task.temporary, entry.path, existing == kReplaceExisting))
+    const CFolderHandle* folder = task.temporaryFolder.target.get();
+    if (!PutRestoredFileInPlace(task.temporary, entry.path, existing == kReplaceExisting, folder))
     {
         const DWORD error = ::GetLastError();
         // A file of the name came since the look (one this restore wrote before, in another
@@ -380,7 +381,7 @@ BOOL RestoreListRunner::PlaceDecoded(PendingEntry& entry)
         existing = DecideExisting(entry.path, entry.record, entry.noRetry);
         if (existing == kKeepExisting)
             return FALSE;
-        if (!PutRestoredFileInPlace(task.temporary, entry.path, existing == kReplaceExisting))
+        if (!PutRestoredFileInPlace(task.temporary, entry.path, existing == kReplaceExisting, folder))
             FailPlain();
     }
     task.temporaryPath.Empty();

@@ -3,7 +3,10 @@
 #include "FileAttributeInfo.h"
 #include "FileEx.h"
 #include "FileInfoClass.h"
+#include "FilePath.h"
 #include "FileSystem.h"
+#include "FolderHandle.h"
+#include "RestorePathChecks.h"
 #include "RestoreEntryFailure.h"
 
 namespace
@@ -23,6 +26,11 @@ BOOL RenameOpenFile(HANDLE file, const CString& target, BOOL replace)
     info->FileNameLength = static_cast<DWORD>((characters - 1) * sizeof(WCHAR));
     ::MultiByteToWideChar(CP_ACP, 0, target, -1, info->FileName, characters);
     return ::SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
+}
+
+BOOL IsNameTaken(DWORD error)
+{
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
 }
 
 void SetAttributeInfo(const CString& path, const CFileInfoClass* record)
@@ -50,14 +58,26 @@ void SealRestoredFile(CFileEx& temporary, const CFileInfoClass* record)
         FailRestoreEntryPlain();
 }
 
-BOOL PutRestoredFileInPlace(CFileEx& temporary, const CString& path, BOOL replace)
+BOOL PutRestoredFileInPlace(CFileEx& temporary, const CString& path, BOOL replace, const CFolderHandle* folder)
 {
     DWORD oldAttributes = 0;
     const BOOL hadOld = replace && GetPathAttributes(path, oldAttributes);
     // A read-only, hidden or system file is not replaced by a rename: its attributes go first.
     if (hadOld && (oldAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
         SetPathAttributes(path, FILE_ATTRIBUTE_NORMAL);
-    if (RenameOpenFile(temporary.m_hFile, path, replace))
+    const CString name = GetFileNameFromPath(path);
+    // A name a full path reads otherwise keeps the full path's meaning; a rename the open folder
+    // refuses for another reason than a taken name is tried by the full path.
+    BOOL renamed = FALSE;
+    BOOL byPath = TRUE;
+    if (folder != NULL && IsSafeRestoreName(name))
+    {
+        renamed = folder->RenameInto(temporary.m_hFile, name, replace);
+        byPath = !renamed && !IsNameTaken(::GetLastError());
+    }
+    if (byPath)
+        renamed = RenameOpenFile(temporary.m_hFile, path, replace);
+    if (renamed)
         return TRUE;
     const DWORD error = ::GetLastError();
     if (hadOld)

@@ -3,6 +3,7 @@
 
 class CFileEx;
 class CFileInfoClass;
+class CFolderHandle;
 
 // The last steps of a restored file, from its whole temporary file to the file under the target's
 // name. The functions that throw throw RestoreEntryFailure; callable on any thread.
@@ -10,7 +11,8 @@ class CFileInfoClass;
 // The decoded data must have the size the catalog gives, or they are not the file; the times go
 // with the open file.
 void SealRestoredFile(CFileEx& temporary, const CFileInfoClass* record);
-// Gives the whole temporary file, still open, the target's name; FALSE with the Win32 error.
-BOOL PutRestoredFileInPlace(CFileEx& temporary, const CString& path, BOOL replace);
+// Gives the whole temporary file, still open, the target's name, by the name alone when the
+// target's folder is open; FALSE with the Win32 error.
+BOOL PutRestoredFileInPlace(CFileEx& temporary, const CString& path, BOOL replace, const CFolderHandle* folder);
 // The attributes of the file record, set on the file put in place.
 void ApplyRestoredAttributes(const CString& path, const CFileInfoClass* record);

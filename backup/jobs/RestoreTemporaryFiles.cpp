@@ -6,11 +6,14 @@
 #include "FileEx.h"
 #include "FilePath.h"
 #include "FileSystem.h"
+#include "FolderHandle.h"
 
 namespace
 {
 const char kFolderPrefix[] = "~FR";
 const char kFolderExtension[] = ".TMP";
+// Folders kept open: a restore list holds the files of a folder together.
+const size_t kOpenFolders = 8;
 
 std::string Key(const CString& folder)
 {
@@ -179,16 +182,20 @@ void RestoreTemporaryFiles::RecordFolder(const CString& folder)
     }
 }
 
-CString RestoreTemporaryFiles::Create(const CString& target, CFileEx& file)
-{
-    const CString temporaryFolder = PrepareFolder(target);
-    return temporaryFolder.IsEmpty() ? CString() : CreateIn(temporaryFolder, file);
-}
-
-CString RestoreTemporaryFiles::PrepareFolder(const CString& target)
+RestoreTemporaryFiles::Folder RestoreTemporaryFiles::PrepareFolder(const CString& target)
 {
     const CString folder = GetParentFolder(target);
     const CString temporaryFolder = CombinePath(folder, MakeFolderName(m_tag), 0);
+    for (auto it = m_openFolders.begin(); it != m_openFolders.end(); ++it)
+    {
+        if (it->temporaryPath == temporaryFolder)
+        {
+            const Folder prepared = *it;
+            m_openFolders.erase(it);
+            m_openFolders.push_front(prepared);
+            return prepared;
+        }
+    }
     if (m_temporaryFolders.count(std::string(temporaryFolder)) == 0)
     {
         RecordFolder(folder);
@@ -199,21 +206,32 @@ CString RestoreTemporaryFiles::PrepareFolder(const CString& target)
             made = ::CreateDirectoryA(temporaryFolder, NULL);
         }
         if (!made && ::GetLastError() != ERROR_ALREADY_EXISTS)
-            return CString();
+            return Folder();
         m_temporaryFolders.insert(std::string(temporaryFolder));
     }
-    return temporaryFolder;
+    // Without a handle the files are made and renamed by their full paths.
+    Folder prepared;
+    prepared.temporaryPath = temporaryFolder;
+    prepared.temporary = CFolderHandle::Open(temporaryFolder);
+    prepared.target = CFolderHandle::Open(folder);
+    m_openFolders.push_front(prepared);
+    if (m_openFolders.size() > kOpenFolders)
+        m_openFolders.pop_back();
+    return prepared;
 }
 
-CString RestoreTemporaryFiles::CreateIn(const CString& temporaryFolder, CFileEx& file)
+CString RestoreTemporaryFiles::CreateIn(const Folder& folder, CFileEx& file)
 {
     for (int attempt = 0; attempt < 1000; ++attempt)
     {
         CString name;
         name.Format("%lX%s", static_cast<unsigned long>(::InterlockedIncrement(&m_counter)), kFolderExtension);
-        const CString path = CombinePath(temporaryFolder, name, 0);
-        // Delete access: the file is renamed into place while it is still open.
-        HANDLE handle = ::CreateFileA(path, GENERIC_WRITE | DELETE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        const CString path = CombinePath(folder.temporaryPath, name, 0);
+        // Delete access: the file is renamed into place while it is still open. What the open
+        // folder refuses for another reason than a taken name is tried by the full path.
+        HANDLE handle = folder.temporary ? folder.temporary->CreateNewFile(name) : INVALID_HANDLE_VALUE;
+        if (handle == INVALID_HANDLE_VALUE && (!folder.temporary || ::GetLastError() != ERROR_FILE_EXISTS))
+            handle = ::CreateFileA(path, GENERIC_WRITE | DELETE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
         if (handle != INVALID_HANDLE_VALUE)
         {
             file.m_hFile = handle;
@@ -228,6 +246,7 @@ CString RestoreTemporaryFiles::CreateIn(const CString& temporaryFolder, CFileEx&
 
 void RestoreTemporaryFiles::RemoveFolders()
 {
+    m_openFolders.clear();
     for (const std::string& folder : m_temporaryFolders)
         RemoveDirectoryTree(folder.c_str());
     m_temporaryFolders.clear();

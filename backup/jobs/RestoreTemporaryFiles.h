@@ -1,9 +1,12 @@
 #pragma once
 #include <afx.h>
+#include <deque>
+#include <memory>
 #include <set>
 #include <string>
 
 class CFileEx;
+class CFolderHandle;
 
 // The temporary files a restore writes before each takes its target's name, whole. They lie in a
 // folder of the restore beside the targets (its name carries a tag of the restore), so that making
@@ -21,14 +24,23 @@ public:
     // Removes the temporary folders of the interrupted restores the journal names; the paths of the
     // files removed and of those that could not be (their lines stay in the journal).
     void RemoveLeftovers(CStringArray& removed, CStringArray& kept);
-    // Creates a new temporary file for the target, its folder recorded first, and opens it for
-    // writing and renaming; its path, or empty with the Win32 error left when none can be made.
-    CString Create(const CString& target, CFileEx& file);
-    // The two halves of Create: the target's temporary folder, recorded and made when it is not
-    // there yet (its path, or empty with the Win32 error), on the restore worker's thread; then a
-    // new file in it, on any thread.
-    CString PrepareFolder(const CString& target);
-    CString CreateIn(const CString& temporaryFolder, CFileEx& file);
+    // A target's folder as the files of a restore are made in it: its temporary folder, and both
+    // open where the system allows, so that a file is made and renamed by its name alone.
+    struct Folder
+    {
+        CString temporaryPath;
+        std::shared_ptr<CFolderHandle> temporary;
+        std::shared_ptr<CFolderHandle> target;
+
+        BOOL IsEmpty() const { return temporaryPath.IsEmpty(); }
+    };
+
+    // The target's temporary folder, recorded and made when it is not there yet (empty, with the
+    // Win32 error, when it cannot be made); on the restore worker's thread.
+    Folder PrepareFolder(const CString& target);
+    // A new temporary file in the prepared folder, open for writing and renaming; its path, or empty
+    // with the Win32 error. On any thread.
+    CString CreateIn(const Folder& folder, CFileEx& file);
     // Removes the temporary folders made so far: before the folders' own times are set.
     void RemoveFolders();
     // TRUE for a folder that Create made because it was not there.
@@ -50,5 +62,6 @@ private:
     std::set<std::string> m_folders;         // recorded in the journal; upper case
     std::set<std::string> m_madeFolders;     // made by Create; upper case
     std::set<std::string> m_temporaryFolders; // this restore's temporary folders; as made
+    std::deque<Folder> m_openFolders;        // the last prepared, the most recent first
     CFile* m_journal;                        // open for appending once the first folder is recorded
 };

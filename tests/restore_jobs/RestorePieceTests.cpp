@@ -1,10 +1,13 @@
 #include <afx.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <string>
 #include "FileEx.h"
 #include "FileInfoClass.h"
+#include "FilePath.h"
 #include "FileSystem.h"
+#include "FolderHandle.h"
 #include "ObjectInfoClass.h"
 #include "RestoreCopyFileInfoClass.h"
 #include "RestoreFileList.h"
@@ -213,4 +216,47 @@ TEST(RestoreOverwrite, ModesDecideByTheLastWriteTimes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.decision, DecideRestoreOverwrite(c.mode, *c.stored, *c.existing)) << "mode " << c.mode;
+}
+
+TEST(FolderHandle, MakesAndRenamesFilesByTheirNamesAlone)
+{
+    ScratchFolder scratch("fh");
+    ASSERT_TRUE(CreateDirectoryTree(scratch.Path("target\\work")));
+    std::shared_ptr<CFolderHandle> target = CFolderHandle::Open(scratch.Path("target"));
+    std::shared_ptr<CFolderHandle> work = CFolderHandle::Open(scratch.Path("target\\work"));
+    ASSERT_TRUE(target && work);
+    EXPECT_FALSE(CFolderHandle::Open(scratch.Path("missing")));
+
+    HANDLE file = work->CreateNewFile("1.TMP");
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, work->CreateNewFile("1.tmp"));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_EXISTS), ::GetLastError());
+    DWORD written = 0;
+    ASSERT_TRUE(::WriteFile(file, "data", 4, &written, NULL));
+
+    // A name whose second byte is a backslash in a double-byte code page stays one name.
+    const CString name = ::GetACP() == 932 ? "\x95\x5C.txt" : "named.txt";
+    ASSERT_TRUE(WriteBytes(scratch.Path("target\\taken.txt"), MakeBytes(3, 1)));
+    EXPECT_FALSE(target->RenameInto(file, "taken.txt", FALSE));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), ::GetLastError());
+    EXPECT_EQ(MakeBytes(3, 1), ReadBytes(scratch.Path("target\\taken.txt")));
+    ASSERT_TRUE(target->RenameInto(file, name, FALSE));
+    ::CloseHandle(file);
+    EXPECT_EQ(std::vector<unsigned char>({'d', 'a', 't', 'a'}), ReadBytes(CombinePath(scratch.Path("target"), name, 0)));
+    EXPECT_FALSE(PathExists(scratch.Path("target\\work\\1.TMP"), NULL));
+
+    file = work->CreateNewFile("2.TMP");
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    EXPECT_TRUE(target->RenameInto(file, "taken.txt", TRUE));
+    ::CloseHandle(file);
+    EXPECT_TRUE(PathExists(scratch.Path("target\\taken.txt"), NULL));
+    EXPECT_TRUE(ReadBytes(scratch.Path("target\\taken.txt")).empty());
+
+    // Nothing but one name in the folder itself.
+    for (const char* bad : {"", ".", "..", "..\\out.txt", "work/x.txt"})
+    {
+        EXPECT_EQ(INVALID_HANDLE_VALUE, work->CreateNewFile(bad)) << "[" << bad << "]";
+        EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_NAME), ::GetLastError()) << "[" << bad << "]";
+    }
+    EXPECT_FALSE(PathExists(scratch.Path("out.txt"), NULL));
 }
