@@ -6,8 +6,8 @@
 #include "FilePath.h"
 #include "FileSystem.h"
 #include "FolderHandle.h"
-#include "RestorePathChecks.h"
 #include "RestoreEntryFailure.h"
+#include "RestorePathChecks.h"
 
 namespace
 {

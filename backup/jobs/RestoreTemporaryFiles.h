@@ -43,7 +43,7 @@ public:
     CString CreateIn(const Folder& folder, CFileEx& file);
     // Removes the temporary folders made so far: before the folders' own times are set.
     void RemoveFolders();
-    // TRUE for a folder that Create made because it was not there.
+    // TRUE for a folder that PrepareFolder made because it was not there.
     BOOL MadeFolder(const CString& folder) const;
 
     const CString& GetTag() const { return m_tag; }
@@ -60,7 +60,7 @@ private:
     CString m_tag;
     volatile LONG m_counter;
     std::set<std::string> m_folders;         // recorded in the journal; upper case
-    std::set<std::string> m_madeFolders;     // made by Create; upper case
+    std::set<std::string> m_madeFolders;     // made by PrepareFolder; upper case
     std::set<std::string> m_temporaryFolders; // this restore's temporary folders; as made
     std::deque<Folder> m_openFolders;        // the last prepared, the most recent first
     CFile* m_journal;                        // open for appending once the first folder is recorded
