@@ -4,6 +4,7 @@
 
 #include "OvLayout.h"
 #include "OvRecording.h"
+#include "RecordField.h"
 
 namespace {
 
@@ -74,13 +75,13 @@ void CLayoutAppState::SetWriteMode(int nMode, OvDiscLayout hLayout)
         return;
     m_nWriteMode = nMode;
     BYTE header[OV_DISC_HEADER_SIZE];
-    DWORD dwMode = (DWORD)nMode;
+    const DWORD dwMode = (DWORD)nMode;
     if (hLayout != NULL && DiscMgrGetDiscHeader(hLayout, header)) {
-        memcpy(header + kDiscHeaderWriteMode, &dwMode, 4);
+        PutRecordDword(header, kDiscHeaderWriteMode, dwMode);
         DiscMgrSetDiscHeader(hLayout, header);
     }
     if (DiscMgrGetDefaultDiscHdr(header)) {
-        memcpy(header + kDiscHeaderWriteMode, &dwMode, 4);
+        PutRecordDword(header, kDiscHeaderWriteMode, dwMode);
         DiscMgrSetDefaultDiscHdr(header);
     }
 }

@@ -175,8 +175,7 @@ int CPlenarDoc::GetAudioFileSectors(LPCSTR pszPath, int* pSectors)
     BYTE analysis[64] = {};
     if (AudioUpdate(m_pState->m_nRecorder, record, analysis) < 0)
         return 0;
-    DWORD dwBytes;
-    memcpy(&dwBytes, record + OV_AUDIO_BYTES, 4);
+    const DWORD dwBytes = GetRecordDword(record, OV_AUDIO_BYTES);
     DWORD dwSectors = dwBytes / 2352;
     if (dwBytes % 2352 != 0 && dwSectors != 0)
         ++dwSectors;
@@ -371,8 +370,7 @@ void CPlenarDoc::UpdateTrackInfo()
             DiscMgrGetElementTrackHdr(pNode->pRecord, header);
             BYTE record[OV_AUDIO_ELEMENT_SIZE] = {};
             AudioGetElement(pNode->pRecord, record);
-            DWORD dwBytes;
-            memcpy(&dwBytes, record + OV_AUDIO_BYTES, 4);
+            const DWORD dwBytes = GetRecordDword(record, OV_AUDIO_BYTES);
             fill(t, -1, (int)GetRecordDword(header, kTrackPregap), (int)((dwBytes + 2351) / 2352), header);
             projected.dwLastTrack = (DWORD)(++t);
             break;

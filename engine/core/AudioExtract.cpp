@@ -57,13 +57,10 @@ bool MayReplace()
     if (!callback)
         return false;
     uint8_t record[28] = {};
-    uint32_t kind = 5;
-    memcpy(record + 4, &kind, 4);
+    SetRecordWord(record, 4, 5);
     if (!callback(record))
         return false;
-    uint32_t answer = 0;
-    memcpy(&answer, record + 24, 4);
-    return answer == 1;
+    return RecordWord(record, 24) == 1;
 }
 
 } // namespace

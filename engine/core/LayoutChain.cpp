@@ -498,13 +498,10 @@ const char kFormatMark[4] = {'A', 'F', 'M', 'T'};
 // channel count that the audio reader converts, and whole CD frames.
 bool IsUsableFormat(const uint8_t* format)
 {
-    uint32_t kind, rate, bytes;
+    const uint32_t kind = RecordWord(format, 4), rate = RecordWord(format, 8), bytes = RecordWord(format, 16);
     uint16_t bits, channels;
-    memcpy(&kind, format + 4, 4);
-    memcpy(&rate, format + 8, 4);
     memcpy(&bits, format + 12, 2);
     memcpy(&channels, format + 14, 2);
-    memcpy(&bytes, format + 16, 4);
     return memcmp(format, kFormatMark, 4) == 0 && kind == 0 && rate >= 8000 && rate <= 192000 &&
            (bits == 8 || bits == 16 || bits == 24 || bits == 32) && (channels == 1 || channels == 2) &&
            bytes > 0 && bytes % kCdFrameBytes == 0;
