@@ -23,6 +23,7 @@ public:
     virtual int GetProfileInt(const char* section, const char* key, int defaultValue) = 0;
     virtual void AddOpenedFile(const char* path) = 0;
     // The destination back-end of a kind (1 disc, 2 hard-disk folder); NULL when the kind has none.
+    // The default (disc/BackEndFactory.cpp) makes the folder and disc back-ends.
     virtual BackupRestoreFunctionClass* CreateBackEnd(int kind);
     // The drive of a disc destination: its letter text ("E:\"), display text and test-write flag.
     virtual CString GetSelectedDriveBase() { return CString(); }

@@ -52,14 +52,14 @@ BOOL ShowsMessages(BackupThreadClass* job)
 
 // Hold and stop are looked for at most this often: every look at the queue is a round trip to the
 // window system, too many for one per file.
-const DWORD kCheckIntervalMs = 10;
-thread_local DWORD t_checkTime = ::GetTickCount() - kCheckIntervalMs;
+const DWORD kBackupWalkCheckIntervalMs = 10;
+thread_local DWORD t_checkTime = ::GetTickCount() - kBackupWalkCheckIntervalMs;
 
 // The walks' own check: like the worker's, but the pending job result stays as it is.
 void CheckWalk(CommonThreadClass* thread)
 {
     const DWORD now = ::GetTickCount();
-    if (now - t_checkTime < kCheckIntervalMs && !thread->GetStop())
+    if (now - t_checkTime < kBackupWalkCheckIntervalMs && !thread->GetStop())
         return;
     t_checkTime = now;
     while (thread->GetHold())

@@ -14,7 +14,7 @@
 
 namespace
 {
-const unsigned kStackSize = 256 * 1024;
+const unsigned kDecoderStackSize = 256 * 1024;
 // Volumes a thread keeps open: small files follow each other in one volume, a large file spans a few.
 const size_t kOpenVolumes = 4;
 
@@ -124,7 +124,7 @@ BOOL CRestoreDecodePool::Start(int threads, const TemporaryMemoryClass<char*>* k
         std::unique_ptr<Worker> worker(new Worker(keyMaterial));
         worker->pool = this;
         const uintptr_t thread =
-            _beginthreadex(NULL, kStackSize, &ThreadEntry, worker.get(), STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
+            _beginthreadex(NULL, kDecoderStackSize, &ThreadEntry, worker.get(), STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
         if (thread == 0)
             break;
         worker->thread = reinterpret_cast<HANDLE>(thread);

@@ -1,3 +1,5 @@
+// The destination back-ends a job host makes by default: the folder back-end and the disc
+// back-end. Defined beside the disc back-end, which the jobs' shared folder does not see.
 #include "BackupJobHost.h"
 
 #include "DestinationClass.h"

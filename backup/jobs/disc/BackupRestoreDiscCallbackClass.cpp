@@ -5,7 +5,7 @@
 
 namespace
 {
-const char kBurnDiscKey[] = "IDS_BACKUP_MESSAGE_BURN_DISC";
+const char kCallbackBurnDiscKey[] = "IDS_BACKUP_MESSAGE_BURN_DISC";
 const int kTextPhase = 5;
 
 CommonThreadClass* ThreadOf(BackupRestoreCallbackClass* context)
@@ -82,8 +82,8 @@ void BackupRestoreDiscCallbackClass::SetStatusLines(const CString& text1, const 
     CommonThreadClass* thread = ThreadOf(context);
     if (thread == NULL || phase == kTextPhase)
         return;
-    thread->SetWhatText(kBurnDiscKey, "--MESSAGE--", text1, FALSE);
-    thread->SetWhereText(kBurnDiscKey, "--MESSAGE--", text2, FALSE);
+    thread->SetWhatText(kCallbackBurnDiscKey, "--MESSAGE--", text1, FALSE);
+    thread->SetWhereText(kCallbackBurnDiscKey, "--MESSAGE--", text2, FALSE);
 }
 
 BOOL BackupRestoreDiscCallbackClass::WasStopped()

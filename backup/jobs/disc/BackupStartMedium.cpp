@@ -20,7 +20,7 @@
 namespace
 {
 enum { kPendingDriveNotFound = 7 };
-const BYTE kRamNeedsVerify = 0x80;
+const BYTE kStartRamNeedsVerify = 0x80;
 
 BOOL ReadHeader(const CString& path, DocumentHeaderClass& header)
 {
@@ -198,7 +198,7 @@ int BackupStartMedium::CollectNames(const CString& extension, CStringArray& name
         if (OV_ENGINE(CdrGetDiscInfo)(recorder->m_hRecorder, &info) != 0 && info.dwDiscState != OV_DISC_NOT_USABLE)
         {
             const BYTE flags = static_cast<BYTE>(info.cDvdWriteFlags);
-            if ((flags & kRamNeedsVerify) == 0)
+            if ((flags & kStartRamNeedsVerify) == 0)
             {
                 if (info.dwDiscState != OV_DISC_BLANK)
                 {
