@@ -1,6 +1,7 @@
 #pragma once
 
 #include <afxwin.h>
+#include <atomic>
 #include <shellapi.h>
 
 #include "DateInfoClass.h"
@@ -31,8 +32,8 @@ public:
 
     CExtHeapString m_strMessageKey;
     CMapStringToString m_placeholders;
-    CCustomMessageBox* volatile m_pMessageBox;
-    volatile int m_bCloseRequest;
+    std::atomic<CCustomMessageBox*> m_pMessageBox;
+    std::atomic<int> m_bCloseRequest;
 };
 
 // The daemon's hidden main window: tray icon and menu, the schedule log and the scheduling
@@ -64,10 +65,10 @@ public:
     int m_nJobState;
     HANDLE m_hMapping;
     CFileEx m_logFile;
-    volatile int m_bMessageShown;
+    std::atomic<int> m_bMessageShown;
     BusyReportRecord m_busyReport;
     ApplicationMutexClass m_schedulerMutex;
-    CWinThread* volatile m_pBusyThread;
+    std::atomic<CWinThread*> m_pBusyThread;
     CDaemonThreadParam m_busyParam;
     CDaemonAboutDlg* m_pAboutDlg;
     HICON m_hIcon;

@@ -488,9 +488,9 @@ BOOL CommonThreadClass::ShowProgress2(BOOL show)
     return SendStatus(request);
 }
 
-int CommonThreadClass::GetProgress1Upper() const { return m_noDialog ? 0 : m_record->dialog->m_bar1Upper; }
-int CommonThreadClass::GetProgress1Lower() const { return m_noDialog ? 0 : m_record->dialog->m_bar1Lower; }
-int CommonThreadClass::GetProgress1Pos() const { return m_noDialog ? 0 : m_record->dialog->m_bar1Position; }
-int CommonThreadClass::GetProgress2Upper() const { return m_noDialog ? 0 : m_record->dialog->m_bar2Upper; }
-int CommonThreadClass::GetProgress2Lower() const { return m_noDialog ? 0 : m_record->dialog->m_bar2Lower; }
-int CommonThreadClass::GetProgress2Pos() const { return m_noDialog ? 0 : m_record->dialog->m_bar2Position; }
+int CommonThreadClass::GetProgress1Upper() const { return m_noDialog ? 0 : m_record->dialog->m_bar1Upper.load(); }
+int CommonThreadClass::GetProgress1Lower() const { return m_noDialog ? 0 : m_record->dialog->m_bar1Lower.load(); }
+int CommonThreadClass::GetProgress1Pos() const { return m_noDialog ? 0 : m_record->dialog->m_bar1Position.load(); }
+int CommonThreadClass::GetProgress2Upper() const { return m_noDialog ? 0 : m_record->dialog->m_bar2Upper.load(); }
+int CommonThreadClass::GetProgress2Lower() const { return m_noDialog ? 0 : m_record->dialog->m_bar2Lower.load(); }
+int CommonThreadClass::GetProgress2Pos() const { return m_noDialog ? 0 : m_record->dialog->m_bar2Position.load(); }

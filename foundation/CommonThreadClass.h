@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <deque>
 #include <utility>
 #include <afx.h>
@@ -78,8 +79,8 @@ public:
 
 protected:
     StatusThreadRecord* m_record;
-    volatile BOOL m_stop;
-    volatile BOOL m_hold;
+    std::atomic<BOOL> m_stop;
+    std::atomic<BOOL> m_hold;
     BOOL m_updateAll;
     DWORD m_textTime;
     DWORD m_bar1Time;

@@ -368,21 +368,21 @@ void CStatusDialog::ApplyLine(int command, const CString& key, const SetStatusMe
     }
 }
 
-void CStatusDialog::ApplyBar(int upper, int lower, int position, CProgressCtrl& bar, volatile int& heldUpper,
-                             volatile int& heldLower, volatile int& heldPosition, volatile BOOL& inUse)
+void CStatusDialog::ApplyBar(int upper, int lower, int position, CProgressCtrl& bar, std::atomic<int>& heldUpper,
+                             std::atomic<int>& heldLower, std::atomic<int>& heldPosition, std::atomic<BOOL>& inUse)
 {
     if (IsBoundValue(upper) && upper != heldUpper)
     {
         heldUpper = upper;
         if (heldLower > heldUpper)
-            heldLower = heldUpper;
+            heldLower = heldUpper.load();
         bar.SendMessage(PBM_SETRANGE32, heldLower, heldUpper);
     }
     if (IsBoundValue(lower) && lower != heldLower)
     {
         heldLower = lower;
         if (heldUpper < heldLower)
-            heldUpper = heldLower;
+            heldUpper = heldLower.load();
         bar.SendMessage(PBM_SETRANGE32, heldLower, heldUpper);
     }
     if (position == -3)
@@ -395,7 +395,7 @@ void CStatusDialog::ApplyBar(int upper, int lower, int position, CProgressCtrl& 
         inUse = FALSE;
         if (heldPosition != heldLower)
         {
-            heldPosition = heldLower;
+            heldPosition = heldLower.load();
             bar.SendMessage(PBM_SETPOS, heldPosition, 0);
         }
         bar.ShowWindow(SW_HIDE);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include "AutosizingDialog.h"
 #include "ExtHeapString.h"
 #include "StatusThreadRecord.h"
@@ -57,18 +58,18 @@ public:
     CString m_whoText;
     CString m_whatText;
     CString m_whereText;
-    volatile int m_bar1Upper;
-    volatile int m_bar1Lower;
-    volatile int m_bar1Position;
-    volatile int m_bar2Upper;
-    volatile int m_bar2Lower;
-    volatile int m_bar2Position;
+    std::atomic<int> m_bar1Upper;
+    std::atomic<int> m_bar1Lower;
+    std::atomic<int> m_bar1Position;
+    std::atomic<int> m_bar2Upper;
+    std::atomic<int> m_bar2Lower;
+    std::atomic<int> m_bar2Position;
     BOOL m_messageInUse;
     BOOL m_whoInUse;
     BOOL m_whatInUse;
     BOOL m_whereInUse;
-    volatile BOOL m_bar1InUse;
-    volatile BOOL m_bar2InUse;
+    std::atomic<BOOL> m_bar1InUse;
+    std::atomic<BOOL> m_bar2InUse;
     CProgressCtrl m_lowerBar;
     CProgressCtrl m_upperBar;
     CStatic m_messageLine;
@@ -92,12 +93,12 @@ private:
     void PostAnswer(ThreadMessageBaseClass* request, UINT code, ThreadMessageBaseClass* answer);
     void ApplyLine(int command, const CString& key, const SetStatusMessageParamClass& request, int controlId,
                    CString& text, BOOL& inUse, BOOL asPath);
-    void ApplyBar(int upper, int lower, int position, CProgressCtrl& bar, volatile int& heldUpper,
-                  volatile int& heldLower, volatile int& heldPosition, volatile BOOL& inUse);
+    void ApplyBar(int upper, int lower, int position, CProgressCtrl& bar, std::atomic<int>& heldUpper,
+                  std::atomic<int>& heldLower, std::atomic<int>& heldPosition, std::atomic<BOOL>& inUse);
     void ServeChooseFolder(ThreadMessageBaseClass* request);
 
     HANDLE m_windowReady;            // manual-reset event: set once the window exists or failed
-    volatile BOOL m_windowFailed;
-    volatile BOOL m_windowClosed;
-    volatile BOOL m_workerEnded;     // code 100 has arrived
+    std::atomic<BOOL> m_windowFailed;
+    std::atomic<BOOL> m_windowClosed;
+    std::atomic<BOOL> m_workerEnded;     // code 100 has arrived
 };

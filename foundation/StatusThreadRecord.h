@@ -1,5 +1,6 @@
 #pragma once
 #include <afx.h>
+#include <atomic>
 
 class CStatusDialog;
 class CWinApp;
@@ -15,5 +16,5 @@ struct StatusThreadRecord
     CWinApp* application;       // the application object current when the dialog was built
     StatusThreadProc procedure;
     void* parameter;            // the job's parameter, chosen and owned by the job's starter
-    volatile BOOL cancelled;    // the user confirmed the cancel question; never cleared
+    std::atomic<BOOL> cancelled;    // the user confirmed the cancel question; never cleared
 };

@@ -1,24 +1,26 @@
 #include "ThreadMessageClasses.h"
 
+#include <atomic>
+
 namespace
 {
-volatile LONG s_liveObjects = 0;
+std::atomic<LONG> s_liveObjects{0};
 }
 
 ThreadMessageBaseClass::ThreadMessageBaseClass()
     : m_senderThreadId(::GetCurrentThreadId()), m_answerWanted(TRUE)
 {
-    ::InterlockedIncrement(&s_liveObjects);
+    ++s_liveObjects;
 }
 
 ThreadMessageBaseClass::~ThreadMessageBaseClass()
 {
-    ::InterlockedDecrement(&s_liveObjects);
+    --s_liveObjects;
 }
 
 LONG ThreadMessageBaseClass::GetLiveObjectCount()
 {
-    return ::InterlockedCompareExchange(&s_liveObjects, 0, 0);
+    return s_liveObjects.load();
 }
 
 ShowMainAlertParamClass::ShowMainAlertParamClass(const char* key, UINT type, UINT helpId)

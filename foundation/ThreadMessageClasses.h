@@ -1,5 +1,6 @@
 #pragma once
 #include <afx.h>
+#include <atomic>
 #include <afxcoll.h>
 #include "CustomMessageBoxParamClass.h"
 #include "ExtHeapString.h"
@@ -187,10 +188,10 @@ public:
     T* GetRestoreList() const { return static_cast<T*>(m_restoreList); }
     void DeleteRestoreList();
 
-    volatile BOOL m_done;           // set by the restore worker when it has restored the list
-    volatile BOOL m_closeBrowser;   // set by the restore worker when restoring the list failed
-    volatile BOOL m_refused;        // set by the restore worker when the target folder is not allowed
-    volatile BOOL m_acknowledged;   // set by the browser after it has seen m_done
+    std::atomic<BOOL> m_done;          // set by the restore worker when it has restored the list
+    std::atomic<BOOL> m_closeBrowser;  // set by the restore worker when restoring the list failed
+    std::atomic<BOOL> m_refused;       // set by the restore worker when the target folder is not allowed
+    std::atomic<BOOL> m_acknowledged;  // set by the browser after it has seen m_done
     CString m_targetFolder;         // the folder the listed entries go to; empty: their original places
 
 private:

@@ -1,8 +1,10 @@
 #include "SetAndClearThreadGlobalParam.h"
 
+#include <atomic>
+
 namespace
 {
-void* volatile g_jobParam = NULL;
+std::atomic<void*> g_jobParam{NULL};
 }
 
 SetAndClearThreadGlobalParam::SetAndClearThreadGlobalParam(void* param)

@@ -1,5 +1,6 @@
 #pragma once
 #include <afx.h>
+#include <atomic>
 #include "TemporaryMemoryClass.h"
 
 class BackupRestoreFunctionClass;
@@ -45,7 +46,7 @@ struct BackupJobParam
     CMarlowenDocData* document;
     TemporaryMemoryClass<char*> keyMaterial;   // of the set's password; empty without encryption
     BOOL settingsOnly;
-    volatile int jobResult;                    // -1 running, 0 succeeded, 1 failed, 2 cancelled
+    std::atomic<int> jobResult;                // -1 running, 0 succeeded, 1 failed, 2 cancelled
     BackupJobHost* host;
     BOOL testWriteOnly;                        // set by a disc job that only test-wrote
 };

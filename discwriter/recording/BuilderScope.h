@@ -10,6 +10,7 @@
 #pragma once
 
 #include <windows.h>
+#include <atomic>
 
 #include "OvEngine.h"
 
@@ -40,6 +41,6 @@ private:
     OvDiscLayout m_hLayout;
     // Written on the user-interface thread, read by the engine's progress callback on the
     // thread inside the engine.
-    volatile HWND m_hProgressWnd;
+    std::atomic<HWND> m_hProgressWnd;
     CBuilderScope* m_pOuter;
 };

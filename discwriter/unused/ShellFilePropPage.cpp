@@ -1,5 +1,6 @@
 #include "ShellFilePropPage.h"
 
+#include <atomic>
 #include <shellapi.h>
 
 #include "SystemFunctions.h"
@@ -17,7 +18,7 @@ const DWORD kStopWaitMs = 5000;
 struct FolderTally
 {
     CRITICAL_SECTION lock;
-    volatile LONG bRun;
+    std::atomic<LONG> bRun;
     HWND hWnd;
     CString strRoot;
     ULONGLONG nBytes;
@@ -225,7 +226,7 @@ void CShellFilePropPage::StartCounting()
 void CShellFilePropPage::StopCounting()
 {
     if (m_tally)
-        InterlockedExchange(&m_tally->bRun, 0);
+        m_tally->bRun = 0;
     if (m_hThread != NULL) {
         WaitForSingleObject(m_hThread, kStopWaitMs);
         CloseHandle(m_hThread);

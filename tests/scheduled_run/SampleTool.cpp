@@ -139,7 +139,7 @@ int Restore(const CString& path, const CString& target)
         answerer.Stop();
     }
     if (param.jobResult != 0) {
-        printf("the restore failed (%d)\n", param.jobResult);
+        printf("the restore failed (%d)\n", param.jobResult.load());
         return 1;
     }
     printf("restored backup %d of %d into %s\n", param.historyIndex + 1, document.history->GetCount(),

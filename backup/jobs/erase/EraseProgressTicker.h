@@ -1,5 +1,6 @@
 #pragma once
 #include <afx.h>
+#include <atomic>
 
 class CommonThreadClass;
 
@@ -37,6 +38,6 @@ private:
     HANDLE m_stopEvent;
     HANDLE m_thread;
     DWORD m_startTime;
-    volatile BOOL m_enginePositions;
+    std::atomic<BOOL> m_enginePositions;
     BOOL m_barShown;
 };

@@ -1,5 +1,6 @@
 #include "EraseWorker.h"
 
+#include <atomic>
 #include <new>
 #include <string.h>
 #include <mmsystem.h>
@@ -29,9 +30,9 @@ const BYTE kDvdRamFlag = 0x80;
 const DWORD kPacketWrittenState = 0x10;
 
 // The worker the progress callback reports to; set only while OveBlank runs.
-EraseThreadClass* volatile g_runningEraseWorker = NULL;
+std::atomic<EraseThreadClass*> g_runningEraseWorker{NULL};
 // The elapsed-time display of the running erase, told when the engine moves the bar itself.
-EraseProgressTicker* volatile g_runningEraseTicker = NULL;
+std::atomic<EraseProgressTicker*> g_runningEraseTicker{NULL};
 
 int OVAPI AnswerEveryQueryYes(void*)
 {

@@ -18,7 +18,7 @@ enum { kEraseMinimumBlanking = 1270, kEraseFullBlanking = 1271 };
 struct EraseJobParam
 {
     EraseJobParam() : eraseMode(0), driveInfo(NULL), isShiftDown(NULL) {}
-    volatile int eraseMode;
+    int eraseMode;
     DriveInfoClass* driveInfo;
     // Whether Shift is held as the job starts (it skips the medium questions); NULL asks the
     // keyboard. Tests answer without one.

@@ -1,5 +1,6 @@
 #pragma once
 #include <afx.h>
+#include <atomic>
 #include "TemporaryMemoryClass.h"
 
 class CMarlowenDocData;
@@ -13,7 +14,7 @@ struct RestoreJobParam
     CMarlowenDocData* document;
     int historyIndex;                          // the backup to restore, in the document's history
     TemporaryMemoryClass<char*> keyMaterial;   // of the typed password; empty without encryption
-    volatile int jobResult;                    // -1 running, 0 succeeded, 1 failed, 2 cancelled
+    std::atomic<int> jobResult;                // -1 running, 0 succeeded, 1 failed, 2 cancelled
     int scope;                                 // 0 everything, 1 browse
     CString destinationFolder;                 // empty: the original places
     BackupJobHost* host;                       // profile values and the back-end of a destination kind

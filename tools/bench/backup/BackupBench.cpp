@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     printf("%-16s threads %2d  files %8llu  bytes %12llu  seconds %7.2f  cpu %7.2f  %8.1f MB/s  result %d/%d  peak working set %6.1f MiB (bound %.1f)\n",
            BenchChainName(zlib, blowfish), threads, static_cast<unsigned long long>(files),
            static_cast<unsigned long long>(bytes), elapsed / 1000.0, cpu,
-           elapsed > 0 ? bytes / 1e6 / (elapsed / 1000.0) : 0.0, param.jobResult, host.pending, peak, bound);
+           elapsed > 0 ? bytes / 1e6 / (elapsed / 1000.0) : 0.0, param.jobResult.load(), host.pending, peak, bound);
     if (param.jobResult != 0 || !incremental)
     {
         SingletonClass::DestroyInstance();
@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     const DWORD elapsed2 = ::GetTickCount() - start2;
     const double cpu2 = ProcessCpuSeconds() - cpuStart2;
     printf("%-16s files %8d  changed %6d  seconds %7.2f  cpu %7.2f  result %d/%d  ratio to full %.2f\n",
-           "incremental", index, changed, elapsed2 / 1000.0, cpu2, again.jobResult, host.pending,
+           "incremental", index, changed, elapsed2 / 1000.0, cpu2, again.jobResult.load(), host.pending,
            elapsed > 0 ? static_cast<double>(elapsed2) / elapsed : 0.0);
     SingletonClass::DestroyInstance();
     return again.jobResult == 0 ? 0 : 1;

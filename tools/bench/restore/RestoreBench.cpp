@@ -60,7 +60,7 @@ int Backup(char** argv)
     backup.keyMaterial = SetUpBenchPassword(document, blowfish);
     RunBenchJob(BackupThreadProc, &backup);
     if (backup.jobResult != 0)
-        fprintf(stderr, "backup failed: %d/%d\n", backup.jobResult, host.pending);
+        fprintf(stderr, "backup failed: %d/%d\n", backup.jobResult.load(), host.pending);
     return backup.jobResult == 0 ? 0 : 1;
 }
 
@@ -97,7 +97,7 @@ int Restore(char** argv)
     printf("%-16s threads %2d  files %8llu  bytes %12llu  seconds %7.2f  cpu %7.2f  %8.1f MB/s  result %d  peak working set %6.1f MiB\n",
            BenchChainName(zlib, blowfish), threads, static_cast<unsigned long long>(files),
            static_cast<unsigned long long>(bytes), elapsed / 1000.0, cpu,
-           elapsed > 0 ? bytes / 1e6 / (elapsed / 1000.0) : 0.0, restore.jobResult,
+           elapsed > 0 ? bytes / 1e6 / (elapsed / 1000.0) : 0.0, restore.jobResult.load(),
            memory.PeakWorkingSetSize / 1048576.0);
     return restore.jobResult == 0 ? 0 : 1;
 }
