@@ -1,11 +1,11 @@
 #include "AutosizingDialog.h"
 #include <algorithm>
+#include "SettingsSection.h"
 #include "ToolTipPairClass.h"
 
 namespace
 {
 const int kDefaultGap = 6;
-const char kSettingsSection[] = "Settings";
 
 CWnd* TopLevelAncestor(CWnd* window)
 {

@@ -1,4 +1,5 @@
 #include <afxwin.h>
+#include "SettingsSection.h"
 
 // The user's working directory preference; empty when never set or without an application.
 CString ReadWorkingDirectorySetting()
@@ -6,5 +7,5 @@ CString ReadWorkingDirectorySetting()
     CWinApp* app = AfxGetApp();
     if (app == NULL)
         return CString();
-    return app->GetProfileString("Settings", "PreferenceWorkingDirectory", NULL);
+    return app->GetProfileString(kSettingsSection, "PreferenceWorkingDirectory", NULL);
 }

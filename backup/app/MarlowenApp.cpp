@@ -24,6 +24,7 @@
 #include "PrefPropertySheet.h"
 #include "ScheduleStore.h"
 #include "SchedulePasswordProtection.h"
+#include "SettingsSection.h"
 #include "SingletonClass.h"
 #include "StatusDialog.h"
 #include "StringMapFile.h"
@@ -37,7 +38,6 @@ const char kRegistryRoot[] = "Orven";
 
 namespace
 {
-const char kSettings[] = "Settings";
 const int kMinimumScreenWidth = 800;
 const int kMinimumScreenHeight = 600;
 const int kRecentFileCount = 4;
@@ -324,7 +324,7 @@ BOOL CMarlowenApp::HoldEngineMutex(ApplicationMutexClass& mutex, const char* nam
 
 void CMarlowenApp::EmptyWorkingFolder()
 {
-    CString folder = GetProfileString(kSettings, "PreferenceWorkingDirectory", "");
+    CString folder = GetProfileString(kSettingsSection, "PreferenceWorkingDirectory", "");
     BOOL isFolder = FALSE;
     if (folder.IsEmpty() || !PathExists(folder, &isFolder) || !isFolder)
         folder = GetSystemTempFolder();

@@ -6,13 +6,13 @@
 #include "FilePath.h"
 #include "FileSystem.h"
 #include "ScheduleOwners.h"
+#include "SettingsSection.h"
 #include "SingletonClass.h"
 #include "UIString.h"
 #include "resource.h"
 
 namespace
 {
-const char kSettings[] = "Settings";
 const char kOpenedFiles[] = "OpenedFiles";
 const char kNumOfFiles[] = "NumOfFiles";
 const char kPathValue[] = "Path";
@@ -115,9 +115,9 @@ void LoadFilterGroups(CObArray& groups)
     CWinApp* app = AfxGetApp();
     if (app == NULL)
         return;
-    const int count = (int)app->GetProfileInt(kSettings, GetFilterCountValueName(), -1);
+    const int count = (int)app->GetProfileInt(kSettingsSection, GetFilterCountValueName(), -1);
     for (int number = 1; number <= count; ++number)
-        groups.Add(MakeExtensionGroup(app->GetProfileString(kSettings, GetFilterEntryValueName(number), "")));
+        groups.Add(MakeExtensionGroup(app->GetProfileString(kSettingsSection, GetFilterEntryValueName(number), "")));
 }
 
 void SaveFilterGroups(const CObArray& groups)
@@ -125,15 +125,15 @@ void SaveFilterGroups(const CObArray& groups)
     CWinApp* app = AfxGetApp();
     if (app == NULL)
         return;
-    const int oldCount = (int)app->GetProfileInt(kSettings, GetFilterCountValueName(), -1);
+    const int oldCount = (int)app->GetProfileInt(kSettingsSection, GetFilterCountValueName(), -1);
     const int newCount = (int)groups.GetSize();
-    app->WriteProfileInt(kSettings, GetFilterCountValueName(), newCount);
+    app->WriteProfileInt(kSettingsSection, GetFilterCountValueName(), newCount);
     for (int i = 0; i < newCount; ++i) {
         const CExtensionInfoClass* group = static_cast<const CExtensionInfoClass*>(groups[i]);
-        app->WriteProfileString(kSettings, GetFilterEntryValueName(i + 1), MakeExtensionGroupText(*group));
+        app->WriteProfileString(kSettingsSection, GetFilterEntryValueName(i + 1), MakeExtensionGroupText(*group));
     }
     for (int number = newCount + 1; number <= oldCount; ++number)
-        app->WriteProfileString(kSettings, GetFilterEntryValueName(number), NULL);
+        app->WriteProfileString(kSettingsSection, GetFilterEntryValueName(number), NULL);
 }
 
 // The shipped defaults: "IDS_BW_FILTER_STRING1" "IDS_BW_FILTER_STRING2" "IDS_BW_FILTER_STRING3"
@@ -157,7 +157,7 @@ void LoadDefaultFilterGroups(CObArray& groups)
 void EnsureFilterGroupsInProfile()
 {
     CWinApp* app = AfxGetApp();
-    if (app == NULL || (int)app->GetProfileInt(kSettings, GetFilterCountValueName(), -1) >= 1)
+    if (app == NULL || (int)app->GetProfileInt(kSettingsSection, GetFilterCountValueName(), -1) >= 1)
         return;
     CObArray groups;
     LoadDefaultFilterGroups(groups);

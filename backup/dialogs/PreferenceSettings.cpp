@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "FileSystem.h"
+#include "SettingsSection.h"
 #include "StringFunctions.h"
 
 namespace
 {
-const char kSection[] = "Settings";
 const int kProbeByFile = 1;
 }
 
@@ -20,7 +20,8 @@ CPreferenceSettings::CPreferenceSettings()
       volumeName("MYDATA"),
       cacheSize(8388608),
       verifyData(0),
-      limitUsbSpeed(0)
+      limitUsbSpeed(0),
+      threadCount(0)
 {
 }
 
@@ -28,31 +29,33 @@ void CPreferenceSettings::Load()
 {
     CWinApp* app = AfxGetApp();
     const CPreferenceSettings defaults;
-    workingDirectory = app->GetProfileString(kSection, "PreferenceWorkingDirectory", defaults.workingDirectory);
-    backupMode = app->GetProfileInt(kSection, "PreferenceBackupMode", defaults.backupMode);
-    restoreMode = app->GetProfileInt(kSection, "PreferenceRestoreMode", defaults.restoreMode);
-    errorPolicy = app->GetProfileInt(kSection, "PreferenceErrorPolicy", defaults.errorPolicy);
-    compressionKind = app->GetProfileInt(kSection, "PreferenceDefaultCompressionKind", defaults.compressionKind);
-    encodeKind = app->GetProfileInt(kSection, "PreferenceDefaultEncodeKind", defaults.encodeKind);
-    volumeName = app->GetProfileString(kSection, "PreferenceVolumeName", defaults.volumeName);
-    cacheSize = app->GetProfileInt(kSection, "PreferenceCacheSize", defaults.cacheSize);
-    verifyData = app->GetProfileInt(kSection, "PreferenceVerifyData", defaults.verifyData);
-    limitUsbSpeed = app->GetProfileInt(kSection, "PreferenceLimitUsbSpeed", defaults.limitUsbSpeed);
+    workingDirectory = app->GetProfileString(kSettingsSection, "PreferenceWorkingDirectory", defaults.workingDirectory);
+    backupMode = app->GetProfileInt(kSettingsSection, "PreferenceBackupMode", defaults.backupMode);
+    restoreMode = app->GetProfileInt(kSettingsSection, "PreferenceRestoreMode", defaults.restoreMode);
+    errorPolicy = app->GetProfileInt(kSettingsSection, "PreferenceErrorPolicy", defaults.errorPolicy);
+    compressionKind = app->GetProfileInt(kSettingsSection, "PreferenceDefaultCompressionKind", defaults.compressionKind);
+    encodeKind = app->GetProfileInt(kSettingsSection, "PreferenceDefaultEncodeKind", defaults.encodeKind);
+    volumeName = app->GetProfileString(kSettingsSection, "PreferenceVolumeName", defaults.volumeName);
+    cacheSize = app->GetProfileInt(kSettingsSection, "PreferenceCacheSize", defaults.cacheSize);
+    verifyData = app->GetProfileInt(kSettingsSection, "PreferenceVerifyData", defaults.verifyData);
+    limitUsbSpeed = app->GetProfileInt(kSettingsSection, "PreferenceLimitUsbSpeed", defaults.limitUsbSpeed);
+    threadCount = app->GetProfileInt(kSettingsSection, kThreadCountEntry, defaults.threadCount);
 }
 
 void CPreferenceSettings::Save() const
 {
     CWinApp* app = AfxGetApp();
-    app->WriteProfileString(kSection, "PreferenceWorkingDirectory", workingDirectory);
-    app->WriteProfileInt(kSection, "PreferenceBackupMode", backupMode);
-    app->WriteProfileInt(kSection, "PreferenceRestoreMode", restoreMode);
-    app->WriteProfileInt(kSection, "PreferenceErrorPolicy", errorPolicy);
-    app->WriteProfileInt(kSection, "PreferenceDefaultCompressionKind", compressionKind);
-    app->WriteProfileInt(kSection, "PreferenceDefaultEncodeKind", encodeKind);
-    app->WriteProfileString(kSection, "PreferenceVolumeName", volumeName);
-    app->WriteProfileInt(kSection, "PreferenceCacheSize", cacheSize);
-    app->WriteProfileInt(kSection, "PreferenceVerifyData", verifyData);
-    app->WriteProfileInt(kSection, "PreferenceLimitUsbSpeed", limitUsbSpeed);
+    app->WriteProfileString(kSettingsSection, "PreferenceWorkingDirectory", workingDirectory);
+    app->WriteProfileInt(kSettingsSection, "PreferenceBackupMode", backupMode);
+    app->WriteProfileInt(kSettingsSection, "PreferenceRestoreMode", restoreMode);
+    app->WriteProfileInt(kSettingsSection, "PreferenceErrorPolicy", errorPolicy);
+    app->WriteProfileInt(kSettingsSection, "PreferenceDefaultCompressionKind", compressionKind);
+    app->WriteProfileInt(kSettingsSection, "PreferenceDefaultEncodeKind", encodeKind);
+    app->WriteProfileString(kSettingsSection, "PreferenceVolumeName", volumeName);
+    app->WriteProfileInt(kSettingsSection, "PreferenceCacheSize", cacheSize);
+    app->WriteProfileInt(kSettingsSection, "PreferenceVerifyData", verifyData);
+    app->WriteProfileInt(kSettingsSection, "PreferenceLimitUsbSpeed", limitUsbSpeed);
+    app->WriteProfileInt(kSettingsSection, kThreadCountEntry, threadCount);
 }
 
 int CPreferenceSettings::RestoreModeToItem(int value)

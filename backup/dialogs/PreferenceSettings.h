@@ -55,4 +55,5 @@ public:
     int cacheSize;
     int verifyData;
     int limitUsbSpeed;
+    int threadCount;   // threads a job converts files on; 0: one for each processor
 };

@@ -15,6 +15,7 @@
 #include "FileSetArrayClass.h"
 #include "ObjectSetArrayClass.h"
 #include "RecordFileSource.h"
+#include "SettingsSection.h"
 #include "TaggedRecordEncoding.h"
 #include "TemporaryFolders.h"
 #include "WindowedFile.h"
@@ -89,9 +90,9 @@ void CMarlowenDocData::InitializeHeader()
     header.passwordHint.Empty();
     header.setId = (int)time(NULL);
     header.backupNumber = 0;
-    header.compressionKind = host.GetProfileInt("Settings", "PreferenceDefaultCompressionKind",
+    header.compressionKind = host.GetProfileInt(kSettingsSection, "PreferenceDefaultCompressionKind",
                                                 kDefaultCompressionKind);
-    header.encryptionKind = host.GetProfileInt("Settings", "PreferenceDefaultEncodeKind",
+    header.encryptionKind = host.GetProfileInt(kSettingsSection, "PreferenceDefaultEncodeKind",
                                                kDefaultEncryptionKind);
     header.isBackupCopy = FALSE;
     version = 2;

@@ -2,6 +2,7 @@
 
 #include "BackupJobHost.h"
 #include "CommonThreadErrorClass.h"
+#include "SettingsSection.h"
 #include "SingletonClass.h"
 #include "UIString.h"
 
@@ -18,7 +19,7 @@ BackupThreadClass::BackupThreadClass(StatusThreadRecord* record, BackupJobHost* 
     GetUIString(ignoreErrorText, 0, "IDS_LOG_BACKING_UP_FILE_IGNORE_ERROR");
     GetUIString(dontIgnoreErrorText, 0, "IDS_LOG_BACKING_UP_FILE_DONT_IGNORE_ERROR");
     if (host != NULL)
-        ignoreErrors = host->GetProfileInt("Settings", "PreferenceErrorPolicy", 0) == 1;
+        ignoreErrors = host->GetProfileInt(kSettingsSection, "PreferenceErrorPolicy", 0) == 1;
     if (SingletonClass* context = SingletonClass::GetInstance())
         context->ReadExplorerHiddenFileSettings();
 }

@@ -14,6 +14,7 @@
 #include "PageHost.h"
 #include "PasswordKey.h"
 #include "RestorePasswordDialog.h"
+#include "SettingsSection.h"
 #include "StringFunctions.h"
 #include "TextEncoding.h"
 #include "UIString.h"
@@ -134,8 +135,8 @@ void CMainBackupPage::OnStartBackup()
         doc.header.passwordHint.Empty();
         doc.header.setId = (int)time(NULL);
         doc.header.backupNumber = 0;
-        doc.header.compressionKind = jobHost->GetProfileInt("Settings", "PreferenceDefaultCompressionKind", 1001);
-        doc.header.encryptionKind = jobHost->GetProfileInt("Settings", "PreferenceDefaultEncodeKind", kNoEncryption);
+        doc.header.compressionKind = jobHost->GetProfileInt(kSettingsSection, "PreferenceDefaultCompressionKind", 1001);
+        doc.header.encryptionKind = jobHost->GetProfileInt(kSettingsSection, "PreferenceDefaultEncodeKind", kNoEncryption);
         doc.header.isBackupCopy = FALSE;
         doc.version = 2;
     };
@@ -200,8 +201,8 @@ void CMainBackupPage::OnStartBackup()
         if (dot > 0)
             proposed = proposed.Left(dot);
         CNewDocumentDialog dialog(proposed, &names,
-                                  jobHost->GetProfileInt("Settings", "PreferenceDefaultCompressionKind", 1001),
-                                  jobHost->GetProfileInt("Settings", "PreferenceDefaultEncodeKind", kNoEncryption),
+                                  jobHost->GetProfileInt(kSettingsSection, "PreferenceDefaultCompressionKind", 1001),
+                                  jobHost->GetProfileInt(kSettingsSection, "PreferenceDefaultEncodeKind", kNoEncryption),
                                   CString(), this);
         if (dialog.DoModal() != IDOK) {
             abandon = kPendingCancelled;

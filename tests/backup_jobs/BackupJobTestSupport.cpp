@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include "BackupFileCollectionClass.h"
+#include "SettingsSection.h"
 #include "BackupInfoClass.h"
 #include "CConvertDataBaseClass.h"
 #include "CConvertDataInstanceArrayClass.h"
@@ -307,7 +308,7 @@ int TestJobHost::GetProfileInt(const char*, const char* key, int defaultValue)
         return backupMode;
     if (strcmp(key, "PreferenceErrorPolicy") == 0)
         return errorPolicy;
-    if (strcmp(key, "PreferenceThreadCount") == 0)
+    if (strcmp(key, kThreadCountEntry) == 0)
         return threads;
     return defaultValue;
 }

@@ -6,6 +6,7 @@
 #include "ConvertChainFunctions.h"
 #include "BackupInfoClass.h"
 #include "DestinationClass.h"
+#include "SettingsSection.h"
 #include "FileSetArrayClass.h"
 #include "FileSetInfoClass.h"
 #include "FileSystem.h"
@@ -33,7 +34,7 @@ int BenchJobHost::GetProfileInt(const char*, const char* key, int defaultValue)
     if (m_ignoreErrors && strcmp(key, "PreferenceErrorPolicy") == 0)
         return 1;
     // The converting threads: FC_BENCH_THREADS when set, else one per processor.
-    if (strcmp(key, "PreferenceThreadCount") == 0)
+    if (strcmp(key, kThreadCountEntry) == 0)
     {
         const char* threads = getenv("FC_BENCH_THREADS");
         return threads != NULL ? atoi(threads) : defaultValue;

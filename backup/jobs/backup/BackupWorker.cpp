@@ -29,6 +29,7 @@
 #include "OVEngineFunctionClass.h"
 #include "PasswordKey.h"
 #include "SetAndClearThreadGlobalParam.h"
+#include "SettingsSection.h"
 #include "SizeText.h"
 #include "StatusDialog.h"
 #include "StatusError.h"
@@ -324,7 +325,7 @@ void BackupWorker::Run()
 void BackupWorker::Prepare()
 {
     // 1 - 3: job, working folder, backup date.
-    m_backupMode = m_host->GetProfileInt("Settings", "PreferenceBackupMode", 1);
+    m_backupMode = m_host->GetProfileInt(kSettingsSection, "PreferenceBackupMode", 1);
     m_workingFolderId = CreateTemporaryFolder();
     if (!ShowsMessages())
         m_job.ignoreErrors = TRUE;

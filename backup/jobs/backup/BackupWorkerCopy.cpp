@@ -14,6 +14,7 @@
 #include "JobThreadCount.h"
 #include "MarlowenDocData.h"
 #include "ObjectInfoClass.h"
+#include "SettingsSection.h"
 #include "SizeText.h"
 #include "StatusError.h"
 #include "UILanguage.h"
@@ -134,7 +135,7 @@ void BackupWorker::CopyFiles()
         for (int i = 0; i < count; ++i)
             if (CopiesData(*m_copyList, i))
                 ++m_filesToCopy;
-        const int threads = GetJobThreadCount(m_host->GetProfileInt("Settings", "PreferenceThreadCount", 0));
+        const int threads = GetJobThreadCount(m_host->GetProfileInt(kSettingsSection, kThreadCountEntry, 0));
         CFileConvertPool pool;
         if (!pool.Start(threads, m_document->header.compressionKind, m_document->header.encryptionKind,
                         m_param->keyMaterial.m_buffer, m_param->keyMaterial.m_size, threads * kBudgetPerThread, &m_job))

@@ -16,11 +16,11 @@
 #include "FileAttributeInfo.h"
 #include "FilePath.h"
 #include "OvEngineClass.h"
+#include "SettingsSection.h"
 #include "StatusError.h"
 
 namespace
 {
-const char kSettings[] = "Settings";
 const char kDefaultVolumeLabel[] = "MYDATA";
 const int kDefaultCacheSize = 0x800000;
 const int kFileSystemKind = 5;
@@ -156,11 +156,11 @@ void OVEngineFunctionClass::ReadDiscPreferences()
     StoreText(workingFolderText, workingFolder.GetPath());
     CString label = kDefaultVolumeLabel;
     if (m_host != NULL)
-        label = m_host->GetProfileString(kSettings, "PreferenceVolumeName", kDefaultVolumeLabel);
+        label = m_host->GetProfileString(kSettingsSection, "PreferenceVolumeName", kDefaultVolumeLabel);
     StoreText(volumeLabel, MakeVolumeLabel(label));
-    cacheSize = m_host != NULL ? m_host->GetProfileInt(kSettings, "PreferenceCacheSize", kDefaultCacheSize)
+    cacheSize = m_host != NULL ? m_host->GetProfileInt(kSettingsSection, "PreferenceCacheSize", kDefaultCacheSize)
                                : kDefaultCacheSize;
-    verifyData = m_host != NULL && m_host->GetProfileInt(kSettings, "PreferenceVerifyData", 0) == 1;
+    verifyData = m_host != NULL && m_host->GetProfileInt(kSettingsSection, "PreferenceVerifyData", 0) == 1;
 }
 
 BOOL OVEngineFunctionClass::OpenForWrite(CDestinationClass* destination, int analysis)
@@ -189,7 +189,7 @@ BOOL OVEngineFunctionClass::Open(CDestinationClass*, int analysis, BOOL writing)
             throw StatusError::Failure;
         ReadDiscPreferences();
         OV_ENGINE(OveSetTempDir)(reinterpret_cast<const char*>(workingFolderText.m_buffer));
-        const int limitUsb = m_host != NULL ? m_host->GetProfileInt(kSettings, "PreferenceLimitUsbSpeed", 0) : 0;
+        const int limitUsb = m_host != NULL ? m_host->GetProfileInt(kSettingsSection, "PreferenceLimitUsbSpeed", 0) : 0;
         OV_ENGINE(CdrSetNoUsbLimit)(limitUsb == 0 ? TRUE : FALSE);
         if (writing && !AskWriteSettings(m_host != NULL ? m_host->GetSelectedDriveInfo() : NULL))
             throw StatusError::Failure;

@@ -3,8 +3,6 @@
 #include "DriveClass.h"
 #include "OvEngineClass.h"
 
-const char kSettingsSection[] = "Settings";
-
 namespace
 {
 

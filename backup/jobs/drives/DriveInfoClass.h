@@ -3,6 +3,7 @@
 #include <afx.h>
 
 #include "ExtHeapString.h"
+#include "SettingsSection.h"
 
 // Profile integers of section "Settings": the application reads and writes them through its
 // profile; tests give a map.
@@ -39,4 +40,3 @@ private:
     DriveInfoClass& operator=(const DriveInfoClass&);
 };
 
-extern const char kSettingsSection[];

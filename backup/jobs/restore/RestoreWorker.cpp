@@ -37,6 +37,7 @@
 #include "RestoreListWalk.h"
 #include "RestoreTemporaryFiles.h"
 #include "RestoreThreadClass.h"
+#include "SettingsSection.h"
 #include "StatusDialog.h"
 #include "SystemTimeText.h"
 #include "ThreadMessageClasses.h"
@@ -422,13 +423,13 @@ void RestoreWorker::Run()
     m_thread.WriteLogRaw(line + "\r\n");
     RemoveTemporaryFilesLeft();
 
-    m_thread.ignoreErrors = m_param.host != NULL && m_param.host->GetProfileInt("Settings", "PreferenceErrorPolicy", 0) == 1;
+    m_thread.ignoreErrors = m_param.host != NULL && m_param.host->GetProfileInt(kSettingsSection, "PreferenceErrorPolicy", 0) == 1;
     m_thread.overwriteMode =
-        m_param.host != NULL ? m_param.host->GetProfileInt("Settings", "PreferenceRestoreMode", kRestoreAskIfNewer)
+        m_param.host != NULL ? m_param.host->GetProfileInt(kSettingsSection, "PreferenceRestoreMode", kRestoreAskIfNewer)
                              : kRestoreAskIfNewer;
     // As many decoding threads as the backup converts on.
     m_thread.threadCount =
-        GetJobThreadCount(m_param.host != NULL ? m_param.host->GetProfileInt("Settings", "PreferenceThreadCount", 0) : 0);
+        GetJobThreadCount(m_param.host != NULL ? m_param.host->GetProfileInt(kSettingsSection, kThreadCountEntry, 0) : 0);
     m_thread.keyMaterial = &m_param.keyMaterial;
     m_thread.destinationFolder = m_param.scope == 0 ? m_param.destinationFolder : CString();
 

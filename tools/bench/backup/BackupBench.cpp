@@ -10,6 +10,7 @@
 #include "JobBench.h"
 #include "JobThreadCount.h"
 #include "MarlowenDocData.h"
+#include "SettingsSection.h"
 #include "SingletonClass.h"
 
 class CBenchApp : public CWinApp
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
     memory.cb = sizeof(memory);
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof(memory));
     const double peak = memory.PeakWorkingSetSize / 1048576.0;
-    const int threads = GetJobThreadCount(host.GetProfileInt("Settings", "PreferenceThreadCount", 0));
+    const int threads = GetJobThreadCount(host.GetProfileInt(kSettingsSection, kThreadCountEntry, 0));
     // Large files: the pieces in flight and each thread's chain; many small files: their entries.
     const bool smallFiles = files > 0 && bytes / files < 64 * 1024;
     const double bound = 64.0 + (smallFiles ? files * 300.0 / 1048576.0 : 16.0 * threads);

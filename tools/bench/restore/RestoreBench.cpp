@@ -14,6 +14,7 @@
 #include "JobThreadCount.h"
 #include "MarlowenDocData.h"
 #include "RestoreWorker.h"
+#include "SettingsSection.h"
 #include "SingletonClass.h"
 
 class CBenchApp : public CWinApp
@@ -93,7 +94,7 @@ int Restore(char** argv)
     PROCESS_MEMORY_COUNTERS memory = {};
     memory.cb = sizeof(memory);
     ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof(memory));
-    const int threads = GetJobThreadCount(host.GetProfileInt("Settings", "PreferenceThreadCount", 0));
+    const int threads = GetJobThreadCount(host.GetProfileInt(kSettingsSection, kThreadCountEntry, 0));
     printf("%-16s threads %2d  files %8llu  bytes %12llu  seconds %7.2f  cpu %7.2f  %8.1f MB/s  result %d  peak working set %6.1f MiB\n",
            BenchChainName(zlib, blowfish), threads, static_cast<unsigned long long>(files),
            static_cast<unsigned long long>(bytes), elapsed / 1000.0, cpu,
