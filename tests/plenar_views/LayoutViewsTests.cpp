@@ -119,7 +119,7 @@ TEST_F(LayoutViewsTest, TrackNodesHaveTheirOwnColumns)
     Tree().SelectItem(pAudio->m_hItem);
     Pump();
     EXPECT_EQ(kListAudio, m_state.m_nListMode);
-    EXPECT_EQ((std::vector<std::string>{"No.", "Title", "Length", "Start", "End"}), Headers());
+    EXPECT_EQ((std::vector<std::string>{"No.", "Title", "Length", "Pause Before", "Pause After"}), Headers());
     EXPECT_EQ(0u, m_pList->GetStyle() & LVS_EDITLABELS);
     EXPECT_NE(0u, List().GetExtendedStyle() & LVS_EX_FULLROWSELECT);
 
@@ -197,6 +197,9 @@ TEST_F(LayoutViewsTest, CdTextTitlesShowOnTheAudioNodeAndItsRows)
     // With CD-TEXT: the disc's title and performer label the node, the tracks' titles the rows.
     m_state.m_nCdTextCap = 1;
     m_state.m_bCdTextEnglish = 1;
+    // A disc without title and performer keeps the node's plain name.
+    m_pDoc->TrackTextsChanged();
+    EXPECT_EQ("Audio", std::string((LPCSTR)Tree().GetItemText(pAudio->m_hItem)));
     BYTE header[OV_DISC_HEADER_SIZE] = {};
     DiscMgrGetDiscHeader(m_pDoc->GetLayout(), header);
     strcpy((char*)header + 232, "Sunday");

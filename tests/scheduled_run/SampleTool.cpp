@@ -161,6 +161,13 @@ int TrayMenu(const CString& action)
         return 1;
     }
     if (action == "open") {
+        // The menu opens at the cursor: put it on the icon's place, at the notification area's
+        // right end (the screen's bottom right corner without a task bar).
+        RECT tray = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+        HWND taskBar = ::FindWindowA("Shell_TrayWnd", NULL);
+        if (taskBar == NULL || !::IsWindowVisible(taskBar) || !::GetWindowRect(taskBar, &tray))
+            tray.top = tray.bottom - 24;
+        ::SetCursorPos(tray.right - 16, (tray.top + tray.bottom) / 2);
         ::PostMessageA(daemon, WM_USER + 1, 0, WM_RBUTTONUP);
         HWND menu = NULL;
         testing::AssertionResult shown = WaitUntil("the tray menu", [&] {
