@@ -1,6 +1,7 @@
 // The layout's tree and list views in a test frame over a real document: folders in the tree,
 // entries with their columns in the list, the list following the tree's selection, renaming
 // in both views with invalid names refused, and deleting from either view.
+#include "RecordField.h"
 #include "ViewsFixture.h"
 
 #include <stdlib.h>
@@ -149,6 +150,18 @@ TEST_F(LayoutViewsTest, AudioTracksShowTheirRecordsAndMoveUpAndDown)
     EXPECT_EQ((std::vector<std::string>{" 1", " 2", " 3"}), Column(0));
     const std::vector<std::string> titles = Column(1);
     EXPECT_EQ((std::vector<std::string>{"00:02:00", "00:04:00", "00:06:00"}), Column(2));
+    // The pause columns show the pauses before and after each track that its properties give.
+    OvElement pSecond = DiscMgrGetNthElement(m_pDoc->GetLayout(), m_pDoc->GetElementIndex(kEntryAudio, 1));
+    ASSERT_TRUE(pSecond != NULL);
+    BYTE trackHeader[OV_TRACK_HEADER_SIZE] = {};
+    ASSERT_TRUE(m_pDoc->GetTrackHeader(pSecond, trackHeader));
+    PutRecordDword(trackHeader, 24, 3 * 75 + 10);   // before
+    PutRecordDword(trackHeader, 28, 75 + 2);        // after
+    m_pDoc->ApplyTrackProperties(pSecond, trackHeader, NULL);
+    Pump();
+    m_pList->RefreshRow(1);
+    EXPECT_EQ((std::vector<std::string>{"00:00:00", "00:03:10", "00:00:00"}), Column(3));
+    EXPECT_EQ((std::vector<std::string>{"00:00:00", "00:01:02", "00:00:00"}), Column(4));
 
     SelectOnly(0);
     EXPECT_FALSE(m_pList->CanMoveTrack(-1));
