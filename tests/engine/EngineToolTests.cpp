@@ -243,10 +243,12 @@ protected:
 // Only a DVD+RW offers the format kind, and only where it is offered does the format run.
 TEST_F(EngineEraseTest, TheFormatKindIsOfferedAndPerformedOnADvdPlusRwOnly)
 {
+    // A pass over the whole disc at 4 x 1,385,000 bytes per second on a DVD, 4 x 153,600 on a CD.
     const struct {
         const char* medium;
         uint32_t formatable;
-    } cases[] = {{"CD-RW", 0}, {"DVD-RW", 0}, {"DVD+RW", 1}};
+        uint64_t bytesPerSecond;
+    } cases[] = {{"CD-RW", 0, 4 * 153600ull}, {"DVD-RW", 0, 4 * 1385000ull}, {"DVD+RW", 1, 4 * 1385000ull}};
     for (const auto& c : cases) {
         EngineFolder::Get().MediumFolder("one", RecordedMedium(c.medium, 0));
         _tagCdrDiscInfo info;
@@ -255,6 +257,7 @@ TEST_F(EngineEraseTest, TheFormatKindIsOfferedAndPerformedOnADvdPlusRwOnly)
         EXPECT_EQ(c.formatable, info.dwFormatable) << c.medium;
         int seconds = -1;
         EXPECT_NE(0, OV(CdrGetBlankInfo)(m_handle, OV_BLANK_FORMAT, &seconds, 4)) << c.medium;
+        EXPECT_EQ(int(uint64_t(info.dwCapacity) * 2048 / c.bytesPerSecond), seconds) << c.medium;
         EXPECT_GT(seconds, 0) << c.medium;
 
         EraseEvents seen;
