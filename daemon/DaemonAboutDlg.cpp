@@ -66,11 +66,15 @@ CString CDaemonAboutDlg::GetProductLine()
 void CDaemonAboutDlg::InitializeTexts()
 {
     CWnd* picture = GetDlgItem(IDC_DAEMON_ABOUT_PICTURE);
-    if (picture != NULL && m_defaultBitmap.LoadBitmap(IDB_DAEMON_ABOUT_PICTURE)) {
-        picture->ModifyStyle(SS_TYPEMASK, SS_BITMAP);
-        picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)(HBITMAP)m_defaultBitmap.GetSafeHandle());
-    }
     if (picture != NULL) {
+        CRect area;
+        picture->GetWindowRect(&area);
+        ScreenToClient(&area);
+        picture->ModifyStyle(SS_TYPEMASK, SS_BITMAP);
+        if (m_defaultBitmap.LoadBitmap(IDB_DAEMON_ABOUT_PICTURE))
+            picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)(HBITMAP)m_defaultBitmap.GetSafeHandle());
+        // The bitmap style sizes the control to the bitmap: the picture area stays as laid out.
+        picture->MoveWindow(&area);
         const BOOL shift = ::GetKeyState(VK_SHIFT) < 0;
         ShowAboutPicture(picture, m_pictureBitmap, shift ? ChooseShiftPicture(rand()) : CString());
     }

@@ -94,6 +94,7 @@ void CScheduleListDialog::InitializeTexts()
     SetItemTextWithToolTip(this, IDC_SCHEDULE_LIST_DELETE, LoadMapString("IDS_SCHEDULE_LIST_DELETE_BUTTON"));
 
     PrepareList(m_scheduleList, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    m_scheduleList.SetEmptyHint(LoadMapString("IDS_SCHEDULE_LIST_EMPTY"));
     PrepareList(m_executeList, LVS_EX_FULLROWSELECT);
 
     const int gap = GetItemGap(IDOK, IDCANCEL);

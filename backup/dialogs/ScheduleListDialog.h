@@ -3,6 +3,7 @@
 #include <afxwin.h>
 #include <afxcmn.h>
 #include "AutosizingDialog.h"
+#include "HintListCtrl.h"
 #include "ScheduleDocumentChooser.h"
 #include "ScheduleHolderClass.h"
 
@@ -60,7 +61,7 @@ protected:
     BOOL SaveSchedules(BOOL& anyEnabled);
     void RemoveLine(int line);
 
-    CListCtrl m_scheduleList;
+    CHintListCtrl m_scheduleList;
     CListCtrl m_executeList;
     BOOL m_fillingList;
 };

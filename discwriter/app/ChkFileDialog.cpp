@@ -40,6 +40,23 @@ CString CChkFileDialog::ShortenForMessage(LPCTSTR pszPath)
     return szText;
 }
 
+void CChkFileDialog::SplitChosenFiles(LPCTSTR pszNames, CStringArray& paths)
+{
+    paths.RemoveAll();
+    if (pszNames == NULL || *pszNames == 0)
+        return;
+    LPCTSTR pszName = pszNames + lstrlenA(pszNames) + 1;
+    if (*pszName == 0) {
+        paths.Add(pszNames);
+        return;
+    }
+    CString strFolder = pszNames;
+    if (strFolder.Right(1) != _T("\\"))
+        strFolder += _T("\\");
+    for (; *pszName != 0; pszName += lstrlenA(pszName) + 1)
+        paths.Add(strFolder + pszName);
+}
+
 void CChkFileDialog::ShowTooLong(const CString& strShortened)
 {
     CString strMessage;

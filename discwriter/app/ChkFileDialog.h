@@ -17,6 +17,10 @@ public:
     // The text message 61463 shows for a path that is too long: its first 100 characters
     // and "..".
     static CString ShortenForMessage(LPCTSTR pszPath);
+    // The files a chooser returned: one path, or (when it took several names) the folder
+    // followed by the names, each ended by a zero and the list by a second zero.
+    static void SplitChosenFiles(LPCTSTR pszNames, CStringArray& paths);
+    void GetChosenFiles(CStringArray& paths) const { SplitChosenFiles(m_pNames, paths); }
 
 protected:
     // Shows the refusal; the test program records it instead.

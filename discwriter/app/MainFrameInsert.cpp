@@ -53,13 +53,22 @@ void CMainFrame::OnInsertWaveFiles()
         ShowMessage(IDS_AUDIO_ON_CD_EXTRA, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    CString strPath = AskFileToInsert(_T("*.wav"), strFilter);
+    CChkFileDialog dlg(TRUE, NULL, _T("*.wav"), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, strFilter, this);
+    ResumeUpdateTimer(FALSE);
+    const INT_PTR nResult = dlg.DoModal();
+    ResumeUpdateTimer(TRUE);
     CPlenarDoc* pDoc = GetLayoutDocument();
-    if (strPath.IsEmpty() || pDoc == NULL)
+    if (nResult != IDOK || pDoc == NULL)
         return;
-    // Inserted as an audio track: a drop would put the file into a data layout's folder.
+    // A chooser that took several names gives them all, each an audio track in their order:
+    // a drop would put the files into a data layout's folder.
+    CStringArray paths;
+    dlg.GetChosenFiles(paths);
+    if (paths.GetSize() == 0)
+        return;
     pDoc->SaveSelection();
-    pDoc->InsertDropIcon(kInsertAudio, strPath);
+    for (INT_PTR i = 0; i < paths.GetSize(); ++i)
+        pDoc->InsertDropIcon(kInsertAudio, paths[i]);
     pDoc->RestoreSelection();
     if (m_nLayoutMode == kModeStart || m_nLayoutMode == kModeCollapsed)
         SetLayoutMode(kModeTreeAndList);

@@ -276,7 +276,7 @@ int CMainFrame::DoRecord()
     in.bDvd = info.bDvd;
     in.dwDiscState = info.dwDiscState;
     in.bForceMode0 = info.reserved68[0] != 0;
-    in.bForceMode1 = (info.reserved72[2] & 0xFF) != 0;
+    in.bForceMode1 = (info.dwFormatable & 0xFF) != 0;
     in.nWriteMode = state.m_nWriteMode;
     in.dwWriteModeCap = (DWORD)CdrGetWriteModeCap(nRecorder);
     in.nRestrictedOverwriteCap = CdrGetRestrictedOverwriteCap(nRecorder);
@@ -377,7 +377,7 @@ int CMainFrame::DoRecord()
     }
 
     // A disc at once without the dummy lead-out for UDF unless the medium asks otherwise.
-    Udf102SetDummyLeadOut(nWriteMode == 1 && (info.reserved72[2] & 0xFF) == 0 && info.cDvdWriteFlags == 0 ? 1 : 0);
+    Udf102SetDummyLeadOut(nWriteMode == 1 && (info.dwFormatable & 0xFF) == 0 && info.cDvdWriteFlags == 0 ? 1 : 0);
     if (!HasElement(pDoc->GetLayout(), DMNODE_ISO9660) || state.m_nDataMode2)
         InfoSetVerifyMode(&m_writeOptions, 0);
     SwitchEnhancedMode2(pDoc->GetLayout());

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "BuilderScope.h"
 #include "OvRecording.h"
 #include "OvTools.h"
 #include "PacketDriver.h"
@@ -11,7 +12,6 @@
 namespace {
 
 const int kAnySpeed = 0xFFFF;
-const int kThirdKindOffset = 80;   // disc record word that offers the third erase kind
 
 } // namespace
 
@@ -55,9 +55,7 @@ void CEraseDiscDlg::SplitEraseTime(int nSeconds, int& nMinutes, int& nRest)
 
 BOOL CEraseDiscDlg::OffersThirdKind() const
 {
-    uint32_t value;
-    memcpy(&value, reinterpret_cast<const BYTE*>(&m_disc) + kThirdKindOffset, 4);
-    return value != 0;
+    return m_disc.dwFormatable != 0;
 }
 
 BOOL CEraseDiscDlg::OnInitDialog()
@@ -124,8 +122,11 @@ int RunEraseDisc(int nRecorder, const _tagCdrDiscInfo& disc, BOOL bQuickDisabled
         if (pnReleasedDrive != NULL)
             *pnReleasedDrive = nDrive;
     }
-    // The progress display with its Cancel follows the erase.
+    // The progress display with its Cancel follows the erase, titled for it.
     ProgressShow(1);
+    const HWND hProgress = CBuilderScope::CurrentProgressWindow();
+    if (::IsWindow(hProgress))
+        ::SetWindowText(hProgress, LoadToolText(IDS_ERASE_PROGRESS_TITLE));
     const int nResult = DiscMgrBlankDisc(nRecorder, dlg.m_nSpeed == -1 ? kAnySpeed : dlg.m_nSpeed,
                                          CEraseDiscDlg::EraseKindOfChoice(dlg.m_nChoice), 0);
     ProgressShow(0);

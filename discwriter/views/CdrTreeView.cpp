@@ -1089,7 +1089,11 @@ void CCdrTreeView::UpdateAudioLabel()
     m_strDiscTitle = texts.GetText(CCdTextBlock::Title(bSecondBlock));
     m_strDiscPerformer = texts.GetText(CCdTextBlock::Performer(bSecondBlock));
     CString strLabel;
-    strLabel.Format("%s / %s", (LPCSTR)m_strDiscTitle, (LPCSTR)m_strDiscPerformer);
+    // A disc without CD-TEXT keeps the node's plain name rather than a lone separator.
+    if (m_strDiscTitle.IsEmpty() && m_strDiscPerformer.IsEmpty())
+        strLabel = "Audio";
+    else
+        strLabel.Format("%s / %s", (LPCSTR)m_strDiscTitle, (LPCSTR)m_strDiscPerformer);
     pAudio->SetLabel(strLabel);
     if (pAudio->m_hItem != NULL)
         GetTreeCtrl().SetItemText(pAudio->m_hItem, pAudio->m_szName);

@@ -639,11 +639,14 @@ int OVAPI DiscMgrRmIsoImg(void)
 
 int OVAPI DiscMgrRmCdTextImg(void) { return 1; }
 
-// Blanks a rewritable medium: kind 1 minimum (the sessions are forgotten), 0 full.
-int OVAPI OveBlank(int handle, int kind)
+} // extern "C"
+
+// Blanks a rewritable medium: kind 1 minimum (the sessions are forgotten), 0 full, 7 the
+// format of a medium that offers it (all of it cleared, as a full blank).
+int BlankMedium(int handle, int kind)
 {
     try {
-        if (!EngineStarted() || (kind != 0 && kind != 1))
+        if (!EngineStarted() || (kind != 0 && kind != 1 && kind != 7))
             return 0;
         _tagCdrDiscInfo info;
         memset(&info, 0, sizeof(info));
@@ -653,34 +656,53 @@ int OVAPI OveBlank(int handle, int kind)
             RaiseError(0x202, 2, 0x3A, 0x00, 0xFFFFFFFFu);
             return 0;
         }
-        if (!info.dwErasable) {
+        if (!info.dwErasable || (kind == 7 && !info.dwFormatable)) {
             RaiseError(0x205, 5, 0x30, 0x05, 0xFFFFFFFFu);
             return 0;
         }
-        RaiseProgress(OV_PROGRESS_WHO, 0, kind == 0 ? "Erasing the whole disc" : "Erasing the disc");
+        const bool whole = kind != 1;
+        RaiseProgress(OV_PROGRESS_WHO, 0,
+                      kind == 7 ? "Formatting the disc" : (kind == 0 ? "Erasing the whole disc" : "Erasing the disc"));
         RaiseProgress(OV_PROGRESS_UPPER_SHOW, 0, nullptr);
-        const int steps = kind == 0 ? 20 : 4;
-        // The EraseTime fault makes the erase take that many milliseconds, as a real one does.
-        const int stepMs = OvdGetFault(handle, "EraseTime", 0) / steps;
-        for (int step = 1; step <= steps; ++step) {
-            if (stepMs > 0)
-                Sleep(static_cast<DWORD>(stepMs));
-            RaiseProgress(OV_PROGRESS_UPPER_POS, static_cast<uint32_t>(step * 1000 / steps), nullptr);
+        // The EraseTime fault makes the erase take that many milliseconds, as a real one does;
+        // the progress is told at least every quarter second, so a display keeps painting and
+        // a stop is heard at once.
+        const int kReportMs = 250;
+        const int eraseMs = OvdGetFault(handle, "EraseTime", 0);
+        int steps = whole ? 20 : 4;
+        if (eraseMs / kReportMs + 1 > steps)
+            steps = eraseMs / kReportMs + 1;
+        const int stepMs = eraseMs > 0 ? eraseMs / steps : 0;
+        RaiseProgress(OV_PROGRESS_UPPER_POS, 0, nullptr);
+        for (int step = 0; step <= steps; ++step) {
+            if (step > 0) {
+                if (stepMs > 0)
+                    Sleep(static_cast<DWORD>(stepMs));
+                RaiseProgress(OV_PROGRESS_UPPER_POS, static_cast<uint32_t>(int64_t(step) * 1000 / steps), nullptr);
+            }
             if (!RaiseProgress(OV_PROGRESS_CONTINUE, 0, nullptr)) {
                 RaiseProgress(OV_PROGRESS_UPPER_HIDE, 0, nullptr);
                 return 0;
             }
         }
         RaiseProgress(OV_PROGRESS_UPPER_HIDE, 0, nullptr);
-        if (!OvdBlankMedium(handle, kind == 0 ? 1 : 0)) {
+        if (!OvdBlankMedium(handle, whole ? 1 : 0)) {
             RaiseError(0x205, 3, 0x0C, 0x00, 0xFFFFFFFFu);
             return 0;
         }
-        Report(kind == 0 ? "The disc was erased completely.\n" : "The disc was erased.\n");
+        Report(kind == 7 ? "The disc was formatted.\n"
+                         : (kind == 0 ? "The disc was erased completely.\n" : "The disc was erased.\n"));
         return 1;
     } catch (...) {
         return 0;
     }
+}
+
+extern "C" {
+
+int OVAPI OveBlank(int handle, int kind)
+{
+    return kind == 0 || kind == 1 ? BlankMedium(handle, kind) : 0;
 }
 
 // Selectors: DVD-RAM writing (answer nonzero when the recorder writes it; the medium check's

@@ -43,6 +43,9 @@ void RaiseError(uint32_t code, uint8_t senseKey, uint8_t asc, uint8_t ascq, uint
 uint32_t WriteCacheBatches(uint32_t least, uint32_t batchBytes);
 // WAV files the engine writes carry the extensible format header.
 bool WaveNewFormat();
+// Blanks a rewritable medium with progress: kind 1 minimum, 0 full, 7 format (only a medium
+// whose disc information offers it). 0 when refused, failed or stopped.
+int BlankMedium(int handle, int kind);
 // Adds a line to the engine's report.
 void Report(const std::string& text);
 // The engine's text for a message code, "" when there is none.

@@ -60,10 +60,11 @@ int OVAPI CdrGetNextTrackInfo(int handle, _tagCdrTrackInfo* info)
 
 int OVAPI DiscMgrBlankDisc(int handle, int, int kind, int)
 {
-    // The virtual recorders erase at their one speed; the format kind is not offered by them.
-    if (kind != OV_BLANK_FULL && kind != OV_BLANK_QUICK)
+    // The virtual recorders erase at their one speed; the format kind only where the medium
+    // offers it (a DVD+RW).
+    if (kind != OV_BLANK_FULL && kind != OV_BLANK_QUICK && kind != OV_BLANK_FORMAT)
         return 0;
-    return OveBlank(handle, kind);
+    return BlankMedium(handle, kind);
 }
 
 int OVAPI LibBeep(void)

@@ -149,6 +149,7 @@ void FillDiscInfo(const RecorderSlot& slot, const MediumState& medium, _tagCdrDi
     info->bDvd = medium.IsDvd() ? 1 : 0;
     info->cDvdWriteFlags = static_cast<int8_t>(medium.discFlags);
     info->dwWriteProtected = medium.writeProtected ? 1 : 0;
+    info->dwFormatable = medium.kind == MediumKindFromName("DVD+RW") ? 1 : 0;
 }
 
 // Recorded tracks carry their session; the track after them (or the only track of a blank

@@ -374,7 +374,7 @@ int OVAPI CdrGetBlankInfo(int handle, int kind, int* seconds, int speed)
     if (!CdrGetDiscInfo(handle, &info))
         return 0;
     // Quick erase clears the lead-in and the table of contents; a full erase passes over the
-    // whole disc at 153,600 bytes per second and speed factor.
+    // whole disc at 153,600 bytes per second and speed factor on a CD, 1,385,000 on a DVD.
     if (kind == OV_BLANK_QUICK) {
         *seconds = 61;
         return 1;
@@ -382,7 +382,8 @@ int OVAPI CdrGetBlankInfo(int handle, int kind, int* seconds, int speed)
     if (speed < 1 || speed > kToolMaxWholeSpeed)
         speed = 1;
     uint64_t bytes = static_cast<uint64_t>(info.dwCapacity) * 2048;
-    *seconds = static_cast<int>(bytes / (153600ull * static_cast<uint64_t>(speed)));
+    const uint64_t rate = info.bDvd ? 1385000ull : 153600ull;
+    *seconds = static_cast<int>(bytes / (rate * static_cast<uint64_t>(speed)));
     return 1;
 }
 

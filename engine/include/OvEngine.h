@@ -95,7 +95,8 @@ struct _tagCdrDiscInfo {
     uint8_t reserved68[2];        // 68
     int8_t cDvdWriteFlags;        // 70: negative when a DVD cannot be written incrementally
     uint8_t reserved71;           // 71
-    uint32_t reserved72[3];       // 72
+    uint32_t reserved72[2];       // 72
+    uint32_t dwFormatable;        // 80: nonzero when the medium offers the format erase kind
     uint32_t dwWriteProtected;    // 84: nonzero when the medium must not be written
 };
 

@@ -349,10 +349,20 @@ BOOL CPropertySheet::ContinueModal()
     return TRUE;
 }
 
+// A top-level sheet that its own initialisation did not move is centred on its owner, as a
+// dialog is.
 LRESULT CPropertySheet::HandleInitDialog(WPARAM, LPARAM)
 {
     LRESULT lResult = Default();
+    RECT before;
+    ::GetWindowRect(m_hWnd, &before);
     OnInitDialog();
+    if (::IsWindow(m_hWnd) && !(GetStyle() & WS_CHILD)) {
+        RECT after;
+        ::GetWindowRect(m_hWnd, &after);
+        if (after.left == before.left && after.top == before.top)
+            CenterWindow();
+    }
     return lResult;
 }
 

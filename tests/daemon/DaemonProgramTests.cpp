@@ -9,6 +9,7 @@
 
 #include "DaemonControl.h"
 #include "DaemonTestSupport.h"
+#include "WindowPicture.h"
 #include "FilePath.h"
 #include "FileSystem.h"
 #include "ScheduleHolderClass.h"
@@ -398,6 +399,18 @@ TEST_F(DaemonProgram, AboutOpensOnceAndExitEndsIt)
     HWND about = NULL;
     EXPECT_TRUE(WaitUntil("the About dialog", [&] { return (about = FindVisibleWindowOf(daemon.dwProcessId)) != NULL; }, 10000));
     EXPECT_TRUE(WaitForWindowText(about, "About Kelto Ferncastle Daemon", true));
+    // The first line names the daemon; its picture keeps to its place beside the texts, above
+    // the buttons.
+    const int kPicture = 1001, kApplication = 1003;
+    EXPECT_TRUE(WaitForWindowText(::GetDlgItem(about, kApplication), "Kelto Ferncastle Daemon 1."));
+    RECT picture = {}, text = {}, ok = {};
+    ::GetWindowRect(::GetDlgItem(about, kPicture), &picture);
+    ::GetWindowRect(::GetDlgItem(about, kApplication), &text);
+    ::GetWindowRect(::GetDlgItem(about, IDOK), &ok);
+    EXPECT_LE(picture.right, text.left);
+    EXPECT_LT(picture.bottom, ok.top - 8) << "the picture runs into the button band";
+    EXPECT_GT(picture.bottom - picture.top, 40);
+    SaveWindowPicture(about, "daemon_about");
     ::PostMessageA(window, WM_COMMAND, 0xE140, 0);
     EXPECT_TRUE(HoldsFor("one About dialog", [&] { return CountVisibleWindowsOf(daemon.dwProcessId) == 1; }, 1000));
     ::PostMessageA(window, WM_COMMAND, 0xE141, 0);

@@ -166,10 +166,145 @@ TEST_F(EngineToolTest, BlankDiscErasesByKindAndRefusesTheFormatKind)
     EXPECT_EQ(0, OV(DiscMgrBlankDisc)(m_handle, 0xFFFF, OV_BLANK_FORMAT, 0));
     _tagCdrDiscInfo info;
     ASSERT_NE(0, OV(CdrGetDiscInfo)(m_handle, &info));
+    EXPECT_EQ(0u, info.dwFormatable);
     EXPECT_EQ(uint32_t(OV_DISC_APPENDABLE), info.dwDiscState);
     EXPECT_NE(0, OV(DiscMgrBlankDisc)(m_handle, 0xFFFF, OV_BLANK_QUICK, 0));
     ASSERT_NE(0, OV(CdrGetDiscInfo)(m_handle, &info));
     EXPECT_EQ(uint32_t(OV_DISC_BLANK), info.dwDiscState);
+}
+
+// What the progress callback saw of one erase; it stops the job at a given question.
+struct EraseEvents {
+    std::vector<uint32_t> positions;
+    int continues = 0;
+    int positionsBeforeFirstContinue = -1;
+    int stopAtContinue = -1;   // the continue question (from 1) answered with a stop
+};
+EraseEvents* g_eraseEvents = nullptr;
+
+int OVAPI NoteEraseEvent(void* record)
+{
+    const _tagOvProgressEvent* event = static_cast<const _tagOvProgressEvent*>(record);
+    EraseEvents& seen = *g_eraseEvents;
+    if (event->dwCode == OV_PROGRESS_UPPER_POS)
+        seen.positions.push_back(event->dwValue);
+    if (event->dwCode == OV_PROGRESS_CONTINUE) {
+        if (++seen.continues == 1)
+            seen.positionsBeforeFirstContinue = static_cast<int>(seen.positions.size());
+        if (seen.continues == seen.stopAtContinue)
+            return 0;
+    }
+    return 1;
+}
+
+const char kEraseRecorders[] =
+    "[Recorders]\r\nCount=2\r\n"
+    "[Recorder1]\r\nVendor=KELTO\r\nProduct=VIRTUAL DVD-RW\r\nMedia=CD-R, CD-RW, DVD-RW, DVD+RW\r\n"
+    "MediumFolder=media\\one\r\n"
+    "[Recorder2]\r\nVendor=FERN\r\nProduct=VIRTUAL DVD\r\nMedia=DVD-R\r\nMediumFolder=media\\two\r\n";
+
+std::string RecordedMedium(const char* kind, int eraseMs)
+{
+    std::string text = std::string("[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=") + kind +
+                       "\r\nState=Appendable\r\nRewritable=1\r\nSessions=1\r\n"
+                       "[Session1]\r\nStart=0\r\nLength=1000\r\nComplete=1\r\n";
+    if (eraseMs > 0)
+        text += "[Faults]\r\nEraseTime=" + std::to_string(eraseMs) + "\r\n";
+    return text;
+}
+
+class EngineEraseTest : public EngineTest {
+protected:
+    void SetUp() override { SetUpWithMedia(kEraseRecorders, ""); }
+    void TearDown() override
+    {
+        OV(OveProgressRegisterCallBack)(nullptr);
+        g_eraseEvents = nullptr;
+        EngineTest::TearDown();
+    }
+    // Loads a recorded medium, erases it by kind and returns what the progress callback saw.
+    int Erase(const char* medium, int eraseMs, int kind, EraseEvents& seen)
+    {
+        EngineFolder::Get().MediumFolder("one", RecordedMedium(medium, eraseMs));
+        g_eraseEvents = &seen;
+        OV(OveProgressRegisterCallBack)(NoteEraseEvent);
+        const int result = OV(DiscMgrBlankDisc)(m_handle, 0xFFFF, kind, 0);
+        OV(OveProgressRegisterCallBack)(nullptr);
+        return result;
+    }
+    uint32_t DiscState()
+    {
+        _tagCdrDiscInfo info;
+        memset(&info, 0, sizeof(info));
+        return OV(CdrGetDiscInfo)(m_handle, &info) ? info.dwDiscState : 0xFFFFFFFFu;
+    }
+};
+
+// Only a DVD+RW offers the format kind, and only where it is offered does the format run.
+TEST_F(EngineEraseTest, TheFormatKindIsOfferedAndPerformedOnADvdPlusRwOnly)
+{
+    // A pass over the whole disc at 4 x 1,385,000 bytes per second on a DVD, 4 x 153,600 on a CD.
+    const struct {
+        const char* medium;
+        uint32_t formatable;
+        uint64_t bytesPerSecond;
+    } cases[] = {{"CD-RW", 0, 4 * 153600ull}, {"DVD-RW", 0, 4 * 1385000ull}, {"DVD+RW", 1, 4 * 1385000ull}};
+    for (const auto& c : cases) {
+        EngineFolder::Get().MediumFolder("one", RecordedMedium(c.medium, 0));
+        _tagCdrDiscInfo info;
+        memset(&info, 0, sizeof(info));
+        ASSERT_NE(0, OV(CdrGetDiscInfo)(m_handle, &info)) << c.medium;
+        EXPECT_EQ(c.formatable, info.dwFormatable) << c.medium;
+        int seconds = -1;
+        EXPECT_NE(0, OV(CdrGetBlankInfo)(m_handle, OV_BLANK_FORMAT, &seconds, 4)) << c.medium;
+        EXPECT_EQ(int(uint64_t(info.dwCapacity) * 2048 / c.bytesPerSecond), seconds) << c.medium;
+        EXPECT_GT(seconds, 0) << c.medium;
+
+        EraseEvents seen;
+        EXPECT_EQ(c.formatable != 0 ? 1 : 0, Erase(c.medium, 0, OV_BLANK_FORMAT, seen)) << c.medium;
+        EXPECT_EQ(c.formatable != 0 ? uint32_t(OV_DISC_BLANK) : uint32_t(OV_DISC_APPENDABLE), DiscState()) << c.medium;
+        if (c.formatable) {
+            ASSERT_FALSE(seen.positions.empty());
+            EXPECT_EQ(1000u, seen.positions.back());
+        }
+    }
+    // The old blanking call keeps to its two kinds.
+    EngineFolder::Get().MediumFolder("one", RecordedMedium("DVD+RW", 0));
+    EXPECT_EQ(0, OV(OveBlank)(m_handle, OV_BLANK_FORMAT));
+    EXPECT_EQ(uint32_t(OV_DISC_APPENDABLE), DiscState());
+}
+
+// A long erase tells its progress at least every quarter second from its very start, so that a
+// display paints and hears a stop at once; a stop leaves the disc as it was.
+TEST_F(EngineEraseTest, ALongEraseReportsOftenFromItsStartAndStopsAtTheNextQuestion)
+{
+    const struct {
+        int kind;
+        int eraseMs;
+        size_t leastPositions;   // one for every quarter second, and the start
+    } cases[] = {{OV_BLANK_QUICK, 2000, 9}, {OV_BLANK_FULL, 3000, 13}, {OV_BLANK_QUICK, 0, 5}};
+    for (const auto& c : cases) {
+        EraseEvents seen;
+        ASSERT_EQ(1, Erase("CD-RW", c.eraseMs, c.kind, seen)) << c.kind << " " << c.eraseMs;
+        EXPECT_EQ(uint32_t(OV_DISC_BLANK), DiscState());
+        EXPECT_EQ(1, seen.positionsBeforeFirstContinue) << "the first question comes before any wait";
+        ASSERT_GE(seen.positions.size(), c.leastPositions) << c.kind << " " << c.eraseMs;
+        EXPECT_EQ(0u, seen.positions.front());
+        EXPECT_EQ(1000u, seen.positions.back());
+        for (size_t i = 1; i < seen.positions.size(); ++i)
+            EXPECT_GT(seen.positions[i], seen.positions[i - 1]) << i;
+    }
+
+    // A stop at the third question of a 60-second erase ends it there.
+    EraseEvents stopped;
+    stopped.stopAtContinue = 3;
+    const DWORD dwStart = GetTickCount();
+    EXPECT_EQ(0, Erase("CD-RW", 60000, OV_BLANK_QUICK, stopped));
+    EXPECT_LT(GetTickCount() - dwStart, 15000u) << "the erase went on after the stop";
+    EXPECT_EQ(3, stopped.continues);
+    ASSERT_EQ(3u, stopped.positions.size());
+    EXPECT_LT(stopped.positions.back(), 20u);
+    EXPECT_EQ(uint32_t(OV_DISC_APPENDABLE), DiscState());
 }
 
 } // namespace

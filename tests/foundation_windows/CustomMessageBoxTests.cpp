@@ -286,16 +286,17 @@ TEST(CustomMessageBox, Picture)
     script.step = [](CCustomMessageBox* box, int tick) {
         if (tick == 2) {
             SaveWindowPicture(box->GetSafeHwnd(), "CustomMessageBox");
-            Click(box, 611);
+            Click(box, 610);
         }
     };
+    // The first button stands rightmost: Cancel there, the action before it.
     CustomMessageBoxParamClass param = MakeParam(2, &script);
     param.m_messageKey = "The disc in drive E: is not empty.\nDo you want to erase it and continue the backup?";
-    param.m_button1Key = "Erase";
-    param.m_button2Key = "Cancel";
+    param.m_button1Key = "Cancel";
+    param.m_button2Key = "Erase";
     param.m_checkBoxKey = "Apply to all following discs";
-    param.m_enterButtonId = 610;
-    param.m_escapeButtonId = 611;
-    EXPECT_EQ(611, ShowCustomMessageBox(param).m_button);
+    param.m_enterButtonId = 611;
+    param.m_escapeButtonId = 610;
+    EXPECT_EQ(610, ShowCustomMessageBox(param).m_button);
 }
 }

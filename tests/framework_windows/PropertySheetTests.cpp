@@ -180,6 +180,37 @@ TEST(PropertySheetTest, CancelReturnsCancel)
     EXPECT_FALSE(Contains("page1-apply"));
 }
 
+// A sheet opens centred on its owner, not at the owner's top-left corner; a sheet that places
+// itself keeps its place.
+TEST(PropertySheetTest, OpensCentredOnItsOwner)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               CRect(60, 40, 760, 560), NULL, 0));
+    g_events.clear();
+    CTestSheet sheet;
+    sheet.m_pParentWnd = &owner;
+    CTestPage1 page1;
+    sheet.AddPage(&page1);
+    CRect rcSheet;
+    CTimerScript script(
+        [&] {
+            if (sheet.m_hWnd == NULL || page1.m_hWnd == NULL)
+                return false;
+            sheet.GetWindowRect(&rcSheet);
+            sheet.PressButton(PSBTN_CANCEL);
+            return true;
+        },
+        [&] { sheet.EndDialog(IDABORT); });
+    EXPECT_EQ(IDCANCEL, sheet.DoModal());
+    ASSERT_FALSE(script.TimedOut());
+    CRect rcOwner;
+    owner.GetWindowRect(&rcOwner);
+    EXPECT_NEAR(rcOwner.CenterPoint().x, rcSheet.CenterPoint().x, 2) << rcSheet.left;
+    EXPECT_NEAR(rcOwner.CenterPoint().y, rcSheet.CenterPoint().y, 2) << rcSheet.top;
+    owner.DestroyWindow();
+}
+
 TEST(PropertySheetTest, WizardNextThenFinish)
 {
     g_events.clear();

@@ -4,6 +4,10 @@
 
 #include <afxwin.h>
 
+#include <string>
+#include <vector>
+
+#include "ChkFileDialog.h"
 #include "DialogDriver.h"
 #include "PlenarAppTestSupport.h"
 #include "OvSettings.h"
@@ -37,6 +41,32 @@ TEST(AppServices, TemporaryFilesAreDeletedWhileTheListStays)
     app.DeleteTempFiles();
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(strSecond));
     app.m_tempFiles.RemoveAll();
+}
+
+// What a file chooser returned, one path or a folder with several names, gives every file.
+TEST(AppServices, ChosenFilesAreTheOnePathOrEveryNameInTheFolder)
+{
+    const struct {
+        const char* pszBuffer;   // zero-separated, ended by two zeros
+        size_t nBytes;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"C:\\music\\one.wav\0\0", 18, {"C:\\music\\one.wav"}},
+        {"C:\\music\0one.wav\0two.wav\0\0", 26, {"C:\\music\\one.wav", "C:\\music\\two.wav"}},
+        {"C:\\\0a.wav\0b.wav\0c.wav\0\0", 23, {"C:\\a.wav", "C:\\b.wav", "C:\\c.wav"}},
+        {"\0\0", 2, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<char> buffer(c.pszBuffer, c.pszBuffer + c.nBytes);
+        buffer.push_back(0);
+        CStringArray paths;
+        paths.Add(_T("left over"));
+        CChkFileDialog::SplitChosenFiles(buffer.data(), paths);
+        std::vector<std::string> got;
+        for (INT_PTR i = 0; i < paths.GetSize(); ++i)
+            got.push_back((LPCTSTR)paths[i]);
+        EXPECT_EQ(c.expected, got) << c.pszBuffer;
+    }
 }
 
 TEST(AppServices, ProgramStartsWithItsArgumentsAndIsWaitedFor)

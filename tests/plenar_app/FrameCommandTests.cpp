@@ -252,7 +252,7 @@ protected:
     {
         WriteTextFile(m_program.Path(_T("VirtualRecorders.ini")),
                       _T("[Recorders]\r\nCount=1\r\n[Recorder1]\r\nVendor=ORVEN\r\nProduct=Virtual DVD-RAM\r\n")
-                      _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW, DVD-RW, DVD-RAM\r\n")
+                      _T("Revision=1.0\r\nDriveLetter=R\r\nMedia=CD-R, CD-RW, DVD-RW, DVD+RW, DVD-RAM\r\n")
                       _T("Battery=8 10 100\r\nMediumFolder=Medium1\r\n"));
         Insert(_T("Kind=DVD-RAM\r\nState=Blank\r\nRewritable=1\r\n"));
     }
@@ -361,6 +361,28 @@ TEST_F(FrameDvdEraseTest, DvdRamAndRestrictedOverwriteDvdRwAreErasedWhenBlank)
     PressButton(hBattery, kPromptSecond);
     HWND hAfter = WaitForDialogWith(m_hProcess, kEraseQuick, 1500);
     EXPECT_EQ(NULL, hAfter) << (LPCTSTR)DialogTexts(hAfter);
+}
+
+// A written DVD+RW is offered the format kind beside the erase kinds; chosen, it formats the disc.
+TEST_F(FrameDvdEraseTest, ADvdPlusRwIsOfferedTheFormatAndFormatted)
+{
+    Insert(_T("Kind=DVD+RW\r\nState=Appendable\r\nRewritable=1\r\nSessions=1\r\n[Session1]\r\nStart=0\r\nLength=100\r\n"));
+    HWND hErase = StartErase();
+    ASSERT_TRUE(hErase != NULL) << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 10));
+    const int kEraseFormat = 2433, kExplanation = 1266;
+    HWND hFormat = ::GetDlgItem(hErase, kEraseFormat);
+    EXPECT_TRUE(::IsWindowVisible(hFormat) && ::IsWindowEnabled(hFormat)) << "no format kind offered";
+    ::SendMessage(hFormat, BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitForWindowText(::GetDlgItem(hErase, kExplanation), "Formatting"));
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hErase, _T("plenarframe_erase_format")));
+    PressButton(hErase, IDOK);
+    HWND hDone = WaitForMessage("The disc was erased.");
+    ASSERT_TRUE(hDone != NULL) << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 10));
+    PressButton(hDone, IDOK);
+    ASSERT_TRUE(WaitUntilGone(hDone));
+    ASSERT_TRUE(WaitForEject());
+    const CString strMedium = ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini")));
+    EXPECT_NE(-1, strMedium.Find(_T("State=Blank"))) << (LPCTSTR)strMedium;
 }
 
 // A disc image whose progress is cancelled leaves no file behind and says nothing of one written.

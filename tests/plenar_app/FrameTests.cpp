@@ -352,6 +352,56 @@ TEST_F(FrameEraseTest, EraseCommandOpensTheEraseDialogForARewritableDisc)
     EXPECT_NE(-1, ReadFileBytes(m_program.Path(_T("Medium1\\Medium.ini"))).Find(_T("Sessions=1")));
 }
 
+// A quick erase that takes 20 seconds: its progress window paints at once under its own title,
+// shows the bar moving and a time left within the first quarter, keeps answering, and Cancel
+// stops the erase with the disc as it was.
+TEST_F(FrameEraseTest, ALongErasePaintsAtOnceShowsTheTimeLeftEarlyAndStopsOnCancel)
+{
+    const CString strMedium = m_program.Path(_T("Medium1\\Medium.ini"));
+    ASSERT_TRUE(::WritePrivateProfileString(_T("Faults"), _T("EraseTime"), _T("20000"), strMedium));
+    ::PostMessage(m_hMain, WM_COMMAND, kCmdErase, 0);
+    HWND hErase = WaitForDialogWith(m_hProcess, 1264);
+    ASSERT_TRUE(hErase != NULL) << "no erase dialog";
+    PressButton(hErase, IDOK);
+    const int kBar = 1113, kTimeLeft = 1117;
+    HWND hProgress = WaitForDialogWith(m_hProcess, kBar);
+    ASSERT_TRUE(hProgress != NULL) << "no progress window";
+    EXPECT_EQ("Erasing Disc", WindowText(hProgress));
+    HWND hBar = ::GetDlgItem(hProgress, kBar);
+    HWND hTime = ::GetDlgItem(hProgress, kTimeLeft);
+    ASSERT_TRUE(WaitForPainted(hProgress));
+    const int nPainted = (int)::SendMessage(hBar, PBM_GETPOS, 0, 0);
+    EXPECT_LT(nPainted, 250) << "the window painted only after the first quarter of the erase";
+    EXPECT_TRUE(::IsWindowVisible(hBar));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hProgress, IDCANCEL)));
+
+    ASSERT_TRUE(WaitUntil("a time left", [&] {
+        const std::string text = WindowText(hTime);
+        return !text.empty() && text != "----";
+    })) << WindowText(hTime);
+    const int nAtTime = (int)::SendMessage(hBar, PBM_GETPOS, 0, 0);
+    EXPECT_GT(nAtTime, 0) << "the bar stood still";
+    EXPECT_LT(nAtTime, 250) << "the time left showed only after the first quarter";
+    int nMinutes = -1, nSeconds = -1;
+    EXPECT_EQ(2, sscanf(WindowText(hTime).c_str(), "%d:%d", &nMinutes, &nSeconds)) << WindowText(hTime);
+    EXPECT_LE(nMinutes * 60 + nSeconds, 25) << WindowText(hTime);
+    DWORD_PTR dwAnswer = 0;
+    EXPECT_NE(0, ::SendMessageTimeout(hProgress, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &dwAnswer))
+        << "the window did not answer within a second while the erase ran";
+    printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hProgress, _T("plenarframe_erase_progress")));
+
+    const DWORD dwCancel = ::GetTickCount();
+    PressButton(hProgress, IDCANCEL);
+    ASSERT_TRUE(WaitUntilGone(hProgress));
+    const DWORD dwStopped = ::GetTickCount() - dwCancel;
+    printf("the erase stopped %lu ms after Cancel\n", (unsigned long)dwStopped);
+    HWND hFailed = WaitForDialog(m_hProcess, "could not be erased");
+    ASSERT_TRUE(hFailed != NULL) << "the stopped erase was not reported";
+    PressButton(hFailed, IDOK);
+    EXPECT_TRUE(WaitUntilGone(hFailed));
+    EXPECT_NE(-1, ReadFileBytes(strMedium).Find(_T("Sessions=1"))) << "the stopped erase changed the disc";
+}
+
 // With test write on, a simulated pass runs first and the real write follows it unasked.
 class FrameWriteTest : public FrameTest, public ::testing::WithParamInterface<bool>
 {
@@ -380,7 +430,7 @@ TEST_P(FrameWriteTest, WritesTheLayoutOntoTheVirtualDisc)
     PressButton(hConfirm, kPromptFirst);
 
     HWND hDone = NULL;
-    bool bProgressSeen = false;
+    bool bPictured = false;
     for (int i = 0; i < 600 && hDone == NULL; ++i) {
         HWND hProgress = ::FindWindowEx(NULL, NULL, _T("#32770"), NULL);
         for (; hProgress != NULL; hProgress = ::FindWindowEx(NULL, hProgress, _T("#32770"), NULL)) {
@@ -388,11 +438,14 @@ TEST_P(FrameWriteTest, WritesTheLayoutOntoTheVirtualDisc)
             ::GetWindowThreadProcessId(hProgress, &dwProcessId);
             if (dwProcessId == ::GetProcessId(m_hProcess) && ::IsWindowVisible(hProgress) &&
                 ::GetDlgItem(hProgress, 1113) != NULL) {
-                if (!bProgressSeen) {
+                // The picture shows the write under way: its bar and its buffer gauge shown.
+                const int kGauge = 2222;
+                if (!bPictured && ::IsWindowVisible(::GetDlgItem(hProgress, 1113)) &&
+                    ::IsWindowVisible(::GetDlgItem(hProgress, kGauge))) {
                     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hProgress, _T("plenarframe_writing")));
                     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarframe_writing_frame")));
+                    bPictured = true;
                 }
-                bProgressSeen = true;
             }
         }
         hDone = WaitForDialog(m_hProcess, "The disc was written", 50);
@@ -669,7 +722,7 @@ TEST_F(FrameLookTest, CaptionBarButtonsAndPanesKeepTheirSizesInEachView)
     EXPECT_FALSE(::IsWindowVisible(hCapacity)) << "no capacity text in the start view";
     EXPECT_FALSE(::IsWindowEnabled(Control(kPaneBack, hContent)));
     EXPECT_FALSE(::IsWindowEnabled(Control(kPaneAdd, hButtons)));
-    EXPECT_TRUE(WaitForWindowText(hStatus, "Choose what to do, or add files to start a data disc.", true));
+    EXPECT_TRUE(WaitForWindowText(hStatus, "Choose what to do: a data disc, an audio disc or a copy of a disc.", true));
     CRect rcDataTask = ClientRectOf(hDataTask);
     EXPECT_EQ(CSize(295, 72), rcDataTask.Size()) << "sized to its picture";
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(m_hMain, _T("plenarlook_start")));

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "PlenarMessages.h"
+#include "StateWait.h"
+#include "WindowPicture.h"
 #include "WriteProgressDlg.h"
 #include "WriteProgressState.h"
 
@@ -185,6 +187,15 @@ TEST_F(WriteProgressDlgTest, DisablesItsOwnerWhileItExistsAndShowsWhatTheEngineS
     EXPECT_EQ(CString("----"), Text(IDC_WRITE_PROGRESS_TIME));
     m_dlg.SendMessage(WM_PROGRESS_SETTIME, 125);
     EXPECT_EQ(CString("02:05"), Text(IDC_WRITE_PROGRESS_TIME));
+    // A write under way as a person sees it: texts, the bar, the buffer gauge and the time.
+    m_dlg.SendMessage(WM_PROGRESS_SHOWGAUGE, 1);
+    m_dlg.ShowWindow(SW_SHOW);
+    // The gauge takes a high value only a moment after it was shown.
+    EXPECT_TRUE(WaitUntil("the gauge at its picture of 80", [&] {
+        m_dlg.SendMessage(WM_PROGRESS_SETGAUGE, 80);
+        return m_dlg.State().GetGaugeImage() == 80 * 15 / 95;
+    }));
+    SaveWindowPicture(m_dlg.m_hWnd, "write_progress");
     m_dlg.SendMessage(WM_PROGRESS_ENABLECANCEL, 0);
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(m_dlg.m_hWnd, IDCANCEL)));
 

@@ -10,6 +10,7 @@
 #include "OvTools.h"
 #include "PlenarMessages.h"
 #include "RecordingTestSupport.h"
+#include "StateWait.h"
 #include "ToolTexts.h"
 #include "ToolsBench.h"
 #include "ToolsIds.h"
@@ -101,10 +102,75 @@ TEST_F(EraseDiscTest, QuickEraseOfARewritableDiscWithProgress)
 
     frame.Pump();
     EXPECT_GT(frame.Count(WM_PROGRESS_SETPOS), 0);
+    // The progress display is titled for the erase.
+    EXPECT_EQ(std::string((LPCTSTR)LoadToolText(IDS_ERASE_PROGRESS_TITLE)), WindowText(frame.Handle()));
     _tagCdrDiscInfo after;
     memset(&after, 0, sizeof(after));
     ASSERT_NE(0, CdrGetDiscInfo(m_bench.m_nRecorder, &after));
     EXPECT_EQ((uint32_t)OV_DISC_BLANK, after.dwDiscState);
+}
+
+// A recorded DVD+RW in the DVD writer offers the third kind; chosen, it formats the disc.
+TEST_F(EraseDiscTest, ADvdPlusRwOffersTheFormatKindAndIsFormatted)
+{
+    int nCount = 0;
+    _tagOVERECORDERINFO records[OV_MAX_RECORDERS];
+    ASSERT_NE(0, OveSearchRecorder(&nCount, records, 0, 0));
+    ASSERT_EQ(2, nCount);
+    const int nDvd = OveSelectRecorder(&records[1]);
+    ASSERT_NE(OV_NO_RECORDER, nDvd);
+    WriteFileBytes(m_bench.m_engineFolder + "media\\dvd\\Medium.ini",
+                   "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=DVD+RW\r\nState=Appendable\r\nRewritable=1\r\n"
+                   "Sessions=1\r\n[Session1]\r\nStart=0\r\nLength=4000\r\nComplete=1\r\n");
+    _tagCdrDiscInfo disc;
+    memset(&disc, 0, sizeof(disc));
+    ASSERT_NE(0, CdrGetDiscInfo(nDvd, &disc));
+    // The time at the recorder's highest speed, as the dialog asks for it.
+    OvSpeedRow row;
+    memset(row, 0, sizeof(row));
+    CdrGetWriteSpeedCapEx(nDvd, row);
+    const int nSpeed = HighestSpeed(row) > 0 ? HighestSpeed(row) : 0xFFFF;
+    int nFormatSeconds = 0;
+    ASSERT_NE(0, CdrGetBlankInfo(nDvd, OV_BLANK_FORMAT, &nFormatSeconds, nSpeed));
+    int nMinutes = 0, nSeconds = 0;
+    CEraseDiscDlg::SplitEraseTime(nFormatSeconds, nMinutes, nSeconds);
+
+    CMessageLog frame;
+    const CBuilderScope run(NULL, NULL);
+    RegisterEngineCallbacks(frame.Handle());
+    SetProgressWindow(frame.Handle());
+    DialogDriver driver;
+    bool bThirdShown = false, bThirdEnabled = false;
+    CString strText, strTime;
+    driver.Step([&] {
+        HWND hDlg = FindThreadDialog("Erase Disc");
+        ASSERT_TRUE(hDlg != NULL);
+        bThirdShown = IsWindowVisible(GetDlgItem(hDlg, IDC_ERASE_FORMAT)) != FALSE;
+        bThirdEnabled = IsEnabled(hDlg, IDC_ERASE_FORMAT);
+        SetCheck(hDlg, IDC_ERASE_QUICK, false);
+        SetCheck(hDlg, IDC_ERASE_FORMAT, true);
+        PostClick(hDlg, IDC_ERASE_FORMAT);
+    });
+    driver.Step([&] {
+        HWND hDlg = FindThreadDialog("Erase Disc");
+        strText = ControlText(hDlg, IDC_ERASE_EXPLANATION).c_str();
+        strTime = ControlText(hDlg, IDC_ERASE_TIME).c_str();
+        Screenshot(hDlg, "erase_disc_format");
+        PostClick(hDlg, IDOK);
+    });
+    EXPECT_NE(0, RunEraseDisc(nDvd, disc, FALSE, NULL));
+
+    EXPECT_TRUE(bThirdShown);
+    EXPECT_TRUE(bThirdEnabled);
+    EXPECT_EQ(LoadToolText(IDS_ERASE_FORMAT) + LoadToolText(IDS_ERASE_NOTE), strText);
+    EXPECT_EQ(TimeText(nMinutes, nSeconds), strTime);
+    frame.Pump();
+    EXPECT_GT(frame.Count(WM_PROGRESS_SETPOS), 0);
+    _tagCdrDiscInfo after;
+    memset(&after, 0, sizeof(after));
+    ASSERT_NE(0, CdrGetDiscInfo(nDvd, &after));
+    EXPECT_EQ((uint32_t)OV_DISC_BLANK, after.dwDiscState);
+    OveDeselectRecorder(nDvd);
 }
 
 TEST_F(EraseDiscTest, WithoutQuickEraseTheFullKindIsChosenAndCancelErasesNothing)

@@ -1,6 +1,7 @@
 // The layout's tree and list views in a test frame over a real document: folders in the tree,
 // entries with their columns in the list, the list following the tree's selection, renaming
 // in both views with invalid names refused, and deleting from either view.
+#include "RecordField.h"
 #include "ViewsFixture.h"
 
 #include <stdlib.h>
@@ -119,7 +120,7 @@ TEST_F(LayoutViewsTest, TrackNodesHaveTheirOwnColumns)
     Tree().SelectItem(pAudio->m_hItem);
     Pump();
     EXPECT_EQ(kListAudio, m_state.m_nListMode);
-    EXPECT_EQ((std::vector<std::string>{"No.", "Title", "Length", "Start", "End"}), Headers());
+    EXPECT_EQ((std::vector<std::string>{"No.", "Title", "Length", "Pause Before", "Pause After"}), Headers());
     EXPECT_EQ(0u, m_pList->GetStyle() & LVS_EDITLABELS);
     EXPECT_NE(0u, List().GetExtendedStyle() & LVS_EX_FULLROWSELECT);
 
@@ -149,6 +150,18 @@ TEST_F(LayoutViewsTest, AudioTracksShowTheirRecordsAndMoveUpAndDown)
     EXPECT_EQ((std::vector<std::string>{" 1", " 2", " 3"}), Column(0));
     const std::vector<std::string> titles = Column(1);
     EXPECT_EQ((std::vector<std::string>{"00:02:00", "00:04:00", "00:06:00"}), Column(2));
+    // The pause columns show the pauses before and after each track that its properties give.
+    OvElement pSecond = DiscMgrGetNthElement(m_pDoc->GetLayout(), m_pDoc->GetElementIndex(kEntryAudio, 1));
+    ASSERT_TRUE(pSecond != NULL);
+    BYTE trackHeader[OV_TRACK_HEADER_SIZE] = {};
+    ASSERT_TRUE(m_pDoc->GetTrackHeader(pSecond, trackHeader));
+    PutRecordDword(trackHeader, 24, 3 * 75 + 10);   // before
+    PutRecordDword(trackHeader, 28, 75 + 2);        // after
+    m_pDoc->ApplyTrackProperties(pSecond, trackHeader, NULL);
+    Pump();
+    m_pList->RefreshRow(1);
+    EXPECT_EQ((std::vector<std::string>{"00:00:00", "00:03:10", "00:00:00"}), Column(3));
+    EXPECT_EQ((std::vector<std::string>{"00:00:00", "00:01:02", "00:00:00"}), Column(4));
 
     SelectOnly(0);
     EXPECT_FALSE(m_pList->CanMoveTrack(-1));
@@ -197,6 +210,9 @@ TEST_F(LayoutViewsTest, CdTextTitlesShowOnTheAudioNodeAndItsRows)
     // With CD-TEXT: the disc's title and performer label the node, the tracks' titles the rows.
     m_state.m_nCdTextCap = 1;
     m_state.m_bCdTextEnglish = 1;
+    // A disc without title and performer keeps the node's plain name.
+    m_pDoc->TrackTextsChanged();
+    EXPECT_EQ("Audio", std::string((LPCSTR)Tree().GetItemText(pAudio->m_hItem)));
     BYTE header[OV_DISC_HEADER_SIZE] = {};
     DiscMgrGetDiscHeader(m_pDoc->GetLayout(), header);
     strcpy((char*)header + 232, "Sunday");

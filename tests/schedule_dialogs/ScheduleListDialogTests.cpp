@@ -6,6 +6,7 @@
 #include "ScheduleArrayClass.h"
 #include "ScheduleDialogTestSupport.h"
 #include "ScheduleInfoClass.h"
+#include "HintListCtrl.h"
 #include "ScheduleListDialog.h"
 #include "ScheduleListTexts.h"
 #include "UIString.h"
@@ -112,6 +113,11 @@ TEST_F(ScheduleList, EmptyStoreOpensTheWizardOnceAndCancelClosesWithoutSaving)
         if (FindThreadDialog(LoadMapString("IDS_SW_WINDOW_TITLE")) != NULL)
             ++wizardsSeen;
         EXPECT_EQ(0, LineCount(IDC_SCHEDULE_LIST_SET_LIST));
+        // The empty list says how to fill it.
+        CWnd* scheduleList = CWnd::FromHandlePermanent(::GetDlgItem(List(), IDC_SCHEDULE_LIST_SET_LIST));
+        ASSERT_TRUE(scheduleList != NULL);
+        EXPECT_EQ(CString(LoadMapString("IDS_SCHEDULE_LIST_EMPTY")),
+                  static_cast<CHintListCtrl*>(scheduleList)->GetEmptyHint());
         EXPECT_FALSE(IsEnabled(List(), IDC_SCHEDULE_LIST_EDIT));
         EXPECT_FALSE(IsEnabled(List(), IDC_SCHEDULE_LIST_DELETE));
         PostClick(List(), IDCANCEL);
@@ -249,6 +255,26 @@ TEST_F(ScheduleList, DeletingSelectsTheLineThatTookTheHighestPlace)
     ScheduleArrayClass stored;
     LoadStore(m_key.Path(), stored);
     EXPECT_EQ(6, stored.GetSize());
+}
+
+// The list of an empty store with its hint, after the wizard it opens by itself was closed.
+TEST_F(ScheduleList, EmptyPicture)
+{
+    if (!PicturesWanted())
+        GTEST_SKIP() << "set FC_SHOT_DIR to save a picture of the list";
+    ProgramTexts texts;
+    ASSERT_TRUE(texts.Loaded()) << "the program's string map is built into the stage folder";
+    CScheduleListDialog dialog;
+    Prepare(dialog);
+    DialogDriver driver;
+    driver.Step([] {});
+    driver.Step([] { PostClick(FindThreadDialog(LoadMapString("IDS_SW_WINDOW_TITLE")), IDCANCEL); });
+    driver.Step([] {});
+    driver.Step([] {
+        SaveWindowPicture(List(), "schedule-list-empty");
+        PostClick(List(), IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
 }
 
 // The list of a filled store with the program's own texts, as a picture into FC_SHOT_DIR.

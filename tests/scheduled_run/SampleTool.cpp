@@ -147,6 +147,20 @@ int Restore(const CString& path, const CString& target)
     return 0;
 }
 
+// A shown window whose class names a tray: the task bar, or the small window of its own that
+// holds the icons where the display has no task bar.
+BOOL CALLBACK FindTrayWindow(HWND window, LPARAM param)
+{
+    char name[64] = "";
+    ::GetClassNameA(window, name, sizeof(name));
+    CString lower(name);
+    lower.MakeLower();
+    if (!::IsWindowVisible(window) || lower.Find("tray") < 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
+}
+
 // Opens the tray menu as a right click on the icon would, and returns once it is drawn; or
 // closes it.
 int TrayMenu(const CString& action)
@@ -161,6 +175,25 @@ int TrayMenu(const CString& action)
         return 1;
     }
     if (action == "open") {
+        // The menu opens at the cursor: put the cursor on the icon, as a right click would. The
+        // icon shows in the notification area's window once the daemon has added it: the first
+        // place of a small window of its own, or the right end of a task bar.
+        HWND tray = NULL;
+        const testing::AssertionResult found = WaitUntil("the notification area", [&] {
+            tray = NULL;
+            ::EnumWindows(FindTrayWindow, reinterpret_cast<LPARAM>(&tray));
+            return tray != NULL;
+        }, 5000);
+        RECT area = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+        POINT icon = {area.right - 16, area.bottom - 12};
+        if (found && ::GetClientRect(tray, &area)) {
+            ::MapWindowPoints(tray, NULL, reinterpret_cast<POINT*>(&area), 2);
+            const bool taskBar = area.right - area.left > 4 * (area.bottom - area.top) &&
+                                 area.right - area.left > ::GetSystemMetrics(SM_CXSCREEN) / 2;
+            icon.x = taskBar ? area.right - 16 : area.left + 12;
+            icon.y = (area.top + area.bottom) / 2;
+        }
+        ::SetCursorPos(icon.x, icon.y);
         ::PostMessageA(daemon, WM_USER + 1, 0, WM_RBUTTONUP);
         HWND menu = NULL;
         testing::AssertionResult shown = WaitUntil("the tray menu", [&] {

@@ -96,7 +96,7 @@ save 592 -size 510x380 xc:"$dark" \
     -draw 'rectangle 0,0 2,379' -draw 'rectangle 507,0 509,379' \
     -fill '#2a2a2a' -draw 'rectangle 3,3 506,23' -fill '#3a3a3a' -draw 'line 3,24 506,24' \
     -fill '#d8d8d8' -stroke '#202020' -draw 'circle 13,13 13,5' -fill '#3a3a3a' -draw 'circle 13,13 13,10' \
-    -stroke none -fill "$amber" -font $bold -pointsize 12 -annotate +28+18 'Copy disc' \
+    -stroke none -fill "$amber" -font $bold -pointsize 12 -annotate +28+18 'Copy Disc' \
     -fill '#3a3a3a' -draw 'rectangle 19,30 69,62' \
     -fill "$amber" -font $bold -pointsize 13 -annotate +80+53 'Copy a disc onto a blank disc' \
     -fill '#3a3a3a' -draw 'line 9,66 500,66' -draw 'line 9,66 9,290' \
