@@ -17,6 +17,7 @@ target_sources(foundation PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ReadUsingBufferClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplaceStringClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResourceFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResourceText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingletonClass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SizeText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StringFunctions.cpp

@@ -3,6 +3,7 @@
 #include "DateInfoClass.h"
 #include "ExtHeapString.h"
 #include "FilePath.h"
+#include "ResourceText.h"
 #include "SystemTimeText.h"
 #include "UIString.h"
 
@@ -29,9 +30,7 @@ public:
         EnterCriticalSection(&m_lock);
         if (kept.IsEmpty())
         {
-            char buffer[256];
-            int length = LoadStringA(GetModuleHandleA(NULL), id, buffer, (int)sizeof(buffer));
-            kept = length > 0 ? CString(buffer, length) : CString(fallback);
+            kept = LoadResourceText(id, fallback);
         }
         CString text = kept;
         LeaveCriticalSection(&m_lock);

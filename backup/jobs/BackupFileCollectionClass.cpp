@@ -4,6 +4,7 @@
 #include "FileEx.h"
 #include "FilePath.h"
 #include "PendingFileName.h"
+#include "ResourceText.h"
 #include "UIString.h"
 
 namespace
@@ -79,13 +80,8 @@ private:
 
 CString MakeDataFileName(int number)
 {
-    static CString nameTemplate;
-    if (nameTemplate.IsEmpty())
-    {
-        char buffer[128];
-        const int length = ::LoadStringA(::GetModuleHandleA(NULL), kDataFileNameId, buffer, sizeof(buffer));
-        nameTemplate = length > 0 ? CString(buffer, length) : CString("BUP--NUMBER--.DAT");
-    }
+    // Read once, on whichever job thread asks first.
+    static const CString nameTemplate = LoadResourceText(kDataFileNameId, "BUP--NUMBER--.DAT");
     CString name = nameTemplate;
     CString digits;
     digits.Format("%05X", number);

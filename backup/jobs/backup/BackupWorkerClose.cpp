@@ -10,6 +10,7 @@
 #include "MarlowenDocData.h"
 #include "OVEngineFunctionClass.h"
 #include "PendingFileName.h"
+#include "ResourceText.h"
 #include "UnfinishedBackupCleaner.h"
 #include "ObjectSetArrayClass.h"
 #include "UIString.h"
@@ -22,18 +23,11 @@ const UINT kProductNameId = 500;
 const UINT kReadmeNameId = 505;
 const ULONGLONG kClosingRoom = 32 * 1024 * 1024;
 
-CString ResourceText(UINT id, const char* fallback)
-{
-    char buffer[256];
-    const int length = ::LoadStringA(::GetModuleHandleA(NULL), id, buffer, sizeof(buffer));
-    return length > 0 ? CString(buffer, length) : CString(fallback);
-}
-
 }
 
 void BackupWorker::WriteReadme(int failureReason)
 {
-    const CString readmePath = CombinePath(m_paths->GetDataFolderPath(), ResourceText(kReadmeNameId, "README.TXT"), 0);
+    const CString readmePath = CombinePath(m_paths->GetDataFolderPath(), LoadResourceText(kReadmeNameId, "README.TXT"), 0);
     if (m_backEnd->Exists(readmePath, NULL))
         return;
     const CString workingReadme = CreateUniqueTempFile(m_workingFolder, "RDM");
@@ -219,7 +213,7 @@ void BackupWorker::Rollback()
             m_backEnd->DeleteFile(historyPath);
     }
     if (m_readmeWritten && m_paths != NULL)
-        m_backEnd->DeleteFile(CombinePath(m_paths->GetDataFolderPath(), ResourceText(kReadmeNameId, "README.TXT"), 0));
+        m_backEnd->DeleteFile(CombinePath(m_paths->GetDataFolderPath(), LoadResourceText(kReadmeNameId, "README.TXT"), 0));
     if (!m_backupFolderFullPath.IsEmpty())
     {
         RemoveDirectoryTree(m_backupFolderFullPath);
@@ -292,7 +286,7 @@ void BackupWorker::End()
         const CString documents = GetMyDocumentsFolderPath();
         if (m_result == kJobFailed && !m_logPath.IsEmpty() && !documents.IsEmpty() && PathExists(m_logPath, NULL))
         {
-            const CString folder = CombinePath(documents, ResourceText(kProductNameId, "Kelto Ferncastle")
+            const CString folder = CombinePath(documents, LoadResourceText(kProductNameId, "Kelto Ferncastle")
                                                               + Text("IDS_BACKUP_JOB_LOG_FOLDER_NAME"), 0);
             const CString copy = CopyFileBesideOthers(m_logPath, folder);
             if (!copy.IsEmpty() && ShowsMessages())

@@ -37,6 +37,7 @@
 #include "RestoreListWalk.h"
 #include "RestoreTemporaryFiles.h"
 #include "RestoreThreadClass.h"
+#include "ResourceText.h"
 #include "SettingsSection.h"
 #include "StatusDialog.h"
 #include "SystemTimeText.h"
@@ -53,14 +54,6 @@ const UINT kProductNameId = 500;
 // The history entries whose per-backup document copies carry the file records with their data.
 const DWORD kCatalogLayout = 2;
 const DWORD kPollMs = 10;
-
-CString ResourceText(UINT id, const char* fallback)
-{
-    char buffer[256] = "";
-    if (::LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof(buffer)) > 0)
-        return buffer;
-    return fallback;
-}
 
 // The records of one catalog read back.
 struct CatalogRecords
@@ -743,7 +736,7 @@ void RestoreWorker::CopyLogToDocuments()
     const CString documents = GetMyDocumentsFolderPath();
     if (documents.IsEmpty())
         return;
-    const CString folder = CombinePath(documents, ResourceText(kProductNameId, "Kelto Ferncastle") +
+    const CString folder = CombinePath(documents, LoadResourceText(kProductNameId, "Kelto Ferncastle") +
                                                       m_thread.GetExtString(0, "IDS_BACKUP_JOB_LOG_FOLDER_NAME"), 0);
     // Another restore that started in the same second has a log of the same name.
     const CString copy = CopyFileBesideOthers(m_logPath, folder);
