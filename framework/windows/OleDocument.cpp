@@ -149,7 +149,15 @@ BOOL COleClientItem::CreateStaticFromData(COleDataObject* pDataObject, OLERENDER
 {
     if (m_lpObject != NULL || pDataObject == NULL || pDataObject->m_lpDataObject == NULL)
         return FALSE;
-    FORMATETC format = {cfFormat, NULL, DVASPECT_CONTENT, -1, TYMED_NULL};
+    // The medium each picture format comes in; other formats in global memory.
+    DWORD dwTymed = TYMED_HGLOBAL;
+    if (cfFormat == CF_METAFILEPICT)
+        dwTymed = TYMED_MFPICT;
+    else if (cfFormat == CF_ENHMETAFILE)
+        dwTymed = TYMED_ENHMF;
+    else if (cfFormat == CF_BITMAP)
+        dwTymed = TYMED_GDI;
+    FORMATETC format = {cfFormat, NULL, DVASPECT_CONTENT, -1, dwTymed};
     if (lpFormatEtc == NULL && cfFormat != 0)
         lpFormatEtc = &format;
     SCODE sc = ::CreateILockBytesOnHGlobal(NULL, TRUE, &m_lpLockBytes);
