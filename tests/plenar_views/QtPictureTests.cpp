@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "LayoutViewMessages.h"
 #include "QtPicture.h"
+#include "StateWait.h"
+#include "ThumbnailImageList.h"
 
 namespace {
 
@@ -189,6 +192,44 @@ TEST_F(QtPictureTest, LoadedPictureIsDrawnFittedUpsideDownWithItsMask)
     EXPECT_EQ(0, m_script.worlds) << "the world goes with the picture";
     EXPECT_FALSE(picture.IsLoaded());
     EXPECT_TRUE(::IsRectEmpty(&picture.m_rect));
+}
+
+// The platform's formats (".gif", ".png", ".tiff" ...) get thumbnails only while its importer
+// is there; the worker then makes them with the loader.
+TEST_F(QtPictureTest, PlatformFormatsGetThumbnailsOnlyWithTheImporter)
+{
+    const char* const kPlatformNames[] = {"a.gif", "B.PNG", "c.tiff", "d.qtif", "e.tga"};
+    for (const char* pszName : kPlatformNames)
+        EXPECT_EQ(0, GetThumbnailKind(pszName)) << pszName;
+    CQtPicture::SetImporterFactory(MakeFake);
+    for (const char* pszName : kPlatformNames)
+        EXPECT_EQ(3, GetThumbnailKind(pszName)) << pszName;
+    EXPECT_EQ(2, GetThumbnailKind("f.jpg"));
+    EXPECT_EQ(0, GetThumbnailKind("g.txt"));
+
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    const CString strPath = CString(szTemp) + "platform-picture.png";
+    HANDLE hFile = ::CreateFileA(strPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ::CloseHandle(hFile);
+    HWND hNotify = ::CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    CThumbnailImageList thumbnails;
+    HICON hIcon = ::LoadIcon(NULL, IDI_APPLICATION);
+    HICON icons[1] = {hIcon};
+    ASSERT_TRUE(thumbnails.Create(CSize(64, 64), CSize(16, 16), icons, icons, 1));
+    CThumbnailSource source;
+    source.strLocalPath = strPath;
+    const int nIcon = thumbnails.GetImage(source);
+    thumbnails.Start(hNotify);
+    EXPECT_TRUE(WaitUntil("the entry's thumbnail", [&] { return thumbnails.GetImage(source) != nIcon; }))
+        << "the entry shows its thumbnail";
+    thumbnails.Stop();
+    MSG msg;
+    while (::PeekMessage(&msg, hNotify, WM_THUMBNAIL_READY, WM_THUMBNAIL_READY, PM_REMOVE))
+        free((void*)msg.wParam);
+    EXPECT_EQ(std::string((LPCTSTR)strPath), m_script.path);
+    ::DestroyWindow(hNotify);
+    ::DeleteFileA(strPath);
 }
 
 } // namespace
