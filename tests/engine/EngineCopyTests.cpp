@@ -596,7 +596,7 @@ TEST_F(EngineExtractTest, CdTextOfTheCopySourceGoesIntoTheTextFileAsCdInfoReport
 }
 
 // The data session of a CD-Extra disc (audio first, then a data session whose root holds the
-// "CDPLUS" folder) names its album: volume set and publisher identifiers as mkisofs writes
+// "CDPLUS" folder) names its album: volume set and publisher identifiers as the host tool writes
 // them. Every other disc has no CD-Extra information and the text file is left alone.
 TEST_F(EngineExtractTest, CdExtraInformationOfTheDataSessionGoesIntoTheTextFile)
 {

@@ -1,5 +1,5 @@
 // The copy window's CD-TEXT viewer over a CD-Extra source: an audio session, then a data
-// session whose ISO 9660 volume (made by the host's mkisofs mode) holds the "CDPLUS" folder and
+// session whose ISO 9660 volume (made by the host's ISO tool) holds the "CDPLUS" folder and
 // names the album; the viewer lists what the engine read from it.
 #include "DiscCopyProgramTest.h"
 
