@@ -108,8 +108,8 @@ CMainFrame::CMainFrame()
     : m_pContentPane(NULL), m_pMenuPane(NULL), m_pButtonPane(NULL), m_pFocusOrigin(NULL), m_pTreeView(NULL),
       m_pListView(NULL), m_nLayoutMode(kModeStart),
       m_nStatusTextId(0), m_pProgressDlg(NULL), m_pReportDlg(NULL), m_bEraseResult(FALSE), m_pRecordThread(NULL), m_bVerifyPending(FALSE),
-      m_nUpdateTimerSpeed(2), m_bUpdateTimerArmed(FALSE), m_bUpdateTimerPaused(FALSE), m_bWriteActive(FALSE),
-      m_bPassRunning(FALSE), m_bDiscHeaderSaved(FALSE), m_bMediumSeen(FALSE), m_bMediumPolled(FALSE), m_nTypeBeforeMedium(-1)
+      m_nUpdateTimerSpeed(2), m_bUpdateTimerArmed(FALSE), m_bUpdateTimerPaused(FALSE),
+      m_bDiscHeaderSaved(FALSE), m_bMediumSeen(FALSE), m_bMediumPolled(FALSE), m_nTypeBeforeMedium(-1)
 {
     m_bPdfViewer = FALSE;
     m_bAddOnRequest = FALSE;
@@ -240,18 +240,27 @@ int CMainFrame::GetRecorder() const
 
 BOOL CMainFrame::IsBusy() const
 {
-    return m_bWriteActive || App().IsRecording();
+    return IsWriteActive() || App().IsRecording();
 }
 
-void CMainFrame::UpdateCloseCommand()
+BOOL CMainFrame::IsWriteActive() const
 {
-    // Close and the About item (16) of the system menu.
-    CMenu* pSystem = m_hWnd != NULL ? GetSystemMenu(FALSE) : NULL;
-    const UINT nState = MF_BYCOMMAND | (m_bWriteActive || m_bPassRunning ? MF_GRAYED : MF_ENABLED);
-    if (pSystem != NULL) {
-        pSystem->EnableMenuItem(SC_CLOSE, nState);
-        pSystem->EnableMenuItem(16, nState);
-    }
+    return App().IsWriteBusy();
+}
+
+BOOL CMainFrame::IsPassRunning() const
+{
+    return App().IsCloseLocked();
+}
+
+void CMainFrame::SetWriteActive(BOOL bActive)
+{
+    App().SetWriteBusy(bActive, this);
+}
+
+void CMainFrame::SetPassRunning(BOOL bRunning)
+{
+    App().SetCloseLock(bRunning, this);
 }
 
 int CMainFrame::ShowMessage(UINT nId, UINT nType, LPCTSTR pszExtra)
@@ -359,9 +368,7 @@ void CMainFrame::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu)
     CFrameWnd::OnInitMenuPopup(pMenu, nIndex, bSysMenu);
     if (bSysMenu || !IsBusy())
         return;
-    for (UINT nId = ID_FILE_MRU_FILE1; nId <= ID_FILE_MRU_FILE16; ++nId)
-        pMenu->EnableMenuItem(nId, MF_BYCOMMAND | MF_GRAYED);
-    pMenu->EnableMenuItem(ID_APP_EXIT, MF_BYCOMMAND | MF_GRAYED);
+    EnableRecentFileItems(pMenu, FALSE);
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

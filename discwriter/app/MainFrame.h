@@ -20,6 +20,7 @@
 #include "DIBView.h"
 
 class CCdrTreeView;
+class CTreeCtrl;
 class CLayoutAppState;
 class CTreeData;
 class CCdrListView;
@@ -197,23 +198,36 @@ public:
     void FreeCueSheet();
     // A CD-Extra written at once goes in the recorder's mode 2 when it has it.
     void SwitchEnhancedMode2(OvDiscLayout hLayout);
-    BOOL IsWriteActive() const { return m_bWriteActive; }
-    BOOL IsPassRunning() const { return m_bPassRunning; }
-    // The two busy flags of a write; while either is set the system menu's Close is greyed.
-    void SetWriteActive(BOOL bActive)
-    {
-        m_bWriteActive = bActive;
-        UpdateCloseCommand();
-    }
-    void SetPassRunning(BOOL bRunning)
-    {
-        m_bPassRunning = bRunning;
-        UpdateCloseCommand();
-    }
-    void UpdateCloseCommand();
+    // The two busy flags of a write, kept by the application (SetWriteBusy, SetCloseLock);
+    // while either is set the system menu's Close is greyed.
+    BOOL IsWriteActive() const;
+    BOOL IsPassRunning() const;
+    void SetWriteActive(BOOL bActive);
+    void SetPassRunning(BOOL bRunning);
     BOOL IsBusy() const;
     // Opens the manual in the PDF viewer found at start-up.
     void OpenManual();
+
+    // Operations no command calls (MainFrameHelpers.cpp). Enables or greys the recent-file
+    // items and Exit of a menu.
+    static void EnableRecentFileItems(CMenu* pMenu, BOOL bEnable);
+    // Pane (0, 0) of the middle splitter; NULL before the panes exist.
+    CWnd* GetFirstPane();
+    // 'A' plus the index of the lowest set bit of a 26-bit drive mask; 0 without one.
+    static TCHAR DriveLetterFromMask(DWORD dwMask);
+    // Deletes every file and folder below a full folder path, then the folder; a link is
+    // removed itself and never walked through. FALSE when anything is left or the path is a
+    // root, relative or no folder.
+    static BOOL DeleteFolderTree(LPCTSTR pszFolder);
+    // Tree walks: the item texts below two items are the same, in the same shape; the paths
+    // (base, then the texts joined by '\') of the items without children below an item; those
+    // files added to the layout (the document's result, -1 without a document).
+    static BOOL CompareTreeTexts(CTreeCtrl& first, HTREEITEM hFirst, CTreeCtrl& second, HTREEITEM hSecond);
+    static void CollectTreeFileNames(CTreeCtrl& tree, HTREEITEM hItem, LPCTSTR pszBase, CStringArray& names);
+    int CopyTreeFilesToLayout(CTreeCtrl& tree, HTREEITEM hItem, LPCTSTR pszBase);
+    // Two fixed answers.
+    static int ReservedTrue() { return 1; }
+    static int ReservedFalse() { return 0; }
 
 protected:
     void FindPdfViewer();
@@ -349,8 +363,6 @@ protected:
     int m_nUpdateTimerSpeed;
     BOOL m_bUpdateTimerArmed;
     BOOL m_bUpdateTimerPaused;
-    BOOL m_bWriteActive;
-    BOOL m_bPassRunning;
     // The engine's write-option record of the running write.
     _tagOvWriteOptions m_writeOptions;
     // Engine settings saved at the start of a write and put back at its end.

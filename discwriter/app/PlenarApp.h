@@ -30,6 +30,7 @@ struct DiscWriteVerdict {
 };
 DiscWriteVerdict JudgeDiscForWrite(int nStatus, BOOL bWritable, int nProjectType, BOOL bDvd, BOOL bRewritable);
 class CDIBView;
+class CPlenarDoc;
 
 class CPlenarApp : public CWinApp
 {
@@ -84,6 +85,27 @@ public:
     int GetUsedSectors(BOOL bWithFirstGap) const;
     // Decimal text with "," between groups of three digits.
     static LPTSTR FormatThousands(int nNumber, LPTSTR pszBuffer);
+    // The same text right-aligned with blanks in front to at least nWidth characters.
+    static LPTSTR FormatThousandsRight(int nNumber, int nWidth, LPTSTR pszBuffer);
+
+    // Layout accessors (PlenarAppLayout.cpp), -1 or FALSE without a layout document: the
+    // document's walk through the engine's nodes of a type, the engine's next node after an
+    // index, insertions that put the tree's selection back afterwards, and the volume
+    // identifier of the first ISO 9660 node's header and of the Video CD.
+    CPlenarDoc* GetLayoutDocument() const;
+    int GetFirstNodeOfType(int nType) const;
+    int GetNextNodeOfType(int nType) const;
+    int GetNextNode(int nType, int nIndex) const;
+    int InsertKeepingSelection(int nKind, LPCTSTR pszPath);
+    int AddFilesKeepingSelection(const CStringArray& paths);
+    BOOL SetVolumeIdentifier(LPCTSTR pszLabel);
+    // The write flow's two busy flags: while either is set the frame's Close command (and the
+    // About item beside it) is greyed in its system menu.
+    void SetWriteBusy(BOOL bBusy, CFrameWnd* pFrame);
+    void SetCloseLock(BOOL bLock, CFrameWnd* pFrame);
+    BOOL IsWriteBusy() const { return m_bWriteBusy; }
+    BOOL IsCloseLocked() const { return m_bCloseLock; }
+    static void EnableCloseCommand(CFrameWnd* pFrame, BOOL bEnable);
     // Picks the recorder at start: the saved one, else the first that can be selected.
     BOOL SelectRecorderAtStart();
     // Hands the application's track and naming defaults to the engine and takes its own.
@@ -231,6 +253,8 @@ private:
     DWORD m_dwAutoPlayCookie;
     CAutoPlayGuard* m_pAutoPlayGuard;
     HANDLE m_driveReservations[26];
+    BOOL m_bWriteBusy = FALSE;
+    BOOL m_bCloseLock = FALSE;
 };
 
 // The running program's application object.

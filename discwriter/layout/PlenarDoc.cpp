@@ -8,7 +8,7 @@
 
 #include "LayoutTexts.h"
 
-IMPLEMENT_DYNCREATE(CPlenarDoc, CDocument)
+IMPLEMENT_DYNCREATE(CPlenarDoc, COleServerDoc)
 
 CLayoutAppState* CPlenarDoc::s_pDefaultState = NULL;
 CLayoutHost* CPlenarDoc::s_pDefaultHost = NULL;
@@ -835,4 +835,10 @@ int CPlenarDoc::ResortEntry(CTreeData* pNode, CListData* pEntry)
         return 0;
     }
     return InsertEntrySorted(pNode, pEntry, 0);
+}
+
+void CPlenarDoc::OnResizeBorder(LPCRECT lpRectBorder, LPOLEINPLACEUIWINDOW lpUIWindow, BOOL bFrame)
+{
+    UpdateAllViews(NULL, kHintNone);
+    COleServerDoc::OnResizeBorder(lpRectBorder, lpUIWindow, bFrame);
 }

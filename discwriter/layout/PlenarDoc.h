@@ -4,6 +4,7 @@
 #pragma once
 
 #include <afxwin.h>
+#include <afxole.h>
 
 #include "CdTextBlock.h"
 #include "LayoutAppState.h"
@@ -72,7 +73,8 @@ const int kAnswerReplaceAll = 1021;
 
 typedef CList<CTreeData*, CTreeData*> CTreeDataList;
 
-class CPlenarDoc : public CDocument
+// A server document of the framework's OLE support that serves no embedded item.
+class CPlenarDoc : public COleServerDoc
 {
     DECLARE_DYNCREATE(CPlenarDoc)
 public:
@@ -90,6 +92,13 @@ public:
     virtual BOOL OnNewDocument() override;
     virtual BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
     virtual BOOL SaveModified() override { return TRUE; }
+    // In place, a border change tells the views (hint 0) before the framework's handling.
+    virtual void OnResizeBorder(LPCRECT lpRectBorder, LPOLEINPLACEUIWINDOW lpUIWindow, BOOL bFrame) override;
+
+protected:
+    virtual COleServerItem* OnGetEmbeddedItem() override { return NULL; }
+
+public:
 
     CLayoutAppState& State() { return *m_pState; }
     CLayoutHost& Host() { return *m_pHost; }

@@ -378,3 +378,24 @@ int ShowMediumProblems(DWORD dwFlagsA, UINT nMessageId, DWORD dwFlagsB, UINT nBo
         strMessage += "\n\n" + strList;
     return AfxMessageBox(strMessage, nBoxType | MB_ICONEXCLAMATION);
 }
+
+void SetWriteModeForProfile(_tagOvWriteOptions* pTarget, const _tagOvWriteOptions* pSource, int nProfile)
+{
+    if (pTarget == NULL || pSource == NULL)
+        return;
+    int nMode = InfoGetWriteMode(pSource);
+    if (nMode != 1) {
+        switch (nProfile) {
+        case 17:
+        case 27:
+        case 43: nMode = 5; break;
+        case 18: nMode = 6; break;
+        case 20: nMode = 4; break;
+        case 21:
+        case 22:
+        case 26: nMode = 1; break;
+        default: break;
+        }
+    }
+    InfoSetWriteMode(pTarget, nMode);
+}

@@ -73,3 +73,7 @@ void ShowMediumWriteError(DWORD dwFlags);
 // Shows the message nMessageId with the list of problems (flags A and B) and returns the
 // pressed button; box type MB_OK, MB_OKCANCEL or MB_YESNO.
 int ShowMediumProblems(DWORD dwFlagsA, UINT nMessageId, DWORD dwFlagsB, UINT nBoxType);
+// The write mode of the source record, unless it is 1, replaced by the profile's own (DVD-R,
+// DVD+R and DVD+R dual layer 5; DVD-RAM 6; DVD-RW sequential 4; DVD-R dual layer and DVD+RW
+// 1; others keep it), stored into the target record.
+void SetWriteModeForProfile(_tagOvWriteOptions* pTarget, const _tagOvWriteOptions* pSource, int nProfile);

@@ -40,6 +40,22 @@ BOOL ReadLine(FILE* pFile, CString& strLine)
     return TRUE;
 }
 
+// A record's text: at most its field, ended there when the record carries no end.
+CString RecordText(const BYTE* pField)
+{
+    const char* pszText = reinterpret_cast<const char*>(pField);
+    return CString(pszText, (int)strnlen(pszText, CCdTextViewDlg::kTextField - 1));
+}
+
+// Tabs and line ends would break the lines of the text file.
+CString OneLine(CString strText)
+{
+    strText.Replace(_T('\t'), _T(' '));
+    strText.Replace(_T('\r'), _T(' '));
+    strText.Replace(_T('\n'), _T(' '));
+    return strText;
+}
+
 } // namespace
 
 CCdTextViewDlg::CCdTextViewDlg(CWnd* pParent)
@@ -182,6 +198,13 @@ LRESULT CCdTextViewDlg::OnLoad(WPARAM, LPARAM)
     }
     SetDlgItemText(IDC_CDTEXT_STATUS, LoadToolText(nStatus));
     GetDlgItem(IDC_CDTEXT_READ)->EnableWindow(TRUE);
+    ShowTrackColumns();
+    ReadTextFile(TextFilePath());
+    return 0;
+}
+
+void CCdTextViewDlg::ShowTrackColumns()
+{
     m_list.DeleteAllItems();
     while (m_nColumns > 0)
         m_list.DeleteColumn(--m_nColumns);
@@ -189,8 +212,61 @@ LRESULT CCdTextViewDlg::OnLoad(WPARAM, LPARAM)
     m_list.InsertColumn(1, LoadToolText(IDS_CDTEXT_COLUMN_TITLE), LVCFMT_LEFT, 140);
     m_list.InsertColumn(2, LoadToolText(IDS_CDTEXT_COLUMN_PERFORMER), LVCFMT_LEFT, 140);
     m_nColumns = 3;
-    ReadTextFile(TextFilePath());
-    return 0;
+}
+
+void CCdTextViewDlg::FillFromRecords(const BYTE* pRecords, int nCount)
+{
+    if (pRecords == NULL || nCount <= 0)
+        return;
+    ShowTrackColumns();
+    SetAlbumTexts(RecordText(pRecords), RecordText(pRecords + kPerformerOffset));
+    for (int i = 1; i < nCount; ++i) {
+        const BYTE* pRecord = pRecords + (size_t)i * kRecordSize;
+        CString strNumber;
+        strNumber.Format(_T("No.%d"), i);
+        const int nRow = m_list.InsertItem(i - 1, strNumber);
+        m_list.SetItemText(nRow, 1, RecordText(pRecord));
+        m_list.SetItemText(nRow, 2, RecordText(pRecord + kPerformerOffset));
+    }
+}
+
+void CCdTextViewDlg::SetAlbumTexts(LPCTSTR pszTitle, LPCTSTR pszPerformer)
+{
+    SetDlgItemText(IDC_CDTEXT_ALBUM_TITLE, pszTitle != NULL ? pszTitle : _T(""));
+    SetDlgItemText(IDC_CDTEXT_ALBUM_PERFORMER, pszPerformer != NULL ? pszPerformer : _T(""));
+}
+
+void CCdTextViewDlg::EnableNoEffectButton()
+{
+    GetDlgItem(IDC_CDTEXT_NO_EFFECT)->EnableWindow(TRUE);
+}
+
+BOOL CCdTextViewDlg::WriteCddbTextFile(const BYTE* pRecords, int nCount)
+{
+    CString strRoot = DiscMgrGetHighSpeedRoot();
+    if (pRecords == NULL || nCount <= 0 || strRoot.IsEmpty())
+        return FALSE;
+    if (strRoot.Right(1) == _T("\\"))
+        strRoot = strRoot.Left(strRoot.GetLength() - 1);
+    const CString strPath = strRoot + _T("\\cddbtext.txt");
+    FILE* pFile = fopen(strPath, "wb");
+    if (pFile == NULL)
+        return FALSE;
+    BOOL bOk = fputs("en\n", pFile) >= 0;
+    for (int i = 0; i < nCount && bOk; ++i) {
+        const BYTE* pRecord = pRecords + (size_t)i * kRecordSize;
+        bOk = fprintf(pFile, "%d\t%s\t%s\n", i, (LPCSTR)OneLine(RecordText(pRecord)),
+                      (LPCSTR)OneLine(RecordText(pRecord + kPerformerOffset))) > 0;
+    }
+    if (fclose(pFile) != 0)
+        bOk = FALSE;
+    if (!bOk) {
+        ::DeleteFile(strPath);
+        return FALSE;
+    }
+    if (m_pGeneratedFile != NULL)
+        m_pGeneratedFile->Format(_T("%s\\%s"), (LPCTSTR)strRoot, _T("cddbtext.txt"));
+    return TRUE;
 }
 
 BOOL CCdTextViewDlg::ReadTextFile(const CString& strPath)

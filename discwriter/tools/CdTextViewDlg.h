@@ -24,6 +24,18 @@ public:
     // showed why).
     BOOL ReadTextFile(const CString& strPath);
 
+    // Operations no feature calls. CD-TEXT records of 644 bytes: the title at byte 0 and the
+    // performer at byte 161, each ended within its 161 bytes; record 0 is the album.
+    enum { kRecordSize = 644, kPerformerOffset = 161, kTextField = 161 };
+    // The album into its two controls and a row per further record, in the three columns.
+    void FillFromRecords(const BYTE* pRecords, int nCount);
+    void SetAlbumTexts(LPCTSTR pszTitle, LPCTSTR pszPerformer);
+    // Button 3, which has no effect, becomes usable.
+    void EnableNoEffectButton();
+    // "cddbtext.txt" in the high-speed root: "en", then "n<TAB>title<TAB>performer" per record.
+    // On success the generated file becomes its path; FALSE when it cannot be written.
+    BOOL WriteCddbTextFile(const BYTE* pRecords, int nCount);
+
 protected:
     virtual BOOL OnInitDialog() override;
     virtual void OnOK() override;
@@ -37,6 +49,7 @@ protected:
     afx_msg LRESULT OnLoad(WPARAM wParam, LPARAM lParam);
 
     void ShowLoading();
+    void ShowTrackColumns();
     void SetStatusColumn(LPCTSTR pszText);
 
     CListCtrl m_list;

@@ -273,6 +273,21 @@ void CReportDlg::Close()
     ShowWindow(SW_HIDE);
 }
 
+void CReportDlg::SetReadOnly(BOOL bReadOnly)
+{
+    if (m_nOpen != 1 || m_hWnd == NULL)
+        return;
+    CEdit* pEdit = static_cast<CEdit*>(GetDlgItem(IDC_REPORT_TEXT));
+    if (pEdit != NULL)
+        pEdit->SetReadOnly(bReadOnly);
+}
+
+LRESULT CReportDlg::CloseAndDefault()
+{
+    Close();
+    return m_hWnd != NULL ? DefWindowProc(WM_CLOSE, 0, 0) : 0;
+}
+
 void CReportDlg::OnSave()
 {
     SaveLog();

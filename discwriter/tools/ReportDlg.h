@@ -20,6 +20,11 @@ public:
     void PrintMessage(LPCTSTR pszText);
     BOOL IsOpen() const { return m_nOpen == 1; }
 
+    // While open: the log can only be read (TRUE) or also edited (FALSE).
+    void SetReadOnly(BOOL bReadOnly);
+    // The closing steps (the save question, the place remembered, hidden), then the window's
+    // default handling of a close.
+    LRESULT CloseAndDefault();
     // Text with every line feed written as "\r\r\n"; multibyte characters stay whole.
     static CString ToLogLines(LPCTSTR pszText);
 

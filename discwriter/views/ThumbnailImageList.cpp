@@ -1,5 +1,7 @@
 #include "ThumbnailImageList.h"
 
+#include "QtPicture.h"
+
 #include <shellapi.h>
 
 #include "LayoutViewMessages.h"
@@ -43,6 +45,13 @@ int GetThumbnailKind(LPCTSTR pszPath)
         return 1;
     if (strExtension.CompareNoCase(_T("jpg")) == 0 || strExtension.CompareNoCase(_T("jpeg")) == 0)
         return 2;
+    // The media platform's formats count only while its importer is there.
+    static const LPCTSTR kPlatformFormats[] = {_T("gif"), _T("png"), _T("fif"), _T("tga"), _T("pct"),
+                                               _T("psd"), _T("qti"), _T("sgi"), _T("tiff"), _T("qtif")};
+    if (CQtPicture::IsPlatformPresent())
+        for (LPCTSTR pszFormat : kPlatformFormats)
+            if (strExtension.CompareNoCase(pszFormat) == 0)
+                return 3;
     return 0;
 }
 
@@ -344,19 +353,30 @@ UINT CThumbnailImageList::Run()
             bReadable = !strRead.IsEmpty() && CopyDiscEntry(source, strRead);
         }
         CThumbnailDib dib;
+        CQtPicture platformPicture;
         int nKind = GetThumbnailKind(strPath);
-        BOOL bLoaded = bReadable && ((nKind == 1 && dib.LoadBmp(strRead)) || (nKind == 2 && dib.LoadJpeg(strRead)));
+        BOOL bLoaded = bReadable && ((nKind == 1 && dib.LoadBmp(strRead)) || (nKind == 2 && dib.LoadJpeg(strRead)) ||
+                                     (nKind == 3 && platformPicture.Load(strRead, 24)));
+        auto drawScaled = [&](int cx, int cy) {
+            return nKind == 3 ? platformPicture.DrawScaled(hMem, cx, cy) : dib.DrawScaled(hMem, cx, cy);
+        };
+        auto drawMask = [&](int cx, int cy) {
+            if (nKind == 3)
+                platformPicture.DrawMask(hMem, cx, cy);
+            else
+                dib.DrawMask(hMem, cx, cy);
+        };
         if (source.dwDiscSector != 0 && bReadable)
             ::DeleteFileA(strRead);
         if (bLoaded) {
             ::SelectObject(hMem, hLarge);
-            CRect rcLarge = dib.DrawScaled(hMem, m_largeSize.cx, m_largeSize.cy);
+            CRect rcLarge = drawScaled(m_largeSize.cx, m_largeSize.cy);
             ::SelectObject(hMem, hLargeMask);
-            dib.DrawMask(hMem, m_largeSize.cx, m_largeSize.cy);
+            drawMask(m_largeSize.cx, m_largeSize.cy);
             ::SelectObject(hMem, hSmall);
-            CRect rcSmall = dib.DrawScaled(hMem, m_smallSize.cx, m_smallSize.cy);
+            CRect rcSmall = drawScaled(m_smallSize.cx, m_smallSize.cy);
             ::SelectObject(hMem, hSmallMask);
-            dib.DrawMask(hMem, m_smallSize.cx, m_smallSize.cy);
+            drawMask(m_smallSize.cx, m_smallSize.cy);
             ::SelectObject(hMem, hFirst);
             SetCoverage(pLargeBits, m_largeSize, rcLarge);
             SetCoverage(pSmallBits, m_smallSize, rcSmall);

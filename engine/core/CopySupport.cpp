@@ -67,7 +67,100 @@ std::string CdTextFilePath()
     return folder + "cdtext.txt";
 }
 
+bool WriteCdTextFile(const std::string& block)
+{
+    std::string path = CdTextFilePath();
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
+              written == block.size();
+    CloseHandle(file);
+    if (!ok)
+        DeleteFileA(path.c_str());
+    return ok != FALSE;
+}
+
+// A text field of a volume descriptor without its padding blanks.
+std::string DescriptorText(const uint8_t* field, size_t size)
+{
+    std::string text(reinterpret_cast<const char*>(field), size);
+    size_t end = text.find_last_not_of(std::string(" \0", 2));
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
 } // namespace
+
+// The CD-Extra information of a disc: an audio session first, then a data session whose ISO
+// 9660 root holds the "CDPLUS" folder. FALSE for any other disc or an unreadable data session.
+bool ReadCdExtraInfo(int handle, const CopyDisc& disc, CdExtraInfo& info)
+{
+    info = CdExtraInfo();
+    if (disc.sessions.size() < 2 || disc.sessions.front().tracks.empty())
+        return false;
+    for (const CopyTrack& track : disc.sessions.front().tracks)
+        if (track.form != OVD_FORM_AUDIO)
+            return false;
+    const CopySession& data = disc.sessions.back();
+    if (data.tracks.empty() || data.tracks.front().form == OVD_FORM_AUDIO ||
+        data.tracks.front().form == OVD_FORM_MODE2_FORM2)
+        return false;
+    const CopyTrack& track = data.tracks.front();
+    std::vector<uint8_t> pvd(2048);
+    if (track.length < 17 || !CdrRead(handle, pvd.data(), static_cast<int>(track.start + 16), 1, 0, 2048) ||
+        pvd[0] != 1 || memcmp(&pvd[1], "CD001", 5) != 0 || pvd[6] != 1)
+        return false;
+    // The root directory record (ECMA-119 9.1): extent and data length, both-endian.
+    const uint8_t* root = &pvd[156];
+    const uint32_t extent = RecordWord(root, 2), size = RecordWord(root, 10);
+    if (size == 0 || size > 64 * 2048 || extent < track.start || extent + (size + 2047) / 2048 > track.start + track.length)
+        return false;
+    std::vector<uint8_t> dir(static_cast<size_t>((size + 2047) / 2048) * 2048);
+    if (!CdrRead(handle, dir.data(), static_cast<int>(extent), static_cast<int>(dir.size() / 2048), 0, 2048))
+        return false;
+    bool cdPlus = false;
+    for (size_t at = 0; at < size;) {
+        const uint8_t length = dir[at];
+        if (length == 0) {
+            at = (at / 2048 + 1) * 2048;
+            continue;
+        }
+        if (length < 34 || at + length > size)
+            return false;
+        const uint8_t nameLength = dir[at + 32];
+        if (33u + nameLength > length)
+            return false;
+        if ((dir[at + 25] & 2) && nameLength == 6 && memcmp(&dir[at + 33], "CDPLUS", 6) == 0)
+            cdPlus = true;
+        at += length;
+    }
+    if (!cdPlus)
+        return false;
+    info.album = DescriptorText(&pvd[190], 128);
+    if (info.album.empty())
+        info.album = DescriptorText(&pvd[40], 32);
+    // A publisher identifier starting with '_' names a file, not the publisher.
+    info.performer = pvd[318] == '_' ? std::string() : DescriptorText(&pvd[318], 128);
+    info.audioTracks = static_cast<int>(disc.sessions.front().tracks.size());
+    return true;
+}
+
+// The "en" block of "cdtext.txt" for CD-Extra information: the album line, then one line with
+// empty texts for each audio track. FALSE without an album text.
+bool CdTextBlockOfCdExtra(const CdExtraInfo& info, std::string& block)
+{
+    if (info.album.empty() && info.performer.empty())
+        return false;
+    block = "en\r\n0\t" + OneLine(info.album) + "\t" + OneLine(info.performer) + "\r\n";
+    char line[32];
+    for (int track = 1; track <= info.audioTracks && track <= 99; ++track) {
+        sprintf(line, "%d\t\t\r\n", track);
+        block += line;
+    }
+    block += "\r\n";
+    return true;
+}
 
 // The CD-TEXT of a cue sheet as the text file's "en" block: the album line "0", then one line
 // per track "n<TAB>title<TAB>performer", then an empty line. FALSE without any text.
@@ -262,21 +355,25 @@ int OVAPI OvCopyGetCdTextContents(void* source)
         count += static_cast<int>(session.tracks.size());
     if (!CdTextBlockOfCue(disc.cueSheet, count, block))
         return 0;
-    std::string path = CdTextFilePath();
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return 0;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
-              written == block.size();
-    CloseHandle(file);
-    if (!ok)
-        DeleteFileA(path.c_str());
-    return ok ? 1 : 0;
+    return WriteCdTextFile(block) ? 1 : 0;
 }
 
-// The virtual media carry no CD-Extra information file.
-int OVAPI OvCopyReadCdExtra(void*) { return 0; }
+// Writes the CD-Extra information of the source into "cdtext.txt" of the high-speed root: the
+// album of the data session that follows the audio (volume set identifier, else the volume
+// identifier; the publisher as performer) and a line for each audio track. 0 when the disc is
+// not a CD-Extra disc, carries no album text or the file cannot be written.
+int OVAPI OvCopyReadCdExtra(void* source)
+{
+    CopySource* copy = SourceOf(source);
+    CopyDisc disc;
+    std::string why, block;
+    if (!copy || !ReadCopyDisc(copy->handle, disc, why) || disc.dvd)
+        return 0;
+    CdExtraInfo info;
+    if (!ReadCdExtraInfo(copy->handle, disc, info) || !CdTextBlockOfCdExtra(info, block))
+        return 0;
+    return WriteCdTextFile(block) ? 1 : 0;
+}
 
 // One line of "cdtext.txt": "n<TAB>title<TAB>performer". Returns n (0 the album), -1 for a line
 // of another form. Title and performer get at most 160 characters each.

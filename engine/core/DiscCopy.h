@@ -31,3 +31,16 @@ struct CopyDisc {
 
 // Reads the layout of the CD or DVD in the drive; FALSE with the reason when it has none or cannot be read.
 bool ReadCopyDisc(int handle, CopyDisc& disc, std::string& why);
+
+// The album texts of a CD-Extra disc's data session and the number of its audio tracks.
+struct CdExtraInfo {
+    std::string album;
+    std::string performer;
+    int audioTracks = 0;
+};
+
+// Reads them from the ISO 9660 volume of the data session that follows the audio session;
+// FALSE when the disc is not a CD-Extra disc (no "CDPLUS" folder in that volume's root).
+bool ReadCdExtraInfo(int handle, const CopyDisc& disc, CdExtraInfo& info);
+// The "en" block of "cdtext.txt" for that information; FALSE without an album text.
+bool CdTextBlockOfCdExtra(const CdExtraInfo& info, std::string& block);

@@ -595,4 +595,67 @@ TEST_F(EngineExtractTest, CdTextOfTheCopySourceGoesIntoTheTextFileAsCdInfoReport
     EXPECT_EQ(-1, OV(CdTextGets)(title, performer, "100\tA\tB"));
 }
 
+// The data session of a CD-Extra disc (audio first, then a data session whose root holds the
+// "CDPLUS" folder) names its album: volume set and publisher identifiers as the host tool writes
+// them. Every other disc has no CD-Extra information and the text file is left alone.
+TEST_F(EngineExtractTest, CdExtraInformationOfTheDataSessionGoesIntoTheTextFile)
+{
+    const std::string audio = m_sources + "\\audio.raw";
+    WriteFileBytes(audio, std::string(2352 * 300, '\x21'));
+    struct Case {
+        const char* name;
+        bool audioFirst;
+        bool cdPlus;
+        const char* volumeSet;
+        int result;
+        const char* albumLine;
+    } const kCases[] = {
+        {"CD-Extra", true, true, "Extra Album", 1, "0\tExtra Album\tEXTRA BAND"},
+        {"CD-Extra without a volume set", true, true, "", 1, "0\tCDX\tEXTRA BAND"},
+        {"no CDPLUS folder", true, false, "Extra Album", 0, nullptr},
+        {"data session first", false, true, "Extra Album", 0, nullptr},
+    };
+    OV(DiscMgrSetHighSpeedRoot)(m_sources.c_str());
+    const std::string textFile = m_sources + "\\cdtext.txt";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string tree = m_sources + "\\cdx-" + std::to_string(&c - kCases);
+        CreateDirectoryA(tree.c_str(), nullptr);
+        WriteFileBytes(tree + "\\NOTES.TXT", "notes");
+        if (c.cdPlus) {
+            CreateDirectoryA((tree + "\\CDPLUS").c_str(), nullptr);
+            WriteFileBytes(tree + "\\CDPLUS\\README.TXT", "extra");
+        }
+        ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+        uint32_t start = 0;
+        if (c.audioFirst) {
+            ASSERT_TRUE(Medium(m_cdFolder, "record audio \"" + audio + "\""));
+            start = (300 + 15) & ~15u;
+        }
+        const std::string iso = tree + ".iso";
+        std::string volumeSet = *c.volumeSet ? std::string(" -volset '") + c.volumeSet + "'" : std::string();
+        RunHost("/usr/bin/xorriso -as mkisofs -quiet -V CDX -publisher 'Extra Band'" + volumeSet + " -C 0," +
+                    std::to_string(start) + " -o '" + UnixPath(iso) + "' '" + UnixPath(tree) + "'",
+                m_sources + "\\xorriso.txt");
+        ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(iso.c_str()));
+        ASSERT_TRUE(Medium(m_cdFolder, "record data \"" + iso + "\""));
+        if (!c.audioFirst)
+            ASSERT_TRUE(Medium(m_cdFolder, "record audio \"" + audio + "\" close"));
+
+        WriteFileBytes(textFile, "left alone");
+        void* source = OV(OvCopyStartSrc)(m_cd, 1, 0, 0, 0, 0);
+        ASSERT_TRUE(source != nullptr);
+        EXPECT_EQ(2, OV(OvCopyGetTinyTrackInfo)(source));
+        EXPECT_EQ(0, OV(OvCopyGetCdTextContents)(source)) << "the cue sheet carries no CD-TEXT";
+        EXPECT_EQ(c.result, OV(OvCopyReadCdExtra)(source));
+        EXPECT_EQ(1, OV(OvCopyEndSrc)(source));
+        const std::string text = FileBytes(textFile);
+        if (c.result)
+            EXPECT_EQ(std::string("en\r\n") + c.albumLine + "\r\n1\t\t\r\n\r\n", text);
+        else
+            EXPECT_EQ("left alone", text);
+    }
+    EXPECT_EQ(0, OV(OvCopyReadCdExtra)(nullptr));
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "MediumChecks.h"
+#include "OvRecording.h"
 #include "TestFiles.h"
 
 namespace {
@@ -188,6 +189,34 @@ TEST(MediumProblemTextTest, ListAndShortMessageOfTheFlags)
         EXPECT_STREQ(c.pszList, list) << std::hex << c.dwA;
         EXPECT_EQ(c.nShort, GetMediumWriteErrorId(c.dwA)) << std::hex << c.dwA;
     }
+}
+
+// The write mode by profile for a write record no feature fills this way: mode 1 stays,
+// other modes become the profile's own, unknown profiles keep the mode; the source is unchanged.
+TEST(WriteModeForProfile, ProfilesChooseTheirWriteMode)
+{
+    struct {
+        int nSourceMode;
+        int nProfile;
+        int nTargetMode;
+    } const kCases[] = {
+        {0, 17, 5}, {0, 27, 5}, {0, 43, 5}, {0, 18, 6}, {0, 20, 4}, {0, 21, 1}, {0, 22, 1}, {0, 26, 1},
+        {4, 9, 4},  {0, 16, 0}, {1, 17, 1}, {1, 18, 1}, {6, 20, 4}, {5, 26, 1},
+    };
+    for (const auto& c : kCases) {
+        _tagOvWriteOptions source, target;
+        memset(&source, 0, sizeof(source));
+        memset(&target, 0xAB, sizeof(target));
+        InfoSetWriteMode(&source, c.nSourceMode);
+        SetWriteModeForProfile(&target, &source, c.nProfile);
+        EXPECT_EQ(c.nTargetMode, InfoGetWriteMode(&target)) << c.nSourceMode << " " << c.nProfile;
+        EXPECT_EQ(c.nSourceMode, InfoGetWriteMode(&source));
+    }
+    _tagOvWriteOptions record;
+    memset(&record, 0, sizeof(record));
+    SetWriteModeForProfile(&record, NULL, 17);
+    SetWriteModeForProfile(NULL, &record, 17);
+    EXPECT_EQ(0, InfoGetWriteMode(&record));
 }
 
 } // namespace

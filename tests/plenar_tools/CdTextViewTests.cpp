@@ -215,4 +215,73 @@ TEST_F(CdTextViewTest, WithoutADiscTheListSaysSo)
     EXPECT_TRUE(readEnabled);
 }
 
+// The operations no feature calls: the list filled from 644-byte records (the album first),
+// album texts set directly, button 3 enabled, and "cddbtext.txt" written into the high-speed
+// root, which then is the generated file; without a root nothing is written.
+TEST_F(CdTextViewTest, RecordsFillTheListAndBecomeTheCddbTextFile)
+{
+    std::vector<BYTE> records(3 * CCdTextViewDlg::kRecordSize, 0);
+    auto put = [&](int n, const char* title, const char* performer) {
+        strcpy((char*)&records[n * CCdTextViewDlg::kRecordSize], title);
+        strcpy((char*)&records[n * CCdTextViewDlg::kRecordSize + CCdTextViewDlg::kPerformerOffset], performer);
+    };
+    put(0, "Record Album", "Record Band");
+    put(1, "First\tSong", "Singer");
+    // A title that fills its field without an end is cut at the field.
+    memset(&records[2 * CCdTextViewDlg::kRecordSize], 'T', CCdTextViewDlg::kTextField);
+    const std::string cddb = m_root + "\\cddbtext.txt";
+    DialogDriver driver;
+    CString album, performer, rows[2][3], setAlbum, generated, noRoot;
+    int count = 0;
+    BOOL written = FALSE, writtenWithoutRoot = TRUE;
+    bool buttonBefore = true, buttonAfter = false;
+    RunViewer(driver, [&](CCdTextViewDlg& viewer, HWND hDlg) {
+        viewer.FillFromRecords(records.data(), 3);
+        HWND hList = GetDlgItem(hDlg, IDC_CDTEXT_LIST);
+        album = ItemText(hDlg, IDC_CDTEXT_ALBUM_TITLE);
+        performer = ItemText(hDlg, IDC_CDTEXT_ALBUM_PERFORMER);
+        count = (int)SendMessage(hList, LVM_GETITEMCOUNT, 0, 0);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c)
+                rows[r][c] = Cell(hList, r, c);
+        viewer.SetAlbumTexts("Set Album", NULL);
+        setAlbum = ItemText(hDlg, IDC_CDTEXT_ALBUM_TITLE) + "|" + ItemText(hDlg, IDC_CDTEXT_ALBUM_PERFORMER);
+        EnableWindow(GetDlgItem(hDlg, IDC_CDTEXT_NO_EFFECT), FALSE);
+        buttonBefore = IsEnabled(hDlg, IDC_CDTEXT_NO_EFFECT);
+        viewer.EnableNoEffectButton();
+        buttonAfter = IsEnabled(hDlg, IDC_CDTEXT_NO_EFFECT);
+        written = viewer.WriteCddbTextFile(records.data(), 2);
+        generated = *viewer.m_pGeneratedFile;
+        DiscMgrSetHighSpeedRoot("");
+        DeleteFileA(cddb.c_str());
+        writtenWithoutRoot = viewer.WriteCddbTextFile(records.data(), 2);
+        noRoot = *viewer.m_pGeneratedFile;
+        DiscMgrSetHighSpeedRoot(m_root.c_str());
+        viewer.WriteCddbTextFile(records.data(), 2);
+    });
+    EXPECT_EQ("Record Album", album);
+    EXPECT_EQ("Record Band", performer);
+    ASSERT_EQ(2, count);
+    EXPECT_EQ("No.1", rows[0][0]);
+    EXPECT_EQ("First\tSong", rows[0][1]);
+    EXPECT_EQ("Singer", rows[0][2]);
+    EXPECT_EQ("No.2", rows[1][0]);
+    EXPECT_EQ(CString('T', CCdTextViewDlg::kTextField - 1), rows[1][1]);
+    EXPECT_EQ("", rows[1][2]);
+    EXPECT_EQ("Set Album|", setAlbum);
+    EXPECT_FALSE(buttonBefore);
+    EXPECT_TRUE(buttonAfter);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(CString(m_root.c_str()) + "\\cddbtext.txt", generated);
+    EXPECT_FALSE(writtenWithoutRoot);
+    EXPECT_EQ(generated, noRoot) << "a failed write keeps the generated file";
+    HANDLE h = CreateFileA(cddb.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    char text[200] = {0};
+    DWORD read = 0;
+    ReadFile(h, text, sizeof(text) - 1, &read, NULL);
+    CloseHandle(h);
+    DeleteFileA(cddb.c_str());
+    EXPECT_STREQ("en\n0\tRecord Album\tRecord Band\n1\tFirst Song\tSinger\n", text);
+}
+
 } // namespace

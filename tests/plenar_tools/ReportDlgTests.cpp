@@ -179,3 +179,30 @@ TEST_F(ReportDlgTest, SavedLogHasOneLinePerShownLineCutAt256)
 }
 
 } // namespace
+
+// The two operations no feature calls: the edit control made writable and read-only again only
+// while the log is open, and a close that runs the closing steps before the default handling.
+TEST_F(ReportDlgTest, ReadOnlySwitchWhileOpenAndCloseWithTheDefaultHandling)
+{
+    CScriptedReportDlg dlg(&m_host);
+    dlg.SetReadOnly(FALSE);
+    EXPECT_EQ(0, dlg.CloseAndDefault()) << "no window yet";
+    EXPECT_TRUE(dlg.m_messages.empty());
+    dlg.Open();
+    HWND hEdit = ::GetDlgItem(dlg.m_hWnd, IDC_REPORT_TEXT);
+    EXPECT_TRUE(::GetWindowLong(hEdit, GWL_STYLE) & ES_READONLY);
+    dlg.SetReadOnly(FALSE);
+    EXPECT_FALSE(::GetWindowLong(hEdit, GWL_STYLE) & ES_READONLY);
+    dlg.SetReadOnly(TRUE);
+    EXPECT_TRUE(::GetWindowLong(hEdit, GWL_STYLE) & ES_READONLY);
+
+    dlg.PrintMessage("changed\n");
+    dlg.CloseAndDefault();
+    ASSERT_EQ(1u, dlg.m_messages.size()) << "the changed log asks to be saved";
+    EXPECT_EQ(UINT(IDS_REPORT_ASK_SAVE), dlg.m_messages[0]);
+    EXPECT_FALSE(dlg.IsOpen());
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    // Closed: the switch leaves the hidden window alone.
+    dlg.SetReadOnly(FALSE);
+    EXPECT_TRUE(::GetWindowLong(hEdit, GWL_STYLE) & ES_READONLY);
+}

@@ -10,6 +10,7 @@
 #include "CopyDoneDlg.h"
 #include "DialogDriver.h"
 #include "DrivePartitionMap.h"
+#include "NewlineEscapes.h"
 #include "ShellFilePropPage.h"
 #include "TextListDlg.h"
 #include "ThreeWayDlg.h"
@@ -349,3 +350,32 @@ TEST(DrivePartitionMapTest, TypeLabelsAreNineBytesExceptTheUnknown)
     EXPECT_EQ(6u, strlen(PartitionTypeName(0x83)));
     EXPECT_EQ(0, strncmp(PartitionTypeName(0), PartitionTypeName(0x83), 6));
 }
+
+TEST(NewlineEscapes, EachBackslashNBecomesALineFeed)
+{
+    struct {
+        const char* pszText;
+        const char* pszExpanded;
+    } const kCases[] = {
+        {"", ""},
+        {"one line", "one line"},
+        {"first\\nsecond", "first\nsecond"},
+        {"\\n\\n", "\n\n"},
+        {"end\\", "end\\"},
+        {"dir\\file\\\\n", "dir\\file\\\n"},
+        {"\\N stays", "\\N stays"},
+    };
+    for (const auto& c : kCases) {
+        CString text(c.pszText);
+        ExpandNewlineEscapes(text);
+        EXPECT_EQ(CString(c.pszExpanded), text) << c.pszText;
+    }
+    // Longer texts are expanded whole, not cut.
+    CString longText;
+    for (int i = 0; i < 200; ++i)
+        longText += "ab\\n";
+    ExpandNewlineEscapes(longText);
+    EXPECT_EQ(600, longText.GetLength());
+    EXPECT_EQ(200, longText.Replace("\n", ""));
+}
+
