@@ -4,33 +4,19 @@
 // the ISO 9660 levels conform to them.
 #include "DiscWriteTest.h"
 
-#include <set>
-
 namespace {
 
 const UINT kCmdSetFileSystem = 1083;
 
-// Contents of the files below a folder, of every depth.
-std::multiset<std::string> FileContents(const CString& strFolder)
+// Files below a host folder (of every depth) that hold the bytes of one of the expected files
+// kept in the folder of expected files, and all files below it: "matched N of M". Compared on
+// the host, so that names a reader leaves in bytes of another character set count too.
+std::string MatchedFiles(const std::string& outFolder, const std::string& expectedFolder, const CString& strReport)
 {
-    std::multiset<std::string> contents;
-    WIN32_FIND_DATA fd;
-    HANDLE hFind = ::FindFirstFile(strFolder + _T("\\*"), &fd);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return contents;
-    do {
-        const CString strName = fd.cFileName;
-        if (strName == _T(".") || strName == _T(".."))
-            continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            std::multiset<std::string> inner = FileContents(strFolder + _T("\\") + strName);
-            contents.insert(inner.begin(), inner.end());
-        } else {
-            contents.insert(ReadBytes(strFolder + _T("\\") + strName));
-        }
-    } while (::FindNextFile(hFind, &fd));
-    ::FindClose(hFind);
-    return contents;
+    return RunHost("cd " + outFolder + " && find . -type f | { m=0; n=0; while IFS= read -r f; do n=$((n+1)); for e in " +
+                       expectedFolder + "/*; do if cmp -s \"$f\" \"$e\"; then m=$((m+1)); break; fi; done; done; "
+                       "echo \"matched $m of $n\"; }",
+                   strReport);
 }
 
 // The file and folder identifiers isoinfo lists of the primary tree ("... ]  NAME;1 " lines and
@@ -91,8 +77,9 @@ bool IsLevelFileIdentifier(const std::string& id, int nLevel)
 class NamingWriteTest : public DiscWriteTest
 {
 protected:
-    // The awkward tree below "src" beside README.TXT; returns every file's contents.
-    std::multiset<std::string> MakeTree()
+    // The awkward tree below "src" beside README.TXT; every file's contents also go into the
+    // folder "expected"; returns how many files there are.
+    size_t MakeTree()
     {
         std::vector<CString> files = {
             _T("A long file name that runs on well past the thirty-one characters of level two.txt"),
@@ -103,7 +90,8 @@ protected:
         };
         if (::GetACP() == 1252)
             files.push_back(_T("caf\xE9 r\xE9sum\xE9.txt"));
-        std::multiset<std::string> contents = {kFileText};
+        ::CreateDirectory(m_folder.Path(_T("expected")), NULL);
+        WriteBytes(m_folder.Path(_T("expected\\0")), kFileText);
         int nSeed = 1;
         for (const CString& strFile : files) {
             CString strPath = m_folder.Path(_T("src\\") + strFile);
@@ -115,15 +103,20 @@ protected:
                 bytes += (char)(i * (2 * nSeed + 1) + nSeed);
             ++nSeed;
             WriteBytes(strPath, bytes);
-            contents.insert(bytes);
+            CString strExpected;
+            strExpected.Format(_T("expected\\%d"), nSeed);
+            WriteBytes(m_folder.Path(strExpected), bytes);
         }
-        return contents;
+        return files.size() + 1;
     }
 };
 
 TEST_F(NamingWriteTest, EveryNamingTypeWritesTheTreeThatOutsideReadersGiveBack)
 {
-    const std::multiset<std::string> expected = MakeTree();
+    const size_t nFiles = MakeTree();
+    const std::string expected = QuotedUnixPath(m_folder.Path(_T("expected")));
+    char szAll[48];
+    sprintf(szAll, "matched %u of %u", (unsigned)nFiles, (unsigned)nFiles);
     struct Case {
         int nType;          // file-system type of the naming command
         const char* pszName;
@@ -153,11 +146,12 @@ TEST_F(NamingWriteTest, EveryNamingTypeWritesTheTreeThatOutsideReadersGiveBack)
         RunHost("rm -rf " + QuotedUnixPath(strOut) + " && LC_ALL=C.UTF-8 /usr/bin/7z x -y -o" + QuotedUnixPath(strOut) +
                     " " + image,
                 m_folder.Path(_T("7z.txt")));
-        EXPECT_TRUE(FileContents(strOut) == expected) << "7z: " << ReadBytes(m_folder.Path(_T("7z.txt")));
+        std::string matched = MatchedFiles(QuotedUnixPath(strOut), expected, m_folder.Path(_T("7z-match.txt")));
+        EXPECT_NE(std::string::npos, matched.find(szAll)) << "7z: " << matched << ReadBytes(m_folder.Path(_T("7z.txt")));
         if (c.bDvd) {
             const std::string udfinfo = RunHost("LC_ALL=C.UTF-8 /usr/bin/udfinfo " + image, m_folder.Path(_T("udfinfo.txt")));
             char szFiles[32];
-            sprintf(szFiles, "numfiles=%u", (unsigned)expected.size());
+            sprintf(szFiles, "numfiles=%u", (unsigned)nFiles);
             EXPECT_NE(std::string::npos, udfinfo.find(szFiles)) << udfinfo;
             continue;
         }
@@ -165,12 +159,14 @@ TEST_F(NamingWriteTest, EveryNamingTypeWritesTheTreeThatOutsideReadersGiveBack)
         RunHost("rm -rf " + QuotedUnixPath(strXorriso) + " && /usr/bin/xorriso -osirrox on -indev " + image +
                     " -extract / " + QuotedUnixPath(strXorriso),
                 m_folder.Path(_T("xorriso.txt")));
-        EXPECT_TRUE(FileContents(strXorriso) == expected) << "xorriso: " << ReadBytes(m_folder.Path(_T("xorriso.txt")));
+        matched = MatchedFiles(QuotedUnixPath(strXorriso), expected, m_folder.Path(_T("xorriso-match.txt")));
+        EXPECT_NE(std::string::npos, matched.find(szAll)) << "xorriso: " << matched
+                                                          << ReadBytes(m_folder.Path(_T("xorriso.txt")));
         if (c.nType <= 1) {
             const std::string listing = RunHost("/usr/bin/isoinfo -l -i " + image, m_folder.Path(_T("isoinfo.txt")));
             std::vector<std::string> folders;
             std::vector<std::string> ids = PrimaryIdentifiers(listing, &folders);
-            EXPECT_EQ(expected.size(), ids.size()) << listing;
+            EXPECT_EQ(nFiles, ids.size()) << listing;
             for (const std::string& id : ids)
                 EXPECT_TRUE(IsLevelFileIdentifier(id, c.nType + 1)) << id;
             EXPECT_EQ(8u, folders.size()) << listing;
