@@ -4,7 +4,6 @@
 enum LayoutTextId : unsigned {
     kTxtBusyInserting = 138,
     kTxtDiscTrackUnreadable = 4136,   // a track of the disc could not be read into a track image
-    kTxtDiscTrackMixedForms = 4139,   // a second-mode track whose sectors change form
     kTxtMoveBeforeDiscTracks = 236,
     kTxtOpenRefused = 184,            // not a project file of a known version, or damaged
     kTxtConfirmDiscard = 200,

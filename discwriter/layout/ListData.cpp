@@ -41,6 +41,23 @@ int ExtensionChars(const char* pszName)
     return LibMbSlen(pDot);
 }
 
+// Puts '_' in place of the characters of a set, of control characters, and, with bDots, of dots;
+// double-byte characters stay.
+void ReplaceCharacters(char* pszName, const char* pszSet, BOOL bDots)
+{
+    for (char* p = pszName; *p; p = CharNextA(p)) {
+        const BYTE c = (BYTE)*p;
+        if (IsDBCSLeadByte(c) && p[1] != 0)
+            continue;
+        if (c < 0x20 || strchr(pszSet, c) != NULL || (bDots && c == '.'))
+            *p = '_';
+    }
+}
+
+// Characters no Windows name holds, and those a Joliet name cannot hold besides.
+const char kWindowsForbidden[] = "\\/:*?\"<>|";
+const char kJolietForbidden[] = "\\/:*?\"<>|;";
+
 void SetLengthsForLimit(int nLimit, int nExtension)
 {
     if (nExtension > 0)
@@ -191,6 +208,9 @@ int CListData::ConvertName(int nTilde, BOOL bForce)
         }
         if (nBits & kNameExtraDots)
             StripExtraDots(m_szName);
+        // A folder's identifier holds no dot.
+        if (bFolder)
+            ReplaceCharacters(m_szName, "", TRUE);
         if (nBits & 0x23)
             m_bConverted = 1;
         return 0;
@@ -219,6 +239,8 @@ int CListData::ConvertName(int nTilde, BOOL bForce)
             StripExtraDots(m_szName);
         LibStrToUpper(m_szName);
         IsoChangeIsoErrChar(m_szName);
+        if (bFolder)
+            ReplaceCharacters(m_szName, "", TRUE);
         if (nBits & 0x23)
             m_bConverted = 1;
         return 0;
@@ -266,6 +288,7 @@ int CListData::ConvertName(int nTilde, BOOL bForce)
         m_nNameError = nBits;
         if ((nBits & kNameTooLong) || bForce)
             CvShortToTild(m_szName, nTilde);
+        ReplaceCharacters(m_szName, kWindowsForbidden, FALSE);
         m_bConverted = 1;
         return 0;
     }
@@ -282,6 +305,7 @@ int CListData::ConvertName(int nTilde, BOOL bForce)
             CvShortToTild(szCopy, nTilde);
             CopyCut(m_szName, szCopy, (size_t)nLimit);
         }
+        ReplaceCharacters(m_szName, kWindowsForbidden, FALSE);
         m_bConverted = 1;
         return 0;
     }
@@ -298,6 +322,7 @@ int CListData::ConvertName(int nTilde, BOOL bForce)
             CvShortToTild(szCopy, nTilde);
             CopyCut(m_szName, szCopy, 200);
         }
+        ReplaceCharacters(m_szName, kJolietForbidden, FALSE);
         m_nNameError = nBits;
         m_bConverted = 1;
         return 0;
@@ -314,6 +339,7 @@ int CListData::ConvertName(int nTilde, BOOL bForce)
             CvShortToTild(szCopy, nTilde);
             CopyCut(m_szName, szCopy, 200);
         }
+        ReplaceCharacters(m_szName, kWindowsForbidden, FALSE);
         m_bConverted = 1;
         return 0;
     }

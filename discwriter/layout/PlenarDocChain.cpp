@@ -175,10 +175,13 @@ int CPlenarDoc::GetAudioFileSectors(LPCSTR pszPath, int* pSectors)
     BYTE analysis[64] = {};
     if (AudioUpdate(m_pState->m_nRecorder, record, analysis) < 0)
         return 0;
+    // The sectors the track takes on the disc: a part sector counts whole, and a track shorter
+    // than 4 seconds is filled up to 4 seconds of silence.
     const DWORD dwBytes = GetRecordDword(record, OV_AUDIO_BYTES);
-    DWORD dwSectors = dwBytes / 2352;
-    if (dwBytes % 2352 != 0 && dwSectors != 0)
-        ++dwSectors;
+    const DWORD kShortestTrack = 300;
+    DWORD dwSectors = dwBytes / 2352 + (dwBytes % 2352 != 0 ? 1 : 0);
+    if (dwSectors != 0 && dwSectors < kShortestTrack)
+        dwSectors = kShortestTrack;
     if (pSectors != NULL)
         *pSectors = (int)dwSectors;
     return 1;
@@ -379,9 +382,11 @@ void CPlenarDoc::UpdateTrackInfo()
             DiscMgrGetElementTrackHdr(pNode->pRecord, header);
             BYTE record[OV_TRACKIMG_ELEMENT_SIZE] = {};
             TrackImgGetElement(pNode->pRecord, record);
+            // Kinds: mode 1, audio, mode 2 sectors whole, mode 2 form 1, mode 2 form 2.
+            static const DWORD kBlocks[] = {2048, 2352, 2336, 2048, 2324};
             int nKind = (int)GetRecordDword(record, kImageKind);
             int nMode = nKind == 0 ? 1 : (nKind == 1 ? -1 : 2);
-            DWORD dwBlock = nKind == 0 ? 2048 : (nKind == 1 ? 2352 : 2336);
+            DWORD dwBlock = nKind >= 0 && nKind < 5 ? kBlocks[nKind] : 2048;
             DWORD dwBytes = GetRecordDword(record, kImageBytes);
             fill(t, nMode, (int)GetRecordDword(header, kTrackPregap), (int)((dwBytes + dwBlock - 1) / dwBlock), header);
             projected.dwLastTrack = (DWORD)(++t);
@@ -461,20 +466,17 @@ int DiscTrackCount(const CLayoutAppState& app)
     return std::min(std::max(0, (int)app.m_discInfo.dwLastTrack), kTrackRecordCount);
 }
 
-// Track images made of the disc's tracks: their kinds, and what a copy can end with.
+// Track images made of the disc's tracks: their kinds (mode 1 user data, audio, mode 2 sectors
+// whole), and a copy that failed.
 const int kImageData = 0;
 const int kImageAudio = 1;
 const int kImageMode2 = 2;
-const int kImageMode2Form2 = 3;
 const int kCopyFailed = -2;
-const int kCopyMixedForms = -3;
-// Raw sectors: the sub-header's submode byte (bit 5 form 2) and the user data behind it.
+// Raw sectors, and the mode 2 bytes behind the sync and header.
 const int kRawSectorBytes = 2352;
 const int kDataSectorBytes = 2048;
-const DWORD kForm2UserBytes = 2324;
-const size_t kSubmodeOffset = 18;
-const BYTE kSubmodeForm2 = 0x20;
-const size_t kUserDataOffset = 24;
+const size_t kMode2Offset = 16;
+const size_t kMode2SectorBytes = 2336;
 
 int TrackField(const _tagCdrTrackInfo& record, size_t nOffset)
 {
@@ -523,9 +525,9 @@ int CPlenarDoc::AddDiscAudioTracks()
 int CPlenarDoc::CopyDiscTrack(const _tagCdrTrackInfo& record, CString& strPath)
 {
     const int nMode = TrackField(record, 4);
-    // Audio goes raw, a first-mode data track as its user data, a second-mode track as the user
-    // data of its sectors' form (2048 bytes for form 1, 2324 for form 2), which the engine
-    // writes back as that form with sub-headers of its own.
+    // Audio goes raw, a first-mode data track as its user data, a second-mode track whole: the
+    // 2336 bytes behind each sector's header (sub-header, user data, EDC and parity of either
+    // form), which the engine writes back behind headers of the new addresses.
     if (nMode != -1 && nMode != 1 && nMode != 2)
         return kCopyFailed;
     char szTemp[MAX_PATH] = {0};
@@ -542,36 +544,24 @@ int CPlenarDoc::CopyDiscTrack(const _tagCdrTrackInfo& record, CString& strPath)
     const int kChunk = 32;
     const int nReadSize = nMode == 1 ? kDataSectorBytes : kRawSectorBytes;
     std::vector<BYTE> buffer((size_t)kChunk * nReadSize);
-    int nResult = nFirst >= 0 && nLength > 0 ? (nMode == -1 ? kImageAudio : nMode == 1 ? kImageData : -1) : kCopyFailed;
-    for (int nDone = 0; nResult != kCopyFailed && nResult != kCopyMixedForms && nDone < nLength; nDone += kChunk) {
+    int nResult = kCopyFailed;
+    if (nFirst >= 0 && nLength > 0)
+        nResult = nMode == -1 ? kImageAudio : nMode == 1 ? kImageData : kImageMode2;
+    for (int nDone = 0; nResult != kCopyFailed && nDone < nLength; nDone += kChunk) {
         const int nCount = std::min(kChunk, nLength - nDone);
         if (!CdrRead(m_pState->m_nRecorder, buffer.data(), nFirst + nDone, nCount, 0, nReadSize)) {
             nResult = kCopyFailed;
             break;
         }
-        const BYTE* pWrite = buffer.data();
         DWORD dwBytes = (DWORD)nCount * nReadSize;
         if (nMode == 2) {
-            // The form of every sector is in its sub-header (submode byte, bit 5): the track's
-            // form is its first sector's, and a track that changes form cannot be kept.
-            for (int i = 0; i < nCount; ++i) {
-                const BYTE* pRaw = buffer.data() + (size_t)i * kRawSectorBytes;
-                const int nForm = (pRaw[kSubmodeOffset] & kSubmodeForm2) ? kImageMode2Form2 : kImageMode2;
-                if (nResult == -1)
-                    nResult = nForm;
-                if (nForm != nResult) {
-                    nResult = kCopyMixedForms;
-                    break;
-                }
-                const DWORD dwUser = nForm == kImageMode2Form2 ? kForm2UserBytes : kDataSectorBytes;
-                memmove(buffer.data() + (size_t)i * dwUser, pRaw + kUserDataOffset, dwUser);
-            }
-            if (nResult == kCopyMixedForms)
-                break;
-            dwBytes = (DWORD)nCount * (nResult == kImageMode2Form2 ? kForm2UserBytes : kDataSectorBytes);
+            for (int i = 0; i < nCount; ++i)
+                memmove(buffer.data() + (size_t)i * kMode2SectorBytes,
+                        buffer.data() + (size_t)i * kRawSectorBytes + kMode2Offset, kMode2SectorBytes);
+            dwBytes = (DWORD)nCount * kMode2SectorBytes;
         }
         DWORD dwWritten = 0;
-        if (!WriteFile(hFile, pWrite, dwBytes, &dwWritten, NULL) || dwWritten != dwBytes)
+        if (!WriteFile(hFile, buffer.data(), dwBytes, &dwWritten, NULL) || dwWritten != dwBytes)
             nResult = kCopyFailed;
     }
     CloseHandle(hFile);
@@ -595,7 +585,6 @@ void CPlenarDoc::OnDiscTracksToImages()
     const int nCount = DiscTrackCount(app);
     app.m_nDiscTrackCount = nCount;
     int nLeftOut = 0;
-    int nMixedForms = 0;
     m_pHost->ShowBusy(kTxtBusyInserting);
     for (int t = 0; t < nCount; ++t) {
         const _tagCdrTrackInfo& record = app.m_savedTrackInfo[t];
@@ -604,10 +593,6 @@ void CPlenarDoc::OnDiscTracksToImages()
         // which takes its room there like any track image.
         CString strCopy;
         const int nFormat = CopyDiscTrack(record, strCopy);
-        if (nFormat == kCopyMixedForms) {
-            ++nMixedForms;
-            continue;
-        }
         if (nFormat < 0) {
             ++nLeftOut;
             continue;
@@ -643,6 +628,4 @@ void CPlenarDoc::OnDiscTracksToImages()
     UpdateDiscUsage();
     if (nLeftOut > 0)
         m_pHost->ShowMessage(kTxtDiscTrackUnreadable, MB_ICONEXCLAMATION);
-    if (nMixedForms > 0)
-        m_pHost->ShowMessage(kTxtDiscTrackMixedForms, MB_ICONEXCLAMATION);
 }

@@ -298,13 +298,15 @@ void CPlenarDoc::SetConverterRules(BOOL bSingleEntry)
     }
 }
 
-// Numbers a clashing entry until its name is free in the node, then puts it back.
+// Numbers an invalid or clashing entry until its name is valid and free in the node, then puts it
+// back.
 void CPlenarDoc::MakeEntryUnique(CTreeData* pNode, CListData* pEntry)
 {
     int nCounter = 1;
-    while (FindEntryByName(pNode, pEntry->m_szName) != NULL && nCounter <= kMaxTilde)
+    auto unusable = [&]() { return !pEntry->IsNameValid() || FindEntryByName(pNode, pEntry->m_szName) != NULL; };
+    while (unusable() && nCounter <= kMaxTilde)
         pEntry->ConvertName(nCounter++, TRUE);
-    while (FindEntryByName(pNode, pEntry->m_szName) != NULL && nCounter > 0) {
+    while (unusable() && nCounter > 0) {
         sprintf(pEntry->m_szName, "%08X", (unsigned)nCounter);
         ++nCounter;
     }

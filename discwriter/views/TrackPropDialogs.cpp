@@ -436,12 +436,12 @@ BOOL CTrackImagePropDlg::OnInitDialog()
     CDialog::OnInitDialog();
     const BYTE* header = m_header;
     if (m_pHost != NULL) {
-        for (UINT nText = 0; nText < 4; ++nText)
+        for (UINT nText = 0; nText < kImageKindCount; ++nText)
             SendDlgItemMessage(IDC_PROP_IMAGE_KIND, CB_ADDSTRING, 0,
                                (LPARAM)(LPCSTR)m_pHost->LoadText(kCdtxImageKinds + nText));
     }
     const DWORD dwKind = GetRecordDword(m_element, 0);
-    SendDlgItemMessage(IDC_PROP_IMAGE_KIND, CB_SETCURSEL, dwKind <= 3 ? dwKind : 0);
+    SendDlgItemMessage(IDC_PROP_IMAGE_KIND, CB_SETCURSEL, dwKind < kImageKindCount ? dwKind : 0);
     CheckDlgButton(IDC_PROP_FOUR_CHANNEL, (header[kTrackControl] & 8) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_PROP_DATA_TRACK, (header[kTrackControl] & 4) ? BST_CHECKED : BST_UNCHECKED);
     const BOOL bDetail = m_pState == NULL || m_pState->m_nDetailOption != 0;
@@ -466,7 +466,7 @@ void CTrackImagePropDlg::OnOK()
     if (!ReadTrackFields(header))
         return;
     LRESULT nKind = SendDlgItemMessage(IDC_PROP_IMAGE_KIND, CB_GETCURSEL);
-    if (nKind < 0 || nKind > 3)
+    if (nKind < 0 || nKind >= (LRESULT)kImageKindCount)
         nKind = 0;
     PutRecordDword(m_element, 0, (DWORD)nKind);
     BYTE& control = header[kTrackControl];

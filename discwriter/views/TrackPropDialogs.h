@@ -56,7 +56,8 @@ const UINT kCdtxTrackTitleMissing1 = 7505;
 const UINT kCdtxTooLong = 7506;
 const UINT kCdtxBadCharacter = 7507;
 const UINT kCdtxTimeRange = 7508;
-const UINT kCdtxImageKinds = 7510;   // 7510-7513: mode 1, audio, mode 2 form 1, mode 2 form 2
+const UINT kCdtxImageKinds = 7510;   // 7510-7514: mode 1, audio, mode 2, mode 2 form 1, mode 2 form 2
+const UINT kImageKindCount = 5;
 
 // The four texts of a CD-TEXT block (single-byte title and performer, double-byte ones) and
 // the checks every place that edits them shares.

@@ -601,8 +601,8 @@ int OVAPI DiscMgrUpdate(int, void*, OvElement element)
             return 0;
         bytes = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     }
-    static const uint32_t kUnits[] = {2048, 2352, 2048, 2324};
-    uint32_t unit = kind < 4 ? kUnits[kind] : 2048;
+    static const uint32_t kUnits[] = {2048, 2352, 2336, 2048, 2324};
+    uint32_t unit = kind < 5 ? kUnits[kind] : 2048;
     return static_cast<int>((bytes + unit - 1) / unit);
 }
 

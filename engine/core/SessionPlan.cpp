@@ -25,7 +25,7 @@ const size_t kIsoMode = 2432;
 // A CD's tracks last at least 4 seconds, and a track of another mode than the one before it
 // starts after a 2-second gap.
 const uint32_t kShortestTrack = 300;
-const uint32_t kModeChangeGap = 150;
+const uint32_t kModeChangeGap = 150;      // also the gap at the end of a session's data track
 
 std::string SourcePath(const uint8_t* record, size_t dir, size_t name)
 {
@@ -94,10 +94,10 @@ bool BuildDataTrack(const uint8_t* record, const uint8_t* isoHeader, uint32_t st
     return true;
 }
 
-// Audio, mode 1 and mode 2 (whose two forms are one mode).
+// Audio, mode 1 and mode 2 (its two forms and its sectors taken whole are one mode).
 int ModeOfForm(int form)
 {
-    return form == OVD_FORM_MODE2_FORM2 ? OVD_FORM_MODE2_FORM1 : form;
+    return form == OVD_FORM_MODE2_FORM2 || form == OVD_FORM_MODE2 ? OVD_FORM_MODE2_FORM1 : form;
 }
 
 // The sector form of an element's track: a data track's from its ISO 9660 header (mode 2 only
@@ -115,9 +115,14 @@ bool TrackForm(OvElement element, int kind, const uint8_t* isoHeader, bool cd, i
         uint8_t image[OV_TRACKIMG_ELEMENT_SIZE];
         if (!TrackImgGetElement(element, image))
             return false;
-        static const int kForms[] = {OVD_FORM_MODE1, OVD_FORM_AUDIO, OVD_FORM_MODE2_FORM1, OVD_FORM_MODE2_FORM2};
+        // Kinds: mode 1 (2048 bytes a sector), audio, mode 2 (2336 bytes), mode 2 form 1 (2048)
+        // and mode 2 form 2 (2324).
+        static const int kForms[] = {OVD_FORM_MODE1, OVD_FORM_AUDIO, OVD_FORM_MODE2, OVD_FORM_MODE2_FORM1,
+                                     OVD_FORM_MODE2_FORM2};
         const uint32_t imageKind = RecordWord(image, kImageKind);
-        *form = imageKind < 4 ? kForms[imageKind] : OVD_FORM_MODE1;
+        if (imageKind >= sizeof(kForms) / sizeof(kForms[0]))
+            return false;
+        *form = kForms[imageKind];
         return true;
     }
     default:
@@ -209,7 +214,8 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t recordedEnd, ui
             memcpy(plan.mcn, discHeader + OV_DISC_HEADER_MCN, 13);
     }
     // CD-TEXT: the single-byte block unless the control word leaves it out or it is empty
-    // everywhere, else the double-byte block.
+    // everywhere, and the double-byte block likewise: the first language block holds the one
+    // that is used, or the single-byte texts when both are, and the second the double-byte ones.
     const CdTextChoice choice = CurrentCdTextChoice();
     bool singleUsed = false, doubleUsed = false;
     if (cd && choice.on) {
@@ -228,8 +234,11 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t recordedEnd, ui
     const bool doubleByte = !singleUsed && doubleUsed;
     plan.cdText = singleUsed || doubleUsed;
     plan.cdTextCharCode = doubleByte ? 0x80 : 0;
+    plan.secondBlock = singleUsed && doubleUsed;
     if (plan.cdText)
         BlockTexts(discHeader + OV_DISC_HEADER_CDTEXT, doubleByte, plan.discText);
+    if (plan.secondBlock)
+        BlockTexts(discHeader + OV_DISC_HEADER_CDTEXT, true, plan.secondDiscText);
     // Group the chain's elements into sessions.
     std::vector<std::vector<OvElement>> groups(1);
     for (OvDmNode* node = DiscMgrGetFirstNode(layout); node; node = node->pNext) {
@@ -270,8 +279,13 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t recordedEnd, ui
                 Report("A track's pause is longer than ten minutes.\n");
                 return false;
             }
-            if (!TrackForm(element, kind, isoHeader.get(), cd, &track.form))
+            if (!TrackForm(element, kind, isoHeader.get(), cd, &track.form)) {
+                char line[96];
+                sprintf(line, "Track %u is a track image of an unknown kind.\n",
+                        static_cast<unsigned>(session.tracks.size() + 1));
+                Report(line);
                 return false;
+            }
             // A change of mode: a data track followed by audio ends with 2 seconds of empty
             // sectors of its own mode, counted into it; any other change puts the 2 seconds in
             // front of the next track.
@@ -289,6 +303,8 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t recordedEnd, ui
             CopyIsrc(trackHeader, track.isrc);
             if (plan.cdText && kind == DMNODE_AUDIO)
                 BlockTexts(trackHeader + OV_TRACK_HEADER_CDTEXT, doubleByte, track.text);
+            if (plan.secondBlock && kind == DMNODE_AUDIO)
+                BlockTexts(trackHeader + OV_TRACK_HEADER_CDTEXT, true, track.secondText);
             track.start = cursor + track.pregap;
             std::string error;
             switch (kind) {
@@ -382,6 +398,14 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t recordedEnd, ui
             }
             cursor = track.start + track.length;
             session.tracks.push_back(track);
+        }
+        // A data track that ends the session ends with 2 seconds of empty sectors of its own
+        // mode, which a drive reading ahead meets in front of the lead-out.
+        PlannedTrack& last = session.tracks.back();
+        if (cd && last.form != OVD_FORM_AUDIO && last.elementType != DMNODE_VIDEO && last.postgap == 0) {
+            last.postgap = kModeChangeGap;
+            last.length += kModeChangeGap;
+            cursor += kModeChangeGap;
         }
         // The gap in front of the session: empty sectors of its first track's form.
         if (cd && recorded < session.start) {
@@ -477,16 +501,20 @@ int RunPlanPass(int handle, const DiscPlan& plan, PassKind kind, bool closeDisc,
             return OvdFinishSessionTracks(handle, session.start, length, complete, closeDisc, descriptorKind,
                                           plan.cd ? finished.data() : nullptr,
                                           plan.cd ? static_cast<int>(finished.size()) : 0, plan.mcn);
-        std::vector<OvdCdText> texts(finished.size() + 1);
+        std::vector<OvdCdText> texts(finished.size() + 1), second(finished.size() + 1);
         memset(texts.data(), 0, texts.size() * sizeof(OvdCdText));
+        memset(second.data(), 0, second.size() * sizeof(OvdCdText));
         for (int f = 0; f < 2; ++f) {
             lstrcpynA(texts[0].field[f], plan.discText[f].c_str(), OVD_CDTEXT_FIELD);
-            for (size_t t = 0; t < finished.size() && t < session.tracks.size(); ++t)
+            lstrcpynA(second[0].field[f], plan.secondDiscText[f].c_str(), OVD_CDTEXT_FIELD);
+            for (size_t t = 0; t < finished.size() && t < session.tracks.size(); ++t) {
                 lstrcpynA(texts[t + 1].field[f], session.tracks[t].text[f].c_str(), OVD_CDTEXT_FIELD);
+                lstrcpynA(second[t + 1].field[f], session.tracks[t].secondText[f].c_str(), OVD_CDTEXT_FIELD);
+            }
         }
         return OvdFinishSessionCdText(handle, session.start, length, complete, closeDisc, descriptorKind,
                                       finished.data(), static_cast<int>(finished.size()), plan.mcn,
-                                      texts.data(), plan.cdTextCharCode);
+                                      texts.data(), plan.cdTextCharCode, plan.secondBlock ? second.data() : nullptr);
     };
     for (size_t s = 0; s < plan.sessions.size(); ++s) {
         const PlannedSession& session = plan.sessions[s];

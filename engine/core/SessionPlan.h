@@ -4,8 +4,8 @@
 // Each session header of the layout's chain starts a session; sessions without elements are
 // left out. Within a session the tracks follow each other; every track after the first is
 // preceded by its pregap (track header, offset 24). A data track followed by audio ends with a
-// 2-second postgap of its own mode; any other change of mode puts at least 2 seconds of pregap in
-// front of the next track. A CD's track shorter than 4 seconds is filled up to 4 seconds. A CD
+// 2-second postgap of its own mode, and so does a data track that ends a session; any other
+// change of mode puts at least 2 seconds of pregap in front of the next track. A CD's track shorter than 4 seconds is filled up to 4 seconds. A CD
 // keeps the tracks' sector forms, control bits and ISRCs and gets its raw image and cue sheet;
 // a DVD keeps one data track.
 #pragma once
@@ -20,12 +20,13 @@ struct PlannedTrack {
     uint32_t pregap = 0;
     uint32_t start = 0;           // index 1
     uint32_t length = 0;          // postgap included
-    uint32_t postgap = 0;         // empty sectors at the track's end, in front of a track of audio
+    uint32_t postgap = 0;         // empty sectors at the track's end, in front of audio or the lead-out
     uint8_t control = 4;
     char isrc[13] = {};
     std::string source;           // audio file or track image
     bool wave = false;            // the source is a WAVE file
     std::string text[2];          // CD-TEXT title and performer
+    std::string secondText[2];    // the same of the second language block (double-byte)
     bool pal = false;             // a Video CD track of 25 pictures a second
     bool mpeg = false;            // an MPEG track: its sectors' sub-headers tell what they carry
     std::vector<uint32_t> fileEnds;  // mode 2 form 1 sectors (ascending) whose sub-header ends a
@@ -48,6 +49,8 @@ struct DiscPlan {
     bool cdText = false;          // the sessions carry CD-TEXT
     int cdTextCharCode = 0;       // 0 single-byte texts, 0x80 double-byte (code page 932)
     std::string discText[2];      // the disc's CD-TEXT title and performer
+    bool secondBlock = false;     // a second language block of double-byte texts follows
+    std::string secondDiscText[2];
     uint32_t Sectors() const;     // sectors of every session, pregaps included
     uint32_t End() const;         // first sector after the last session
 };

@@ -76,86 +76,142 @@ std::string CdTextCueLines(const std::string* fields, const char* indent)
     return lines;
 }
 
-bool CdTextPresent(const MediumState& medium)
+namespace {
+
+bool AnyText(const std::string* fields)
 {
-    for (const std::string& text : medium.discText)
-        if (!text.empty())
+    for (int f = 0; f < kCdTextFieldCount; ++f)
+        if (!fields[f].empty())
             return true;
+    return false;
+}
+
+// The texts of a language block by track number (0 the disc).
+std::vector<const std::string*> BlockItems(const MediumState& medium, bool second)
+{
+    std::vector<const std::string*> items(1, second ? medium.secondDiscText : medium.discText);
     for (const MediumSession& session : medium.sessions)
         for (const MediumTrack& track : session.tracks)
-            for (const std::string& text : track.text)
-                if (!text.empty())
-                    return true;
+            items.push_back(second ? track.secondText : track.text);
+    return items;
+}
+
+bool BlockUsed(const std::vector<const std::string*>& items)
+{
+    for (const std::string* item : items)
+        if (AnyText(item))
+            return true;
     return false;
+}
+
+} // namespace
+
+bool CdTextPresent(const MediumState& medium)
+{
+    return BlockUsed(BlockItems(medium, false)) || BlockUsed(BlockItems(medium, true));
 }
 
 std::string CdTextPacks(const MediumState& medium)
 {
-    // The texts by track number (0 the disc).
-    std::vector<const std::string*> items(1, medium.discText);
-    for (const MediumSession& session : medium.sessions)
-        for (const MediumTrack& track : session.tracks)
-            items.push_back(track.text);
-    const uint8_t charCode = static_cast<uint8_t>(medium.cdTextCharCode);
-    const bool doubleByte = charCode == 0x80;
-    std::string packs;
-    uint8_t sequence = 0;
-    uint8_t packCount[16] = {};
-    auto addPack = [&](uint8_t type, uint8_t track, uint8_t position, const uint8_t* data) {
-        uint8_t pack[18];
-        pack[0] = type;
-        pack[1] = track;
-        pack[2] = sequence++;
-        pack[3] = static_cast<uint8_t>((doubleByte ? 0x80 : 0) | (position > 15 ? 15 : position));
-        memcpy(pack + 4, data, 12);
-        uint16_t crc = PackCrc(pack, 16);
-        pack[16] = static_cast<uint8_t>(crc >> 8);
-        pack[17] = static_cast<uint8_t>(crc);
-        packs.append(reinterpret_cast<char*>(pack), 18);
-        ++packCount[type & 15];
+    // Block 0 holds the texts of the medium's character code (ISO 8859-1 in English, or code page
+    // 932 in Japanese when it has no others); block 1 the second language's, code page 932 in
+    // Japanese. Each block's sequence numbers start at 0; its size information names every block.
+    struct Block {
+        std::vector<const std::string*> items;
+        uint8_t charCode;
+        uint8_t language;
+        std::string packs;
+        uint8_t packCount[16];
+        uint8_t lastSequence;
     };
-    uint8_t firstTrack = 1, lastTrack = static_cast<uint8_t>(items.size() - 1);
-    for (int f = 0; f < kCdTextFieldCount; ++f) {
-        bool any = false;
-        for (const std::string* item : items)
-            any = any || !item[f].empty();
-        if (!any)
-            continue;
-        // Every item's text with its terminator (two in double-byte text), packed 12 bytes a pack.
-        std::string stream;
-        std::vector<std::pair<size_t, uint8_t>> starts; // stream offset, track number
-        for (size_t i = 0; i < items.size(); ++i) {
-            starts.emplace_back(stream.size(), static_cast<uint8_t>(i));
-            stream += items[i][f];
-            stream += std::string(doubleByte ? 2 : 1, '\0');
-        }
-        for (size_t offset = 0; offset < stream.size(); offset += 12) {
-            uint8_t data[12] = {};
-            memcpy(data, stream.data() + offset, std::min<size_t>(12, stream.size() - offset));
-            // The pack belongs to the item whose text is running at its first byte.
-            size_t owner = 0;
-            for (size_t i = 0; i < starts.size(); ++i)
-                if (starts[i].first <= offset)
-                    owner = i;
-            size_t position = offset - starts[owner].first;
-            if (doubleByte)
-                position /= 2;
-            addPack(kPackTypes[f], starts[owner].second, static_cast<uint8_t>(position), data);
-        }
+    std::vector<Block> blocks;
+    const uint8_t firstCode = static_cast<uint8_t>(medium.cdTextCharCode == 0x80 ? 0x80 : 0);
+    blocks.push_back({BlockItems(medium, false), firstCode, static_cast<uint8_t>(firstCode ? 0x69 : 0x09), {}, {}, 0});
+    std::vector<const std::string*> second = BlockItems(medium, true);
+    if (BlockUsed(second)) {
+        if (!BlockUsed(blocks[0].items))
+            blocks.clear();
+        blocks.push_back({second, 0x80, 0x69, {}, {}, 0});
     }
-    // The size information in three packs.
-    uint8_t info[36] = {};
-    info[0] = charCode;
-    info[1] = firstTrack;
-    info[2] = lastTrack;
-    info[3] = 0;
-    packCount[15] = 3;
-    for (int i = 0; i < 16; ++i)
-        info[4 + i] = packCount[i];
-    info[20] = static_cast<uint8_t>(sequence + 2); // last sequence number of block 0
-    info[28] = doubleByte ? 0x69 : 0x09;           // language: Japanese or English
-    for (int p = 0; p < 3; ++p)
-        addPack(0x8F, static_cast<uint8_t>(p), 0, info + 12 * p);
+    const uint8_t firstTrack = 1, lastTrack = static_cast<uint8_t>(blocks[0].items.size() - 1);
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        Block& block = blocks[b];
+        const bool doubleByte = block.charCode == 0x80;
+        uint8_t sequence = 0;
+        auto addPack = [&](uint8_t type, uint8_t track, uint8_t position, const uint8_t* data) {
+            uint8_t pack[18];
+            pack[0] = type;
+            pack[1] = track;
+            pack[2] = sequence++;
+            pack[3] = static_cast<uint8_t>((doubleByte ? 0x80 : 0) | (b << 4) | (position > 15 ? 15 : position));
+            memcpy(pack + 4, data, 12);
+            uint16_t crc = PackCrc(pack, 16);
+            pack[16] = static_cast<uint8_t>(crc >> 8);
+            pack[17] = static_cast<uint8_t>(crc);
+            block.packs.append(reinterpret_cast<char*>(pack), 18);
+            ++block.packCount[type & 15];
+        };
+        for (int f = 0; f < kCdTextFieldCount; ++f) {
+            bool any = false;
+            for (const std::string* item : block.items)
+                any = any || !item[f].empty();
+            if (!any)
+                continue;
+            // Every item's text with its terminator (two in double-byte text), packed 12 bytes a pack.
+            std::string stream;
+            std::vector<std::pair<size_t, uint8_t>> starts; // stream offset, track number
+            for (size_t i = 0; i < block.items.size(); ++i) {
+                starts.emplace_back(stream.size(), static_cast<uint8_t>(i));
+                stream += block.items[i][f];
+                stream += std::string(doubleByte ? 2 : 1, '\0');
+            }
+            for (size_t offset = 0; offset < stream.size(); offset += 12) {
+                uint8_t data[12] = {};
+                memcpy(data, stream.data() + offset, std::min<size_t>(12, stream.size() - offset));
+                // The pack belongs to the item whose text is running at its first byte.
+                size_t owner = 0;
+                for (size_t i = 0; i < starts.size(); ++i)
+                    if (starts[i].first <= offset)
+                        owner = i;
+                size_t position = offset - starts[owner].first;
+                if (doubleByte)
+                    position /= 2;
+                addPack(kPackTypes[f], starts[owner].second, static_cast<uint8_t>(position), data);
+            }
+        }
+        // The size information follows in three packs.
+        block.packCount[15] = 3;
+        block.lastSequence = static_cast<uint8_t>(sequence + 2);
+    }
+    std::string packs;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        Block& block = blocks[b];
+        uint8_t info[36] = {};
+        info[0] = block.charCode;
+        info[1] = firstTrack;
+        info[2] = lastTrack;
+        info[3] = 0;
+        for (int i = 0; i < 16; ++i)
+            info[4 + i] = block.packCount[i];
+        for (size_t other = 0; other < blocks.size(); ++other) {
+            info[20 + other] = blocks[other].lastSequence;   // last sequence number of each block
+            info[28 + other] = blocks[other].language;
+        }
+        uint8_t sequence = static_cast<uint8_t>(block.lastSequence - 2);
+        for (int p = 0; p < 3; ++p) {
+            uint8_t pack[18];
+            pack[0] = 0x8F;
+            pack[1] = static_cast<uint8_t>(p);
+            pack[2] = sequence++;
+            pack[3] = static_cast<uint8_t>(b << 4);
+            memcpy(pack + 4, info + 12 * p, 12);
+            uint16_t crc = PackCrc(pack, 16);
+            pack[16] = static_cast<uint8_t>(crc >> 8);
+            pack[17] = static_cast<uint8_t>(crc);
+            block.packs.append(reinterpret_cast<char*>(pack), 18);
+        }
+        packs += block.packs;
+    }
     return packs;
 }
 
@@ -174,6 +230,8 @@ void ClearCdText(MediumState& medium, const std::string& folder)
 {
     medium.cdTextCharCode = 0;
     for (std::string& field : medium.discText)
+        field.clear();
+    for (std::string& field : medium.secondDiscText)
         field.clear();
     DeleteFileA(CdTextPacksPath(folder).c_str());
 }

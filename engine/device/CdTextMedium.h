@@ -16,7 +16,8 @@ std::string CdTextFromHex(const std::string& hex);
 std::string CdTextCueLines(const std::string* fields, const char* indent);
 // The medium carries CD-TEXT.
 bool CdTextPresent(const MediumState& medium);
-// The raw CD-TEXT packs of the medium (18 bytes each, one language block).
+// The raw CD-TEXT packs of the medium (18 bytes each): one language block, or two when the
+// second language has texts.
 std::string CdTextPacks(const MediumState& medium);
 // The raw packs beside the cue sheet ("Disc.cdt").
 std::string CdTextPacksPath(const std::string& folder);

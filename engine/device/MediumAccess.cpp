@@ -534,12 +534,13 @@ int OVAPI OvdFinishSessionTracks(int handle, uint32_t start, uint32_t length, in
                                  int trackCount, const char* mcn)
 {
     return OvdFinishSessionCdText(handle, start, length, complete, closeDisc, descriptorKind, tracks,
-                                  trackCount, mcn, nullptr, 0);
+                                  trackCount, mcn, nullptr, 0, nullptr);
 }
 
 int OVAPI OvdFinishSessionCdText(int handle, uint32_t start, uint32_t length, int complete,
                                  int closeDisc, int descriptorKind, const OvdTrack* tracks,
-                                 int trackCount, const char* mcn, const OvdCdText* texts, int charCode)
+                                 int trackCount, const char* mcn, const OvdCdText* texts, int charCode,
+                                 const OvdCdText* secondTexts)
 {
     DEVICE_TRY
     DeviceLock lock;
@@ -557,7 +558,7 @@ int OVAPI OvdFinishSessionCdText(int handle, uint32_t start, uint32_t length, in
     session.complete = complete != 0;
     for (int i = 0; tracks && i < trackCount && i < 99; ++i) {
         MediumTrack track;
-        track.form = tracks[i].form & 3;
+        track.form = tracks[i].form == OVD_FORM_MODE2 ? OVD_FORM_MODE2_FORM1 : tracks[i].form & 3;
         track.start = tracks[i].start;
         track.length = tracks[i].length;
         track.pregap = tracks[i].pregap;
@@ -565,11 +566,15 @@ int OVAPI OvdFinishSessionCdText(int handle, uint32_t start, uint32_t length, in
         track.isrc = std::string(tracks[i].isrc, strnlen(tracks[i].isrc, 12));
         if (texts)
             TakeCdText(texts[i + 1], track.text);
+        if (texts && secondTexts)
+            TakeCdText(secondTexts[i + 1], track.secondText);
         session.tracks.push_back(track);
     }
     if (texts && !CdTextPresent(medium)) {
         TakeCdText(texts[0], medium.discText);
         medium.cdTextCharCode = charCode == 0x80 ? 0x80 : 0;
+        if (secondTexts)
+            TakeCdText(secondTexts[0], medium.secondDiscText);
     }
     if (mcn && *mcn && medium.mcn.empty())
         medium.mcn = std::string(mcn, strnlen(mcn, 13));

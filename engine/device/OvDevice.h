@@ -34,8 +34,10 @@ int OVAPI OvdWriteSectors(int handle, uint32_t sector, const void* data, uint32_
 // Records a written session in the medium state (complete 0: the writing broke off).
 int OVAPI OvdFinishSession(int handle, uint32_t start, uint32_t length, int complete,
                            int closeDisc, int descriptorKind);
-// Sector forms of CD tracks.
-enum { OVD_FORM_AUDIO = 0, OVD_FORM_MODE1 = 1, OVD_FORM_MODE2_FORM1 = 2, OVD_FORM_MODE2_FORM2 = 3 };
+// Sector forms of CD tracks. OVD_FORM_MODE2: mode 2 sectors whose 2336 bytes after the header
+// come from the source as they are (sub-headers, EDC and parity included); a medium keeps such a
+// track as a mode 2 track (OVD_FORM_MODE2_FORM1).
+enum { OVD_FORM_AUDIO = 0, OVD_FORM_MODE1 = 1, OVD_FORM_MODE2_FORM1 = 2, OVD_FORM_MODE2_FORM2 = 3, OVD_FORM_MODE2 = 4 };
 // Bytes of a raw CD sector.
 #define OVD_RAW_SECTOR 2352
 // One track of a session being finished.
@@ -63,10 +65,12 @@ struct OvdCdText {
     char field[OVD_CDTEXT_FIELDS][OVD_CDTEXT_FIELD];
 };
 // As OvdFinishSessionTracks, with the CD-TEXT of the disc (texts[0]) and of each track
-// (texts[1..trackCount]); charCode 0 ISO 8859-1, 0x80 code page 932.
+// (texts[1..trackCount]); charCode 0 ISO 8859-1, 0x80 code page 932. secondTexts (may be null,
+// laid out as texts): a second language block of code page 932 texts.
 int OVAPI OvdFinishSessionCdText(int handle, uint32_t start, uint32_t length, int complete,
                                  int closeDisc, int descriptorKind, const OvdTrack* tracks,
-                                 int trackCount, const char* mcn, const OvdCdText* texts, int charCode);
+                                 int trackCount, const char* mcn, const OvdCdText* texts, int charCode,
+                                 const OvdCdText* secondTexts);
 // Blanks a rewritable medium (full: the written sectors are cleared too).
 int OVAPI OvdBlankMedium(int handle, int full);
 // Formats a blank DVD-RW for restricted overwrite (profile 19); 1 also when it is in that

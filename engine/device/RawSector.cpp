@@ -575,6 +575,7 @@ uint32_t FormUserBytes(int form)
     switch (form) {
     case OVD_FORM_AUDIO: return kRawBytes;
     case OVD_FORM_MODE2_FORM2: return 2324;
+    case OVD_FORM_MODE2: return 2336;
     default: return 2048;
     }
 }
@@ -583,6 +584,11 @@ void MakeRawSector(int form, uint32_t sector, const uint8_t* data, uint8_t* raw)
 {
     if (form == OVD_FORM_AUDIO) {
         memcpy(raw, data, kRawBytes);
+        return;
+    }
+    if (form == OVD_FORM_MODE2) {
+        PutSyncAndHeader(raw, sector, 2);
+        memcpy(raw + 16, data, 2336);
         return;
     }
     if (form != OVD_FORM_MODE1) {

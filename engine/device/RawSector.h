@@ -16,8 +16,9 @@ enum : uint8_t {
 
 // Raw 2352-byte CD sector of the given form (OVD_FORM_*) at the sector address: audio is
 // copied; data sectors get sync, header, the sub-header of mode 2 (data, or form 2), the EDC
-// and, in mode 1 and mode 2 form 1, the P and Q parity. Data holds 2048 bytes (mode 1, mode 2
-// form 1), 2324 bytes (mode 2 form 2) or 2352 bytes (audio).
+// and, in mode 1 and mode 2 form 1, the P and Q parity; a mode 2 sector of OVD_FORM_MODE2 takes
+// its 2336 bytes behind the header as they are. Data holds 2048 bytes (mode 1, mode 2 form 1),
+// 2324 bytes (mode 2 form 2), 2336 bytes (mode 2) or 2352 bytes (audio).
 void MakeRawSector(int form, uint32_t sector, const uint8_t* data, uint8_t* raw);
 // A mode 2 sector with the given sub-header (file, channel, submode, coding); its form is the
 // submode's form 2 bit.

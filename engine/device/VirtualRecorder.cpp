@@ -550,6 +550,8 @@ MediumState MediumState::Read(const std::string& folder)
         char key[16];
         sprintf(key, "Text%d", f);
         state.discText[f] = CdTextFromHex(file.String("Medium", key));
+        sprintf(key, "SecondText%d", f);
+        state.secondDiscText[f] = CdTextFromHex(file.String("Medium", key));
     }
     int count = file.Int("Medium", "Sessions", 0);
     for (int n = 1; n <= count && n <= 99; ++n) {
@@ -585,6 +587,8 @@ MediumState MediumState::Read(const std::string& folder)
             for (int f = 0; f < kCdTextFieldCount; ++f) {
                 sprintf(key, "Text%d_%d", t, f);
                 track.text[f] = CdTextFromHex(file.String(section, key));
+                sprintf(key, "SecondText%d_%d", t, f);
+                track.secondText[f] = CdTextFromHex(file.String(section, key));
             }
             session.tracks.push_back(track);
         }
@@ -629,10 +633,14 @@ BOOL MediumState::WriteWithFaults(const std::string& folder, const std::vector<s
             text += line;
         }
         for (int f = 0; f < kCdTextFieldCount; ++f) {
-            if (discText[f].empty())
-                continue;
-            sprintf(line, "Text%d=", f);
-            text += line + CdTextToHex(discText[f]) + "\r\n";
+            if (!discText[f].empty()) {
+                sprintf(line, "Text%d=", f);
+                text += line + CdTextToHex(discText[f]) + "\r\n";
+            }
+            if (!secondDiscText[f].empty()) {
+                sprintf(line, "SecondText%d=", f);
+                text += line + CdTextToHex(secondDiscText[f]) + "\r\n";
+            }
         }
         sprintf(line, "Sessions=%u\r\n", static_cast<unsigned>(sessions.size()));
         text += line;
@@ -652,10 +660,14 @@ BOOL MediumState::WriteWithFaults(const std::string& folder, const std::vector<s
                         track.isrc.empty() ? "-" : track.isrc.c_str());
                 text += line;
                 for (int f = 0; f < kCdTextFieldCount; ++f) {
-                    if (track.text[f].empty())
-                        continue;
-                    sprintf(line, "Text%u_%d=", static_cast<unsigned>(t + 1), f);
-                    text += line + CdTextToHex(track.text[f]) + "\r\n";
+                    if (!track.text[f].empty()) {
+                        sprintf(line, "Text%u_%d=", static_cast<unsigned>(t + 1), f);
+                        text += line + CdTextToHex(track.text[f]) + "\r\n";
+                    }
+                    if (!track.secondText[f].empty()) {
+                        sprintf(line, "SecondText%u_%d=", static_cast<unsigned>(t + 1), f);
+                        text += line + CdTextToHex(track.secondText[f]) + "\r\n";
+                    }
                 }
             }
         }
@@ -747,6 +759,8 @@ BOOL MediumState::Load(const std::string& folder, int kind)
     state.mcn.clear();
     state.cdTextCharCode = 0;
     for (std::string& field : state.discText)
+        field.clear();
+    for (std::string& field : state.secondDiscText)
         field.clear();
     state.sessions.clear();
     DeleteFileA(ImagePath(folder).c_str());

@@ -107,6 +107,7 @@ struct MediumTrack {
     uint8_t control = 4;      // sub-channel Q control: 1 pre-emphasis, 2 copy, 4 data, 8 four channels
     std::string isrc;
     std::string text[6];      // CD-TEXT: title, performer, songwriter, composer, arranger, message
+    std::string secondText[6];  // the same in the second language block (code page 932)
 };
 
 // One recorded session of a medium.
@@ -151,6 +152,7 @@ struct MediumState {
     std::string mcn;
     std::string discText[6];     // the disc's CD-TEXT, fields as MediumTrack::text
     int cdTextCharCode = 0;      // 0 ISO 8859-1, 0x80 code page 932 (MS-JIS)
+    std::string secondDiscText[6];  // the disc's texts of the second language block
     std::vector<MediumSession> sessions;
 
     bool IsDvd() const { return kind >= 2; }

@@ -33,7 +33,7 @@ struct TreeNode {
 struct TrackRequest {
     int kind = 8;
     std::string path;
-    uint32_t imageKind = 0;     // track image: 0 mode 1, 1 audio, 2 mode 2 form 1, 3 mode 2 form 2
+    uint32_t imageKind = 0;     // track image: 0 mode 1, 1 audio, 2 mode 2 (2336 bytes), 3 mode 2 form 1, 4 mode 2 form 2
     uint32_t pregap = 150;      // sectors (track header offset 24)
     uint8_t control = 0;        // Q control bits (track header offset 8)
     std::string isrc;

@@ -10,6 +10,7 @@
 
 #include <set>
 
+#include "CdUserImage.h"
 #include "DiscProgram.h"
 #include "DiscTools.h"
 #include "OvLayout.h"
@@ -243,7 +244,7 @@ TEST_F(SectorStandardTest, DataTracksOfEveryFormAndTheSessionGapAreRightSectors)
     TreeNode root = SmallTree("FIRST.DAT", 7);
     SessionRequest request;
     request.mode2 = true;
-    request.tracks = {TrackRequest{4, "", 0, 0, 0, "", false}, TrackRequest{9, form2, 3, 0, 0, "", false},
+    request.tracks = {TrackRequest{4, "", 0, 0, 0, "", false}, TrackRequest{9, form2, 4, 0, 0, "", false},
                       TrackRequest{9, mode1, 0, 0, 0, "", false}};
     ASSERT_TRUE(RecordSession(m_cd, root, request));
     _tagCdrTrackInfo data = Track(1), xa = Track(2), plain = Track(3);
@@ -413,6 +414,199 @@ TEST_F(SectorStandardTest, VideoCdSectorsSayWhatTheyCarry)
         EXPECT_LE(std::string(from), date) << offset;
         EXPECT_GE(std::string(to), date) << offset;
         EXPECT_EQ(0, pvd[offset + 16]);
+    }
+}
+
+// The lead-out's sector and the count of empty data sectors the checker finds at the end of a
+// track.
+uint32_t EmptyAtEnd(const std::string& report, int track)
+{
+    char head[32];
+    sprintf(head, "track %02d ends with ", track);
+    const size_t at = report.find(head);
+    unsigned empty = 0;
+    if (at == std::string::npos || sscanf(report.c_str() + at + strlen(head), "%u", &empty) != 1)
+        return 0;
+    return empty;
+}
+
+// Track images of every kind: sectors of 2336 bytes (mode 2 taken whole, here form 1 and form 2
+// sectors mixed as on a disc's mode 2 track) come back whole behind headers of their new
+// addresses, the other kinds as their forms' user bytes. Each track, the last data track of its
+// session, ends with 150 empty sectors of its mode in front of the lead-out; the verify pass
+// finds what was written. Read back by the sector checker, bchunk and cd-info.
+TEST_F(SectorStandardTest, TrackImagesOfEveryKindComeBackAsTheirOwnBytes)
+{
+    const uint32_t kSectors = 400;
+    struct Case {
+        uint32_t kind;
+        uint32_t unit;          // image bytes a sector
+        uint32_t offset;        // where they lie in the raw sector
+        const char* cueMode;
+        bool xa;                // the image holds whole mode 2 sectors of both forms
+    } cases[] = {{0, 2048, 16, "MODE1/2352", false},
+                 {2, 2336, 16, "MODE2/2352", true},
+                 {3, 2048, 24, "MODE2/2352", false},
+                 {4, 2324, 24, "MODE2/2352", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        m_events.reports.clear();
+        ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+        std::string image;
+        uint32_t form2 = 0;
+        for (uint32_t n = 0; n < kSectors; ++n) {
+            std::string user(2324, '\0');
+            for (size_t i = 0; i < user.size(); ++i)
+                user[i] = static_cast<char>(n * 7 + i * 13 + c.kind);
+            if (c.xa) {
+                // Every third sector is of form 2, as a disc's track of mixed forms holds them.
+                const bool isForm2 = n % 3 == 1;
+                form2 += isForm2 ? 1 : 0;
+                image += Mode2SectorBody(isForm2, user);
+            } else {
+                image += user.substr(0, c.unit);
+            }
+        }
+        const std::string path = m_sources + "\\track.img";
+        WriteFileBytes(path, image);
+        TreeNode root;
+        SessionRequest request;
+        request.discAtOnce = true;
+        request.closeDisc = true;
+        request.verify = true;
+        request.tracks = {TrackRequest{9, path, c.kind, 0, 0, "", false}};
+        ASSERT_TRUE(RecordSession(m_cd, root, request));
+        EXPECT_TRUE(Reported("Verification finished without differences"));
+        _tagCdrTrackInfo track = Track(1);
+        EXPECT_EQ(kSectors + 150, track.dwTrackSize);
+        EXPECT_EQ(c.kind == 0 ? 1u : 2u, track.dwDataMode);
+
+        // The raw image: each sector's bytes where its form keeps them.
+        const std::string bin = FileBytes(m_cdFolder + "\\Disc.bin");
+        const uint32_t first = track.dwStartSector - 150;
+        ASSERT_EQ(size_t(first + kSectors + 150) * kRawSectorBytes, bin.size());
+        std::string read;
+        for (uint32_t n = 0; n < kSectors; ++n)
+            read += bin.substr(size_t(first + n) * kRawSectorBytes + c.offset, c.unit);
+        EXPECT_TRUE(SameBytes(image, read));
+
+        bool ok = false;
+        std::string report = CheckSectors(m_cdFolder + "\\Disc.cue", &ok);
+        EXPECT_TRUE(ok) << report;
+        EXPECT_NE(std::string::npos, report.find(std::string("track 01 ") + c.cueMode)) << report;
+        EXPECT_LE(150u, EmptyAtEnd(report, 1)) << report;
+        if (c.xa) {
+            char counts[96];
+            sprintf(counts, "(mode 2 form 1 %u, mode 2 form 2 %u): 0 wrong", kSectors + 150 - form2, form2);
+            EXPECT_NE(std::string::npos, report.find(counts)) << report;
+        }
+
+        // bchunk: a mode 2 track in raw sectors, a mode 1 track as its user bytes.
+        std::string cut = RunHost("cd " + Quoted(m_cdFolder) + " && rm -f part01.iso && /usr/bin/bchunk -r Disc.bin Disc.cue part",
+                                  m_sources + "\\bchunk.txt");
+        const std::string part = FileBytes(m_cdFolder + "\\part01.iso");
+        std::string fromCut;
+        if (c.kind == 0) {
+            fromCut = part.substr(0, image.size());
+        } else {
+            for (uint32_t n = 0; n < kSectors && size_t(n + 1) * kRawSectorBytes <= part.size(); ++n)
+                fromCut += part.substr(size_t(n) * kRawSectorBytes + c.offset, c.unit);
+        }
+        EXPECT_TRUE(SameBytes(image, fromCut)) << cut;
+        if (c.kind == 0)
+            EXPECT_EQ(std::string(size_t(150) * 2048, '\0'), part.substr(image.size())) << cut;
+
+        // cd-info: one data track, the lead-out behind its postgap.
+        std::string info = CdInfo();
+        std::vector<CueTrack> listed = ParseTrackList(info);
+        ASSERT_EQ(1u, listed.size()) << info;
+        EXPECT_EQ(first + kSectors + 150, LeadOut(info)) << info;
+    }
+}
+
+// A track image of a kind the engine does not know is refused before anything is written, with
+// the track named.
+TEST_F(SectorStandardTest, TrackImageOfAnUnknownKindIsRefusedBeforeWriting)
+{
+    ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+    const std::string path = MakeSourceFile(m_sources, "track.img", 2048 * 300, 4);
+    TreeNode root;
+    SessionRequest request;
+    request.tracks = {TrackRequest{9, path, 5, 0, 0, "", false}};
+    EXPECT_FALSE(RecordSession(m_cd, root, request));
+    EXPECT_TRUE(Reported("Track 1 is a track image of an unknown kind")) << testing::PrintToString(m_events.reports);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((m_cdFolder + "\\Disc.bin").c_str()));
+}
+
+// The last data track of every session ends with 150 empty sectors of its own mode before the
+// lead-out: a data CD in either mode, and the data session of a CD-Extra behind its audio.
+// The file system's sectors stay as they were; the checker, cd-info and isoinfo read them.
+TEST_F(SectorStandardTest, SessionsEndWithThePostgapOfTheirLastDataTrack)
+{
+    const std::string wavePath = m_sources + "\\song.wav";
+    MakeWave(wavePath, 1, 2, 44100, 16, 588 * 320);
+    struct Case {
+        const char* name;
+        bool mode2;
+        bool cdExtra;
+        const char* mode;
+    } cases[] = {{"data CD", false, false, "mode 1"},
+                 {"mode 2 data CD", true, false, "mode 2 form 1"},
+                 {"CD-Extra", false, true, "mode 1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Medium(m_cdFolder, "insert CD-R"));
+        const std::string file = MakeSourceFile(m_sources, "BIG.DAT", 2048 * 700 + 5, 9);
+        TreeNode root;
+        root.AddFile("BIG.DAT", file, 2048 * 700 + 5);
+        SessionRequest request;
+        request.mode2 = c.mode2;
+        if (c.cdExtra) {
+            TreeNode none;
+            SessionRequest audio;
+            audio.tracks = {TrackRequest{8, wavePath, 0, 0, 0, "", false}};
+            ASSERT_TRUE(RecordSession(m_cd, none, audio));
+        }
+        request.closeDisc = true;
+        ASSERT_TRUE(RecordSession(m_cd, root, request));
+        const uint32_t number = c.cdExtra ? 2 : 1;
+        _tagCdrTrackInfo data = Track(number);
+
+        bool ok = false;
+        std::string report = CheckSectors(m_cdFolder + "\\Disc.cue", &ok);
+        EXPECT_TRUE(ok) << report;
+        EXPECT_LE(150u, EmptyAtEnd(report, static_cast<int>(number))) << report;
+        EXPECT_NE(std::string::npos, report.find(std::string("(") + c.mode + " ")) << report;
+
+        // The disc ends behind the postgap, whose sectors hold no data; the volume (its space
+        // size in the primary descriptor counts from the disc's first sector) ends in front of it.
+        std::string info = CdInfo();
+        std::vector<CueTrack> listed = ParseTrackList(info);
+        ASSERT_EQ(number, listed.size()) << info;
+        const uint32_t end = data.dwStartSector - 150 + data.dwTrackSize;
+        EXPECT_EQ(end, LeadOut(info)) << info;
+        const std::string bin = FileBytes(m_cdFolder + "\\Disc.bin");
+        ASSERT_EQ(size_t(end) * kRawSectorBytes, bin.size());
+        const uint32_t userAt = c.mode2 ? 24 : 16;
+        for (uint32_t n = end - 150; n < end; ++n)
+            ASSERT_EQ(std::string(2048, '\0'), bin.substr(size_t(n) * kRawSectorBytes + userAt, 2048)) << n;
+        const uint32_t sessionStart = listed.back().lsn;
+        const std::string pvd = bin.substr(size_t(sessionStart + 16) * kRawSectorBytes + userAt, 2048);
+        ASSERT_EQ(std::string("\x01" "CD001", 6), pvd.substr(0, 6));
+        EXPECT_EQ(end - 150, Le32(reinterpret_cast<const uint8_t*>(pvd.data()) + 80));
+
+        // isoinfo lists the file and gives back its bytes.
+        CdUserImage image(m_cdFolder);
+        char session[16];
+        sprintf(session, "%u", sessionStart);
+        std::string listing = RunHost("/usr/bin/isoinfo -l -T " + std::string(session) + " -i " + Quoted(image.Path()),
+                                      m_sources + "\\isoinfo.txt");
+        EXPECT_NE(std::string::npos, listing.find("BIG.DAT")) << listing;
+        const std::string out = m_sources + "\\extracted.dat";
+        RunHost("/usr/bin/isoinfo -T " + std::string(session) + " -i " + Quoted(image.Path()) +
+                    " -x '/BIG.DAT;1' > " + Quoted(out),
+                m_sources + "\\isoinfo-x.txt");
+        EXPECT_TRUE(SameBytes(FileBytes(file), FileBytes(out)));
     }
 }
 

@@ -328,7 +328,7 @@ TEST_F(EngineTrackTest, TrackImagesKeepTheirSectorForms)
     std::string audio = MakeSourceFile(m_sources, "audio.raw", 2352 * 9 + 100, 9);
     TreeNode root;
     SessionRequest request;
-    request.tracks = {TrackRequest{9, mode1, 0, 0, 0, "", false}, TrackRequest{9, form2, 3, 150, 0, "", false},
+    request.tracks = {TrackRequest{9, mode1, 0, 0, 0, "", false}, TrackRequest{9, form2, 4, 150, 0, "", false},
                       TrackRequest{9, audio, 1, 150, 0, "JPXYZ0000001", false}};
     ASSERT_TRUE(RecordSession(m_cd, root, request));
     std::vector<CueTrack> listed = ParseTrackList(CdInfo());
@@ -569,6 +569,64 @@ TEST_F(EngineCdTextTest, JapaneseTextsOfTheSecondBlockReadBackUnderAJapaneseLoca
     std::string cue = FileBytes(m_cdFolder + "\\Disc.cue");
     EXPECT_NE(std::string::npos, cue.find("TITLE \"" + discTitle + "\"")) << cue;
     EXPECT_NE(std::string::npos, cue.find("    TITLE \"" + trackTitle + "\"")) << cue;
+}
+
+// Both language blocks filled: the single-byte texts go into the first block (ISO 8859-1,
+// English), the double-byte ones into a second (code page 932, Japanese); cd-info decodes both
+// from the packs, each with its own sequence numbers and the size information naming both.
+TEST_F(EngineCdTextTest, BothLanguageBlocksAreWrittenWhenBothAreFilled)
+{
+    OV(DiscMgrSetbCdText)(1, 0, 0);
+    const std::string discTitle = "\x93\xfa\x96\x7b\x82\xcc\x89\xcc";
+    const std::string trackTitle = "\x82\xb3\x82\xad\x82\xe7";
+    const std::string performer = "\x8e\x52\x93\x63\x91\xbe\x98\x59";
+    WriteAudioDisc({"Songs of Japan", "The Yamada Band", discTitle, performer},
+                   {"Cherry Blossom", "Taro Yamada", trackTitle, performer}, {"Morning Song", "", "", ""});
+    std::string info = CdInfoWithText("ja_JP.UTF-8");
+    std::map<std::string, std::string> text = ParseCdText(info);
+    const struct {
+        const char* key;
+        std::string value;
+    } expected[] = {{"0 TITLE", "Songs of Japan"},
+                    {"0 PERFORMER", "The Yamada Band"},
+                    {"1 TITLE", "Cherry Blossom"},
+                    {"1 PERFORMER", "Taro Yamada"},
+                    {"2 TITLE", "Morning Song"},
+                    {"1:0 TITLE", Utf8FromCodePage(discTitle, 932)},
+                    {"1:0 PERFORMER", Utf8FromCodePage(performer, 932)},
+                    {"1:1 TITLE", Utf8FromCodePage(trackTitle, 932)},
+                    {"1:1 PERFORMER", Utf8FromCodePage(performer, 932)}};
+    for (const auto& e : expected)
+        EXPECT_EQ(e.value, text[e.key]) << e.key << "\n" << info;
+    EXPECT_NE(std::string::npos, info.find("Language 0 'English'")) << info;
+    EXPECT_NE(std::string::npos, info.find("Language 1 'Japanese'")) << info;
+
+    // The packs themselves: block 0 single-byte, block 1 double-byte; each block's size
+    // information gives both blocks' last sequence numbers and languages.
+    const std::string packs = FileBytes(m_cdFolder + "\\Disc.cdt");
+    ASSERT_EQ(0u, packs.size() % 18);
+    std::vector<size_t> sizeInfo;
+    int lastSequence[2] = {-1, -1};
+    for (size_t at = 0; at < packs.size(); at += 18) {
+        const uint8_t* pack = reinterpret_cast<const uint8_t*>(packs.data()) + at;
+        const int block = (pack[3] >> 4) & 7;
+        ASSERT_LT(block, 2) << at;
+        EXPECT_EQ(++lastSequence[block], pack[2]) << at;
+        if (pack[0] != 0x8F)
+            EXPECT_EQ(block == 1 ? 0x80 : 0x00, pack[3] & 0x80) << at;
+        else if (pack[1] == 0)
+            sizeInfo.push_back(at);
+    }
+    ASSERT_EQ(2u, sizeInfo.size());
+    for (size_t b = 0; b < 2; ++b) {
+        SCOPED_TRACE(b);
+        const uint8_t* first = reinterpret_cast<const uint8_t*>(packs.data()) + sizeInfo[b];
+        EXPECT_EQ(b == 0 ? 0x00 : 0x80, first[4]);                  // character code
+        EXPECT_EQ(lastSequence[0], first[18 + 4 + 8]);               // info byte 20
+        EXPECT_EQ(lastSequence[1], first[18 + 4 + 9]);
+        EXPECT_EQ(0x09, first[36 + 4 + 4]);                          // info byte 28: English
+        EXPECT_EQ(0x69, first[36 + 4 + 5]);                          // Japanese
+    }
 }
 
 // English texts go into the raw packs too: with the cue sheet's own keywords taken away, cd-info

@@ -218,6 +218,20 @@ TEST_F(BootVideoDiscTest, FloppyBootDiscShowsItsEntryToOutsideTools)
     EXPECT_NE(std::string::npos, info.find("El Torito VD version 1 found")) << info;
     EXPECT_NE(std::string::npos, info.find("1.44")) << info;
     EXPECT_TRUE(ImageOnDisc(floppy.size()) == floppy);
+
+    // Every sector is right (the project's sector checker), and the data track, the last of its
+    // session, ends with 150 empty sectors of its mode in front of the lead-out.
+    const char* pszSource = getenv("FC_SOURCE_DIR");
+    std::string check = RunHost(std::string("python3 '") + (pszSource != NULL ? pszSource : "") +
+                                    "/tools/check-cd-sectors' " + QuotedUnixPath(m_folder.Path(_T("Medium1\\Disc.cue"))) +
+                                    "; echo \"exit $?\"",
+                                m_folder.Path(_T("check.txt")));
+    EXPECT_NE(std::string::npos, check.find("exit 0")) << check;
+    const size_t at = check.find("track 01 ends with ");
+    unsigned nEmpty = 0;
+    ASSERT_NE(std::string::npos, at) << check;
+    EXPECT_EQ(1, sscanf(check.c_str() + at + 19, "%u", &nEmpty));
+    EXPECT_EQ(150u, nEmpty) << check;
 }
 
 // Taking over the session of a bootable disc says so; the files come into the layout.

@@ -233,3 +233,42 @@ TEST_F(CdTextWriteTest, NewAudioDiscTakesCdTextWithoutTheOptionsSheet)
     EXPECT_EQ("Night Shift", text["0 PERFORMER"]) << info;
     EXPECT_EQ("first", text["1 TITLE"]) << info;
 }
+
+// A track image's property dialog offers the five kinds the engine writes, in the order of its
+// kind numbers, with the kind the image's sector size gave: mode 1 for 2048-byte sectors, mode 2
+// for 2336-byte ones.
+TEST_F(CdTextWriteTest, TrackImagePropertiesShowTheKindOfTheImage)
+{
+    std::string mode2;
+    for (int n = 0; n < 300; ++n)
+        mode2 += Mode2SectorBody(n % 2 == 1, std::string(2324, (char)n));
+    WriteBytes(m_folder.Path(_T("mode2.img")), mode2);
+    AddFile(kCmdInsertTrackImage, _T("track.img"));
+    AddFile(kCmdInsertTrackImage, _T("mode2.img"));
+    const int kKind = 1061;
+    const struct {
+        UINT nKey;
+        int nKind;      // index of the kind chosen
+    } rows[] = {{VK_HOME, 0}, {VK_END, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.nKind);
+        HWND hDialog = OpenTrackProperties(row.nKey);
+        ASSERT_TRUE(hDialog != NULL) << "no track image dialog";
+        HWND hKind = ::GetDlgItem(hDialog, kKind);
+        ASSERT_TRUE(hKind != NULL);
+        // The list's texts come across the processes as wide text.
+        CString strKinds;
+        const int nCount = (int)::SendMessageW(hKind, CB_GETCOUNT, 0, 0);
+        for (int i = 0; i < nCount; ++i) {
+            WCHAR szText[64] = {0};
+            ::SendMessageW(hKind, CB_GETLBTEXT, i, (LPARAM)szText);
+            strKinds += CString(szText) + _T("|");
+        }
+        EXPECT_EQ(CString(_T("Mode 1|Audio|Mode 2|Mode 2 Form 1|Mode 2 Form 2|")), strKinds);
+        EXPECT_EQ(row.nKind, (int)::SendMessageW(hKind, CB_GETCURSEL, 0, 0));
+        if (row.nKey == VK_END)
+            printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hDialog, _T("track_image_kind")));
+        PressButton(hDialog, IDCANCEL);
+        ASSERT_TRUE(WaitUntilGone(hDialog));
+    }
+}

@@ -16,6 +16,14 @@ TEST_F(DiscCopyProgramTest, CopyFromTheSecondRecorderEqualsTheSourceInCdInfoAndB
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributes(m_folder.Path(_T("Medium1\\Disc.img"))));
     std::string cue = ReadBytes(m_folder.Path(_T("Medium1\\Disc.cue")));
     EXPECT_NE(std::string::npos, cue.find("ISRC DEA123456789")) << cue;
+    // The source's data sectors carry their EDC and parity, and so do the copied ones.
+    for (LPCTSTR pszMedium : {_T("Medium2"), _T("Medium1")}) {
+        bool bOk = false;
+        std::string report = CheckSectors(m_folder.Path(CString(pszMedium) + _T("\\Disc.cue")),
+                                          m_folder.Path(_T("check.txt")), &bOk);
+        EXPECT_TRUE(bOk) << report;
+        EXPECT_NE(std::string::npos, report.find("300 data sectors checked (mode 1 300): 0 wrong")) << report;
+    }
 }
 
 TEST_F(DiscCopyProgramTest, TestWriteCopyWritesNothing)

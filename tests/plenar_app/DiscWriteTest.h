@@ -36,6 +36,17 @@ std::string MakeWave(const CString& strPath, WORD wChannels, DWORD dwFrames, uns
 
 bool SameBytes(const std::string& a, const std::string& b);
 
+// The report of the project's sector checker on a cue sheet; ok: every data sector right.
+inline std::string CheckSectors(const CString& strCue, const CString& strOutput, bool* pOk)
+{
+    const char* pszSource = getenv("FC_SOURCE_DIR");
+    std::string report = RunHost(std::string("python3 '") + (pszSource != NULL ? pszSource : "") +
+                                     "/tools/check-cd-sectors' " + QuotedUnixPath(strCue) + "; echo \"exit $?\"",
+                                 strOutput);
+    *pOk = report.find("exit 0") != std::string::npos;
+    return report;
+}
+
 // The staged program with one virtual CD recorder (track at once and disc at once) holding a
 // blank CD-R, and the sources: a folder with one file, two WAV files and a track image.
 class DiscWriteTest : public RunningProgramTest

@@ -77,3 +77,50 @@ TEST_F(DiscWriteTest, TrackImageIsWrittenSectorForSector)
     EXPECT_EQ("data", tracks[0].type);
     EXPECT_TRUE(SameBytes(m_image, CdRead("m1f1", tracks[0].lsn, m_image.size(), 2048)));
 }
+
+// A track image of 2336-byte sectors (mode 2 sectors whole, form 1 and form 2 mixed as a disc's
+// mode 2 track holds them) is written as mode 2 sectors that carry the image's own bytes behind
+// headers of their addresses, and ends with 150 empty sectors before the lead-out: the sector
+// checker finds every sector right, bchunk cuts the image back out, cd-info lists the track.
+TEST_F(DiscWriteTest, TrackImageOfMode2SectorsIsWrittenWhole)
+{
+    const int kSectors = 400;
+    std::string image;
+    int nForm2 = 0;
+    for (int n = 0; n < kSectors; ++n) {
+        std::string user(2324, '\0');
+        for (size_t i = 0; i < user.size(); ++i)
+            user[i] = (char)(n * 5 + i * 11 + i / 256);
+        const bool bForm2 = n % 4 == 3;
+        nForm2 += bForm2 ? 1 : 0;
+        image += Mode2SectorBody(bForm2, user);
+    }
+    WriteBytes(m_folder.Path(_T("mode2.img")), image);
+    AddFile(kCmdInsertTrackImage, _T("mode2.img"));
+    Write();
+
+    std::string info = CdInfo();
+    std::vector<CueTrack> tracks = ParseTrackList(info);
+    ASSERT_EQ(1u, tracks.size()) << info;
+    EXPECT_NE("audio", tracks[0].type);
+    EXPECT_NE(std::string::npos, info.find("170: ")) << info;
+    const std::string cue = ReadBytes(m_folder.Path(_T("Medium1\\Disc.cue")));
+    EXPECT_NE(std::string::npos, cue.find("TRACK 01 MODE2/2352")) << cue;
+
+    bool bOk = false;
+    std::string report = CheckSectors(m_folder.Path(_T("Medium1\\Disc.cue")), m_folder.Path(_T("check.txt")), &bOk);
+    EXPECT_TRUE(bOk) << report;
+    char szCounts[96];
+    sprintf(szCounts, "(mode 2 form 1 %d, mode 2 form 2 %d): 0 wrong", kSectors + 150 - nForm2, nForm2);
+    EXPECT_NE(std::string::npos, report.find(szCounts)) << report;
+    EXPECT_NE(std::string::npos, report.find("track 01 ends with 150 empty")) << report;
+
+    RunHost("cd " + QuotedUnixPath(m_folder.Path(_T("Medium1"))) + " && /usr/bin/bchunk -r Disc.bin Disc.cue part",
+            m_folder.Path(_T("bchunk.txt")));
+    const std::string part = ReadBytes(m_folder.Path(_T("Medium1\\part01.iso")));
+    ASSERT_EQ((size_t)(kSectors + 150) * 2352, part.size());
+    std::string back;
+    for (int n = 0; n < kSectors; ++n)
+        back += part.substr((size_t)n * 2352 + 16, 2336);
+    EXPECT_TRUE(SameBytes(image, back));
+}

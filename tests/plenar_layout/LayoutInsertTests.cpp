@@ -252,11 +252,17 @@ TEST_F(LayoutDocTest, AudioFilesMakeAnAudioProjectWithTracks)
     int nFirst = DiscMgrGetNthFirst(m_pDoc->GetLayout(), DMNODE_AUDIO);
     EXPECT_EQ(0, nFirst);
     EXPECT_EQ(2, DiscMgrGetNthNext(m_pDoc->GetLayout(), DMNODE_AUDIO, 1));
-    int nSectors = -1;
-    EXPECT_EQ(1, m_pDoc->GetAudioFileSectors(three.c_str(), &nSectors));
-    EXPECT_EQ(0, nSectors) << "less than one sector counts none";
-    EXPECT_EQ(1, m_pDoc->GetAudioFileSectors(two.c_str(), &nSectors));
-    EXPECT_EQ(5, nSectors);
+    // The sectors the tracks take: at least the 4 seconds (300 sectors) of a CD's shortest track,
+    // a part sector counting whole.
+    const struct {
+        std::string path;
+        int nSectors;
+    } counts[] = {{three, 300}, {two, 300}, {m_tree.Wave("long.wav", 2352 * 400 + 4), 401}};
+    for (const auto& c : counts) {
+        int nSectors = -1;
+        EXPECT_EQ(1, m_pDoc->GetAudioFileSectors(c.path.c_str(), &nSectors));
+        EXPECT_EQ(c.nSectors, nSectors) << c.path;
+    }
 
     // A folder among the dropped items makes a data project instead.
     CTestDoc other(&m_state, &m_host);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class LayoutServiceTest : public ::testing::Test
@@ -128,6 +130,51 @@ TEST_F(LayoutServiceTest, ConvertedNamesThatCollideAreNumberedAndListed)
     m_state.SetFileSystemType(kFsJoliet);
     EXPECT_EQ(1, m_pDoc->ConvertShortNames());
     EXPECT_EQ(std::vector<std::string>({"longname_one.txt", "longname_two.txt"}), EntryNames(pData));
+}
+
+// Rename All under every naming type leaves each name valid for the type and unique in its
+// folder: long names, twins that meet once cut short, accented ones, dotted folders (which
+// ISO 9660 forbids at both levels), names holding ';' and 64 characters.
+TEST_F(LayoutServiceTest, RenameAllLeavesEveryNameValidAndUniqueUnderEveryType)
+{
+    NewLayout(kProjectData, kFsJoliet);
+    CTreeData* pData = DataNode();
+    const std::string longBase(120, 'q');
+    const char* const files[] = {"semi;colon;name.txt", "caf\xE9 r\xE9sum\xE9.txt", "inner.file.name.dat",
+                                 "name with  spaces.txt", "README.TXT"};
+    for (const char* pszName : files)
+        AddFile(pData, pszName);
+    AddFile(pData, (longBase + "1.txt").c_str());
+    AddFile(pData, (longBase + "2.txt").c_str());
+    AddFile(pData, (std::string(60, 's') + ".txt").c_str());
+    for (const char* pszFolder : {"folder.with.dots", "a.b", "Reports 2024"}) {
+        WIN32_FIND_DATAA fd = MakeFindData(pszFolder, 0);
+        fd.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+        CListData* pEntry = m_pDoc->AddEntry(pData->m_nId, pData->m_nEntryCount, &fd, kEntryFolder, "", 0, "");
+        m_pDoc->InsertEntrySorted(pData, pEntry, 0);
+        ++pData->m_nEntryCount;
+    }
+    for (int nType : {kFsIsoLevel1, kFsIsoLevel2, kFsMsDos, kFsWinNt35, kFsWindows, kFsJoliet, kFsUdf}) {
+        SCOPED_TRACE(nType);
+        m_state.SetFileSystemType(nType);
+        m_pDoc->ConvertShortNames();
+        std::vector<std::string> names = EntryNames(pData);
+        EXPECT_EQ(11u, names.size());
+        for (POSITION pos = pData->m_entries.GetHeadPosition(); pos != NULL;) {
+            CListData* pEntry = pData->m_entries.GetNext(pos);
+            EXPECT_TRUE(pEntry->IsNameValid()) << pEntry->m_findData.cFileName << " -> " << pEntry->m_szName;
+        }
+        for (std::string& name : names)
+            for (char& c : name)
+                c = (char)toupper((unsigned char)c);
+        std::sort(names.begin(), names.end());
+        EXPECT_TRUE(std::adjacent_find(names.begin(), names.end()) == names.end()) << "two entries of one name";
+    }
+    m_state.SetFileSystemType(kFsIsoLevel2);
+    m_pDoc->ConvertShortNames();
+    std::vector<std::string> names = EntryNames(pData);
+    EXPECT_TRUE(std::find(names.begin(), names.end(), "FOLDER_WITH_DOTS") != names.end());
+    EXPECT_TRUE(std::find(names.begin(), names.end(), "SEMI_COLON_NAME.TXT") != names.end());
 }
 
 TEST_F(LayoutServiceTest, JolietShortNamesAreUniqueAndLongNamesStay)

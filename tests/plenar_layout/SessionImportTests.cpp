@@ -620,7 +620,7 @@ TEST_F(SessionImportTest, UnreadableDescriptorEjectsTheDiscAndReadsItAgainOnceIt
 }
 
 // A raw second-mode sector: sync, header (mode 2) and a sub-header whose submode says the form,
-// then the user data filled with the byte.
+// then the user data filled with the byte and, behind it, bytes that stand for the EDC and parity.
 std::vector<BYTE> Mode2Sector(bool bForm2, BYTE fill)
 {
     std::vector<BYTE> raw(2352, 0);
@@ -628,12 +628,15 @@ std::vector<BYTE> Mode2Sector(bool bForm2, BYTE fill)
     raw[15] = 2;
     raw[18] = raw[22] = bForm2 ? 0x20 : 0x08;
     memset(&raw[24], fill, bForm2 ? 2324 : 2048);
+    for (size_t i = bForm2 ? 2348 : 2072; i < raw.size(); ++i)
+        raw[i] = (BYTE)(i * 7 + fill);
     return raw;
 }
 
-// Second-mode data tracks of the disc become track images too: form 1 tracks of kind 2, form 2
-// tracks of kind 3, each sized by the engine's second-mode sector size, read into temporary
-// files of their user data. A track that changes form is left out with its own message.
+// Second-mode data tracks of the disc become track images of kind 2 (mode 2 sectors whole), a
+// track of form 1, one of form 2 and one that mixes both alike: each read into a temporary file
+// of the 2336 bytes behind each sector's header (sub-header, user data, EDC and parity as the
+// disc holds them), sized by the engine's second-mode sector size.
 TEST_F(SessionImportTest, SecondModeTracksOfTheDiscBecomeTrackImages)
 {
     std::vector<BYTE> raw;
@@ -642,11 +645,13 @@ TEST_F(SessionImportTest, SecondModeTracksOfTheDiscBecomeTrackImages)
         int nForm2Every; // 0 none, 1 all, else every n-th sector is form 2
         BYTE fill;
     } tracks[] = {{20, 0, 'a'}, {10, 1, 'b'}, {10, 3, 'c'}};
-    for (const auto& t : tracks) {
-        for (int i = 0; i < t.nSectors; ++i) {
-            bool bForm2 = t.nForm2Every == 1 || (t.nForm2Every > 1 && i % t.nForm2Every == 2);
-            std::vector<BYTE> sector = Mode2Sector(bForm2, t.fill);
+    std::vector<std::vector<BYTE>> expected(3);
+    for (int t = 0; t < 3; ++t) {
+        for (int i = 0; i < tracks[t].nSectors; ++i) {
+            bool bForm2 = tracks[t].nForm2Every == 1 || (tracks[t].nForm2Every > 1 && i % tracks[t].nForm2Every == 2);
+            std::vector<BYTE> sector = Mode2Sector(bForm2, tracks[t].fill);
             raw.insert(raw.end(), sector.begin(), sector.end());
+            expected[t].insert(expected[t].end(), sector.begin() + 16, sector.end());
         }
     }
     WriteBytes(m_mediumFolder + "\\Disc.bin", raw);
@@ -670,29 +675,24 @@ TEST_F(SessionImportTest, SecondModeTracksOfTheDiscBecomeTrackImages)
     m_pDoc->OnDiscTracksToImages();
     CTreeData* pImages = m_pDoc->FindNode(m_pDoc->m_nImageNodeId);
     ASSERT_NE(nullptr, pImages);
-    EXPECT_EQ(std::vector<std::string>({"<Track:01>", "<Track:02>"}), EntryNames(pImages));
-    EXPECT_EQ(std::vector<UINT>({kTxtDiscTrackMixedForms}), m_host.m_messages);
-    ASSERT_EQ(2u, m_host.m_tempFiles.size()) << "the copies are temporary files";
+    EXPECT_EQ(std::vector<std::string>({"<Track:01>", "<Track:02>", "<Track:03>"}), EntryNames(pImages));
+    EXPECT_TRUE(m_host.m_messages.empty());
+    ASSERT_EQ(3u, m_host.m_tempFiles.size()) << "the copies are temporary files";
     const int nFormSize = CdrGetFormSize(0, 0, 35);
-    const struct {
-        int nKind;
-        size_t nUserBytes;
-        BYTE fill;
-    } expected[] = {{2, 2048, 'a'}, {3, 2324, 'b'}};
+    ASSERT_EQ(2336, nFormSize);
     int i = 0;
     for (POSITION pos = pImages->m_entries.GetHeadPosition(); pos != NULL; ++i) {
         CListData* pEntry = pImages->m_entries.GetNext(pos);
         SCOPED_TRACE(pEntry->m_szName);
-        EXPECT_EQ(expected[i].nKind, pEntry->m_nImageFormat);
+        EXPECT_EQ(2, pEntry->m_nImageFormat);
         EXPECT_EQ((ULONGLONG)tracks[i].nSectors * nFormSize, pEntry->GetSize());
         std::vector<BYTE> copy = ReadBytes(pEntry->m_szSourcePath);
-        ASSERT_EQ(tracks[i].nSectors * expected[i].nUserBytes, copy.size());
-        EXPECT_EQ(std::vector<BYTE>(copy.size(), expected[i].fill), copy);
+        EXPECT_TRUE(copy == expected[i]) << "the copy holds the sectors behind their headers";
         EXPECT_EQ(m_host.m_tempFiles[i], std::string(pEntry->m_szSourcePath));
         uint8_t element[OV_TRACKIMG_ELEMENT_SIZE];
         const int nFirst = DiscMgrGetNthFirst(m_pDoc->GetLayout(), DMNODE_TRACKIMG);
         ASSERT_TRUE(TrackImgGetElement(DiscMgrGetNthElement(m_pDoc->GetLayout(), nFirst + i), element));
-        EXPECT_EQ(expected[i].nKind, IntAt(std::vector<BYTE>(element, element + 4), 0));
+        EXPECT_EQ(2, IntAt(std::vector<BYTE>(element, element + 4), 0));
     }
     for (const std::string& path : m_host.m_tempFiles)
         DeleteFileA(path.c_str());

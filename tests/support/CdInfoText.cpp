@@ -30,7 +30,7 @@ std::vector<CueTrack> ParseTrackList(const std::string& text)
 std::map<std::string, std::string> ParseCdText(const std::string& text)
 {
     std::map<std::string, std::string> fields;
-    std::string item;
+    std::string item, block;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -41,14 +41,16 @@ std::map<std::string, std::string> ParseCdText(const std::string& text)
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         int number = 0;
-        if (line == "CD-TEXT for Disc:")
+        if (sscanf(line.c_str(), "Language %d ", &number) == 1)
+            block = number > 0 ? std::to_string(number) + ":" : std::string();
+        else if (line == "CD-TEXT for Disc:")
             item = "0";
         else if (sscanf(line.c_str(), "CD-TEXT for Track %d:", &number) == 1)
             item = std::to_string(number);
         else if (!item.empty() && line.size() > 1 && line[0] == '\t') {
             size_t colon = line.find(": ");
             if (colon != std::string::npos)
-                fields[item + " " + line.substr(1, colon - 1)] = line.substr(colon + 2);
+                fields[block + item + " " + line.substr(1, colon - 1)] = line.substr(colon + 2);
         } else
             item.clear();
     }

@@ -19,5 +19,6 @@ struct CueTrack {
 std::vector<CueTrack> ParseTrackList(const std::string& text);
 // The CD-TEXT cd-info prints in its analysis: "CD-TEXT for Disc:" or "CD-TEXT for Track  n:"
 // followed by tab-indented "FIELD: text" lines; key "0 TITLE" is the disc's title, "2 PERFORMER"
-// the second track's performer.
+// the second track's performer. Texts of a later language block ("Language 1 '...':" and on)
+// have the block's number in front: "1:0 TITLE".
 std::map<std::string, std::string> ParseCdText(const std::string& text);

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 namespace {
 
 const size_t kRaw = 2352;
@@ -40,6 +42,73 @@ void PutEdc(unsigned char* at, unsigned edc)
 {
     for (int i = 0; i < 4; ++i)
         at[i] = static_cast<unsigned char>(edc >> (8 * i));
+}
+
+// P and Q parity (ECMA-130, annex A): over GF(2^8) with x^8 + x^4 + x^3 + x^2 + 1, the 2340 bytes
+// from the header on are 1170 words whose low and high bytes form two planes. A code word v of
+// length n, its two parity symbols last, holds sum v_i = 0 and sum a^(n-1-i) v_i = 0. P: 43
+// columns of 24 words (word 43 * row + column) and their 2 parity words; Q: 26 diagonals of the
+// words (44 * m + 43 * n) mod 1118, m < 43, with parity words 1118 + n and 1144 + n.
+struct ParityField {
+    unsigned char exp[512];
+    unsigned char log[256];
+    ParityField()
+    {
+        unsigned value = 1;
+        for (int power = 0; power < 255; ++power) {
+            exp[power] = static_cast<unsigned char>(value);
+            log[value] = static_cast<unsigned char>(power);
+            value <<= 1;
+            if (value & 0x100)
+                value ^= 0x11D;
+        }
+        for (int power = 255; power < 512; ++power)
+            exp[power] = exp[power - 255];
+        log[0] = 0;
+    }
+    unsigned char Times(unsigned char a, unsigned char b) const { return a && b ? exp[log[a] + log[b]] : 0; }
+    unsigned char Over(unsigned char a, unsigned char b) const { return a ? exp[log[a] + 255 - log[b]] : 0; }
+};
+
+const ParityField& Gf()
+{
+    static const ParityField field;
+    return field;
+}
+
+// The two parity symbols of a code word of data.size() + 2 symbols.
+void SectorParityPair(const unsigned char* data, size_t count, unsigned char* p, unsigned char* q)
+{
+    const ParityField& f = Gf();
+    const size_t n = count + 2;
+    unsigned char s0 = 0, s1 = 0;
+    for (size_t i = 0; i < count; ++i) {
+        s0 ^= data[i];
+        s1 ^= f.Times(data[i], f.exp[n - 1 - i]);
+    }
+    // p + q = s0 and a p + q = s1.
+    *p = f.Over(static_cast<unsigned char>(s0 ^ s1), 3);
+    *q = static_cast<unsigned char>(s0 ^ *p);
+}
+
+// block: the 2340 bytes from the header on.
+void PutSectorParity(unsigned char* block)
+{
+    for (int plane = 0; plane < 2; ++plane) {
+        unsigned char* word = block + plane;   // word k's byte of the plane: word[2 * k]
+        for (int column = 0; column < 43; ++column) {
+            unsigned char data[24];
+            for (int row = 0; row < 24; ++row)
+                data[row] = word[2 * (43 * row + column)];
+            SectorParityPair(data, 24, &word[2 * (43 * 24 + column)], &word[2 * (43 * 25 + column)]);
+        }
+        for (int n = 0; n < 26; ++n) {
+            unsigned char data[43];
+            for (int m = 0; m < 43; ++m)
+                data[m] = word[2 * ((44 * m + 43 * n) % 1118)];
+            SectorParityPair(data, 43, &word[2 * (1118 + n)], &word[2 * (1144 + n)]);
+        }
+    }
 }
 
 unsigned char Bcd(unsigned value) { return static_cast<unsigned char>(((value / 10) << 4) | (value % 10)); }
@@ -99,12 +168,37 @@ std::string CdWithUserData(const std::string& raw, const std::string& image)
             offset = 16;
         }
         memcpy(s + offset, user, kUser);
-        if (offset == 16)
+        if (offset == 16) {
             PutEdc(s + 2064, Edc(s, 2064));
-        else
+            memset(s + 2068, 0, 8);
+            PutSectorParity(s + 12);
+        } else {
+            // Mode 2 form 1: the header counts as zeros in the parity.
             PutEdc(s + 2072, Edc(s + 16, 2056));
+            unsigned char header[4];
+            memcpy(header, s + 12, 4);
+            memset(s + 12, 0, 4);
+            PutSectorParity(s + 12);
+            memcpy(s + 12, header, 4);
+        }
     }
     return out;
+}
+
+std::string Mode2SectorBody(bool form2, const std::string& user)
+{
+    unsigned char s[kRaw] = {};
+    const unsigned char subHeader[4] = {1, 0, static_cast<unsigned char>(form2 ? 0x20 : 0x08), 0};
+    memcpy(s + 16, subHeader, 4);
+    memcpy(s + 20, subHeader, 4);
+    memcpy(s + 24, user.data(), std::min(user.size(), form2 ? size_t(2324) : kUser));
+    if (form2) {
+        PutEdc(s + 2348, Edc(s + 16, 2332));
+    } else {
+        PutEdc(s + 2072, Edc(s + 16, 2056));
+        PutSectorParity(s + 12);
+    }
+    return std::string(reinterpret_cast<const char*>(s) + 16, kRaw - 16);
 }
 
 CdUserImage::CdUserImage(const std::string& mediumFolder)
