@@ -3,8 +3,8 @@
 
 #include "AudioSource.h"
 #include "EngineInternal.h"
+#include "MpegSubHeader.h"
 #include "OvDevice.h"
-#include "SessionPlan.h"
 
 #include <algorithm>
 

@@ -78,6 +78,3 @@ bool GetElementRecords(OvElement element, int* kind, uint8_t* record, uint8_t* i
 const uint32_t kVideoCdDataSectors = 300;
 bool PlanVideoTrack(OvElement element, PlannedTrack& track, std::string& error);
 bool BuildVideoCdData(PlannedSession& session, std::string& error);
-// The sub-header (file, channel, submode, coding) of an MPEG track's sector by the pack it
-// holds: video, audio or empty; the track's last sector ends the record and the file.
-void MpegSubHeader(const uint8_t* pack, bool last, uint8_t* subHeader);

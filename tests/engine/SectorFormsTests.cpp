@@ -1,11 +1,15 @@
 // Every form of the sector parity and EDC (table, SSSE3, 256-bit) gives the same bytes on random
 // sectors: the engine uses the widest form the processor has, so the disc tests reach only that
-// one. The file of the raw sectors is compiled in here to reach its forms.
+// one.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
-#include "RawSector.cpp"
+#include "OvDevice.h"
+#include "SectorKernels.h"
+
+using namespace sector_kernels;
 
 namespace {
 
@@ -26,12 +30,12 @@ TEST(SectorForms, ParityOfEveryFormIsTheTables)
         const std::vector<uint8_t> sector = RandomBytes(random, OVD_RAW_SECTOR);
         std::vector<uint8_t> table = sector;
         ParityByTable(table.data() + 12);
-        if (g_parityVectors) {
+        if (HasParityVectors()) {
             std::vector<uint8_t> vectors = sector;
             ParityByVectors(vectors.data() + 12);
             ASSERT_EQ(table, vectors) << "round " << round;
         }
-        if (g_wideParity) {
+        if (HasWideParity()) {
             std::vector<uint8_t> wide = sector;
             ParityByWideVectors(wide.data() + 12);
             ASSERT_EQ(table, wide) << "round " << round;
@@ -50,11 +54,11 @@ TEST(SectorForms, EdcOfEveryFormIsTheTables)
             const uint32_t start = round == 0 ? 0 : static_cast<uint32_t>(random());
             const uint32_t table = EdcByTable(start, data.data(), length);
             const size_t folded = length & ~size_t(15);
-            if (g_folding) {
+            if (HasFolding()) {
                 const uint32_t folding = EdcByFolding(start, data.data(), folded);
                 ASSERT_EQ(table, EdcByTable(folding, data.data() + folded, length - folded)) << length;
             }
-            if (g_wideFolding) {
+            if (HasWideFolding()) {
                 const uint32_t wide = EdcByWideFolding(start, data.data(), folded);
                 ASSERT_EQ(table, EdcByTable(wide, data.data() + folded, length - folded)) << length;
             }
