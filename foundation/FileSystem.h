@@ -25,8 +25,12 @@ CString CreateUniqueTempFolder(const CString& folder, const CString& prefix);
 BOOL CreateDirectoryTree(const CString& folder);
 BOOL ForceDeleteFile(const CString& path);
 BOOL ForceRemoveDirectory(const CString& folder);
+// The one recursive delete: a link met on the way, or given, is removed itself and never followed;
+// where the system cannot remove a link without its target, the link stays and the result is FALSE.
 BOOL RemoveDirectoryTree(const CString& folder);
 BOOL DeleteDirectoryContents(const CString& folder);
+// Removes a link (reparse point) itself; FALSE, leaving everything, when the path is no link.
+BOOL RemoveLinkOnly(const CString& path);
 
 // Asked for every entry of a size walk; FALSE leaves the entry out.
 typedef BOOL (*FolderSizeFilterProc)(void* context, const CString& folder, CFileFindEx& finder);

@@ -68,6 +68,12 @@ BOOL HDDFunctionClass::RemoveFolder(const CString& path)
     return RemoveDirectoryTree(GetFullPath(path));
 }
 
+BOOL HDDFunctionClass::RemoveFolderTree(const CString& path)
+{
+    // Through the one delete that never follows a link.
+    return RemoveDirectoryTree(GetFullPath(path));
+}
+
 BOOL HDDFunctionClass::WriteFile(const CString& localSource, const CString& target)
 {
     const CString full = GetFullPath(target);
