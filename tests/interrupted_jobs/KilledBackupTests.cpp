@@ -417,8 +417,12 @@ TEST(KilledFirstBackup, TheSetIsMadeAgainUnderItsNameAndLeavesNothingOfTheKilled
         const std::map<std::string, std::string> after = Snapshot(destination.Path());
         for (const auto& file : killed)
         {
-            // The new backup writes its own README.
-            if (file.first != std::string(kDataFolderName) + "\\README.TXT")
+            // The new backup writes its own README and history; the killed one's history is gone.
+            if (file.first == std::string(kDataFolderName) + "\\Test Set.fcr")
+            {
+                EXPECT_TRUE(after.count(file.first) == 0 || after.at(file.first) != file.second) << file.first;
+            }
+            else if (file.first != std::string(kDataFolderName) + "\\README.TXT")
             {
                 EXPECT_EQ(0u, after.count(file.first)) << file.first << " of the killed backup is still there";
             }
