@@ -453,7 +453,10 @@ void BackupWorker::Prepare()
     }
     else if (!isFolder)
     {
-        dataFolderReady = m_backEnd->DeleteFile(dataFolder) && m_backEnd->CreateFolder(dataFolder);
+        // On a hard disk a file under the data folder's name is the user's: it stays, and the
+        // backup cannot go there.
+        dataFolderReady = m_document->backupInfo->destination.kind != CDestinationClass::kHardDisk &&
+                          m_backEnd->DeleteFile(dataFolder) && m_backEnd->CreateFolder(dataFolder);
         m_dataFolderCreated = dataFolderReady;
     }
     if (!dataFolderReady)

@@ -155,11 +155,6 @@ BOOL UnfinishedBackupCleaner::LeavesNameFree()
     return m_dataFolderUnfinished;
 }
 
-BOOL UnfinishedBackupCleaner::HoldsNoSet()
-{
-    return HoldsNoDocument() && !m_backEnd.Exists(m_historyPath, NULL);
-}
-
 BOOL UnfinishedBackupCleaner::HoldsNoDocument()
 {
     return !m_backEnd.Exists(m_documentName, NULL);
@@ -172,6 +167,10 @@ BOOL UnfinishedBackupCleaner::IsPendingStamp(const CString& stamp) const
 
 BOOL UnfinishedBackupCleaner::ReadsAsPendingList(const CString& path, const CString& stamp, int setId)
 {
+    // A large file of the name is no list; where the destination is a folder, it is not copied.
+    const CString full = CombinePath(m_backEnd.GetBasePath(), path, 0);
+    if (!m_backEnd.GetBasePath().IsEmpty() && PathExists(full, NULL) && GetFileSizeByPath(full) > kMaxPendingList)
+        return FALSE;
     const CString local = LocalCopy(path, "CLL");
     if (local.IsEmpty())
         return FALSE;
@@ -188,7 +187,7 @@ BOOL UnfinishedBackupCleaner::ReadsAsPendingList(const CString& path, const CStr
     ::DeleteFileA(local);
     // Exactly the text a backup writes, of the set when one is given.
     int listedSet = 0;
-    if (sscanf(text, "Pending backup\r\nSet %d", &listedSet) != 1)
+    if (sscanf(text, CString(kPendingListHeading) + "\r\nSet %d", &listedSet) != 1)
         return FALSE;
     return (setId == 0 || listedSet == setId) && text == MakePendingListText(listedSet, stamp);
 }

@@ -60,7 +60,6 @@ public:
     static CString MakePendingListText(int setId, const CString& stamp);
 
 private:
-    BOOL HoldsNoSet();
     BOOL HoldsNoDocument();
     // Reads the pending lists of the data folder (of the set, when setId is not 0).
     void ReadPendingLists(int setId, BOOL anySet);
