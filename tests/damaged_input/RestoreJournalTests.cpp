@@ -9,6 +9,7 @@
 #include "FilePath.h"
 #include "FileEx.h"
 #include "FileSystem.h"
+#include "HDDFunctionClass.h"
 #include "HostCommand.h"
 #include "RestoreTemporaryFiles.h"
 
@@ -402,6 +403,20 @@ TEST(RestoreJournal, TheRecursiveDeleteNeverGoesThroughALink)
     ASSERT_TRUE(fixture.MakeLink(fixture.Path("link to empty"), fixture.Path("empty")));
     RemoveDirectoryTree(tree);
     EXPECT_FALSE(PathExists(CombinePath(tree, "own\\a.txt", 0), NULL));
+    // The destination's back-end removes a backup folder the same way.
+    WriteText(fixture.Path("backup\\20240101120000\\BUP00001.DAT"), "volume");
+    ASSERT_TRUE(fixture.MakeLink(fixture.Path("backup\\20240101120000\\to linked"), fixture.Path("linked")));
+    HDDFunctionClass backEnd;
+    ASSERT_TRUE(backEnd.OpenForWrite(NULL, -1));
+    backEnd.SetBasePath(fixture.Path("backup"));
+    try
+    {
+        backEnd.RemoveFolderTree("20240101120000");
+    }
+    catch (...)
+    {
+    }
+    EXPECT_FALSE(PathExists(fixture.Path("backup\\20240101120000\\BUP00001.DAT"), NULL));
     const CString links[] = {fixture.Path("link to victim"), fixture.Path("link to empty")};
     for (const CString& link : links)
     {

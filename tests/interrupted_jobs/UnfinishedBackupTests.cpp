@@ -331,3 +331,19 @@ TEST(UnfinishedBackupCleaner, WithoutADocumentOnlyWhatNoCommitFinishedIsTaken)
         }
     }
 }
+
+// A file of the user's under the data folder's name is not the set's: the backup fails and the
+// file stays as it was.
+TEST(UnfinishedBackupCleaner, AUsersFileUnderTheDataFolderNameStays)
+{
+    TempFolder work("ij-datafile-work"), source("ij-datafile-source"), destination("ij-datafile-destination");
+    UseWorkingDirectory(work.Path());
+    WriteText(source.Path("a.txt"), "a");
+    WriteText(destination.Path(kDataFolderName), "the user's file");
+    CMarlowenDocData document;
+    MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+    UnattendedHost host;
+    EXPECT_NE(0, RunBackup(document, host, {}).jobResult);
+    UseWorkingDirectory(CString());
+    EXPECT_EQ("the user's file", ReadAll(destination.Path(kDataFolderName)));
+}
