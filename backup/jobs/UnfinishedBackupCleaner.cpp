@@ -112,10 +112,27 @@ BOOL UnfinishedBackupCleaner::Run(int setId, BOOL remove)
         {
             // A committed backup's list (its run ended before removing it) is no leftover to name.
             const CString stamp = StampOfPendingList(GetFileNameFromPath(list));
-            if (std::find(m_committedStamps.begin(), m_committedStamps.end(), stamp) == m_committedStamps.end())
+            if (std::find(m_committedStamps.begin(), m_committedStamps.end(), stamp) != m_committedStamps.end())
+            {
+                if (remove)
+                    m_backEnd.DeleteFile(list);
+                continue;
+            }
+            // A list whose backup folder or catalog is not taken stays with them.
+            CDocumentFilePathConverter paths(m_documentName);
+            CString folder, catalog;
+            paths.GetPathInDataFolder(folder, stamp);
+            paths.GetDocumentCopyPath(catalog, stamp);
+            BOOL named = TRUE;
+            for (const CString& path : {folder, catalog})
+            {
+                const bool taken = std::find_if(leftovers.begin(), leftovers.end(), [&path](const Leftover& l) {
+                                       return l.kind != kUnproven && l.path.CompareNoCase(path) == 0;
+                                   }) != leftovers.end();
+                named = named && (taken || !m_backEnd.Exists(path, NULL));
+            }
+            if (named)
                 Add(list, kPendingList);
-            else if (remove)
-                m_backEnd.DeleteFile(list);
         }
     }
     if (!remove)
