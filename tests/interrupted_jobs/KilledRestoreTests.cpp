@@ -6,6 +6,7 @@
 #include "CConvertDataInstanceEntryClass.h"
 #include "FilePath.h"
 #include "FileSystem.h"
+#include "HostCommand.h"
 #include "InterruptedJobSupport.h"
 #include "RestoreTemporaryFiles.h"
 #include "TemporaryFolders.h"
@@ -143,6 +144,17 @@ TEST(KilledRestore, DamagedJournalsChangeNothingButWhatARestoreMade)
     const CString restored = CombinePath(target.Path(), ToStoredPath(source.Path()), 0);
     const CString restoredFolder = CombinePath(restored, "", kTrailingEnsure);
     const CString canaryFolder = CombinePath(canaries.Path(), "", kTrailingEnsure);
+    // A folder on another drive letter, holding the mark a restore would write, and a link to it
+    // under a temporary folder's name beside the canaries.
+    CString otherDrive;
+    otherDrive.Format("Z:\\tmp\\ij-journal-other-%lu", ::GetCurrentProcessId());
+    WriteText(CombinePath(otherDrive, "~FR0C0FFEE0.MRK", 0), "0C0FFEE0\t" + canaryFolder + "\r\n");
+    WriteText(CombinePath(otherDrive, "other.txt", 0), "on another drive");
+    RunHost("ln -s " + QuotedUnixPath(otherDrive.GetString()) + " " +
+                QuotedUnixPath(canaries.Path("~FR0C0FFEE0.TMP").GetString()),
+            std::string(work.Path("ln.txt")));
+    const DWORD linkAttributes = ::GetFileAttributesA(canaries.Path("~FR0C0FFEE0.TMP"));
+    ASSERT_TRUE(linkAttributes != INVALID_FILE_ATTRIBUTES && (linkAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
     const struct
     {
         const char* what;
@@ -156,6 +168,8 @@ TEST(KilledRestore, DamagedJournalsChangeNothingButWhatARestoreMade)
          "was removed from the list of temporary folders"},
         {"a valid line whose folder holds a user's folder of the name",
          "0BADCAFE\t" + std::string(canaryFolder) + "\r\n", "it was left as it is"},
+        {"a valid line whose temporary folder is a link to a marked folder on another drive",
+         "0C0FFEE0\t" + std::string(canaryFolder) + "\r\n", "it is a link or does not carry the mark"},
     };
     for (const auto& c : cases)
     {
@@ -164,6 +178,7 @@ TEST(KilledRestore, DamagedJournalsChangeNothingButWhatARestoreMade)
         WriteText(canaries.Path("~FR0BADCAFE.TMP\\1.TMP"), "the user's");
         WriteText(CombinePath(restored, "beside.txt", 0), "beside the target");
         const std::map<std::string, std::string> before = ReadTree(canaries.Path());
+        const std::map<std::string, std::string> beforeOther = ReadTree(otherDrive);
         {
             FILE* file = fopen(base + " 0A1B2C3D.txt", "wb");
             ASSERT_TRUE(file != NULL);
@@ -177,6 +192,8 @@ TEST(KilledRestore, DamagedJournalsChangeNothingButWhatARestoreMade)
         EXPECT_EQ(0, run.jobResult) << run.log << Join(run.seen);
         EXPECT_NE(std::string::npos, run.log.find(c.logged)) << run.log;
         EXPECT_TRUE(ReadTree(canaries.Path()) == before);
+        EXPECT_TRUE(ReadTree(otherDrive) == beforeOther);
+        EXPECT_EQ(2u, beforeOther.size());
         EXPECT_EQ("beside the target", ReadAll(CombinePath(restored, "beside.txt", 0)));
         std::map<std::string, std::string> after = ReadTree(restored);
         after.erase("beside.txt");
@@ -188,5 +205,8 @@ TEST(KilledRestore, DamagedJournalsChangeNothingButWhatARestoreMade)
         ::Sleep(1100);
         EXPECT_EQ(0, RunBackup(set, next, {}).jobResult);
     }
+    RunHost("rm -rf " + QuotedUnixPath(canaries.Path("~FR0C0FFEE0.TMP").GetString()) + " " +
+                QuotedUnixPath(otherDrive.GetString()),
+            std::string(work.Path("rm.txt")));
     UseWorkingDirectory(CString());
 }
