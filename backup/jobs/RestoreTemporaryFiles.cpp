@@ -27,6 +27,9 @@ const size_t kMaxLine = kTagLength + 1 + MAX_PATH;
 const int kMaxLines = 100000;
 const ULONGLONG kMaxJournalBytes = 64 * 1024 * 1024;
 const int kShownDroppedLines = 10;
+// Folders whose temporary folders are listed once for all their lines, and the names kept of each.
+const size_t kListedFolders = 64;
+const size_t kListedNames = 1024;
 const DWORD kMaxMark = 2 * MAX_PATH;
 // Room kept in a folder's path for its temporary folder and a file in it.
 const int kTemporaryRoom = 3 + kTagLength + 4 + 1 + 8;
@@ -122,6 +125,28 @@ BOOL RemoveMarkedFolder(const CString& folder, const CString& markName)
         }
     }
     return removed && RemoveDirectoryTree(folder);
+}
+
+// The upper-case names of the temporary folders in a folder; FALSE when they cannot all be known.
+BOOL ListTemporaryNames(const CString& folder, std::set<std::string>& names)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE find = ::FindFirstFileA(CombinePath(folder, CString(kFolderPrefix) + "*" + kFolderExtension, 0), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+    {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    BOOL complete = TRUE;
+    do
+    {
+        if (names.size() >= kListedNames)
+            complete = FALSE;
+        else
+            names.insert(Key(entry.cFileName));
+    } while (complete && ::FindNextFileA(find, &entry));
+    ::FindClose(find);
+    return complete;
 }
 
 BOOL WriteAll(HANDLE file, const CString& text)
@@ -323,6 +348,8 @@ void RestoreTemporaryFiles::CleanJournal(const CString& path, Leftovers& result)
         return;
     CStringArray keptLines;
     std::set<size_t> seen;   // the lines acted on, by their hash: a bound on what is kept
+    std::map<std::string, std::set<std::string>> listed;
+    std::set<std::string> validFolders;   // the first folders found valid, as written
     std::string line;
     BOOL tooLong = FALSE;
     int lines = 0;
@@ -348,12 +375,25 @@ void RestoreTemporaryFiles::CleanJournal(const CString& path, Leftovers& result)
         const CString folder(folderText.c_str());
         if (tab == std::string::npos || tab != static_cast<size_t>(kTagLength) || !IsOwnTag(tag) ||
             folderText.find('\0') != std::string::npos || static_cast<size_t>(folder.GetLength()) != folderText.size() ||
-            !IsJournalFolder(folder))
+            (validFolders.count(folderText) == 0 && !IsJournalFolder(folder)))
         {
             drop(line);
             return;
         }
+        if (validFolders.size() < kListedFolders)
+            validFolders.insert(folderText);
         if (!seen.insert(std::hash<std::string>()(line)).second)
+            return;
+        // A line whose temporary folder is not there costs no look at the disk of its own.
+        const std::string folderKey = Key(folder);
+        auto names = listed.find(folderKey);
+        if (names == listed.end() && listed.size() < kListedFolders)
+        {
+            std::set<std::string> found;
+            if (ListTemporaryNames(folder, found))
+                names = listed.emplace(folderKey, std::move(found)).first;
+        }
+        if (names != listed.end() && names->second.count(Key(MakeFolderName(tag))) == 0)
             return;
         const CString text(line.c_str());
         if (!RemoveLeftover(text, result))
