@@ -266,11 +266,45 @@ BOOL CreateDirectoryTree(const CString& folder)
     return TRUE;
 }
 
+// The path the system opens for a path, as it names it; empty when it cannot tell.
+static CString FinalPathOf(const CString& path)
+{
+    HANDLE file = ::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return CString();
+    char final[kModulePathSize];
+    const DWORD length = ::GetFinalPathNameByHandleA(file, final, sizeof(final), FILE_NAME_NORMALIZED);
+    ::CloseHandle(file);
+    if (length == 0 || length >= sizeof(final))
+        return CString();
+    return CString(final, (int)length);
+}
+
+// TRUE when the path opens as another file than the one of its name in its folder: a link the
+// system does not show as one.
+static BOOL OpensAsAnotherFile(const CString& path)
+{
+    const CString file = WithoutTrailingSeparator(path);
+    const CString parent = GetParentFolder(file);
+    if (parent.IsEmpty())
+        return FALSE;
+    const CString finalFile = FinalPathOf(file);
+    const CString finalParent = FinalPathOf(IsRootPath(parent) ? parent : WithoutTrailingSeparator(parent));
+    if (finalFile.IsEmpty() || finalParent.IsEmpty())
+        return FALSE;
+    return CombinePath(finalParent, GetFileNameFromPath(file), kTrailingRemove).CompareNoCase(finalFile) != 0;
+}
+
 BOOL ForceDeleteFile(const CString& path)
 {
     DWORD attributes = ::GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
         return RemoveLinkOnly(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && OpensAsAnotherFile(path)) {
+        ::SetLastError(ERROR_CANT_ACCESS_FILE);
+        return FALSE;
+    }
     if (::DeleteFileA(path))
         return TRUE;
     DWORD error = ::GetLastError();

@@ -91,6 +91,14 @@ public:
         }
         return IsLink(link);
     }
+    // A host link to a file, which Wine shows as the file itself.
+    void MakeFileLink(const CString& link, const CString& to) const
+    {
+        CreateDirectoryTree(GetParentFolder(link));
+        RunHost("ln -s " + QuotedUnixPath(to.GetString()) + " " + QuotedUnixPath(link.GetString()),
+                std::string(m_root.Path("ln.txt")));
+        EXPECT_TRUE(PathExists(link, NULL)) << link.GetString();
+    }
     static bool IsLink(const CString& path)
     {
         const DWORD attributes = ::GetFileAttributesA(path);
@@ -231,6 +239,7 @@ TEST(RestoreJournal, OnlyMarkedTemporaryFoldersOfValidLinesAreRemoved)
              const CString leftover = f.MakeLeftover(f.Target(), "12345678", true);
              EXPECT_TRUE(f.MakeLink(CombinePath(leftover, "inner", 0), f.Path("linked")));
              EXPECT_TRUE(f.MakeLink(CombinePath(leftover, "other drive", 0), f.OtherDrive()));
+             f.MakeFileLink(CombinePath(leftover, "3.TMP", 0), f.Path("victim\\v.txt"));
              f.WriteJournal(kTag, Line("12345678", f.Target()));
              return CString();
          },
@@ -397,6 +406,8 @@ TEST(RestoreJournal, TheRecursiveDeleteNeverGoesThroughALink)
     WriteText(CombinePath(tree, "own\\a.txt", 0), "a");
     ASSERT_TRUE(fixture.MakeLink(CombinePath(tree, "own\\to linked", 0), fixture.Path("linked")));
     ASSERT_TRUE(fixture.MakeLink(CombinePath(tree, "to other drive", 0), fixture.OtherDrive()));
+    fixture.MakeFileLink(CombinePath(tree, "own\\v.txt", 0), fixture.Path("victim\\v.txt"));
+    fixture.MakeFileLink(CombinePath(tree, "to above.txt", 0), fixture.Path("above.txt"));
     ASSERT_TRUE(fixture.MakeLink(fixture.Path("link to victim"), fixture.Path("victim")));
     // An empty folder behind a link: a system may take it for the link.
     ::CreateDirectoryA(fixture.Path("empty"), NULL);
