@@ -266,12 +266,49 @@ BOOL CreateDirectoryTree(const CString& folder)
     return TRUE;
 }
 
+// The path the system opens for a path, as it names it; empty when it cannot tell.
+static CString FinalPathOf(const CString& path)
+{
+    HANDLE file = ::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return CString();
+    char final[kModulePathSize];
+    const DWORD length = ::GetFinalPathNameByHandleA(file, final, sizeof(final), FILE_NAME_NORMALIZED);
+    ::CloseHandle(file);
+    if (length == 0 || length >= sizeof(final))
+        return CString();
+    return CString(final, (int)length);
+}
+
+// TRUE when the path opens as another file than the one of its name in its folder: a link the
+// system does not show as one.
+static BOOL OpensAsAnotherFile(const CString& path)
+{
+    const CString file = WithoutTrailingSeparator(path);
+    const CString parent = GetParentFolder(file);
+    if (parent.IsEmpty())
+        return FALSE;
+    const CString finalFile = FinalPathOf(file);
+    const CString finalParent = FinalPathOf(IsRootPath(parent) ? parent : WithoutTrailingSeparator(parent));
+    if (finalFile.IsEmpty() || finalParent.IsEmpty())
+        return FALSE;
+    return CombinePath(finalParent, GetFileNameFromPath(file), kTrailingRemove).CompareNoCase(finalFile) != 0;
+}
+
 BOOL ForceDeleteFile(const CString& path)
 {
+    DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return RemoveLinkOnly(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && OpensAsAnotherFile(path)) {
+        ::SetLastError(ERROR_CANT_ACCESS_FILE);
+        return FALSE;
+    }
     if (::DeleteFileA(path))
         return TRUE;
     DWORD error = ::GetLastError();
-    DWORD attributes = ::GetFileAttributesA(path);
+    attributes = ::GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) {
         ::SetLastError(error);
         return FALSE;
@@ -287,10 +324,14 @@ BOOL ForceDeleteFile(const CString& path)
 
 BOOL ForceRemoveDirectory(const CString& folder)
 {
+    // A system may take an empty folder a link points to for the link.
+    DWORD attributes = ::GetFileAttributesA(folder);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return RemoveLinkOnly(folder);
     if (::RemoveDirectoryA(folder))
         return TRUE;
     DWORD error = ::GetLastError();
-    DWORD attributes = ::GetFileAttributesA(folder);
+    attributes = ::GetFileAttributesA(folder);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) {
         ::SetLastError(error);
         return FALSE;
@@ -304,11 +345,41 @@ BOOL ForceRemoveDirectory(const CString& folder)
     return FALSE;
 }
 
+BOOL RemoveLinkOnly(const CString& path)
+{
+    // Opened as the link itself: a system that resolves the link anyway hands back its target,
+    // which then shows no reparse point and is left alone.
+    HANDLE link = ::CreateFileA(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (link == INVALID_HANDLE_VALUE)
+        return FALSE;
+    FILE_ATTRIBUTE_TAG_INFO tag = {};
+    const BOOL isLink = ::GetFileInformationByHandleEx(link, FileAttributeTagInfo, &tag, sizeof(tag))
+                        && (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    BOOL removed = FALSE;
+    DWORD error = ERROR_CANT_ACCESS_FILE;
+    if (isLink) {
+        FILE_DISPOSITION_INFO disposition = {TRUE};
+        removed = ::SetFileInformationByHandle(link, FileDispositionInfo, &disposition, sizeof(disposition));
+        if (!removed)
+            error = ::GetLastError();
+    }
+    ::CloseHandle(link);
+    if (!removed)
+        ::SetLastError(error);
+    return removed;
+}
+
 BOOL DeleteDirectoryContents(const CString& folder)
 {
-    BOOL isFolder = FALSE;
-    if (!PathExists(folder, &isFolder))
+    DWORD attributes = ::GetFileAttributesA(WithoutTrailingSeparator(folder));
+    if (attributes == INVALID_FILE_ATTRIBUTES)
         return TRUE;
+    // The contents of a link are someone else's.
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        ::SetLastError(ERROR_DIRECTORY);
+        return FALSE;
+    }
     FirstError error;
     CStringArray files;
     {
@@ -320,14 +391,13 @@ BOOL DeleteDirectoryContents(const CString& folder)
                 if (finder.IsDots())
                     continue;
                 CString path = CombinePath(folder, finder.GetFileName(), kTrailingAsIs);
-                if (finder.IsDirectory()) {
-                    // A link to a folder is removed itself, never followed.
-                    if (finder.GetAttributes() & FILE_ATTRIBUTE_REPARSE_POINT) {
-                        if (!ForceRemoveDirectory(path))
-                            error.Note();
-                    } else if (!RemoveDirectoryTree(path)) {
+                if (finder.GetAttributes() & FILE_ATTRIBUTE_REPARSE_POINT) {
+                    // A link, to a folder or a file, is removed itself, never followed.
+                    if (!RemoveLinkOnly(path))
                         error.Note();
-                    }
+                } else if (finder.IsDirectory()) {
+                    if (!RemoveDirectoryTree(path))
+                        error.Note();
                 } else {
                     files.Add(path);
                 }
@@ -343,12 +413,17 @@ BOOL DeleteDirectoryContents(const CString& folder)
 
 BOOL RemoveDirectoryTree(const CString& folder)
 {
-    BOOL isFolder = FALSE;
-    if (!PathExists(folder, &isFolder))
+    const CString path = WithoutTrailingSeparator(folder);
+    // Looked at again right before it goes: a folder that became a link since it was listed is
+    // removed as a link.
+    DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
         return TRUE;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return RemoveLinkOnly(path);
     if (!DeleteDirectoryContents(folder))
         return FALSE;
-    return ForceRemoveDirectory(WithoutTrailingSeparator(folder));
+    return ForceRemoveDirectory(path);
 }
 
 void GetFolderSize(const CString& path, unsigned __int64& bytes, unsigned __int64& files, BOOL recurse,

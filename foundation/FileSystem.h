@@ -23,10 +23,16 @@ CString MakeTempName(const CString& folder, const CString& prefix, int number, B
 CString CreateUniqueTempFile(const CString& folder, const CString& prefix);
 CString CreateUniqueTempFolder(const CString& folder, const CString& prefix);
 BOOL CreateDirectoryTree(const CString& folder);
+// Neither goes through a link: a link is removed itself or, where the system cannot, left with a
+// FALSE result, as is a file that opens as another than the one of its name in its folder.
 BOOL ForceDeleteFile(const CString& path);
 BOOL ForceRemoveDirectory(const CString& folder);
+// The one recursive delete: a link met on the way, or given, is removed itself and never followed;
+// where the system cannot remove a link without its target, the link stays and the result is FALSE.
 BOOL RemoveDirectoryTree(const CString& folder);
 BOOL DeleteDirectoryContents(const CString& folder);
+// Removes a link (reparse point) itself; FALSE, leaving everything, when the path is no link.
+BOOL RemoveLinkOnly(const CString& path);
 
 // Asked for every entry of a size walk; FALSE leaves the entry out.
 typedef BOOL (*FolderSizeFilterProc)(void* context, const CString& folder, CFileFindEx& finder);

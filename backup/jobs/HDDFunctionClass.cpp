@@ -68,6 +68,16 @@ BOOL HDDFunctionClass::RemoveFolder(const CString& path)
     return RemoveDirectoryTree(GetFullPath(path));
 }
 
+BOOL HDDFunctionClass::RemoveFolderTree(const CString& path)
+{
+    // A link, met on the way or given, goes as a link through the one delete that never follows one.
+    const CString full = GetFullPath(path);
+    const DWORD attributes = ::GetFileAttributesA(full);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return RemoveDirectoryTree(full);
+    return BackupRestoreFunctionClass::RemoveFolderTree(path);
+}
+
 BOOL HDDFunctionClass::WriteFile(const CString& localSource, const CString& target)
 {
     const CString full = GetFullPath(target);

@@ -28,6 +28,7 @@ public:
     virtual BOOL OpenForRead(CDestinationClass* destination, int analysis);
     virtual BOOL CreateFolder(const CString& path);
     virtual BOOL RemoveFolder(const CString& path);
+    virtual BOOL RemoveFolderTree(const CString& path);
     virtual BOOL WriteFile(const CString& localSource, const CString& target);
     virtual BOOL ReadFile(const CString& source, const CString& localTarget);
     virtual BOOL MoveFile(const CString& source, const CString& target);

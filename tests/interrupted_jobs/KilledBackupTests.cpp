@@ -16,6 +16,7 @@
 #include "DestinationSetNames.h"
 #include "StringFunctions.h"
 #include "TemporaryFolders.h"
+#include "UnfinishedBackupCleaner.h"
 
 namespace
 {
@@ -379,6 +380,8 @@ TEST(KilledFirstBackup, TheSetIsMadeAgainUnderItsNameAndLeavesNothingOfTheKilled
     } points[] = {
         {"a volume being written", "write:BUP00001.DAT"},
         {"the catalog written under its pending name", "move:1"},
+        {"the catalog in place", "move:2"},
+        {"the catalog and the history in place, not the document", "move:3"},
     };
     for (const auto& p : points)
     {
@@ -414,8 +417,12 @@ TEST(KilledFirstBackup, TheSetIsMadeAgainUnderItsNameAndLeavesNothingOfTheKilled
         const std::map<std::string, std::string> after = Snapshot(destination.Path());
         for (const auto& file : killed)
         {
-            // The new backup writes its own README.
-            if (file.first != std::string(kDataFolderName) + "\\README.TXT")
+            // The new backup writes its own README and history; the killed one's history is gone.
+            if (file.first == std::string(kDataFolderName) + "\\Test Set.fcr")
+            {
+                EXPECT_TRUE(after.count(file.first) == 0 || after.at(file.first) != file.second) << file.first;
+            }
+            else if (file.first != std::string(kDataFolderName) + "\\README.TXT")
             {
                 EXPECT_EQ(0u, after.count(file.first)) << file.first << " of the killed backup is still there";
             }
@@ -462,6 +469,8 @@ TEST(KilledFirstBackup, ABackupWithItsCatalogInPlaceStaysWithoutItsDocument)
     // Beside it, what a killed first backup left.
     const char kKilled[] = "29991231235959";
     WriteBytes(CombinePath(dataFolder, CString(kKilled) + "\\BUP00001.DAT", 0), 5000, 1, false);
+    WriteText(destination.Path(UnfinishedBackupCleaner::MakePendingListPath(kDocumentName, kKilled)),
+              UnfinishedBackupCleaner::MakePendingListText(4321, kKilled));
     WriteText(CombinePath(dataFolder, "Test Set.fcr.partial", 0), "history");
     const std::map<std::string, std::string> before = Snapshot(destination.Path());
     EXPECT_TRUE(NameIsTaken(destination.Path()));

@@ -99,6 +99,13 @@ void BackUpOnce(CMarlowenDocData& document, const TempFolder& work, const TempFo
     UnattendedHost host;
     ASSERT_EQ(0, RunBackup(document, host, {}).jobResult);
 }
+
+// The pending list a backup of the set writes before it makes its backup folder.
+void WritePendingList(const TempFolder& destination, int setId, const char* stamp)
+{
+    WriteText(destination.Path(UnfinishedBackupCleaner::MakePendingListPath(kDocumentName, stamp)),
+              UnfinishedBackupCleaner::MakePendingListText(setId, stamp));
+}
 }
 
 TEST(UnfinishedBackupCleaner, RemovesWhatAnInterruptedBackupLeftAndNothingElse)
@@ -116,22 +123,26 @@ TEST(UnfinishedBackupCleaner, RemovesWhatAnInterruptedBackupLeftAndNothingElse)
     const std::vector<std::string> leftovers = {
         std::string(kDataFolderName) + "\\" + kNewer,
         std::string(kDataFolderName) + "\\" + kNewer + ".fcb",
+        std::string(kDataFolderName) + "\\" + kNewer + ".partial",
         std::string(kDataFolderName) + "\\Test Set.fcr",
         std::string(kDataFolderName) + "\\Test Set.fcr.partial",
-        std::string(kDataFolderName) + "\\old.partial",
         "Test Set.fcd.new",
         "Test Set.fcd.partial",
     };
+    WritePendingList(destination, document.header.setId, kNewer);
     WriteBytes(CombinePath(data, CString(kNewer) + "\\BUP00001.DAT", 0), 5000, 1, false);
     WriteText(CombinePath(data, CString(kNewer) + ".fcb", 0), "catalog cut off");
     WriteText(CombinePath(data, "Test Set.fcr.partial", 0), "history");
-    WriteText(CombinePath(data, "old.partial", 0), "pending");
     WriteText(destination.Path("Test Set.fcd.partial"), "document");
     WriteText(destination.Path("Test Set.fcd.new"), "document of an earlier version");
     AddEntry(CombinePath(data, "Test Set.fcr", 0), DateInfoClass(2999, 12, 31, 23, 59, 59), TRUE);
-    // What stays: a settings-only run's folder older than the document, the user's own files.
+    // What stays: a settings-only run's folder older than the document, the user's own files, even
+    // under names like a pending file's or a later backup's (those are named, as no list proves them).
     const char* keepers[] = {"Test Set Data\\20000101000000\\Log 20000101000000.txt", "Test Set Data\\notes.txt",
-                             "Other Set.fcd.partial", "Test Set Data\\20000101000000.fcb.txt"};
+                             "Other Set.fcd.partial", "Test Set Data\\20000101000000.fcb.txt",
+                             "Test Set Data\\old.partial", "Test Set Data\\x.partial",
+                             "Test Set Data\\29991231235958\\mine.txt", "Test Set Data\\29991231235957.fcb.partial"};
+    const std::vector<std::string> unproven = {std::string(kDataFolderName) + "\\29991231235958"};
     for (const char* keeper : keepers)
         WriteText(destination.Path(keeper), keeper);
 
@@ -148,14 +159,21 @@ TEST(UnfinishedBackupCleaner, RemovesWhatAnInterruptedBackupLeftAndNothingElse)
         backEnd.SetBasePath(destination.Path());
         UnfinishedBackupCleaner cleaner(backEnd, kDocumentName, work.Path());
         ASSERT_TRUE(cleaner.Run(document.header.setId, r.remove));
-        std::vector<std::string> found;
+        std::vector<std::string> found, named;
         for (const UnfinishedBackupCleaner::Leftover& leftover : cleaner.leftovers)
         {
+            if (leftover.kind == UnfinishedBackupCleaner::kUnproven)
+            {
+                named.push_back(leftover.path.GetString());
+                EXPECT_FALSE(leftover.removed) << leftover.path;
+                continue;
+            }
             found.push_back(leftover.path.GetString());
             EXPECT_EQ(r.remove, leftover.removed) << leftover.path;
         }
         std::sort(found.begin(), found.end());
         EXPECT_TRUE(found == leftovers) << Join(found);
+        EXPECT_TRUE(named == unproven) << Join(named);
     }
     // The committed backup and the history as it was, byte for byte; the user's files kept.
     std::map<std::string, std::string> after = Snapshot(destination.Path());
@@ -184,6 +202,7 @@ TEST(UnfinishedBackupCleaner, WhatCannotBeRemovedIsNamedWithItsCause)
     ASSERT_NO_FATAL_FAILURE(BackUpOnce(document, work, source, destination));
     const CString held = destination.Path("Test Set Data\\29991231235959\\BUP00001.DAT");
     WriteText(held, "volume");
+    WritePendingList(destination, document.header.setId, "29991231235959");
     HANDLE holder = ::CreateFileA(held, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(INVALID_HANDLE_VALUE, holder);
 
@@ -209,6 +228,7 @@ TEST(UnfinishedBackupCleaner, WithoutADocumentOnlyWhatNoCommitFinishedIsTaken)
 {
     const std::string data = kDataFolderName;
     const std::string killed = data + "\\29991231235959";
+    const std::string killedList = killed + ".partial";
     const std::string cataloged = data + "\\20000101000000";
     const struct
     {
@@ -219,19 +239,31 @@ TEST(UnfinishedBackupCleaner, WithoutADocumentOnlyWhatNoCommitFinishedIsTaken)
         std::vector<std::string> named;     // named in the log, left
     } cases[] = {
         {"what a killed first backup left",
-         {killed + "\\BUP00001.DAT", data + "\\README.TXT", data + "\\29991231235959.fcb.partial",
+         {killed + "\\BUP00001.DAT", data + "\\README.TXT", data + "\\29991231235959.fcb.partial", killedList,
           "Test Set.fcd.partial"},
          true,
          {"Test Set Data", "Test Set.fcd.partial"},
          {}},
+        {"a first backup killed between its catalog and its document put in place",
+         {killed + "\\BUP00001.DAT", killed + ".fcb", data + "\\README.TXT", data + "\\Test Set.fcr", killedList,
+          "Test Set.fcd.partial"},
+         true,
+         {"Test Set Data", "Test Set.fcd.partial"},
+         {}},
+        {"a user's folder named like a time stamp and a user's pending-like file",
+         {killed + "\\mine.txt", data + "\\x.partial", data + "\\29991231235959.fcb.partial"},
+         false,
+         {},
+         {killed}},
         {"an empty data folder", {}, true, {"Test Set Data"}, {}},
         {"a backup with its catalog in place",
          {killed + "\\BUP00001.DAT", cataloged + "\\BUP00001.DAT", cataloged + ".fcb", data + "\\README.TXT",
-          data + "\\Test Set.fcr.partial"},
+          data + "\\Test Set.fcr.partial", killedList},
          false,
-         {killed, data + "\\Test Set.fcr.partial"},
+         {killed, killedList, data + "\\Test Set.fcr.partial"},
          {cataloged}},
-        {"a file of the user's", {killed + "\\BUP00001.DAT", data + "\\notes.txt"}, false, {killed}, {}},
+        {"a file of the user's", {killed + "\\BUP00001.DAT", data + "\\notes.txt", killedList}, false,
+         {killed, killedList}, {}},
     };
     for (const auto& c : cases)
     {
@@ -239,7 +271,15 @@ TEST(UnfinishedBackupCleaner, WithoutADocumentOnlyWhatNoCommitFinishedIsTaken)
         TempFolder work("ij-first-clean-work"), destination("ij-first-clean-destination");
         CreateDirectoryTree(destination.Path(kDataFolderName));
         for (const std::string& file : c.files)
-            WriteText(destination.Path(file.c_str()), file.c_str());
+        {
+            // The killed backup's own pending list and history, as a backup writes them.
+            if (file == killedList)
+                WritePendingList(destination, 777, "29991231235959");
+            else if (file == data + "\\Test Set.fcr")
+                AddEntry(destination.Path(file.c_str()), DateInfoClass(2999, 12, 31, 23, 59, 59), FALSE);
+            else
+                WriteText(destination.Path(file.c_str()), file.c_str());
+        }
         // Another set's files stay whatever is judged.
         WriteText(destination.Path("Other Set Data\\29991231235959\\BUP00001.DAT"), "other");
         WriteText(destination.Path("Other Set.fcd.partial"), "other");
@@ -268,7 +308,9 @@ TEST(UnfinishedBackupCleaner, WithoutADocumentOnlyWhatNoCommitFinishedIsTaken)
                 removed.push_back(leftover.path.GetString());
             else
             {
-                EXPECT_EQ(UnfinishedBackupCleaner::kCatalogedFolder, leftover.kind) << leftover.path;
+                EXPECT_TRUE(leftover.kind == UnfinishedBackupCleaner::kCatalogedFolder ||
+                            leftover.kind == UnfinishedBackupCleaner::kUnproven)
+                    << leftover.path;
                 left.push_back(leftover.path.GetString());
             }
         }
@@ -288,4 +330,20 @@ TEST(UnfinishedBackupCleaner, WithoutADocumentOnlyWhatNoCommitFinishedIsTaken)
             }
         }
     }
+}
+
+// A file of the user's under the data folder's name is not the set's: the backup fails and the
+// file stays as it was.
+TEST(UnfinishedBackupCleaner, AUsersFileUnderTheDataFolderNameStays)
+{
+    TempFolder work("ij-datafile-work"), source("ij-datafile-source"), destination("ij-datafile-destination");
+    UseWorkingDirectory(work.Path());
+    WriteText(source.Path("a.txt"), "a");
+    WriteText(destination.Path(kDataFolderName), "the user's file");
+    CMarlowenDocData document;
+    MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+    UnattendedHost host;
+    EXPECT_NE(0, RunBackup(document, host, {}).jobResult);
+    UseWorkingDirectory(CString());
+    EXPECT_EQ("the user's file", ReadAll(destination.Path(kDataFolderName)));
 }

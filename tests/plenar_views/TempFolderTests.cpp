@@ -2,6 +2,7 @@
 // a sub-folder keeps it, and free names for files copied out of a disc.
 #include <gtest/gtest.h>
 
+#include "HostCommand.h"
 #include "SystemFunctions.h"
 #include "TempFolder.h"
 
@@ -61,4 +62,36 @@ TEST(TempFolder, SubFolderSurvivesTheEmptyingAndKeepsTheFolder)
     ::DeleteFileA(WorkFolder() + "\\kept\\inner.txt");
     ::RemoveDirectoryA(WorkFolder() + "\\kept");
     ::RemoveDirectoryA(WorkFolder());
+}
+
+// A link in the folder, or under the folder's name, is not the program's: it stays, and so does
+// everything it points to.
+TEST(TempFolder, LinksStayAndWhatTheyPointToIsKept)
+{
+    char szTemp[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, szTemp);
+    const CString strOutside = CString(szTemp) + "plenar-outside";
+    ::CreateDirectoryA(strOutside, NULL);
+    Touch(strOutside + "\\keep.txt");
+    const std::string output = std::string(szTemp) + "plenar-ln.txt";
+    const std::string quotedOutside = QuotedUnixPath(strOutside.GetString());
+    {
+        CTempFolder folder;
+        RunHost("ln -s " + QuotedUnixPath((strOutside + "\\keep.txt").GetString()) + " " +
+                    QuotedUnixPath((folder.GetPath() + "\\to keep.txt").GetString()),
+                output);
+        RunHost("ln -s " + quotedOutside + " " + QuotedUnixPath((folder.GetPath() + "\\to outside").GetString()), output);
+    }
+    EXPECT_TRUE(FindPathExists(strOutside + "\\keep.txt"));
+    RunHost("rm -rf " + QuotedUnixPath(WorkFolder().GetString()) + " && ln -s " + quotedOutside + " " +
+                QuotedUnixPath(WorkFolder().GetString()),
+            output);
+    const DWORD dwAttributes = ::GetFileAttributesA(WorkFolder());
+    ASSERT_TRUE(dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+    {
+        CTempFolder folder;
+    }
+    EXPECT_TRUE(FindPathExists(strOutside + "\\keep.txt"));
+    EXPECT_TRUE(FindPathExists(strOutside));
+    RunHost("rm -rf " + QuotedUnixPath(WorkFolder().GetString()) + " " + quotedOutside, output);
 }

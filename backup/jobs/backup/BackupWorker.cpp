@@ -454,13 +454,18 @@ void BackupWorker::Prepare()
     }
     else if (!isFolder)
     {
-        dataFolderReady = m_backEnd->DeleteFile(dataFolder) && m_backEnd->CreateFolder(dataFolder);
+        // On a hard disk a file under the data folder's name is the user's: it stays, and the
+        // backup cannot go there.
+        dataFolderReady = m_document->backupInfo->destination.kind != CDestinationClass::kHardDisk &&
+                          m_backEnd->DeleteFile(dataFolder) && m_backEnd->CreateFolder(dataFolder);
         m_dataFolderCreated = dataFolderReady;
     }
     if (!dataFolderReady)
         Fail(kPendingWriteDocument, CommonThreadErrorClass::kFailed,
              "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_WRITE_DOCUMENT_FILE", "--FILE NAME--", dataFolder);
     m_paths->GetPathInDataFolder(m_backupFolder, m_stamp);
+    if (m_document->backupInfo->destination.kind == CDestinationClass::kHardDisk)
+        WritePendingList();
     BOOL existingIsFolder = FALSE;
     if (m_backEnd->Exists(m_backupFolder, &existingIsFolder) || !m_backEnd->CreateFolder(m_backupFolder))
         Fail(kPendingCreateFolder, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_CREATE_FOLDER",
@@ -613,6 +618,33 @@ void BackupWorker::OpenDestination()
     Check();
 }
 
+// Names this backup in the destination before anything of it is made there, so that a later run
+// can prove what an interrupted one left; no list, no backup.
+void BackupWorker::WritePendingList()
+{
+    const CString listPath = UnfinishedBackupCleaner::MakePendingListPath(m_document->fileName, m_stamp);
+    const CString text = UnfinishedBackupCleaner::MakePendingListText(m_document->header.setId, m_stamp);
+    const CString local = CreateUniqueTempFile(m_workingFolder, "PBL");
+    BOOL written = FALSE;
+    if (!local.IsEmpty())
+    {
+        HANDLE file = ::CreateFileA(local, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        DWORD done = 0;
+        written = file != INVALID_HANDLE_VALUE &&
+                  ::WriteFile(file, static_cast<const char*>(text), static_cast<DWORD>(text.GetLength()), &done, NULL) &&
+                  done == static_cast<DWORD>(text.GetLength());
+        if (file != INVALID_HANDLE_VALUE)
+            ::CloseHandle(file);
+        written = written && !m_backEnd->Exists(listPath, NULL) && m_backEnd->WriteFile(local, listPath);
+        const DWORD error = ::GetLastError();
+        ::DeleteFileA(local);
+        ::SetLastError(error);
+    }
+    if (!written)
+        FailDestinationWrite(kPendingCreateFolder, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_CREATE_FOLDER", m_backupFolder);
+    m_pendingListPath = listPath;
+}
+
 void BackupWorker::RemoveUnfinishedBackups()
 {
     const BOOL hardDisk = m_document->backupInfo->destination.kind == CDestinationClass::kHardDisk;
@@ -633,6 +665,8 @@ void BackupWorker::RemoveUnfinishedBackups()
                               : "IDS_LOG_BACKUP_REMOVED_UNFINISHED";
         if (leftover.kind == UnfinishedBackupCleaner::kCatalogedFolder)
             key = "IDS_LOG_BACKUP_KEPT_CATALOGED_FOLDER";
+        else if (leftover.kind == UnfinishedBackupCleaner::kUnproven)
+            key = "IDS_LOG_BACKUP_KEPT_UNPROVEN";
         else if (!hardDisk)
             key = "IDS_LOG_BACKUP_KEPT_UNFINISHED_ON_DISC";
         else if (!leftover.removed)

@@ -97,6 +97,7 @@ private:
     CString ReasonLine();
     CString RefusedMediumLine(const char* messageKey);
     void Check();
+    void WritePendingList();
     // The pending job result (kept while one is set) and the cause the log names.
     void SetPending(int reason);
     BOOL ShowsMessages();
@@ -162,6 +163,8 @@ private:
     BOOL m_catalogPlaced;
     BOOL m_historyPlaced;
     BOOL m_committed;
+    // The pending list that names this backup in a hard-disk destination until its commit.
+    CString m_pendingListPath;
     // The closing has closed the log file (before the final recording).
     BOOL m_logClosed;
     // A failure's message after that, for the ending to log.

@@ -186,6 +186,10 @@ void BackupWorker::Commit()
         FailDestinationWrite(kPendingWriteDocument, copyFailed, m_document->fileName);
     m_documentPendingPath.Empty();
     m_committed = TRUE;
+    // Committed: what the list named is the backup now. A list left here names a committed backup.
+    if (!m_pendingListPath.IsEmpty())
+        m_backEnd->DeleteFile(m_pendingListPath);
+    m_pendingListPath.Empty();
 }
 
 // Removes what this backup added to a hard-disk destination before its commit point.
@@ -215,8 +219,12 @@ void BackupWorker::Rollback()
     if (m_readmeWritten && m_paths != NULL)
         m_backEnd->DeleteFile(CombinePath(m_paths->GetDataFolderPath(), LoadResourceText(kReadmeNameId, "README.TXT"), 0));
     if (!m_backupFolderFullPath.IsEmpty())
-    {
         RemoveDirectoryTree(m_backupFolderFullPath);
+    // The list goes once what it names is gone.
+    if (!m_pendingListPath.IsEmpty() && (m_backupFolderFullPath.IsEmpty() || !PathExists(m_backupFolderFullPath, NULL)))
+        m_backEnd->DeleteFile(m_pendingListPath);
+    if (!m_backupFolderFullPath.IsEmpty())
+    {
         const CString dataFolder = GetParentFolder(m_backupFolderFullPath);
         BOOL isFolder = FALSE;
         if (PathExists(dataFolder, &isFolder) && isFolder && !DirectoryHasEntries(dataFolder))

@@ -7,16 +7,28 @@ class BackupRestoreFunctionClass;
 // What interrupted backups of a set left in its destination, found through the destination back-end
 // and removed when asked: backup folders and catalogs that no committed history entry names and
 // that are newer than the set's committed document, history entries later than that document, and
-// files under pending names. The committed backups are never touched: they are checked to be there
-// first, and everything found is newer than the newest of them.
-// With neither document nor history of the set in the destination, only what no commit ever
-// finished is taken: files under pending names and backup folders without their catalog in place
-// (the catalog is put in place at the commit); the whole data folder when it holds nothing else.
+// files under the set's own pending names. The committed backups are never touched: they are
+// checked to be there first, and everything found is newer than the newest of them.
+// A backup writes a pending list ("<data folder>\<stamp>.partial", naming its set and time stamp)
+// before it makes its backup folder and removes it after its commit: a backup folder or catalog is
+// taken only when such a list names it; one of a backup's name that no list names is only named.
+// Without a document of the set in the destination, only what no commit finished is taken: files
+// under pending names, and what the lists name, with the history too when it names nothing else;
+// the whole data folder when it holds nothing else.
 class UnfinishedBackupCleaner
 {
 public:
     // A cataloged folder is only named, never removed: it may be a backup whose document was removed.
-    enum LeftoverKind { kLeftoverFile, kLeftoverFolder, kLeftoverHistoryEntries, kCatalogedFolder };
+    // An unproven folder or file has a backup's name, but no pending list names it: only named.
+    enum LeftoverKind
+    {
+        kLeftoverFile,
+        kLeftoverFolder,
+        kLeftoverHistoryEntries,
+        kCatalogedFolder,
+        kUnproven,
+        kPendingList
+    };
     struct Leftover
     {
         CString path;   // relative to the destination's base path
@@ -42,8 +54,19 @@ public:
 
     std::vector<Leftover> leftovers;
 
+    // The pending list of a backup of the set at the time stamp: its path in the destination and
+    // its text.
+    static CString MakePendingListPath(const CString& documentName, const CString& stamp);
+    static CString MakePendingListText(int setId, const CString& stamp);
+
 private:
-    BOOL HoldsNoSet();
+    BOOL HoldsNoDocument();
+    // Reads the pending lists of the data folder (of the set, when setId is not 0).
+    void ReadPendingLists(int setId, BOOL anySet);
+    BOOL ReadsAsPendingList(const CString& path, const CString& stamp, int setId);
+    // TRUE when the history names nothing but backups that pending lists name.
+    BOOL HistoryIsPending();
+    BOOL IsPendingStamp(const CString& stamp) const;
     BOOL ReadCommittedState(int setId);
     void FindLeftovers();
     void FindFirstRunLeftovers();
@@ -72,4 +95,6 @@ private:
     int m_committedEntries;
     int m_historyEntries;
     BOOL m_dataFolderUnfinished;
+    std::vector<CString> m_pendingStamps;   // of the valid pending lists
+    std::vector<CString> m_pendingLists;    // their paths
 };

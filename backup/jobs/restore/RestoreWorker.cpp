@@ -43,6 +43,7 @@
 #include "SystemTimeText.h"
 #include "ThreadMessageClasses.h"
 #include "TemporaryFolders.h"
+#include "UILanguage.h"
 #include "WindowedFile.h"
 
 // The backup worker's name of the current time zone, for the log lines.
@@ -612,16 +613,37 @@ void RestoreWorker::Browse(CRestoreCopyFileInfoClass& list)
 
 void RestoreWorker::RemoveTemporaryFilesLeft()
 {
-    // The journal lies beside the working folders, which the application empties at its start.
-    const CString journal = CombinePath(GetParentFolder(m_workingFolder),
-                                        GetFileBaseName(GetModulePath()) + " Restore Files.txt", 0);
-    m_temporary.reset(new RestoreTemporaryFiles(journal));
-    CStringArray removed, kept;
-    m_temporary->RemoveLeftovers(removed, kept);
-    for (INT_PTR i = 0; i < removed.GetSize(); ++i)
-        m_thread.WriteLog(m_thread.GetExtString(0, "IDS_LOG_RESTORE_REMOVED_UNFINISHED"), removed[i]);
-    for (INT_PTR i = 0; i < kept.GetSize(); ++i)
-        m_thread.WriteLog(m_thread.GetExtString(0, "IDS_LOG_RESTORE_KEPT_UNFINISHED"), kept[i]);
+    // The journals lie beside the working folders, which the application empties at its start.
+    const CString journals = CombinePath(GetParentFolder(m_workingFolder),
+                                         GetFileBaseName(GetModulePath()) + " Restore Files", 0);
+    m_temporary.reset(new RestoreTemporaryFiles(journals));
+    RestoreTemporaryFiles::Leftovers leftovers;
+    m_temporary->RemoveLeftovers(leftovers);
+    for (INT_PTR i = 0; i < leftovers.removed.GetSize(); ++i)
+        m_thread.WriteLog(m_thread.GetExtString(0, "IDS_LOG_RESTORE_REMOVED_UNFINISHED"), leftovers.removed[i]);
+    for (INT_PTR i = 0; i < leftovers.kept.GetSize(); ++i)
+        m_thread.WriteLog(m_thread.GetExtString(0, "IDS_LOG_RESTORE_KEPT_UNFINISHED"), leftovers.kept[i]);
+    for (INT_PTR i = 0; i < leftovers.refused.GetSize(); ++i)
+        m_thread.WriteLog(m_thread.GetExtString(0, "IDS_LOG_RESTORE_REFUSED_UNFINISHED"), leftovers.refused[i]);
+    for (INT_PTR i = 0; i < leftovers.dropped.GetSize(); ++i)
+        m_thread.WriteLog(m_thread.GetExtString(0, "IDS_LOG_RESTORE_DROPPED_JOURNAL_LINE"), leftovers.dropped[i]);
+    if (leftovers.droppedCount > leftovers.dropped.GetSize())
+    {
+        CString count;
+        count.Format("%d", leftovers.droppedCount - static_cast<int>(leftovers.dropped.GetSize()));
+        m_thread.WriteLog(m_thread.GetExtString(0, "IDS_LOG_RESTORE_DROPPED_JOURNAL_LINES"), count);
+    }
+    // Without its journal the restore makes no temporary folder, and so restores no file: the log
+    // says why once, and each file's failure carries the cause.
+    if (!m_temporary->OpenJournal())
+    {
+        CString line = m_thread.GetExtString(0, "IDS_LOG_RESTORE_JOURNAL_FAILED");
+        CString cause = GetSystemErrorText(::GetLastError());
+        cause.Replace("\r\n", " ");
+        cause.TrimRight();
+        line.Replace("--ERROR INFO--", cause);
+        m_thread.WriteLog(line, m_temporary->GetJournalPath());
+    }
     m_thread.temporaryFiles = m_temporary.get();
 }
 
