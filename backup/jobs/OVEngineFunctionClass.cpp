@@ -25,8 +25,9 @@ const char kDefaultVolumeLabel[] = "MYDATA";
 const int kDefaultCacheSize = 0x800000;
 const int kFileSystemKind = 5;
 const WORD kOwnUdfRevision = 0x102;
+// The first session's lead-in and lead-out, which the free room of a blank disc still holds; the
+// recorder counts those of a further session out of an appendable disc's free room itself.
 const ULONGLONG kReservedSectorsBlank = 11250;
-const ULONGLONG kReservedSectorsRecorded = 6750;
 
 enum { kResultNoDisc = 6, kResultDriveNotFound = 7, kResultCreateFolder = 22, kResultEngine = 13 };
 
@@ -540,7 +541,7 @@ DWORD OVEngineFunctionClass::GetAllocationUnit()
 ULONGLONG OVEngineFunctionClass::GetReservedBytes()
 {
     const BOOL blank = disc != NULL && disc->GetDiscState() == OV_DISC_BLANK;
-    return GetAllocationUnit() * (blank ? kReservedSectorsBlank : kReservedSectorsRecorded);
+    return blank ? GetAllocationUnit() * kReservedSectorsBlank : 0;
 }
 
 BOOL OVEngineFunctionClass::IsTestWriteOnly() const

@@ -56,6 +56,7 @@ public:
     CString restoredText;        // IDS_LOG_RESTORING_FILE
     CString ignoreErrorText;     // IDS_LOG_RESTORING_FILE_IGNORE_ERROR
     CString dontIgnoreErrorText; // IDS_LOG_RESTORING_FILE_DONT_IGNORE_ERROR
+    CString failedText;          // IDS_LOG_RESTORING_FILE_FAILED: the file whose error ends the job
     CString notBackedUpText;     // IDS_LOG_RESTORING_FILE_NOT_BACKED_UP
     CString skippedText;         // IDS_LOG_RESTORING_FILE_SKIPPED
     CFileEx logFile;

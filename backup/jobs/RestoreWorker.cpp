@@ -98,7 +98,10 @@ private:
     void CopyLogToDocuments();
     void Precheck();
     BOOL RefuseTarget(const CString& target);
-    BOOL ReadCatalog(const DateInfoClass& date, CatalogRecords& records);
+    BOOL ReadCatalog(const DateInfoClass& date, CatalogRecords& records, DWORD* objectRecords = NULL);
+    // Objects the catalog holds that no record read reaches (a folder's list of entries lost to
+    // damage): each is an error of the job, and the log says how many there are.
+    void ReportUnreachedObjects(DWORD held, INT_PTR lostTopEntries);
     void AddCatalogToTree(CObjectInfoClass& object, CString& currentPath, BOOL takesData,
                           CBackupParseInfoClass* folderNode = NULL);
     BOOL IsComplete(const CBackupParseInfoClass& node, BOOL acceptNotBackedUp) const;
@@ -274,7 +277,7 @@ BOOL RestoreWorker::RefuseTarget(const CString& target)
     return TRUE;
 }
 
-BOOL RestoreWorker::ReadCatalog(const DateInfoClass& date, CatalogRecords& records)
+BOOL RestoreWorker::ReadCatalog(const DateInfoClass& date, CatalogRecords& records, DWORD* objectRecords)
 {
     CString path;
     m_local->GetDocumentCopyPath(path, FormatDateInfoAsTimestamp(date, TRUE));
@@ -284,7 +287,45 @@ BOOL RestoreWorker::ReadCatalog(const DateInfoClass& date, CatalogRecords& recor
     CWindowedFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
         return FALSE;
+    if (objectRecords != NULL)
+        *objectRecords = CountCatalogObjectRecords(file);
     return ReadCatalogChunks(file, records.info.get(), records.fileSets.get(), records.objectSets.get());
+}
+
+namespace
+{
+DWORD CountObjects(const CObjectInfoClass& object)
+{
+    DWORD count = 1;
+    if (object.directory != NULL)
+    {
+        for (int i = 0; i < object.directory->children.GetCount(); ++i)
+            count += CountObjects(*object.directory->children.GetAt(i));
+    }
+    return count;
+}
+}
+
+void RestoreWorker::ReportUnreachedObjects(DWORD held, INT_PTR lostTopEntries)
+{
+    ULONGLONG reached = 0;
+    for (int i = 0; i < m_chosen.objectSets->GetCount(); ++i)
+    {
+        const CObjectSetInfoClass* objects = m_chosen.objectSets->GetAt(i);
+        for (int j = 0; j < objects->GetCount(); ++j)
+            reached += CountObjects(*objects->GetAt(j));
+    }
+    // The top object of each lost entry is one of the unreached and is already an error of its own.
+    reached += static_cast<ULONGLONG>(lostTopEntries);
+    if (held <= reached)
+        return;
+    const ULONGLONG unreached = held - reached;
+    m_thread.errorCount += static_cast<int>(unreached);
+    CString count;
+    count.Format("%I64u", unreached);
+    CString line = m_thread.GetExtString(0, "IDS_LOG_RESTORE_CATALOG_OBJECTS_UNREACHED");
+    line.Replace("--COUNT--", count);
+    m_thread.WriteLogRaw(line);
 }
 
 namespace
@@ -443,7 +484,8 @@ void RestoreWorker::Run()
     FindDocument();
     Precheck();
 
-    if (!ReadCatalog(m_entry.backupInfo->date, m_chosen))
+    DWORD heldObjects = 0;
+    if (!ReadCatalog(m_entry.backupInfo->date, m_chosen, &heldObjects))
     {
         CString path;
         m_local->GetDocumentCopyPath(path, FormatDateInfoAsTimestamp(m_entry.backupInfo->date, TRUE));
@@ -489,6 +531,7 @@ void RestoreWorker::Run()
     walk.thread = &m_thread;
     walk.backupTree = m_tree.get();
     walk.restoreList = &list;
+    INT_PTR lostTopEntries = 0;
     for (int i = 0; i < m_chosen.fileSets->GetCount() || i < m_chosen.objectSets->GetCount(); ++i)
     {
         CFileSetInfoClass* fileSet = i < m_chosen.fileSets->GetCount() ? m_chosen.fileSets->GetAt(i) : NULL;
@@ -499,6 +542,8 @@ void RestoreWorker::Run()
             continue;
         }
         ReportLostEntries(*fileSet, objects != NULL ? objects->GetCount() : 0);
+        if (fileSet->sourcePaths.GetSize() > (objects != NULL ? objects->GetCount() : 0))
+            lostTopEntries += fileSet->sourcePaths.GetSize() - (objects != NULL ? objects->GetCount() : 0);
         for (INT_PTR j = 0; objects != NULL && j < fileSet->sourcePaths.GetSize() && j < objects->GetCount(); ++j)
         {
             CObjectInfoClass* object = objects->GetAt(static_cast<int>(j));
@@ -526,6 +571,7 @@ void RestoreWorker::Run()
             RestoreFilesWalk(object, walk);
         }
     }
+    ReportUnreachedObjects(heldObjects, lostTopEntries);
     m_thread.PollMessages(TRUE);
     if (m_thread.GetStop())
         THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
