@@ -452,7 +452,13 @@ void RestoreWorker::Run()
     logName.Replace("--DATE--", FormatDateInfoAsTimestamp(start, TRUE));
     m_logPath = CombinePath(m_workingFolder, logName, 0);
     if (!m_thread.logFile.Open(m_logPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+    {
+        CMapStringToString placeholders;
+        placeholders.SetAt("--FILE NAME--", m_logPath);
+        m_thread.Report("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_CREATE_LOG_FILE", &placeholders);
+        m_logPath.Empty();
         THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+    }
     CString line = m_thread.GetExtString(0, "IDS_LOG_START_RESTORE");
     CString date, time;
     FormatDateInfoAsLongDate(date, start, FALSE);
