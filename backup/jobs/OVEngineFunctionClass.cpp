@@ -348,6 +348,13 @@ BOOL OVEngineFunctionClass::ReadExistingDisc(int analysis)
             ShowAlert("IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_READ_DISC", MB_OK);
         return FALSE;
     }
+    // Items whose names may not be written on Windows are not in the tree: the log names them.
+    CommonThreadClass* job = callbackContext != NULL ? callbackContext->thread : NULL;
+    for (INT_PTR i = 0; job != NULL && i < m_reader->m_leftOutNames.GetSize(); ++i) {
+        CString line = job->GetExtString(0, "IDS_LOG_DISC_NAME_LEFT_OUT");
+        line.Replace("--FILE NAME--", m_reader->m_leftOutNames[i]);
+        job->WriteJobLogLine(line);
+    }
     disc->m_strVolumeIdentifier = m_reader->m_volumeIdentifier;
     disc->m_bOwnUdf = m_reader->m_bOwnUdf;
     disc->m_wUdfRevision = m_reader->m_udfRevision;

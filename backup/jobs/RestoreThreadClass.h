@@ -30,6 +30,7 @@ public:
     // Writes a log text with "--DST FILE--" replaced by the path; nothing when no log is open.
     void WriteLog(const CString& text, const CString& path);
     void WriteLogRaw(const char* text);
+    void WriteJobLogLine(const CString& line) override { WriteLogRaw(line); }
 
     // An entry that is not restored (failed, not in the backup, lost to damage, or a name that
     // may not be written): it is counted and logged by name and cause. Unless errors are ignored,

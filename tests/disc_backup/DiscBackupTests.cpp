@@ -279,7 +279,9 @@ TEST_F(DiscBackup, IncrementalBackupFillsANearlyFullCdR)
         WriteBytes(source.Path("docs\\report.doc"), 200000, 1, false);
         WriteText(source.Path("docs\\notes.txt"), "first notes");
         if (unattended)
+        {
             ASSERT_TRUE(Medium(m_driveFolder, "remove"));
+        }
         // 33,000 sectors: after a small first session and the 11,400 sectors the recorder counts
         // behind it, about 21,000 sectors (41 MiB) are free.
         ASSERT_TRUE(Medium(m_driveFolder, "insert CD-R 33000"));
