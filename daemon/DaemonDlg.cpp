@@ -73,7 +73,7 @@ BEGIN_MESSAGE_MAP(CDaemonDlg, CDialog)
 END_MESSAGE_MAP()
 
 CDaemonDlg::CDaemonDlg(ScheduleHolderClass* schedules, CWnd* parent)
-    : CDialog(IDD_DAEMON_DIALOG, parent), m_bReload(1), m_pSchedules(schedules), m_bFirstTick(1), m_nJobState(0),
+    : CDialog(IDD_DAEMON_DIALOG, parent), m_bReload(1), m_pSchedules(schedules), m_bFirstTick(1), m_nJobState(0), m_bCheckHandedOverRun(1),
       m_hMapping(NULL), m_bMessageShown(0), m_pBusyThread(NULL), m_pAboutDlg(NULL), m_hIcon(NULL)
 {
     memset(&m_nid, 0, sizeof(m_nid));

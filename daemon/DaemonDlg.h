@@ -50,6 +50,9 @@ public:
     BOOL WriteLogMessage(const char* key, const CMapStringToString* placeholders, BOOL prefix, BOOL lineEnd);
     BOOL WriteLogLine(const CString& text, BOOL prefix, BOOL lineEnd);
     void UpdateStoredSchedule(const ScheduleInfoClass& schedule);
+    // The result line of a run that an earlier daemon handed over and did not see end, from the
+    // set's history, once the backup application has ended; TRUE when nothing is left to do.
+    BOOL CompleteHandedOverRun();
 
     BOOL IsBackupApplicationRunning(BOOL* currentUser);
     BOOL IsDiscEngineBusy(BOOL* currentUser);
@@ -63,6 +66,8 @@ public:
     ScheduleHolderClass* m_pSchedules;
     int m_bFirstTick;
     int m_nJobState;
+    // A run handed over by an earlier daemon may still lack its result line.
+    int m_bCheckHandedOverRun;
     HANDLE m_hMapping;
     CFileEx m_logFile;
     std::atomic<int> m_bMessageShown;

@@ -5,6 +5,7 @@
 #include "DaemonApp.h"
 #include "DaemonFileMappingClass.h"
 #include "FileSystem.h"
+#include "HandedOverRun.h"
 #include "HandOverMapping.h"
 #include "ScheduleHolderClass.h"
 #include "ScheduleInfoClass.h"
@@ -117,6 +118,14 @@ BOOL CDaemonDlg::RunTick()
         return TRUE;
     const CString key = app->m_strScheduleKey;
 
+    if (m_bCheckHandedOverRun && m_nJobState == 0) {
+        OpenLogFile();
+        if (CompleteHandedOverRun()) {
+            m_bCheckHandedOverRun = 0;
+            m_bReload = 1;   // the quit check waited for it
+        }
+    }
+
     if (m_bReload && m_nJobState == 0) {
         // Reloaded under the lock so that a save in progress is not read half-way; when
         // the lock cannot be had the list held so far stays.
@@ -126,7 +135,7 @@ BOOL CDaemonDlg::RunTick()
             m_pSchedules->LoadSchedulesFromRegistry(key);
             ReleaseScheduleAccess(kScheduleOwnerDaemon, key);
             m_bReload = 0;
-            if (NoScheduleHasRunLeft(m_pSchedules->m_schedules)) {
+            if (!m_bCheckHandedOverRun && NoScheduleHasRunLeft(m_pSchedules->m_schedules)) {
                 PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
                 return FALSE;
             }
@@ -182,6 +191,10 @@ void CDaemonDlg::HandOver(ScheduleInfoClass& schedule, const DateInfoClass& due)
     schedule.m_lastRunDate = due;
     UpdateStoredSchedule(schedule);
     LogRun("IDS_LOG_MESSAGE_START_BACKUP", schedule, due);
+    // Until its result line is written: a daemon that ends before writes it at its next start.
+    HandedOverRun handedOver;
+    handedOver.TakeFrom(schedule, Now());
+    handedOver.Save(app->m_strScheduleKey);
 
     int failure = kJobUnknownError;
     MappedView view;
@@ -229,7 +242,28 @@ void CDaemonDlg::HandOver(ScheduleInfoClass& schedule, const DateInfoClass& due)
         ::CloseHandle(m_hMapping);
     m_hMapping = NULL;
     CheckBackupResult(failure, schedule.m_backupName.GetString(), schedule.m_name.GetString(), NULL);
+    HandedOverRun::Clear(app->m_strScheduleKey);
     m_schedulerMutex.Close();
+}
+
+BOOL CDaemonDlg::CompleteHandedOverRun()
+{
+    CDaemonApp* app = CDaemonApp::Get();
+    if (app == NULL)
+        return TRUE;
+    const CString key = app->m_strScheduleKey;
+    HandedOverRun run;
+    if (!run.Load(key)) {
+        HandedOverRun::Clear(key);
+        return TRUE;
+    }
+    // The run may still go on in the backup application: its result comes when it has ended.
+    if (IsBackupApplicationRunning(NULL))
+        return FALSE;
+    CheckBackupResult(run.HistoryShowsBackup() ? kJobSucceeded : kJobApplicationFinished, run.m_backupName,
+                      run.m_scheduleName, NULL);
+    HandedOverRun::Clear(key);
+    return TRUE;
 }
 
 void CDaemonDlg::CheckJobResult()
@@ -259,6 +293,8 @@ void CDaemonDlg::CheckJobResult()
 
 void CDaemonDlg::EndJob()
 {
+    if (CDaemonApp::Get() != NULL)
+        HandedOverRun::Clear(CDaemonApp::Get()->m_strScheduleKey);
     if (m_hMapping != NULL)
         ::CloseHandle(m_hMapping);
     m_hMapping = NULL;

@@ -31,6 +31,9 @@ public:
     void SetUpdateAll(BOOL updateAll) { m_updateAll = updateAll; }
     BOOL HasDialog() const { return !m_noDialog; }
 
+    // A line for the job's log, when the job keeps one (called on the worker thread).
+    virtual void WriteJobLogLine(const CString& line) { (void)line; }
+
     // Requests (any thread).
     CString GetExtString(int unused, const char* key);
     void GetExtString(CString& text, int unused, const char* key);

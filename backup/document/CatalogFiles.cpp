@@ -1,5 +1,8 @@
 #include "CatalogFiles.h"
 
+#include <string.h>
+#include <vector>
+
 #include "ArchiveFileRuns.h"
 #include "BackupInfoClass.h"
 #include "CatalogHeaderClass.h"
@@ -78,6 +81,62 @@ BOOL ReadCatalogChunks(CFile& file, CBackupInfoClass* backupInfo, CFileSetArrayC
             });
         }) != 0;
     });
+}
+
+DWORD CountCatalogObjectRecords(CFile& file)
+{
+    // An object record's start field: its tag and the size 0. No other value holds these bytes:
+    // names hold no zero bytes, and other fields are followed by a tag.
+    static const BYTE kStart[] = {'O', 'I', 'S', 'T', 0, 0, 0, 0};
+    const size_t kLength = sizeof(kStart);
+    const ULONGLONG kept = file.GetPosition();
+    DWORD count = 0;
+    std::vector<BYTE> buffer(0x10000 + kLength);
+    size_t carried = 0;
+    try
+    {
+        file.Seek(0, CFile::begin);
+        for (;;)
+        {
+            const UINT read = file.Read(buffer.data() + carried, 0x10000);
+            if (read == 0)
+                break;
+            const size_t filled = carried + read;
+            const BYTE* at = buffer.data();
+            const BYTE* end = buffer.data() + filled;
+            while (static_cast<size_t>(end - at) >= kLength)
+            {
+                at = static_cast<const BYTE*>(memchr(at, 'O', end - at - kLength + 1));
+                if (at == NULL)
+                    break;
+                if (memcmp(at, kStart, kLength) == 0)
+                {
+                    ++count;
+                    at += kLength;
+                }
+                else
+                    ++at;
+            }
+            // The last bytes may begin a start field that the next read completes.
+            carried = filled < kLength - 1 ? filled : kLength - 1;
+            if (at != NULL && static_cast<size_t>(end - at) < carried)
+                carried = static_cast<size_t>(end - at);
+            memmove(buffer.data(), end - carried, carried);
+        }
+    }
+    catch (CFileException* e)
+    {
+        e->Delete();
+    }
+    try
+    {
+        file.Seek(static_cast<LONGLONG>(kept), CFile::begin);
+    }
+    catch (CFileException* e)
+    {
+        e->Delete();
+    }
+    return count;
 }
 
 BOOL WriteEmptyCatalogFile(const char* path)

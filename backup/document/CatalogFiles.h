@@ -19,6 +19,11 @@ int ReadCatalogHeaderEnd(CFile& file, DWORD& headerEnd);
 BOOL ReadCatalogChunks(CFile& file, CBackupInfoClass* backupInfo, CFileSetArrayClass* fileSets,
                        CObjectSetArrayClass* objectSets);
 
+// The object records the catalog's bytes hold, counted by their start field wherever they lie,
+// whatever the records around them say: what a tree walk reached is checked against it. The
+// file's position is kept; a read error counts what was read before it.
+DWORD CountCatalogObjectRecords(CFile& file);
+
 // The signature and a header with count 0: an empty history file. TRUE on success.
 BOOL WriteEmptyCatalogFile(const char* path);
 

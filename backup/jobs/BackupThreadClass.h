@@ -18,6 +18,7 @@ public:
     void CheckHoldAndStop(BOOL setResult);
     // Writes the text's bytes to the log, no terminator, no line break.
     void WriteLog(const CString& text);
+    void WriteJobLogLine(const CString& line) override { WriteLog(line); }
     // Writes one of the three per-file texts with "--SRC FILE--" replaced.
     void WriteFileLog(const CString& text, const CString& path);
     // Every status request waits for the dialog's answer; per-file lines and bars are sent at most

@@ -54,19 +54,23 @@ void WritePassword(CArchive& ar, const TemporaryMemoryClass<char*>& password)
     WriteBytes(ar, kTagPassword, sealed);
 }
 
-// Sealed bytes that do not open for this user count as no saved password; sealed bytes whose
-// own lengths do not fit them are a damaged schedule.
-void ReadPassword(CArchive& ar, DWORD size, TemporaryMemoryClass<char*>& password)
+// Sealed bytes whose own lengths do not fit them are a damaged schedule. Only the last of
+// repeated fields is opened, once the record is read: opening costs far more than reading.
+void ReadSealedPassword(CArchive& ar, DWORD size, TemporaryMemoryClass<char*>& sealed)
 {
-    TemporaryMemoryClass<char*> sealed;
+    sealed.ZeroFill();
     Tre::ReadBytes(ar, size, sealed);
+    if (sealed.m_size != 0 && !IsWellFormedSealedKeyMaterial(sealed.m_buffer, sealed.m_size))
+        Tre::ThrowDamaged();
+}
+
+// Sealed bytes that do not open for this user count as no saved password.
+void OpenPassword(const TemporaryMemoryClass<char*>& sealed, TemporaryMemoryClass<char*>& password)
+{
     password.ZeroFill();
     password.Resize(0);
-    if (sealed.m_size == 0)
-        return;
-    if (!IsWellFormedSealedKeyMaterial(sealed.m_buffer, sealed.m_size))
-        Tre::ThrowDamaged();
-    UnprotectScheduleKeyMaterial(sealed.m_buffer, sealed.m_size, password);
+    if (sealed.m_size != 0)
+        UnprotectScheduleKeyMaterial(sealed.m_buffer, sealed.m_size, password);
 }
 
 void ReadText(CArchive& ar, DWORD size, CExtHeapString& text)
@@ -138,13 +142,19 @@ void ScheduleInfoClass::LoadImage(CArchive& ar)
     m_weekly.SetDefaults();
     m_monthlyDay.SetDefaults();
     m_monthlyWeek.SetDefaults();
+    TemporaryMemoryClass<char*> sealed;
+    BOOL passwordRead = FALSE;
     for (;;)
     {
         Tre::FieldHeader field = Tre::ReadFieldHeader(ar);
         const DWORD tag = field.tag;
         const DWORD size = field.size;
         if (tag == kInfoTagEnd)
+        {
+            if (passwordRead)
+                OpenPassword(sealed, m_password);
             return;
+        }
         if (tag == kInfoTagStart)
             continue;
         if (tag == kTagName)
@@ -194,7 +204,10 @@ void ScheduleInfoClass::LoadImage(CArchive& ar)
         else if (tag == kTagSavePassword)
             Tre::ReadInteger(ar, size, m_savePassword);
         else if (tag == kTagPassword)
-            ReadPassword(ar, size, m_password);
+        {
+            ReadSealedPassword(ar, size, sealed);
+            passwordRead = TRUE;
+        }
         else if (tag == kTagCheckA)
             Tre::ReadBytes(ar, size, m_passwordCheckA);
         else if (tag == kTagCheckB)

@@ -615,6 +615,10 @@ CTreeData* CPlenarDoc::FindNode(int nId) const
 
 POSITION CPlenarDoc::FindNodePos(int nId) const
 {
+    // The node just added first: a project or session read adds each node's entries right after it.
+    POSITION tail = m_nodeList.GetTailPosition();
+    if (tail != NULL && m_nodeList.GetAt(tail)->m_nId == nId)
+        return tail;
     for (POSITION pos = m_nodeList.GetHeadPosition(); pos != NULL;) {
         POSITION cur = pos;
         if (m_nodeList.GetNext(pos)->m_nId == nId)

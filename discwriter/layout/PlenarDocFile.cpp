@@ -12,6 +12,7 @@
 #include <mbstring.h>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "LayoutTexts.h"
@@ -150,7 +151,7 @@ int ElementRecordSize(int nKind)
 BOOL IsSingleName(const char* pszName, int nEntryKind = kEntryFile)
 {
     if (nEntryKind == kEntryFolder || nEntryKind == kEntryFile)
-        return IsPlainItemName(pszName);
+        return IsSafeItemName(pszName);
     return pszName[0] != 0 && strpbrk(pszName, "\\/") == NULL;
 }
 
@@ -722,6 +723,40 @@ void CPlenarDoc::ReadLayoutTree(CArchive& ar, const BYTE* pIsoHeader, int* pSele
         m_pHost->ShowMessage(kTxtOpenRefused, MB_ICONSTOP);
         Refuse();
     };
+    // The nodes by id, and per folder its folder entries by name (the first of a name): each node
+    // read looks up its parent and its folder entry once, not by a scan of all nodes and entries.
+    struct EngineNameLess {
+        bool operator()(const std::string& a, const std::string& b) const { return Libmbsicmp(a.c_str(), b.c_str()) < 0; }
+    };
+    // The child nodes mostly come in the order of their folder entries: the entry after the last one
+    // found is tried first, the index by name only when it is not the one.
+    struct FolderEntries {
+        FolderEntries() : built(false), next(NULL), started(false) {}
+        std::map<std::string, CListData*, EngineNameLess> byName;
+        bool built;
+        POSITION next;
+        bool started;
+    };
+    // Ids come in rising order in the files the program writes: those nodes are kept in a sorted
+    // array (no allocation per node), any other in a map.
+    std::vector<std::pair<int, CTreeData*>> risingNodes;
+    std::map<int, CTreeData*> otherNodes;
+    std::unordered_map<CTreeData*, FolderEntries> folderEntries;
+    auto addNode = [&](CTreeData* pAdded) {
+        if (risingNodes.empty() || risingNodes.back().first < pAdded->m_nId)
+            risingNodes.emplace_back(pAdded->m_nId, pAdded);
+        else
+            otherNodes[pAdded->m_nId] = pAdded;
+    };
+    for (POSITION pos = m_nodeList.GetHeadPosition(); pos != NULL;)
+        addNode(m_nodeList.GetNext(pos));
+    auto findNode = [&](int nNodeId) -> CTreeData* {
+        auto rising = std::lower_bound(risingNodes.begin(), risingNodes.end(), std::make_pair(nNodeId, (CTreeData*)NULL));
+        if (rising != risingNodes.end() && rising->first == nNodeId)
+            return rising->second;
+        auto other = otherNodes.find(nNodeId);
+        return other != otherNodes.end() ? other->second : NULL;
+    };
     for (;;) {
         int nId = ReadInt(ar);
         if (nId == kTerminator)
@@ -738,12 +773,12 @@ void CPlenarDoc::ReadLayoutTree(CArchive& ar, const BYTE* pIsoHeader, int* pSele
         ReadText(ar, szSource, kNodeSourceSize);
         ReadInt(ar);
         ReadInt(ar);
-        if (nId < 2 || FindNode(nId) != NULL || nLevel < 1 || nLevel > kMaxLevel || nEntryCount < 0 ||
+        if (nId < 2 || findNode(nId) != NULL || nLevel < 1 || nLevel > kMaxLevel || nEntryCount < 0 ||
             nEntryCount > kMaxEntriesPerNode || nChildCount < 0 ||
             (nKind != kNodeData && nKind != kNodeAudio && nKind != kNodeTrackImage && nKind != kNodeVideo))
             damaged();
         nMaxId = std::max(nMaxId, nId);
-        CTreeData* pParent = FindNode(nParentId);
+        CTreeData* pParent = findNode(nParentId);
         if (pParent == NULL)
             break;
 
@@ -784,15 +819,36 @@ void CPlenarDoc::ReadLayoutTree(CArchive& ar, const BYTE* pIsoHeader, int* pSele
             ++m_nLastNodeId;
             // The parent's stored child count already counts this node.
             SendHint(kHintNodeAdded);
-            for (POSITION pos = pParent->m_entries.GetHeadPosition(); pos != NULL;) {
-                CListData* pEntry = pParent->m_entries.GetNext(pos);
-                if (pEntry->m_nKind == kEntryFolder && Libmbsicmp(pEntry->m_szName, szName) == 0) {
-                    pEntry->m_nFolderId = nId;
-                    break;
-                }
+            // The parent's entries were all read with it, before its first child node.
+            FolderEntries& entries = folderEntries[pParent];
+            if (!entries.started) {
+                entries.started = true;
+                entries.next = pParent->m_entries.GetHeadPosition();
             }
+            while (entries.next != NULL && pParent->m_entries.GetAt(entries.next)->m_nKind != kEntryFolder)
+                pParent->m_entries.GetNext(entries.next);
+            CListData* pFolderEntry = NULL;
+            if (entries.next != NULL && Libmbsicmp(pParent->m_entries.GetAt(entries.next)->m_szName, szName) == 0 &&
+                !entries.built) {
+                // The first of the name in list order, as long as no entry was skipped by name.
+                pFolderEntry = pParent->m_entries.GetNext(entries.next);
+            } else {
+                if (!entries.built) {
+                    entries.built = true;
+                    for (POSITION pos = pParent->m_entries.GetHeadPosition(); pos != NULL;) {
+                        CListData* pEntry = pParent->m_entries.GetNext(pos);
+                        if (pEntry->m_nKind == kEntryFolder)
+                            entries.byName.emplace(pEntry->m_szName, pEntry);
+                    }
+                }
+                auto found = entries.byName.find(szName);
+                pFolderEntry = found != entries.byName.end() ? found->second : NULL;
+            }
+            if (pFolderEntry != NULL)
+                pFolderEntry->m_nFolderId = nId;
             m_bDataAdded = 1;
         }
+        addNode(pNode);
         pNode->m_nChildCount = nChildCount;
         pNode->m_dwDiscLocation = dwLocation;
 

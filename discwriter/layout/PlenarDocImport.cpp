@@ -320,7 +320,7 @@ int CPlenarDoc::ImportIsoSession(int nSessionSector)
         if (parent == nodeOfDirectory.end() || nParent >= nDirectory)
             return fail(kTxtPathTableDamaged);
         CString strName = bJoliet ? FromJoliet(record + 8, nLength) : CString((const char*)record + 8, nLength);
-        if (!IsPlainItemName(strName))
+        if (!IsSafeItemName(strName))
             return fail(kTxtPathTableDamaged);
         m_pHost->SetBusyName(strName);
         WIN32_FIND_DATAA fd;
@@ -385,10 +385,14 @@ int CPlenarDoc::ImportIsoDirectories()
                     continue;   // an associated file
                 CString strName = bJoliet ? FromJoliet(p + 33, nIdLength) : CString((const char*)p + 33, nIdLength);
                 int nVersion = strName.Find(';');
-                if (nVersion >= 0)
+                if (nVersion >= 0) {
                     strName = strName.Left(nVersion);
-                // A name that cannot stand for one item is not taken over.
-                if (!IsPlainItemName(strName))
+                    // "NAME.;1": the separator a file name without extension keeps is no part of it.
+                    if (!(bFlags & 2) && strName.GetLength() > 1 && strName.Right(1) == ".")
+                        strName = strName.Left(strName.GetLength() - 1);
+                }
+                // A name that cannot stand for one item on Windows is not taken over.
+                if (!IsSafeItemName(strName))
                     continue;
                 WIN32_FIND_DATAA fd;
                 memset(&fd, 0, sizeof(fd));
@@ -489,7 +493,7 @@ BOOL CPlenarDoc::OnUdfDescriptor(const BYTE* p, const BYTE* pDirectoryEntry)
         char szName[520] = {};
         utlUdfNameToSystem(p + 38 + Le16(p + 36), nNameLength, szName, sizeof(szName));
         szName[sizeof(szName) - 1] = 0;
-        if (!IsPlainItemName(szName)) {
+        if (!IsSafeItemName(szName)) {
             m_pImportEntry = NULL;   // its file entry must not fall to the entry before
             break;
         }

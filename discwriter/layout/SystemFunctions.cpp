@@ -307,3 +307,22 @@ BOOL GetDiskSpace(LPCTSTR pszPath, ULONGLONG* pnTotal, ULONGLONG* pnFree)
         *pnFree = nCluster * dwFreeClusters;
     return TRUE;
 }
+
+BOOL IsSafeItemName(LPCTSTR pszName)
+{
+    if (!IsPlainItemName(pszName))
+        return FALSE;
+    const size_t nLength = strlen(pszName);
+    if (nLength >= MAX_PATH)
+        return FALSE;
+    for (const unsigned char* p = (const unsigned char*)pszName; *p != 0; ++p) {
+        if (_ismbblead(*p) && p[1] != 0) {
+            ++p;   // a trail byte is never a reserved character
+            continue;
+        }
+        if (strchr(":*?\"<>|", *p) != NULL)
+            return FALSE;
+    }
+    const char chLast = pszName[nLength - 1];
+    return chLast != '.' && chLast != ' ';
+}

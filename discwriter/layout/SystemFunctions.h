@@ -30,6 +30,10 @@ BOOL FileExists(LPCTSTR pszPath);
 // "..", no control character or path separator, and no device name (CON, NUL, COM1, with or
 // without an extension).
 BOOL IsPlainItemName(LPCTSTR pszName);
+// A plain item name that Windows also keeps as it is: no colon, wildcard or other reserved
+// character, no trailing dot or space, shorter than MAX_PATH. The backup application's restore and
+// disc readers hold names from outside to the same rule.
+BOOL IsSafeItemName(LPCTSTR pszName);
 // -1 for an empty text or one with anything but decimal digits.
 long ParseDecimalText(LPCTSTR pszText);
 // Copies at most nMax bytes of the source, whole characters only (a double-byte character is

@@ -287,3 +287,35 @@ TEST_F(FailingBackup, DestinationInsideTheSourceIsRefused)
     EXPECT_EQ(16, host.pending);
     EXPECT_FALSE(PathExists(m_source->Path("backups"), NULL));
 }
+
+// The log is the first file made in the working folder: one that cannot be made (here its path is
+// longer than a path may be) fails the backup with a message that names it, before anything is
+// written to the destination.
+TEST_F(FailingBackup, LogThatCannotBeMadeIsNamedAsTheCause)
+{
+    CString deep = m_work->Path();
+    while (deep.GetLength() < 225)
+        deep = CombinePath(deep, "a-rather-long-folder-name", 0);
+    deep = deep.Left(230);
+    ASSERT_TRUE(CreateDirectoryTree(deep)) << (const char*)deep;
+    g_work = deep;
+    for (const BOOL unattended : {FALSE, TRUE})
+    {
+        TestJobHost host;
+        host.showMessages = !unattended;
+        host.askQuestions = !unattended;
+        const BackupRun run = RunBackup(m_document, host, {{"could not create its log file", IDOK, false}});
+        g_work = m_work->Path();
+        EXPECT_EQ(1, run.jobResult) << unattended << Join(run.seen);
+        EXPECT_EQ(22, host.pending) << unattended;
+        const std::string seen = Join(run.seen);
+        if (!unattended)
+        {
+            EXPECT_NE(std::string::npos, seen.find("could not create its log file \"" + std::string(deep)))
+                << seen;
+        }
+        ExpectFirstBackupOnly();
+        g_work = deep;
+    }
+    g_work = m_work->Path();
+}

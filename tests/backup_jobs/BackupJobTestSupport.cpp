@@ -158,6 +158,64 @@ void WriteText(const CString& path, const char* text)
     ASSERT_TRUE(WriteFileBytes(path, text)) << path.GetString();
 }
 
+OtherProcessHolder::OtherProcessHolder(const CString& path, DWORD share)
+    : m_process(NULL), m_ready(NULL), m_release(NULL), m_holding(false)
+{
+    static int number = 0;
+    CString ready, release;
+    ready.Format("FcHoldReady-%lu-%d", ::GetCurrentProcessId(), ++number);
+    release.Format("FcHoldRelease-%lu-%d", ::GetCurrentProcessId(), number);
+    m_ready = ::CreateEventA(NULL, TRUE, FALSE, ready);
+    m_release = ::CreateEventA(NULL, TRUE, FALSE, release);
+    char program[MAX_PATH] = {};
+    ::GetModuleFileNameA(NULL, program, MAX_PATH);
+    CString line;
+    line.Format("\"%s\" %s \"%s\" %lu %s %s", program, kHoldFileSwitch, (const char*)path, share,
+                (const char*)ready, (const char*)release);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!::CreateProcessA(NULL, line.GetBuffer(line.GetLength() + 1), NULL, NULL, FALSE, 0, NULL, NULL, &startup,
+                          &process))
+        return;
+    line.ReleaseBuffer();
+    ::CloseHandle(process.hThread);
+    m_process = process.hProcess;
+    // Ready, or the process ended without the file.
+    HANDLE both[] = {m_ready, m_process};
+    m_holding = ::WaitForMultipleObjects(2, both, FALSE, 60000) == WAIT_OBJECT_0;
+}
+
+OtherProcessHolder::~OtherProcessHolder()
+{
+    if (m_release != NULL)
+        ::SetEvent(m_release);
+    if (m_process != NULL)
+    {
+        ::WaitForSingleObject(m_process, 60000);
+        ::CloseHandle(m_process);
+    }
+    if (m_ready != NULL)
+        ::CloseHandle(m_ready);
+    if (m_release != NULL)
+        ::CloseHandle(m_release);
+}
+
+std::string ReadShared(const CString& path)
+{
+    std::string data;
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                                OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return data;
+    char buffer[65536];
+    DWORD read = 0;
+    while (::ReadFile(file, buffer, sizeof(buffer), &read, NULL) && read != 0)
+        data.append(buffer, read);
+    ::CloseHandle(file);
+    return data;
+}
+
 std::string ReadAll(const CString& path)
 {
     return FileBytes(path);

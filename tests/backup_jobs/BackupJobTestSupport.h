@@ -25,6 +25,29 @@ private:
     CString m_path;
 };
 
+// The switch that makes this test program hold a file open for another one (see TestMain.cpp).
+const char kHoldFileSwitch[] = "--hold-file";
+
+// Another process of this test program that holds a file open for reading and writing with the
+// share mode given, from construction until destruction.
+class OtherProcessHolder
+{
+public:
+    OtherProcessHolder(const CString& path, DWORD share);
+    ~OtherProcessHolder();
+    // The other process has the file open.
+    bool IsHolding() const { return m_holding; }
+
+private:
+    HANDLE m_process;
+    HANDLE m_ready;
+    HANDLE m_release;
+    bool m_holding;
+};
+
+// The whole content of a file that another program may hold open for writing.
+std::string ReadShared(const CString& path);
+
 // Files of a generated tree.
 void WriteBytes(const CString& path, ULONGLONG size, unsigned seed, bool compressible);
 void WriteText(const CString& path, const char* text);

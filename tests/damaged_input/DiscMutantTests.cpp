@@ -196,6 +196,11 @@ TEST_F(DiscMutants, NamesThatCannotStandForOneItemAreLeftOutOfTheTree)
         {"read\x7F" "e.txt", false}, {"read/e.txt", false},      {"read\\e.txt", false},
         {"nul.tx.txt", false},     {"com1.a.txt", false},      {"aux.tx.txt", false},
         {"con1.a.txt", true},      {"console.tx", true},
+        // Names Windows reads otherwise: a stream, wildcards and other reserved characters, a
+        // trailing dot or space.
+        {"read:e.txt", false},     {"read*e.txt", false},      {"read?e.txt", false},
+        {"read|e.txt", false},     {"read<e.txt", false},      {"read>e.txt", false},
+        {"read\"e.txt", false},    {"readme.tx ", false},      {"readme.tx.", false},
     };
     struct Session
     {
@@ -213,6 +218,7 @@ TEST_F(DiscMutants, NamesThatCannotStandForOneItemAreLeftOutOfTheTree)
             SetImage(session.folder, Renamed(good, "readme.txt", c.name, session.udf));
             DiscDirectoryClass* top = CreateDiscTree();
             BOOL parsed;
+            CStringArray leftOut;
             {
                 DiscReadMedium medium(session.handle);
                 if (session.udf)
@@ -225,6 +231,17 @@ TEST_F(DiscMutants, NamesThatCannotStandForOneItemAreLeftOutOfTheTree)
                     IsoParseClass reader(&medium, NULL);
                     parsed = reader.Parse(1, top, -1);
                 }
+                leftOut.Copy(medium.m_leftOutNames);
+            }
+            // A name left out is named for the job's log, control characters shown as '?'.
+            std::string shown = c.name;
+            for (char& ch : shown)
+                ch = ((unsigned char)ch < 32 || ch == 127) ? '?' : ch;
+            const bool named = leftOut.GetSize() == 1 && std::string(leftOut[0]) == shown;
+            if (strpbrk(c.name, "\\/") == NULL)
+            {
+                EXPECT_EQ(!c.kept, named) << session.kind << ", " << c.name << ": "
+                                          << (leftOut.GetSize() > 0 ? (LPCTSTR)leftOut[0] : "");
             }
             DiscDirectoryClass* root = GetDiscTreeRoot(top);
             EXPECT_TRUE(parsed) << session.kind << ", " << c.name;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include "TestFiles.h"
 #include <stdio.h>
+#include <algorithm>
 #include <exception>
+#include <string>
 
 namespace
 {
@@ -341,4 +343,69 @@ GrowthReport ExpectLinearGrowth(const std::string& what, int n,
            report.atN * 1000, 4 * report.n, report.at4N * 1000, ratio);
     fflush(stdout);
     return report;
+}
+
+namespace
+{
+const char kChildrenTag[] = "DIOI";
+
+// Offset of the entry list field of the folder record; npos when there is none.
+size_t FindChildren(const Bytes& catalog, int folder)
+{
+    auto at = catalog.begin();
+    for (int i = 0;; ++i)
+    {
+        at = std::search(at, catalog.end(), kChildrenTag, kChildrenTag + 4);
+        if (at == catalog.end())
+            return std::string::npos;
+        if (i == folder)
+            return (size_t)(at - catalog.begin());
+        at += 4;
+    }
+}
+
+DWORD GetBigEndian(const Bytes& bytes, size_t at)
+{
+    return ((DWORD)bytes[at] << 24) | ((DWORD)bytes[at + 1] << 16) | ((DWORD)bytes[at + 2] << 8) | bytes[at + 3];
+}
+}
+
+DWORD ChildrenCount(const Bytes& catalog, int folder)
+{
+    const size_t at = FindChildren(catalog, folder);
+    return at == std::string::npos || at + 12 > catalog.size() ? 0 : GetBigEndian(catalog, at + 8);
+}
+
+Bytes WithDamagedChildren(const Bytes& catalog, int folder, ChildrenDamage damage, DWORD count)
+{
+    const size_t at = FindChildren(catalog, folder);
+    if (at == std::string::npos || at + 12 > catalog.size())
+        return Bytes();
+    Bytes bytes = catalog;
+    switch (damage)
+    {
+    case kChildrenTagRenamed:
+        bytes[at + 3] ^= 0x10;   // "DIOY"
+        break;
+    case kChildrenRecounted:
+        for (int i = 0; i < 4; ++i)
+            bytes[at + 8 + i] = (BYTE)(count >> (8 * (3 - i)));
+        break;
+    case kChildrenMoved:
+    {
+        // Behind the folder record's end field, still inside the record that holds the folder.
+        const size_t length = 8 + (size_t)GetBigEndian(bytes, at + 4);
+        if (at + length > bytes.size())
+            return Bytes();
+        const Bytes field(bytes.begin() + at, bytes.begin() + at + length);
+        bytes.erase(bytes.begin() + at, bytes.begin() + at + length);
+        const char end[] = "DIEN";
+        auto after = std::search(bytes.begin() + at, bytes.end(), end, end + 4);
+        if (after == bytes.end())
+            return Bytes();
+        bytes.insert(after + 8, field.begin(), field.end());
+        break;
+    }
+    }
+    return bytes;
 }

@@ -66,3 +66,16 @@ struct GrowthReport
 };
 GrowthReport ExpectLinearGrowth(const std::string& what, int n,
                                 const std::function<RecordsReader(int count, int copy)>& prepare);
+
+// Damage to the entry list of one folder record of a catalog: the list's tag renamed, the list
+// moved behind the folder record's end, or its count set to another value. folder counts the
+// folder records in file order from 0; empty when the catalog has no such folder.
+enum ChildrenDamage
+{
+    kChildrenTagRenamed,
+    kChildrenMoved,
+    kChildrenRecounted,
+};
+Bytes WithDamagedChildren(const Bytes& catalog, int folder, ChildrenDamage damage, DWORD count = 0);
+// The count of the entry list of a folder record; 0 when there is no such folder.
+DWORD ChildrenCount(const Bytes& catalog, int folder);

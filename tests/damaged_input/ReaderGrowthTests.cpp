@@ -24,6 +24,7 @@
 #include "ObjectInfoClass.h"
 #include "ObjectSetArrayClass.h"
 #include "ObjectSetInfoClass.h"
+#include "ScheduleInfoClass.h"
 #include "TaggedRecordEncoding.h"
 
 namespace
@@ -394,3 +395,106 @@ TEST_F(ReaderGrowth, FieldRepeatedInDocumentsAndHistoriesCostsWhatItCostsInCatal
     }
 }
 
+
+namespace
+{
+// A schedule image as the schedule store writes it, with a saved password.
+Bytes StoredScheduleImage()
+{
+    ScheduleInfoClass schedule;
+    schedule.m_name = "Nightly";
+    schedule.m_backupName = "Documents";
+    schedule.m_hardDiskPath = "C:\\Backups";
+    schedule.m_kind = SCHEDULE_KIND_WEEKLY;
+    schedule.m_savePassword = 1;
+    schedule.m_password.Resize(32);
+    for (int i = 0; i < 32; ++i)
+        schedule.m_password.m_buffer[i] = (char)(i * 7 + 1);
+    return Serialized(schedule);
+}
+
+// The image's own fields between its start and end fields, each whole (tag, size, value).
+std::vector<Bytes> ScheduleImageFields(const Bytes& image, size_t& firstField)
+{
+    std::vector<Bytes> fields;
+    const char start[] = "SIST";
+    auto at = std::search(image.begin(), image.end(), start, start + 4);
+    if (at == image.end())
+        return fields;
+    size_t offset = (size_t)(at - image.begin()) + 8;
+    firstField = offset;
+    while (offset + 8 <= image.size() && !std::equal(image.begin() + offset, image.begin() + offset + 4, "SIEN"))
+    {
+        const size_t size = ((size_t)image[offset + 4] << 24) | ((size_t)image[offset + 5] << 16) |
+                            ((size_t)image[offset + 6] << 8) | image[offset + 7];
+        if (offset + 8 + size > image.size())
+            return std::vector<Bytes>();
+        fields.emplace_back(image.begin() + offset, image.begin() + offset + 8 + size);
+        offset += 8 + size;
+    }
+    return fields;
+}
+
+ReadRecords ReadScheduleImage(const std::shared_ptr<Bytes>& image)
+{
+    std::shared_ptr<ScheduleInfoClass> schedule(new ScheduleInfoClass);
+    CMemFile file(image->data(), (UINT)image->size(), 0);
+    try
+    {
+        CArchive ar(&file, CArchive::load, 4096);
+        schedule->Serialize(ar);
+        ar.Close();
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+        return nullptr;
+    }
+    return schedule;
+}
+}
+
+// Every field of a schedule image repeated: 1,000 repeats of any field take a small part of a second
+// (the saved password, whose opening is dear, is opened once, for the last of its fields), and the
+// time grows linearly with the repeats.
+TEST(ReaderGrowthOfSchedules, FieldRepeatedInAScheduleImageIsReadInLinearTime)
+{
+    const Bytes image = StoredScheduleImage();
+    size_t firstField = 0;
+    const std::vector<Bytes> fields = ScheduleImageFields(image, firstField);
+    ASSERT_GE(fields.size(), 20u);
+    bool password = false;
+    for (const Bytes& field : fields)
+    {
+        const std::string tag(field.begin(), field.begin() + 4);
+        password = password || tag == "SIPW";
+        auto repeated = [&](int count) {
+            std::shared_ptr<Bytes> bytes(new Bytes(image.begin(), image.begin() + firstField));
+            for (int i = 0; i < count; ++i)
+                bytes->insert(bytes->end(), field.begin(), field.end());
+            bytes->insert(bytes->end(), image.begin() + firstField, image.end());
+            return bytes;
+        };
+        // The least processor time of three reads of the image with the field repeated.
+        auto seconds = [&](int count) {
+            const std::shared_ptr<Bytes> bytes = repeated(count);
+            double least = 1e9;
+            for (int round = 0; round < 3; ++round)
+            {
+                const double start = ThreadSeconds();
+                EXPECT_TRUE(ReadScheduleImage(bytes) != nullptr) << tag << " repeated " << count << " times";
+                least = std::min(least, ThreadSeconds() - start);
+            }
+            return least;
+        };
+        const double thousand = seconds(1000);
+        EXPECT_LT(thousand, 0.25) << tag << " repeated 1,000 times: " << thousand << " s of processor time";
+        // Where the reads take long enough to measure, 4 times the repeats take about 4 times as long.
+        const double atN = seconds(16000), at4N = seconds(64000);
+        printf("[ growth   ] schedule image: %s repeated 1000: %6.1f ms, 16000: %6.1f ms, 64000: %6.1f ms\n",
+               tag.c_str(), thousand * 1000, atN * 1000, at4N * 1000);
+        if (at4N >= 0.05)
+            EXPECT_LT(at4N, 6 * std::max(atN, 0.01)) << tag;
+    }
+    EXPECT_TRUE(password) << "the image holds no saved password";
+}

@@ -254,6 +254,7 @@ TEST_F(RestoreChecks, CatalogThatLostFilesToDamageEndsWithAnError)
         const char* what;
         Bytes catalog;
         const char* leftOut;
+        int unreached;   // entries that the log counts as unreached, none named
     };
     // Each tag change flips one bit of one letter.
     const Case cases[] = {
@@ -265,11 +266,24 @@ TEST_F(RestoreChecks, CatalogThatLostFilesToDamageEndsWithAnError)
         {"the file set list's tag", WithTag("FAFS", "FAFW"), "1 files"},
         {"the file set's in-use flag tag", WithTag("FSED", "FSEL"), "1 files"},
         {"the file set's source path tag", WithTag("FSPA", "FSPE"), "1 files"},
-        {"the object set's tag", WithTag("OFIO", "OFIM"), "1 files"},
+        // The top object of the lost entry and the three objects below it.
+        {"the object set's tag", WithTag("OFIO", "OFIM"), "4 files", 3},
         {"the top folder named otherwise than its source path", Changed("DIDN", "src", 2, {'d'}), "1 files"},
+        // A folder's list of entries (folder 0 is the top folder "src", 1 is "keep").
+        {"the top folder's entry list tag renamed", WithDamagedChildren(m_catalogBytes, 0, kChildrenTagRenamed),
+         "3 files", 3},
+        {"a folder's entry list tag renamed", WithDamagedChildren(m_catalogBytes, 1, kChildrenTagRenamed), "2 files", 2},
+        {"the top folder's entry list moved behind its end", WithDamagedChildren(m_catalogBytes, 0, kChildrenMoved),
+         "3 files", 3},
+        {"a folder's entry list moved behind its end", WithDamagedChildren(m_catalogBytes, 1, kChildrenMoved),
+         "2 files", 2},
+        {"a folder's entry count one less", WithDamagedChildren(m_catalogBytes, 1, kChildrenRecounted, 1), "1 files", 1},
+        {"a folder's entry count 0", WithDamagedChildren(m_catalogBytes, 1, kChildrenRecounted, 0), "2 files", 2},
     };
+    ASSERT_EQ(2u, ChildrenCount(m_catalogBytes, 1));
     for (const Case& c : cases)
     {
+        ASSERT_FALSE(c.catalog.empty()) << c.what;
         RemoveDirectoryTree(m_out);
         const Restored restored = Restore(c.catalog, kGoOn);
         const std::string seen = Join(restored.seen);
@@ -278,6 +292,13 @@ TEST_F(RestoreChecks, CatalogThatLostFilesToDamageEndsWithAnError)
             << c.what << "\n" << seen;
         EXPECT_EQ(std::string::npos, seen.find("completed successfully")) << c.what << "\n" << seen;
         EXPECT_NE(std::string::npos, restored.log.find("Restore ended incomplete on")) << c.what << "\n" << restored.log;
+        const size_t line = restored.log.find("The backup catalog is damaged: ");
+        if (c.unreached == 0)
+            EXPECT_EQ(std::string::npos, line) << c.what << "\n" << restored.log;
+        else
+            EXPECT_EQ(std::to_string(c.unreached) + " files",
+                      line == std::string::npos ? std::string() : restored.log.substr(line + 31, 7))
+                << c.what << "\n" << restored.log;
     }
     // A drive root's folder is the one object a bit may mark as a root: clearing that bit on a
     // folder that is no root changes nothing.

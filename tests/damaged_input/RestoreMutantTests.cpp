@@ -65,6 +65,35 @@ void ListAll(const CString& root, const CString& relative, std::map<std::string,
     } while (::FindNextFileA(find, &data));
     ::FindClose(find);
 }
+
+// Damage to each folder's list of entries: its tag renamed, the list moved behind the folder
+// record's end, its count set to 0, one less and one more.
+void AddChildrenMutants(const Bytes& catalog, std::vector<Mutant>& mutants)
+{
+    for (int folder = 0; !WithDamagedChildren(catalog, folder, kChildrenTagRenamed).empty(); ++folder)
+    {
+        const DWORD count = ChildrenCount(catalog, folder);
+        const struct
+        {
+            const char* what;
+            ChildrenDamage damage;
+            DWORD count;
+        } kinds[] = {{"entry list tag renamed", kChildrenTagRenamed, 0},
+                     {"entry list moved behind the folder's end", kChildrenMoved, 0},
+                     {"entry count 0", kChildrenRecounted, 0},
+                     {"entry count one less", kChildrenRecounted, count - 1},
+                     {"entry count one more", kChildrenRecounted, count + 1}};
+        for (const auto& kind : kinds)
+        {
+            if (kind.damage == kChildrenRecounted && (kind.count == count || (count == 0 && kind.count > count + 1)))
+                continue;
+            Mutant mutant;
+            mutant.what = "folder " + std::to_string(folder) + ": " + kind.what;
+            mutant.bytes = WithDamagedChildren(catalog, folder, kind.damage, kind.count);
+            mutants.push_back(mutant);
+        }
+    }
+}
 }
 
 TEST(DamagedBackups, RestoreNeverReportsSuccessForAWrongTreeNorWritesOutsideItsFolder)
@@ -121,12 +150,18 @@ TEST(DamagedBackups, RestoreNeverReportsSuccessForAWrongTreeNorWritesOutsideItsF
     std::map<std::string, ULONGLONG> before;
     ListAll(root.Path(), "", before);
 
-    int runs = 0, succeeded = 0, incomplete = 0, stopped = 0;
+    int runs = 0, succeeded = 0, incomplete = 0, stopped = 0, succeededWithLoss = 0;
     DWORD slowest = 0;
     for (const Target& target : targets)
     {
-        const std::vector<Mutant> mutants =
+        std::vector<Mutant> mutants =
             MakeMutants(target.seed, kRestoreMutants * target.share / 10, 11 + target.share, target.tagged);
+        if (&target == &targets[0])
+        {
+            const size_t before = mutants.size();
+            AddChildrenMutants(target.seed, mutants);
+            EXPECT_LE(before + 9, mutants.size());   // the three folders' lists at least
+        }
         for (size_t n = 0; n < mutants.size(); ++n)
         {
             const Mutant& mutant = mutants[n];
@@ -171,6 +206,8 @@ TEST(DamagedBackups, RestoreNeverReportsSuccessForAWrongTreeNorWritesOutsideItsF
             {
                 ++succeeded;
                 EXPECT_TRUE(same) << target.name << ", " << mutant.what << ": a different tree restored as a success";
+                if (!same)
+                    ++succeededWithLoss;
             }
             else if (param.jobResult == 1)
             {
@@ -183,9 +220,11 @@ TEST(DamagedBackups, RestoreNeverReportsSuccessForAWrongTreeNorWritesOutsideItsF
             RemoveDirectoryTree(out);
         }
     }
-    printf("[ mutants  ] %-22s %5d restores: %d succeeded with the source's tree, %d incomplete, %d stopped; "
-           "slowest %lu ms\n",
-           "damaged backup", runs, succeeded, incomplete, stopped, (unsigned long)slowest);
+    printf("[ mutants  ] %-22s %5d restores: %d succeeded with the source's tree, %d with another, %d incomplete, "
+           "%d stopped; slowest %lu ms\n",
+           "damaged backup", runs, succeeded - succeededWithLoss, succeededWithLoss, incomplete, stopped,
+           (unsigned long)slowest);
+    EXPECT_EQ(0, succeededWithLoss);
     SetWorkingDirectoryProvider(NULL);
 
     // The log copies the runs left in the user's documents.

@@ -267,6 +267,62 @@ TEST_F(DiscBackup, IncrementalBackupAppendsASessionToTheDvdPlusR)
     EXPECT_EQ(firstTree.at("docs\\notes.txt"), before.files.at("docs\\notes.txt").data);
 }
 
+// A CD-R whose first session left about 41 MiB: a 3 MB incremental backup and its closing files
+// fit, and go onto the disc as its second session without asking for another disc (the room the
+// sessions' lead-in and lead-out take is counted once, by the recorder).
+TEST_F(DiscBackup, IncrementalBackupFillsANearlyFullCdR)
+{
+    for (const BOOL unattended : {FALSE, TRUE})
+    {
+        SCOPED_TRACE(unattended ? "unattended" : "attended");
+        TempFolder source(unattended ? "disc-nearly-full-src-u" : "disc-nearly-full-src-a");
+        WriteBytes(source.Path("docs\\report.doc"), 200000, 1, false);
+        WriteText(source.Path("docs\\notes.txt"), "first notes");
+        if (unattended)
+        {
+            ASSERT_TRUE(Medium(m_driveFolder, "remove"));
+        }
+        // 33,000 sectors: after a small first session and the 11,400 sectors the recorder counts
+        // behind it, about 21,000 sectors (41 MiB) are free.
+        ASSERT_TRUE(Medium(m_driveFolder, "insert CD-R 33000"));
+        CMarlowenDocData document;
+        MakeDiscDocument(document, {source.Path()}, kPassThroughCompression, kPassThroughEncryption, NULL);
+        m_host.backupMode = 0;
+        m_host.showMessages = TRUE;
+        m_host.askQuestions = TRUE;
+        const BackupRun full = Run(document, {{kSucceeded, 610, nullptr}});
+        ASSERT_EQ(0, full.jobResult) << Join(full.seen);
+        EXPECT_EQ(1, MediumValue("Sessions", 0));
+
+        ::Sleep(1100);
+        WriteBytes(source.Path("docs\\added.bin"), 3 * 1000 * 1000, 3, false);
+        m_host.backupMode = 1;
+        m_host.showMessages = !unattended;
+        m_host.askQuestions = !unattended;
+        ASSERT_TRUE(Medium(m_driveFolder, "close"));
+        const BackupRun incremental = Run(document, {{kSucceeded, 610, nullptr}});
+        m_host.showMessages = TRUE;
+        m_host.askQuestions = TRUE;
+        ASSERT_EQ(0, incremental.jobResult) << Join(incremental.seen);
+        EXPECT_EQ("", Unexpected(incremental));
+        EXPECT_EQ(2, MediumValue("Sessions", 0)) << "the incremental backup is the disc's second session";
+        EXPECT_EQ(0, document.header.backupNumber) << "still the first disc";
+        EXPECT_EQ(2, document.history->GetCount());
+
+        TempFolder newest(unattended ? "disc-nearly-full-newest-u" : "disc-nearly-full-newest-a");
+        CopyDisc(0, newest.Path());
+        const std::map<std::string, std::string> tree = ReadTree(source.Path());
+        const CatalogContents catalog = ReadNewestCatalog(newest.Path("Test Set Data"), source.Path(), NULL);
+        ASSERT_EQ(tree.size(), catalog.files.size());
+        for (const auto& file : tree)
+        {
+            auto found = catalog.files.find(file.first);
+            ASSERT_TRUE(found != catalog.files.end()) << file.first;
+            EXPECT_TRUE(found->second.data == file.second) << file.first;
+        }
+    }
+}
+
 // A DVD+R holds a backup and, above it, a UDF session that carries the set's files: our own
 // UDF 1.02 session is taken as the disc's contents; one of another program, or of another UDF
 // revision, refuses the disc as a failure of the engine, and nothing is recorded on it.

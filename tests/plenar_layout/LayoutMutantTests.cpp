@@ -67,7 +67,8 @@ enum EntryOrder { kReversed, kShuffled, kOneNameRepeated };
 // A project file whose data node holds n entries of an earlier session, saved in name order
 // and then put in the given order; the entry records are the last n records before the
 // terminator.
-std::vector<BYTE> ProjectOfEntries(const std::string& path, int nEntries, EntryOrder order)
+std::vector<BYTE> ProjectOfEntries(const std::string& path, int nEntries, EntryOrder order,
+                                   const char* pszSecondName = NULL)
 {
     CLayoutAppState state;
     state.SetFileSystemType(kFsJoliet);
@@ -102,9 +103,41 @@ std::vector<BYTE> ProjectOfEntries(const std::string& path, int nEntries, EntryO
         std::swap(records[i], records[(size_t)i * 7919 % nEntries]);
     for (int i = 0; order == kOneNameRepeated && i < nEntries; ++i)
         strcpy((char*)&records[i][32], "same.dat");
+    if (pszSecondName != NULL && nEntries > 1)
+        strcpy((char*)&records[1][32], pszSecondName);
     for (int i = 0; i < nEntries; ++i)
         std::copy(records[i].begin(), records[i].end(), bytes.begin() + nFirst + (size_t)i * kMutantEntryRecordSize);
     return bytes;
+}
+
+// A project file whose data node holds n folders, each a folder entry and a node of its own.
+std::vector<BYTE> ProjectOfFolders(const std::string& path, int nFolders)
+{
+    CLayoutAppState state;
+    state.SetFileSystemType(kFsJoliet);
+    state.SetProjectType(kProjectData);
+    CScriptedHost host;
+    CTestDoc doc(&state, &host);
+    EXPECT_TRUE(doc.OnNewDocument());
+    CTreeData* pData = doc.FindNode(doc.m_nDataNodeId);
+    {
+        CPlenarDoc::NameIndexScope names(doc);
+        for (int i = 0; i < nFolders; ++i) {
+            char szName[32];
+            sprintf(szName, "folder %05d", i);
+            WIN32_FIND_DATAA fd = MakeFindData(szName, 0, TRUE);
+            CTreeData* pNode = doc.CreateFolderNode(pData, fd);
+            CListData* pEntry = doc.AddEntry(pData->m_nId, pData->m_nEntryCount, &fd, kEntryFolder, "", 0, "");
+            EXPECT_NE(nullptr, pEntry);
+            if (pEntry == NULL)
+                break;
+            doc.LinkFolderEntry(pNode, pEntry);
+            EXPECT_GE(doc.InsertEntrySorted(pData, pEntry, 1), 0);
+            ++pData->m_nEntryCount;
+        }
+    }
+    SaveDocument(doc, path);
+    return ReadBytes(path);
 }
 
 } // namespace
@@ -193,3 +226,57 @@ TEST_F(LayoutMutantTest, FolderOfTwentyThousandEntriesIsReadInLinearTime)
     printf("[ large    ] project of %d entries in one folder read in %lu ms of processor time\n", kEntries, (unsigned long)elapsed);
 }
 
+
+// A data node of many folders, each with a node of its own, is read in time linear in their
+// count: each node finds its parent and its folder entry without a scan.
+TEST_F(LayoutMutantTest, FolderNodesAreReadInTimeLinearInTheirCount)
+{
+    ExpectLinearGrowth("project folder nodes", 10000, [&](int n, int copy) -> RecordsReader {
+        char szName[64];
+        sprintf(szName, "folders-%d-%d.pfl", n, copy);
+        const std::string path = m_tree.Path(szName);
+        // The first copy is made, the others copied from it.
+        sprintf(szName, "folders-%d-0.pfl", n);
+        if (copy == 0)
+            ProjectOfFolders(path, n);
+        else
+            EXPECT_TRUE(::CopyFileA(m_tree.Path(szName).c_str(), path.c_str(), FALSE));
+        return [=]() -> ReadRecords {
+            std::shared_ptr<OpenedLayout> opened(new OpenedLayout);
+            opened->doc.reset(new CTestDoc(&opened->state, &opened->host));
+            if (!opened->doc->OnOpenDocument(path.c_str()))
+                return nullptr;
+            CTreeData* pRead = opened->doc->FindNode(opened->doc->m_nDataNodeId);
+            if (pRead == NULL || pRead->m_entries.GetCount() != n)
+                return nullptr;
+            // Every folder entry knows its node, and the node is there.
+            int linked = 0;
+            for (POSITION pos = pRead->m_entries.GetHeadPosition(); pos != NULL;) {
+                const CListData* pEntry = pRead->m_entries.GetNext(pos);
+                linked += pEntry->m_nFolderId > 1 ? 1 : 0;
+            }
+            return linked == n && opened->doc->m_nodeList.GetCount() >= n ? opened : nullptr;
+        };
+    });
+}
+
+// An entry whose name Windows reads otherwise (a stream, a reserved character, a trailing dot or
+// space, a control character) makes the project file damaged: it is refused whole.
+TEST_F(LayoutMutantTest, EntryNamedAgainstTheNameRuleIsRefused)
+{
+    const struct {
+        const char* pszName;
+        bool bOpens;
+    } cases[] = {
+        {"entry x0001.dat", true}, {"entry:0001.dat", false}, {"entry*0001.dat", false},
+        {"entry?0001.dat", false}, {"entry|0001.dat", false}, {"entry<0001.dat", false},
+        {"entry\"0001.dat", false}, {"entry 0001.da.", false}, {"entry 0001.da ", false},
+        {"entry\x01" "0001.dat", false}, {"nul.dat", false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<BYTE> bytes = ProjectOfEntries(m_tree.Path("named.pfl"), 3, kReversed, c.pszName);
+        EXPECT_EQ(c.bOpens, Open(bytes)) << c.pszName;
+        if (!c.bOpens)
+            EXPECT_EQ(std::vector<UINT>({kTxtOpenRefused}), m_pOpenHost->m_messages) << c.pszName;
+    }
+}

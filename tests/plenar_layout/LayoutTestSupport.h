@@ -45,6 +45,8 @@ class CTestDoc : public CPlenarDoc
 {
 public:
     CTestDoc(CLayoutAppState* pState, CLayoutHost* pHost) : CPlenarDoc(pState, pHost) {}
+    using CPlenarDoc::CreateFolderNode;
+    using CPlenarDoc::LinkFolderEntry;
     int GetTreeViewState() override { return m_nTreeState; }
     void ReportSaveLoadException(LPCTSTR, CException* e, BOOL, UINT) override
     {

@@ -328,8 +328,9 @@ TEST_F(SessionImportTest, DamagedPathTableIsRefused)
     EXPECT_FALSE(m_state.m_bAppendAllowed);
 }
 
-// Names from a damaged disc that cannot stand for one item (a control character, a separator, a
-// device name, a dot name) are not taken over: a file so named is left out, a folder so named in
+// Names from a damaged disc that cannot stand for one item on Windows (a control character, a
+// separator, a device name, a dot name, a reserved character, a trailing dot or space) are not taken
+// over: a file so named is left out, a folder so named in
 // the path table refuses the session as damaged.
 TEST_F(SessionImportTest, NamesThatCannotStandForOneItemAreNotTakenOver)
 {
@@ -351,6 +352,16 @@ TEST_F(SessionImportTest, NamesThatCannotStandForOneItemAreNotTakenOver)
         {"..;1", NULL},
         {"CONSOLE.TX;1", "CONSOLE.TX"},
         {"COM10.TXT;1", "COM10.TXT"},
+        // Names Windows reads otherwise; the dot of a name without extension is no part of it.
+        {"READ:E.TXT;1", NULL},
+        {"READ*E.TXT;1", NULL},
+        {"READ?E.TXT;1", NULL},
+        {"READ|E.TXT;1", NULL},
+        {"READ<E.TXT;1", NULL},
+        {"READ\"E.TXT;1", NULL},
+        {"README.TX ;1", NULL},
+        {"README..;1", NULL},
+        {"README.;1", "README"},
     };
     auto putTree = [&]() {
         m_image.assign((size_t)kImageSectors * kSector, 0);

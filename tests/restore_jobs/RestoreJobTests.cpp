@@ -261,16 +261,22 @@ TEST_F(RestoreRun, UnattendedEveryQuestionHasItsAnswer)
 
     // A full destination ends an unattended job as failed, naming the cause; one with somebody
     // there asks (here: errors are ignored) and goes on.
+    // The line of the file says what became of the job: failed, or error ignored.
     const struct
     {
         BOOL unattended;
         int code;   // the job error, -1 for none
-    } cases[] = {{TRUE, CommonThreadErrorClass::kFailed}, {FALSE, -1}};
+        const char* line;
+    } cases[] = {{TRUE, CommonThreadErrorClass::kFailed, "job failed X:\\full.bin"},
+                 {FALSE, -1, "ignored X:\\full.bin"}};
     for (const auto& c : cases)
     {
+        const CString fullLog = m_scratch.Path("full.log");
         RestoreThreadClass thread(NULL);
         thread.SetStop(FALSE);
-        thread.ignoreErrorText = "failed --DST FILE-- (--ERROR INFO--)\n";
+        thread.ignoreErrorText = "ignored --DST FILE-- (--ERROR INFO--)\n";
+        thread.failedText = "job failed --DST FILE-- (--ERROR INFO--)\n";
+        ASSERT_TRUE(thread.logFile.Open(fullLog, CFile::modeCreate | CFile::modeWrite));
         thread.unattended = c.unattended;
         thread.ignoreErrors = !c.unattended;
         int code = -1;
@@ -285,6 +291,10 @@ TEST_F(RestoreRun, UnattendedEveryQuestionHasItsAnswer)
         EXPECT_EQ(c.code, code) << c.unattended;
         EXPECT_EQ(19, thread.reason);
         EXPECT_EQ(1, thread.errorCount);
+        thread.logFile.Close();
+        const std::vector<unsigned char> logged = ReadBytes(fullLog);
+        const std::string text(logged.begin(), logged.end());
+        EXPECT_EQ(0u, text.find(c.line)) << text;
     }
 }
 

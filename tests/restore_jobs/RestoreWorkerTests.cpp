@@ -521,3 +521,74 @@ TEST_F(RestoreWorker, OneTwoAndEightThreadsRestoreTheSameFilesQuestionsAndLog)
         EXPECT_EQ(firstLog, logged);
     }
 }
+
+// A file another program holds open is asked about; "Yes" restores it, also where the holder does
+// not share deletion and the restore cannot replace the file by a rename: the backed-up bytes are
+// written into the held file. "No" keeps it as it was.
+TEST_F(RestoreWorker, FileHeldByAnotherProgramIsRestoredWhenTheUserSaysYes)
+{
+    TempFolder source("rw-src-held");
+    TempFolder destination("rw-dest-held");
+    TempFolder restored("rw-out-held");
+    WriteText(CombinePath(source.Path(), "docs\\held.txt", 0), "the backed-up contents of the held file");
+    SetWriteTime(CombinePath(source.Path(), "docs\\held.txt", 0), 2024, 3, 1, 9);
+    WriteText(CombinePath(source.Path(), "docs\\other.txt", 0), "other");
+    CMarlowenDocData document;
+    MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindNoEncryption, NULL);
+    TestJobHost host;
+    ASSERT_EQ(0, RunBackup(document, host, kBackupGood).jobResult);
+    // The held file is older than the backed-up one: it is replaced without the overwrite question.
+
+    const DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    const struct
+    {
+        const char* what;
+        DWORD share;
+        int answer;   // 611 Yes, 610 No
+        const char* expected;
+        int jobResult;
+    } cases[] = {
+        {"held with delete sharing, Yes", kShareReadWrite | FILE_SHARE_DELETE, 611,
+         "the backed-up contents of the held file", 0},
+        {"held without delete sharing, Yes", kShareReadWrite, 611, "the backed-up contents of the held file", 0},
+        {"held without delete sharing, No", kShareReadWrite, 610, "a longer text that another program had open there", 1},
+    };
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        CString target;
+        target.Format("%s\\round%d", (const char*)restored.Path(), ++round);
+        const CString held = CombinePath(CombinePath(target, ToStoredPath(source.Path()), 0), "docs\\held.txt", 0);
+        WriteText(held, "a longer text that another program had open there");
+        SetWriteTime(held, 2001, 1, 1, 1);
+        RestoreRunResult run;
+        {
+            OtherProcessHolder holder(held, c.share);
+            ASSERT_TRUE(holder.IsHolding()) << c.what;
+            run = RunRestore(document, host, 0, target, NULL,
+                             {{"is in use by another program", c.answer, false},
+                              {"could not be restored", 611, false},
+                              {"is incomplete", 610, false},
+                              {"restore", 610, false}});
+            // Still held: what the holder now reads.
+            EXPECT_EQ(c.expected, ReadShared(held)) << c.what;
+        }
+        EXPECT_EQ(c.expected, ReadShared(held)) << c.what;
+        const std::string seen = Join(run.seen);
+        EXPECT_EQ(c.jobResult, run.jobResult) << c.what << "\n" << seen;
+        EXPECT_NE(std::string::npos, seen.find("is in use by another program")) << c.what << "\n" << seen;
+        EXPECT_EQ("other", ReadAll(CombinePath(CombinePath(target, ToStoredPath(source.Path()), 0), "docs\\other.txt", 0)))
+            << c.what;
+        if (c.jobResult == 0)
+        {
+            FileAttributeInfo info;
+            ASSERT_TRUE(GetFileAttributeInfo(held, info));
+            EXPECT_EQ(2024, info.lastWriteTime.m_year) << c.what;
+        }
+        // Neither the temporary file nor the copy of the old bytes stays.
+        const std::map<std::string, std::string> left = ReadTree(target);
+        for (const auto& file : left)
+            EXPECT_EQ(std::string::npos, file.first.find("~FR")) << c.what << ": " << file.first;
+        RemoveLogCopies(target);
+    }
+}

@@ -20,6 +20,7 @@
 #include "FilePath.h"
 #include "FileSystem.h"
 #include "HandOverMapping.h"
+#include "RegistryKeyHolder.h"
 #include "ScheduleArrayClass.h"
 #include "ScheduleHolderClass.h"
 #include "ScheduleInfoClass.h"
@@ -904,4 +905,64 @@ TEST_F(ScheduledDiscRun, UnattendedRunEndsByItselfAtAFullOrUnwritableDisc)
         WriteText(CombinePath(m_source, "notes.txt", 0), "first notes");
         ASSERT_TRUE(m_disc.Medium(m_disc.m_driveFolder, "remove"));
     }
+}
+
+// A daemon that ends while the backup application runs its job never sees the result: at its next
+// start it completes the run's log entry from the set's history, once the application has ended.
+// A run after which the history holds no new backup is logged as not completed.
+TEST_F(ScheduledRun, RunOfADaemonThatEndedIsCompletedAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(BackUpSetOnce(kConvertKindNoEncryption));
+    WriteText(CombinePath(m_source, "notes.txt", 0), "changed notes");
+    Store({MakeSchedule(901, "Cut short", 2)});
+    {
+        ProgramProcess daemon;
+        ASSERT_TRUE(StartDaemon(daemon));
+        CDaemonFileMappingClass record;
+        ASSERT_TRUE(WaitUntil("the job taken by the application", [&] {
+            return ReadHandOverRecord(record) && record.m_taken;
+        }, kRunLimit)) << AddedLog();
+        ::TerminateProcess(daemon.info.hProcess, 9);
+        EXPECT_NE(-1, daemon.WaitForExit());
+    }
+    ASSERT_TRUE(WaitUntil("the backup made and the application ended", [&] {
+        if (BackupCount() != 2)
+            return false;
+        HANDLE mutex = ::OpenMutexA(SYNCHRONIZE, FALSE, kApplicationMutex);
+        if (mutex != NULL)
+            ::CloseHandle(mutex);
+        return mutex == NULL;
+    }, kRunLimit));
+    const std::string cut = AddedLog();
+    EXPECT_EQ(1, Count(cut, "Started the backup of \"Nightly Set\"")) << cut;
+    EXPECT_EQ(0, Count(cut, "completed the backup")) << cut;
+    EXPECT_EQ(2, BackupCount()) << cut;
+
+    const std::string log = RunDaemon();
+    EXPECT_EQ(1, Count(log, "completed the backup of \"Nightly Set\" (schedule \"Cut short\")")) << log;
+    EXPECT_EQ(0, Count(log, "Started the backup")) << log;
+    // Completed once: a third start has nothing to add.
+    EXPECT_EQ(0, Count(RunDaemon(), "the backup of")) << "a second completion";
+
+    // A run handed over after the set's last backup, whose application ended without one.
+    RegistryKeyHolder key;
+    ASSERT_TRUE(key.Create(CString(kScheduleKey) + "\\Handed Over Run"));
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    CString stamp;
+    stamp.Format("%04u%02u%02u%02u%02u%02u", now.wYear + 1, now.wMonth, now.wDay > 28 ? 28 : now.wDay, now.wHour,
+                 now.wMinute, now.wSecond);
+    const DWORD id = 902, setId = static_cast<DWORD>(m_setId);
+    ::RegSetValueExA(key.m_hKey, "ScheduleId", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&id), sizeof(id));
+    ::RegSetValueExA(key.m_hKey, "SetId", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&setId), sizeof(setId));
+    const std::pair<const char*, CString> texts[] = {{"BackupName", kSetName},
+                                                     {"ScheduleName", "Without a backup"},
+                                                     {"HardDiskPath", m_destinationFolder},
+                                                     {"HandedOver", stamp}};
+    for (const auto& text : texts)
+        ::RegSetValueExA(key.m_hKey, text.first, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.second.GetString()),
+                         static_cast<DWORD>(text.second.GetLength() + 1));
+    const std::string missing = RunDaemon();
+    EXPECT_EQ(1, Count(missing, "could not complete the backup of \"Nightly Set\" (schedule \"Without a backup\")"))
+        << missing;
 }

@@ -380,7 +380,10 @@ void BackupWorker::Prepare()
     // 7 - 8: the log.
     m_job.EnableCancelButton(FALSE);
     m_job.SetStatusMessage("IDS_BACKUP_MESSAGE_INITIALIZING_FILE_INFORMATION", NULL, TRUE);
-    m_job.logFile.Open(m_logPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    // A log that cannot be made is named as the cause, not left to the first write.
+    if (!m_job.logFile.Open(m_logPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+        Fail(kPendingCreateFolder, CommonThreadErrorClass::kFailed, "IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_CREATE_LOG_FILE",
+             "--FILE NAME--", m_logPath);
     m_job.WriteLog(DateLine("IDS_LOG_START_BACKUP", m_backupDate) + "\r\n");
 
     // 9 - 10: overlaps and the file sets in the log.

@@ -67,6 +67,7 @@ DiscDirectoryClass* AnalyseDataDisc(DiscReadMedium* disc, DiscCallbackClass* cal
     SetMaximumReadSpeed(disc);
     for (; session >= 1; --session) {
         disc->m_volumeIdentifier.Empty();
+        disc->m_leftOutNames.RemoveAll();
         disc->m_bOwnUdf = FALSE;
         disc->m_udfRevision = 0;
         {
@@ -80,6 +81,7 @@ DiscDirectoryClass* AnalyseDataDisc(DiscReadMedium* disc, DiscCallbackClass* cal
             }
         }
         CheckStopped(callback);
+        disc->m_leftOutNames.RemoveAll();
         {
             IsoParseClass iso(disc, callback);
             if (iso.Parse(session, tree.top, depthLimit)) {

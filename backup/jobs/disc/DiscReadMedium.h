@@ -26,6 +26,9 @@ public:
     virtual int GetLastTrackSession();
 
     CString m_volumeIdentifier;
+    // The paths (relative to the disc's root) of the items the last read session holds under a name
+    // that may not be written on Windows, and which were left out of its tree.
+    CStringArray m_leftOutNames;
     BOOL m_bOwnUdf;
     WORD m_udfRevision;
 

@@ -194,10 +194,13 @@ BOOL IsoParseClass::ReadPathTable(DWORD tableSector, DWORD tableSize, BOOL bigEn
                     delete entry;
                     throw StatusError::Failure;
                 }
-                // A name that is no plain item name (a control character, a separator, a device
-                // name) leaves the folder and everything below it out; the numbering stays.
-                entry->refused = entries.GetItem(parentIndex)->refused || !IsPlainItemName(text);
+                // A name that may not be written on Windows leaves the folder and everything below
+                // it out; the numbering stays.
+                const BOOL parentRefused = entries.GetItem(parentIndex)->refused;
+                entry->refused = parentRefused || !IsSafeRestoreName(text);
                 entry->path = entries.GetItem(parentIndex)->path;
+                if (entry->refused && !parentRefused)
+                    NoteLeftOut(entry->path, text);
                 AppendPath(entry->path, text, kTrailingAsIs);
                 if (depthLimit >= 0 && CountPathComponents(entry->path) > depthLimit) {
                     delete entry;
@@ -276,8 +279,12 @@ BOOL IsoParseClass::ReadDirectory(const IsoPathTableInfo& entry, BOOL bigEndian,
             CString text;
             name.GetName(text);
             int semicolon = text.Find(';');
-            if (semicolon >= 0)
+            if (semicolon >= 0) {
                 text = text.Left(semicolon);
+                // "NAME.;1": the separator a file name without extension keeps is no part of it.
+                if (!isFolder && text.GetLength() > 1 && text.Right(1) == ".")
+                    text = text.Left(text.GetLength() - 1);
+            }
             ULONGLONG end = start + length;
             if (end > reader.GetPosition())
                 reader.Skip(end - reader.GetPosition());
@@ -301,8 +308,10 @@ BOOL IsoParseClass::ReadDirectory(const IsoPathTableInfo& entry, BOOL bigEndian,
             }
             if (reader.GetLength() == 0 || text.IsEmpty())
                 throw StatusError::Failure;
-            if (!IsPlainItemName(text))
+            if (!IsSafeRestoreName(text)) {
+                NoteLeftOut(folder->GetRelativePath(), text);
                 continue;
+            }
             DiscDirectoryClass* node =
                 folder->AddVirtualChild(text, isFolder ? 0 : 1, isFolder ? 0 : size, 0, extent);
             node->m_attributes = attributes;

@@ -25,8 +25,9 @@ const char kDefaultVolumeLabel[] = "MYDATA";
 const int kDefaultCacheSize = 0x800000;
 const int kFileSystemKind = 5;
 const WORD kOwnUdfRevision = 0x102;
+// The first session's lead-in and lead-out, which the free room of a blank disc still holds; the
+// recorder counts those of a further session out of an appendable disc's free room itself.
 const ULONGLONG kReservedSectorsBlank = 11250;
-const ULONGLONG kReservedSectorsRecorded = 6750;
 
 enum { kResultNoDisc = 6, kResultDriveNotFound = 7, kResultCreateFolder = 22, kResultEngine = 13 };
 
@@ -347,6 +348,13 @@ BOOL OVEngineFunctionClass::ReadExistingDisc(int analysis)
             ShowAlert("IDS_MESSAGEBOX_BACKUP_JOB_FAILED_TO_READ_DISC", MB_OK);
         return FALSE;
     }
+    // Items whose names may not be written on Windows are not in the tree: the log names them.
+    CommonThreadClass* job = callbackContext != NULL ? callbackContext->thread : NULL;
+    for (INT_PTR i = 0; job != NULL && i < m_reader->m_leftOutNames.GetSize(); ++i) {
+        CString line = job->GetExtString(0, "IDS_LOG_DISC_NAME_LEFT_OUT");
+        line.Replace("--FILE NAME--", m_reader->m_leftOutNames[i]);
+        job->WriteJobLogLine(line);
+    }
     disc->m_strVolumeIdentifier = m_reader->m_volumeIdentifier;
     disc->m_bOwnUdf = m_reader->m_bOwnUdf;
     disc->m_wUdfRevision = m_reader->m_udfRevision;
@@ -540,7 +548,7 @@ DWORD OVEngineFunctionClass::GetAllocationUnit()
 ULONGLONG OVEngineFunctionClass::GetReservedBytes()
 {
     const BOOL blank = disc != NULL && disc->GetDiscState() == OV_DISC_BLANK;
-    return GetAllocationUnit() * (blank ? kReservedSectorsBlank : kReservedSectorsRecorded);
+    return blank ? GetAllocationUnit() * kReservedSectorsBlank : 0;
 }
 
 BOOL OVEngineFunctionClass::IsTestWriteOnly() const

@@ -1,6 +1,7 @@
 #include "ParseDatadiscClass.h"
 
 #include "DiscCallbackClass.h"
+#include "DiscReadMedium.h"
 
 ParseDatadiscClass::ParseDatadiscClass(DiscReadMedium* medium, DiscCallbackClass* callback)
     : m_medium(medium), m_callback(callback), m_pIdentifier(NULL)
@@ -25,4 +26,24 @@ BOOL ParseDatadiscClass::WaitAndCheckStop()
     while (m_callback->IsOnHold())
         Sleep(50);
     return m_callback->IsStopRequested();
+}
+
+void ParseDatadiscClass::NoteLeftOut(const CString& folder, const CString& name)
+{
+    if (m_medium == NULL)
+        return;
+    // Control characters are shown as question marks: the log stays one line a name.
+    CString shown = name;
+    for (int i = 0; i < shown.GetLength(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(shown[i]);
+        if (c < 32 || c == 127)
+            shown.SetAt(i, '?');
+    }
+    CString relative = folder;
+    if (relative == "Root")
+        relative.Empty();
+    else if (relative.Left(5) == "Root\\")
+        relative = relative.Mid(5);
+    m_medium->m_leftOutNames.Add(relative.IsEmpty() ? shown : relative + "\\" + shown);
 }

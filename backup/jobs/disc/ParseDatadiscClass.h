@@ -21,6 +21,8 @@ public:
     const CString* GetIdentifier() const { return m_pIdentifier; }
 
 protected:
+    // A name left out of the tree, for the job's log.
+    void NoteLeftOut(const CString& folder, const CString& name);
     // Waits while the job is held; TRUE when the user asked to stop.
     BOOL WaitAndCheckStop();
 

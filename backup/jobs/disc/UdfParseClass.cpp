@@ -161,9 +161,11 @@ int UdfParseClass::OnDescriptor(const unsigned char* d, const unsigned char* dir
         if (!m_fileEntries.Lookup(Get32(directoryEntry + 12), parent))
             return 0;
         CString name = ConvertName(d + kMinimumFileIdentifier + useLength, nameLength);
-        // A name that is no plain item name leaves the item out, and with a folder everything
-        // below it: its entry is known but has no node.
-        if (parent == NULL || !IsPlainItemName(name)) {
+        // A name that may not be written on Windows leaves the item out, and with a folder
+        // everything below it: its entry is known but has no node.
+        if (parent != NULL && !IsSafeRestoreName(name))
+            NoteLeftOut(parent->GetRelativePath(), name);
+        if (parent == NULL || !IsSafeRestoreName(name)) {
             DiscDirectoryClass* none = NULL;
             m_fileEntries.SetAt(Get32(d + 24), none);
             return 1;

@@ -111,13 +111,16 @@ private:
     void RestoreEntry(CRestoreCopyFileInfoClass* list, int index);
     BOOL RestoreFolder(const CString& path, CObjectInfoClass* object);
     int RestoreFile(const CString& path, CFileInfoClass* record, BOOL& noRetry, int index);
-    // What stands at a file's target: nothing, a file to replace, or a file to keep (the overwrite
-    // mode or the user's answer); a folder there fails the entry.
-    enum Existing { kNothingThere, kReplaceExisting, kKeepExisting };
+    // What stands at a file's target: nothing, a file to replace, a file to keep (the overwrite
+    // mode or the user's answer), or a file another program holds that the user wants replaced;
+    // a folder there fails the entry.
+    enum Existing { kNothingThere, kReplaceExisting, kKeepExisting, kReplaceHeld };
     int DecideExisting(const CString& path, const CFileInfoClass* record, BOOL& noRetry);
     // Gives a decoded temporary file the target's name, deciding again when a file of the name came
     // meanwhile; FALSE when the file there is kept.
     BOOL PlaceDecoded(PendingEntry& entry);
+    // A held file whose replacement by a rename was refused: the decoded bytes are written into it.
+    void WriteIntoHeld(PendingEntry& entry, DWORD renameError);
     int AskOverwrite(const CString& path, const CFileInfoClass* record, const DateInfoClass& existing);
     BOOL AskInUse(const CString& path);
     // The full paths of the volumes of a file's pieces when a decoding thread can read them as
@@ -371,9 +374,14 @@ BOOL RestoreListRunner::PlaceDecoded(PendingEntry& entry)
     CRestoreDecodePool::Task& task = entry.task;
     int existing = entry.existing;
     const CFolderHandle* folder = task.temporaryFolder.target.get();
-    if (!PutRestoredFileInPlace(task.temporary, entry.path, existing == kReplaceExisting, folder))
+    if (!PutRestoredFileInPlace(task.temporary, entry.path, existing != kNothingThere, folder))
     {
         const DWORD error = ::GetLastError();
+        if (existing == kReplaceHeld)
+        {
+            WriteIntoHeld(entry, error);
+            return TRUE;
+        }
         // A file of the name came since the look (one this restore wrote before, in another
         // request): it is decided on as any other.
         if (existing != kNothingThere || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS))
@@ -381,13 +389,38 @@ BOOL RestoreListRunner::PlaceDecoded(PendingEntry& entry)
         existing = DecideExisting(entry.path, entry.record, entry.noRetry);
         if (existing == kKeepExisting)
             return FALSE;
-        if (!PutRestoredFileInPlace(task.temporary, entry.path, existing == kReplaceExisting, folder))
-            FailPlain();
+        if (!PutRestoredFileInPlace(task.temporary, entry.path, TRUE, folder))
+        {
+            if (existing != kReplaceHeld)
+                FailPlain();
+            WriteIntoHeld(entry, ::GetLastError());
+            return TRUE;
+        }
     }
     task.temporaryPath.Empty();
     task.temporary.Close();
     ApplyRestoredAttributes(entry.path, entry.record);
     return TRUE;
+}
+
+void RestoreListRunner::WriteIntoHeld(PendingEntry& entry, DWORD renameError)
+{
+    CRestoreDecodePool::Task& task = entry.task;
+    // Read back by its path; it stays until the entry's task goes.
+    task.temporary.Close();
+    CFileEx undoFile;
+    const CString undoPath = m_temporary->CreateIn(task.temporaryFolder, undoFile);
+    if (undoPath.IsEmpty())
+        FailEntry(renameError);
+    undoFile.Close();
+    const BOOL written = WriteIntoHeldFile(task.temporaryPath, entry.path, undoPath, entry.record);
+    const DWORD error = ::GetLastError();
+    ForceDeleteFile(undoPath);
+    if (!written)
+        FailEntry(error);
+    ForceDeleteFile(task.temporaryPath);
+    task.temporaryPath.Empty();
+    ApplyRestoredAttributes(entry.path, entry.record);
 }
 
 void RestoreListRunner::WaitWhileHeld()
@@ -709,10 +742,14 @@ int RestoreListRunner::DecideExisting(const CString& path, const CFileInfoClass*
     if (probe == INVALID_HANDLE_VALUE)
     {
         const DWORD error = ::GetLastError();
-        if ((error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) && !AskInUse(path))
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
         {
-            noRetry = TRUE;
-            FailEntry(error);
+            if (!AskInUse(path))
+            {
+                noRetry = TRUE;
+                FailEntry(error);
+            }
+            return kReplaceHeld;
         }
     }
     else

@@ -33,6 +33,61 @@ BOOL IsNameTaken(DWORD error)
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
 }
 
+// Owns a handle of the held-file write.
+class HandleOwner
+{
+public:
+    explicit HandleOwner(HANDLE handle) : m_handle(handle) {}
+    ~HandleOwner()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_handle);
+    }
+    HandleOwner(const HandleOwner&) = delete;
+    HandleOwner& operator=(const HandleOwner&) = delete;
+    HANDLE Get() const { return m_handle; }
+    BOOL IsValid() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle;
+};
+
+BOOL SeekTo(HANDLE file, ULONGLONG position)
+{
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(position);
+    return ::SetFilePointerEx(file, at, NULL, FILE_BEGIN);
+}
+
+BOOL SetSize(HANDLE file, ULONGLONG size)
+{
+    return SeekTo(file, size) && ::SetEndOfFile(file);
+}
+
+// Copies the whole of one file over the start of another, both from their start; FALSE with the
+// Win32 error.
+BOOL CopyWhole(HANDLE from, HANDLE to, std::vector<BYTE>& buffer)
+{
+    if (!SeekTo(from, 0) || !SeekTo(to, 0))
+        return FALSE;
+    for (;;)
+    {
+        DWORD read = 0;
+        if (!::ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &read, NULL))
+            return FALSE;
+        if (read == 0)
+            return TRUE;
+        DWORD written = 0;
+        if (!::WriteFile(to, buffer.data(), read, &written, NULL))
+            return FALSE;
+        if (written != read)
+        {
+            ::SetLastError(ERROR_WRITE_FAULT);
+            return FALSE;
+        }
+    }
+}
+
 void SetAttributeInfo(const CString& path, const CFileInfoClass* record)
 {
     FileAttributeInfo info;
@@ -84,6 +139,48 @@ BOOL PutRestoredFileInPlace(CFileEx& temporary, const CString& path, BOOL replac
         SetPathAttributes(path, oldAttributes);
     ::SetLastError(error);
     return FALSE;
+}
+
+BOOL WriteIntoHeldFile(const CString& temporaryPath, const CString& path, const CString& undoPath,
+                       const CFileInfoClass* record)
+{
+    const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HandleOwner held(::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, shareAll, NULL, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!held.IsValid())
+        return FALSE;
+    HandleOwner source(::CreateFileA(temporaryPath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                                     FILE_FLAG_SEQUENTIAL_SCAN, NULL));
+    if (!source.IsValid())
+        return FALSE;
+    HandleOwner undo(::CreateFileA(undoPath, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!undo.IsValid())
+        return FALSE;
+    LARGE_INTEGER oldSize, newSize;
+    if (!::GetFileSizeEx(held.Get(), &oldSize) || !::GetFileSizeEx(source.Get(), &newSize))
+        return FALSE;
+    std::vector<BYTE> buffer(0x10000);
+    if (!CopyWhole(held.Get(), undo.Get(), buffer))
+        return FALSE;
+    // The room first: a full disk then refuses the write before any old byte is overwritten.
+    if (newSize.QuadPart > oldSize.QuadPart && !SetSize(held.Get(), static_cast<ULONGLONG>(newSize.QuadPart)))
+    {
+        const DWORD error = ::GetLastError();
+        SetSize(held.Get(), static_cast<ULONGLONG>(oldSize.QuadPart));
+        ::SetLastError(error);
+        return FALSE;
+    }
+    if (!CopyWhole(source.Get(), held.Get(), buffer) || !SetSize(held.Get(), static_cast<ULONGLONG>(newSize.QuadPart)) ||
+        !SetOpenFileTimes(held.Get(), record->creationTime, record->lastWriteTime, record->lastAccessTime))
+    {
+        const DWORD error = ::GetLastError();
+        if (CopyWhole(undo.Get(), held.Get(), buffer))
+            SetSize(held.Get(), static_cast<ULONGLONG>(oldSize.QuadPart));
+        ::SetLastError(error);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 void ApplyRestoredAttributes(const CString& path, const CFileInfoClass* record)

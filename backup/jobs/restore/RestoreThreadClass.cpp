@@ -22,6 +22,7 @@ RestoreThreadClass::RestoreThreadClass(StatusThreadRecord* record)
     restoredText = GetExtString(0, "IDS_LOG_RESTORING_FILE");
     ignoreErrorText = GetExtString(0, "IDS_LOG_RESTORING_FILE_IGNORE_ERROR");
     dontIgnoreErrorText = GetExtString(0, "IDS_LOG_RESTORING_FILE_DONT_IGNORE_ERROR");
+    failedText = GetExtString(0, "IDS_LOG_RESTORING_FILE_FAILED");
     notBackedUpText = GetExtString(0, "IDS_LOG_RESTORING_FILE_NOT_BACKED_UP");
     skippedText = GetExtString(0, "IDS_LOG_RESTORING_FILE_SKIPPED");
 }
@@ -92,7 +93,9 @@ void RestoreThreadClass::ReportEntryError(const CString& path, DWORD error, BOOL
     // A full destination takes every file that follows as well: nobody is there to make room.
     if (full && unattended)
     {
-        WriteLog(ignored, path);
+        CString failed = failedText;
+        failed.Replace("--ERROR INFO--", cause);
+        WriteLog(failed, path);
         THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
     }
     if (!noRetry && !ignoreErrors && !unattended)

@@ -30,6 +30,7 @@ public:
     // Writes a log text with "--DST FILE--" replaced by the path; nothing when no log is open.
     void WriteLog(const CString& text, const CString& path);
     void WriteLogRaw(const char* text);
+    void WriteJobLogLine(const CString& line) override { WriteLogRaw(line); }
 
     // An entry that is not restored (failed, not in the backup, lost to damage, or a name that
     // may not be written): it is counted and logged by name and cause. Unless errors are ignored,
@@ -56,6 +57,7 @@ public:
     CString restoredText;        // IDS_LOG_RESTORING_FILE
     CString ignoreErrorText;     // IDS_LOG_RESTORING_FILE_IGNORE_ERROR
     CString dontIgnoreErrorText; // IDS_LOG_RESTORING_FILE_DONT_IGNORE_ERROR
+    CString failedText;          // IDS_LOG_RESTORING_FILE_FAILED: the file whose error ends the job
     CString notBackedUpText;     // IDS_LOG_RESTORING_FILE_NOT_BACKED_UP
     CString skippedText;         // IDS_LOG_RESTORING_FILE_SKIPPED
     CFileEx logFile;

@@ -93,7 +93,10 @@ private:
     void CopyLogToDocuments();
     void Precheck();
     BOOL RefuseTarget(const CString& target);
-    BOOL ReadCatalog(const DateInfoClass& date, CatalogRecords& records);
+    BOOL ReadCatalog(const DateInfoClass& date, CatalogRecords& records, DWORD* objectRecords = NULL);
+    // Objects the catalog holds that no record read reaches (a folder's list of entries lost to
+    // damage): each is an error of the job, and the log says how many there are.
+    void ReportUnreachedObjects(DWORD held, INT_PTR lostTopEntries);
     void AddCatalogToTree(CObjectInfoClass& object, CString& currentPath, BOOL takesData,
                           CBackupParseInfoClass* folderNode = NULL);
     BOOL IsComplete(const CBackupParseInfoClass& node, BOOL acceptNotBackedUp) const;
@@ -269,7 +272,7 @@ BOOL RestoreWorker::RefuseTarget(const CString& target)
     return TRUE;
 }
 
-BOOL RestoreWorker::ReadCatalog(const DateInfoClass& date, CatalogRecords& records)
+BOOL RestoreWorker::ReadCatalog(const DateInfoClass& date, CatalogRecords& records, DWORD* objectRecords)
 {
     CString path;
     m_local->GetDocumentCopyPath(path, FormatDateInfoAsTimestamp(date, TRUE));
@@ -279,7 +282,45 @@ BOOL RestoreWorker::ReadCatalog(const DateInfoClass& date, CatalogRecords& recor
     CWindowedFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
         return FALSE;
+    if (objectRecords != NULL)
+        *objectRecords = CountCatalogObjectRecords(file);
     return ReadCatalogChunks(file, records.info.get(), records.fileSets.get(), records.objectSets.get());
+}
+
+namespace
+{
+DWORD CountObjects(const CObjectInfoClass& object)
+{
+    DWORD count = 1;
+    if (object.directory != NULL)
+    {
+        for (int i = 0; i < object.directory->children.GetCount(); ++i)
+            count += CountObjects(*object.directory->children.GetAt(i));
+    }
+    return count;
+}
+}
+
+void RestoreWorker::ReportUnreachedObjects(DWORD held, INT_PTR lostTopEntries)
+{
+    ULONGLONG reached = 0;
+    for (int i = 0; i < m_chosen.objectSets->GetCount(); ++i)
+    {
+        const CObjectSetInfoClass* objects = m_chosen.objectSets->GetAt(i);
+        for (int j = 0; j < objects->GetCount(); ++j)
+            reached += CountObjects(*objects->GetAt(j));
+    }
+    // The top object of each lost entry is one of the unreached and is already an error of its own.
+    reached += static_cast<ULONGLONG>(lostTopEntries);
+    if (held <= reached)
+        return;
+    const ULONGLONG unreached = held - reached;
+    m_thread.errorCount += static_cast<int>(unreached);
+    CString count;
+    count.Format("%I64u", unreached);
+    CString line = m_thread.GetExtString(0, "IDS_LOG_RESTORE_CATALOG_OBJECTS_UNREACHED");
+    line.Replace("--COUNT--", count);
+    m_thread.WriteLogRaw(line);
 }
 
 namespace
@@ -406,7 +447,13 @@ void RestoreWorker::Run()
     logName.Replace("--DATE--", FormatDateInfoAsTimestamp(start, TRUE));
     m_logPath = CombinePath(m_workingFolder, logName, 0);
     if (!m_thread.logFile.Open(m_logPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+    {
+        CMapStringToString placeholders;
+        placeholders.SetAt("--FILE NAME--", m_logPath);
+        m_thread.Report("IDS_MESSAGEBOX_RESTORE_JOB_FAILED_TO_CREATE_LOG_FILE", &placeholders);
+        m_logPath.Empty();
         THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
+    }
     CString line = m_thread.GetExtString(0, "IDS_LOG_START_RESTORE");
     CString date, time;
     FormatDateInfoAsLongDate(date, start, FALSE);
@@ -438,7 +485,8 @@ void RestoreWorker::Run()
     FindDocument();
     Precheck();
 
-    if (!ReadCatalog(m_entry.backupInfo->date, m_chosen))
+    DWORD heldObjects = 0;
+    if (!ReadCatalog(m_entry.backupInfo->date, m_chosen, &heldObjects))
     {
         CString path;
         m_local->GetDocumentCopyPath(path, FormatDateInfoAsTimestamp(m_entry.backupInfo->date, TRUE));
@@ -484,6 +532,7 @@ void RestoreWorker::Run()
     walk.thread = &m_thread;
     walk.backupTree = m_tree.get();
     walk.restoreList = &list;
+    INT_PTR lostTopEntries = 0;
     for (int i = 0; i < m_chosen.fileSets->GetCount() || i < m_chosen.objectSets->GetCount(); ++i)
     {
         CFileSetInfoClass* fileSet = i < m_chosen.fileSets->GetCount() ? m_chosen.fileSets->GetAt(i) : NULL;
@@ -494,6 +543,8 @@ void RestoreWorker::Run()
             continue;
         }
         ReportLostEntries(*fileSet, objects != NULL ? objects->GetCount() : 0);
+        if (fileSet->sourcePaths.GetSize() > (objects != NULL ? objects->GetCount() : 0))
+            lostTopEntries += fileSet->sourcePaths.GetSize() - (objects != NULL ? objects->GetCount() : 0);
         for (INT_PTR j = 0; objects != NULL && j < fileSet->sourcePaths.GetSize() && j < objects->GetCount(); ++j)
         {
             CObjectInfoClass* object = objects->GetAt(static_cast<int>(j));
@@ -521,6 +572,7 @@ void RestoreWorker::Run()
             RestoreFilesWalk(object, walk);
         }
     }
+    ReportUnreachedObjects(heldObjects, lostTopEntries);
     m_thread.PollMessages(TRUE);
     if (m_thread.GetStop())
         THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
