@@ -176,7 +176,7 @@ private:
     BOOL BuildChain(Worker& worker, int compressionKind, int encryptionKind, const void* key, unsigned keyLength);
 
     mutable CRITICAL_SECTION m_lock;
-    CONDITION_VARIABLE m_work;      // a request was added, or the pool stops
+    CONDITION_VARIABLE m_work;      // a request or a block was added, or the pool stops
     CONDITION_VARIABLE m_room;      // the budget or the oldest request changed
     CONDITION_VARIABLE m_owner;     // something for the owner
     CONDITION_VARIABLE m_blockDone; // a block was compressed or queued
