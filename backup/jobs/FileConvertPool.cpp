@@ -413,7 +413,9 @@ void CFileConvertPool::ConvertThroughChain(Worker& worker, Slot& slot, CFileEx& 
             End(slot, kConvertFailed, ::GetLastError());
             return;
         }
-        ::InterlockedExchange(&slot.readKiB, KiBOf(source.GetPosition64()));
+        // The bar follows big files; a file read whole in one round needs no position.
+        if (r1 != C::kFinished)
+            ::InterlockedExchange(&slot.readKiB, KiBOf(source.GetPosition64()));
         if (r1 == C::kNeedInput
             || !encryption->SetInputMemory(worker.middle, static_cast<LONGLONG>(buffered), r1 == C::kOutputFull))
         {
@@ -656,10 +658,9 @@ BOOL CFileConvertPool::Encipher(Worker& worker, Slot& slot, const unsigned char*
     }
 }
 
-// The file's thread reads the blocks, one ahead (a full block is the last only when nothing
-// follows it), queues them for any thread, compresses waiting blocks itself while its next one
-// is not done, and joins the done ones in order: the stream's header, the blocks, the Adler-32
-// of the whole file combined from the blocks'.
+// The file's thread reads the blocks, queues them for any thread, compresses waiting blocks
+// itself while its next one is not done, and joins the done ones in order: the stream's header,
+// the blocks, the Adler-32 of the whole file combined from the blocks'.
 void CFileConvertPool::CompressInBlocks(Worker& worker, Slot& slot, CFileEx& source)
 {
     int context = 0;
@@ -674,21 +675,22 @@ void CFileConvertPool::CompressInBlocks(Worker& worker, Slot& slot, CFileEx& sou
     file.held = 0;
     file.running = 0;
     BlockFileGuard guard(*this, file);
+    const ULONGLONG length = slot.result.length;
     const unsigned window = m_blockWindow;
     Block empty = {};
     empty.file = &file;
     file.ring.assign(window, empty);
-    unsigned read = 0, submitted = 0, consumed = 0;
+    unsigned read = 0, consumed = 0;
     bool ended = false;
     ULONGLONG total = 0;
     uLong adler = adler32(0, Z_NULL, 0);
     for (;;)
     {
         Pause();
-        Block* next = consumed < submitted ? &file.ring[consumed % window] : NULL;
+        Block* next = consumed < read ? &file.ring[consumed % window] : NULL;
         ::EnterCriticalSection(&m_lock);
         const int state = next != NULL ? next->state : kBlockFree;
-        const bool mayRead = !ended && read < consumed + window && (file.held < 2 || m_blocksHeld < m_blockLimit);
+        const bool mayRead = !ended && read < consumed + window && (file.held == 0 || m_blocksHeld < m_blockLimit);
         if (mayRead && state != kBlockDone && state != kBlockFailed)
         {
             ++file.held;
@@ -755,12 +757,15 @@ void CFileConvertPool::CompressInBlocks(Worker& worker, Slot& slot, CFileEx& sou
                 memcpy(block.Input(), before.Input() + before.dictionary + before.length - kDictionarySize,
                        kDictionarySize);
             }
+            // The file is read to its length at the open, as the one-thread stream reads it.
+            const DWORD wanted = length - total < kBlockSize ? static_cast<DWORD>(length - total)
+                                                             : static_cast<DWORD>(kBlockSize);
             DWORD got = 0;
             try
             {
-                while (got < kBlockSize)
+                while (got < wanted)
                 {
-                    const UINT n = source.Read(block.Input() + block.dictionary + got, kBlockSize - got);
+                    const UINT n = source.Read(block.Input() + block.dictionary + got, wanted - got);
                     if (n == 0)
                         break;
                     got += n;
@@ -773,35 +778,19 @@ void CFileConvertPool::CompressInBlocks(Worker& worker, Slot& slot, CFileEx& sou
                 End(slot, kConvertFailed, error);
                 return;
             }
+            // The file is shorter than it was at the open: the stream cannot be whole.
+            if (got < wanted)
+            {
+                End(slot, kConvertFailed, ERROR_HANDLE_EOF);
+                return;
+            }
             block.length = got;
-            block.last = false;
             total += got;
+            block.last = total == length;
             ::InterlockedExchange(&slot.readKiB, KiBOf(total));
-            if (read > submitted)
-            {
-                Block& waiting = file.ring[submitted % window];
-                waiting.last = got == 0;
-                QueueBlock(waiting);
-                ++submitted;
-            }
-            if (got == 0 && read > 0)
-            {
-                ::EnterCriticalSection(&m_lock);
-                block.state = kBlockFree;
-                --file.held;
-                --m_blocksHeld;
-                ::LeaveCriticalSection(&m_lock);
-                ended = true;
-                continue;
-            }
+            QueueBlock(block);
             ++read;
-            if (got < kBlockSize)
-            {
-                block.last = true;
-                QueueBlock(block);
-                ++submitted;
-                ended = true;
-            }
+            ended = block.last;
             continue;
         }
         // Nothing to read or join: compress a waiting block, or wait for one to be done.
@@ -809,7 +798,7 @@ void CFileConvertPool::CompressInBlocks(Worker& worker, Slot& slot, CFileEx& sou
         if (!RunWaitingBlock(worker) && !m_stop && (next == NULL || next->state == kBlockQueued
                                                     || next->state == kBlockRunning))
         {
-            const bool canRead = !ended && read < consumed + window && (file.held < 2 || m_blocksHeld < m_blockLimit);
+            const bool canRead = !ended && read < consumed + window && (file.held == 0 || m_blocksHeld < m_blockLimit);
             if (!canRead)
                 ::SleepConditionVariableCS(&m_blockDone, &m_lock, INFINITE);
         }

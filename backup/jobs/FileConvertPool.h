@@ -186,7 +186,7 @@ private:
     std::deque<Block*> m_blockQueue;
     std::vector<unsigned char*> m_spareBlocks;   // block memory given back
     unsigned m_blockWindow;   // blocks in flight per file
-    unsigned m_blockLimit;    // blocks in flight in all, passed only by a file that holds fewer than two
+    unsigned m_blockLimit;    // blocks in flight in all, passed only by a file that holds none
     unsigned m_blocksHeld;
     bool m_blocked;           // big files are compressed in blocks
     // Running counts: slot n % size is the owner's before n is requested and once it is taken.
