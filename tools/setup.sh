@@ -32,3 +32,5 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
 fi
 # The JPEG decoder library for the Windows targets, from the distribution's source package.
 "$(dirname "$0")/setup-jpeg.sh"
+# The compression library for the Windows targets, from the distribution's source package.
+"$(dirname "$0")/setup-zlib.sh"

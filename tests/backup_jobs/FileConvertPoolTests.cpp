@@ -203,3 +203,82 @@ TEST_F(ConvertPool, AHeldJobReadsNothingAndAStoppedPoolEndsWithPiecesWaiting)
         // The pool goes while its threads wait for room: they end, and the pieces go with them.
     }
 }
+
+// Big files are compressed in blocks on every thread and joined into one zlib stream: the bytes
+// are the same for 1, 2 and 8 threads (also with several big files at once and room for one
+// piece), and the stream inflates to the file, at the size where blocks begin, on a block
+// boundary and past it; below that size the file keeps its one-thread stream.
+TEST_F(ConvertPool, BigFilesInBlocksGiveOneStreamWhateverTheThreads)
+{
+    const ULONGLONG from = P::kBlockedStreamMinimum;
+    const struct
+    {
+        ULONGLONG size;
+        bool compressible;
+    } files[] = {{from - 1, true}, {from, true}, {from + 3 * P::kBlockSize + 777, true}, {from + 5, false}};
+    TempFolder big("bj-pool-blocks");
+    m_files.clear();
+    for (size_t i = 0; i < sizeof(files) / sizeof(files[0]); ++i)
+    {
+        CString name;
+        name.Format("big%d.bin", static_cast<int>(i));
+        WriteBytes(big.Path(name), files[i].size, 40 + static_cast<unsigned>(i), files[i].compressible);
+        m_files.push_back(big.Path(name));
+    }
+    for (int encryption : {kConvertKindNoEncryption, kConvertKindBlowfish})
+    {
+        SCOPED_TRACE(encryption);
+        const std::vector<Taken> one = RunAll(1, kConvertKindZlib, encryption, 64 * P::kPieceSize);
+        ASSERT_EQ(m_files.size(), one.size());
+        for (size_t i = 0; i < m_files.size(); ++i)
+        {
+            ASSERT_EQ(P::kFinished, one[i].outcome) << i;
+            EXPECT_EQ(files[i].size, one[i].stored) << i;
+            if (encryption != kConvertKindNoEncryption)
+                continue;
+            EXPECT_TRUE(Inflate(one[i].stream) == ReadAll(m_files[i])) << i;
+            // A block that is not the last ends on a byte boundary with an empty stored block.
+            const bool blocks = one[i].stream.find(std::string("\0\0\xFF\xFF", 4)) != std::string::npos;
+            EXPECT_EQ(files[i].size >= from, blocks) << i;
+        }
+        for (int threads : {2, 8})
+        {
+            const std::vector<Taken> more = RunAll(threads, kConvertKindZlib, encryption, P::kPieceSize);
+            ASSERT_EQ(one.size(), more.size());
+            for (size_t i = 0; i < one.size(); ++i)
+            {
+                EXPECT_EQ(P::kFinished, more[i].outcome) << threads << " threads, file " << i;
+                EXPECT_TRUE(one[i].stream == more[i].stream) << threads << " threads, file " << i;
+            }
+        }
+    }
+}
+
+// A pool that goes while big files' blocks are queued, running and waiting to be joined ends
+// without waiting for anyone to take their pieces.
+TEST_F(ConvertPool, AStoppedPoolEndsWithBlocksInFlight)
+{
+    TempFolder big("bj-pool-blocks-stop");
+    std::vector<CString> files;
+    for (int i = 0; i < 3; ++i)
+    {
+        CString name;
+        name.Format("big%d.bin", i);
+        WriteBytes(big.Path(name), P::kBlockedStreamMinimum + P::kBlockSize, 60 + i, true);
+        files.push_back(big.Path(name));
+    }
+    P pool;
+    ASSERT_TRUE(pool.Start(3, kConvertKindZlib, kConvertKindNoEncryption, NULL, 0, P::kPieceSize, NULL));
+    for (size_t i = 0; i < files.size(); ++i)
+        pool.Request(files[i], static_cast<int>(i));
+    ULONGLONG length = 0;
+    int outcome;
+    while ((outcome = pool.WaitOpened(50, length)) == P::kWaiting)
+        ;
+    EXPECT_EQ(P::kOpened, outcome);
+    P::Piece piece;
+    while ((outcome = pool.WaitPiece(50, piece)) == P::kWaiting)
+        ;
+    ASSERT_EQ(P::kPiece, outcome);
+    pool.ReleasePiece(piece);
+}

@@ -143,6 +143,9 @@ TEST_F(RestoreWorker, EachOfThreeBackupsRestoresToWhatTheTreeWasThen)
     TempFolder destination("rw-dest");
     TempFolder restored("rw-out");
     GenerateTree(source.Path());
+    // Big enough to be compressed in blocks on every thread, and compressible, so that the
+    // blocks hold deflate data that reach back into the block before.
+    WriteBytes(CombinePath(source.Path(), "media\\long log.txt", 0), 5 * 1024 * 1024 + 5, 7, true);
     CMarlowenDocData document;
     MakeDocument(document, destination.Path(), {source.Path()}, kConvertKindZlib, kConvertKindBlowfish, kPassword);
     TestJobHost host;

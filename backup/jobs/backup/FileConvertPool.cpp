@@ -3,6 +3,7 @@
 #include <process.h>
 #include <string.h>
 #include <new>
+#include <zlib.h>
 
 #include "CConvertDataBaseClass.h"
 #include "CConvertDataInstanceArrayClass.h"
@@ -27,26 +28,32 @@ LONG KiBOf(ULONGLONG bytes)
 }
 
 CFileConvertPool::Worker::Worker()
-    : compression(NULL), encryption(NULL), middle(NULL), staging(NULL), pool(NULL), thread(NULL)
+    : compression(NULL), encryption(NULL), middle(NULL), staging(NULL), deflater(NULL), pool(NULL), thread(NULL)
 {
 }
 
 CFileConvertPool::Worker::~Worker()
 {
+    if (deflater != NULL)
+    {
+        deflateEnd(deflater);
+        delete deflater;
+    }
     delete[] middle;
     if (staging != NULL)
         pool->FreeMemory(staging);
 }
 
 CFileConvertPool::CFileConvertPool()
-    : m_requested(0), m_claimed(0), m_taken(0), m_budget(0), m_inFlight(0), m_spareLimit(0), m_straight(false),
-      m_stop(false),
+    : m_requested(0), m_claimed(0), m_taken(0), m_budget(0), m_inFlight(0), m_spareLimit(0), m_blockWindow(0),
+      m_blockLimit(0), m_blocksHeld(0), m_blocked(false), m_straight(false), m_stop(false),
       m_job(NULL), m_heap(::HeapCreate(0, 0, 0))
 {
     ::InitializeCriticalSection(&m_lock);
     ::InitializeConditionVariable(&m_work);
     ::InitializeConditionVariable(&m_room);
     ::InitializeConditionVariable(&m_owner);
+    ::InitializeConditionVariable(&m_blockDone);
 }
 
 CFileConvertPool::~CFileConvertPool()
@@ -56,6 +63,7 @@ CFileConvertPool::~CFileConvertPool()
     ::LeaveCriticalSection(&m_lock);
     ::WakeAllConditionVariable(&m_work);
     ::WakeAllConditionVariable(&m_room);
+    ::WakeAllConditionVariable(&m_blockDone);
     for (const std::unique_ptr<Worker>& worker : m_threads)
     {
         if (worker->thread != NULL)
@@ -72,6 +80,8 @@ CFileConvertPool::~CFileConvertPool()
         slot.pieces.clear();
     }
     for (unsigned char* buffer : m_spare)
+        FreeMemory(buffer);
+    for (unsigned char* buffer : m_spareBlocks)
         FreeMemory(buffer);
     if (m_heap != NULL)
         ::HeapDestroy(m_heap);
@@ -105,6 +115,11 @@ BOOL CFileConvertPool::Start(int threads, int compressionKind, int encryptionKin
     m_budget = budget;
     m_spareLimit = static_cast<size_t>(budget / kPieceSize) + threads;
     m_straight = compressionKind == kConvertKindNoCompression && encryptionKind == kConvertKindNoEncryption;
+    m_blocked = compressionKind == kConvertKindZlib;
+    // Enough blocks for every thread to compress one while the finished ones wait for their
+    // file's thread; the count decides only who compresses what, never the stream.
+    m_blockWindow = static_cast<unsigned>(threads) * 3 / 2 + 2;
+    m_blockLimit = m_blockWindow;
     try
     {
         m_slots.resize(threads * kSlotsPerThread > kMinimumSlots ? threads * kSlotsPerThread : kMinimumSlots);
@@ -283,22 +298,25 @@ unsigned __stdcall CFileConvertPool::ThreadEntry(void* worker)
 
 void CFileConvertPool::Run(Worker& worker)
 {
+    ::EnterCriticalSection(&m_lock);
     for (;;)
     {
-        ::EnterCriticalSection(&m_lock);
-        while (!m_stop && (m_claimed == m_requested || (m_job != NULL && m_job->GetHold())))
+        while (!m_stop && m_blockQueue.empty()
+               && (m_claimed == m_requested || (m_job != NULL && m_job->GetHold())))
             ::SleepConditionVariableCS(&m_work, &m_lock, m_claimed == m_requested ? INFINITE : 10);
         if (m_stop)
-        {
-            ::LeaveCriticalSection(&m_lock);
-            return;
-        }
+            break;
+        // The blocks of a big file first: its thread waits for them.
+        if (RunWaitingBlock(worker))
+            continue;
         Slot& slot = m_slots[m_claimed % m_slots.size()];
         ++m_claimed;
         slot.state = kRunning;
         ::LeaveCriticalSection(&m_lock);
         Convert(worker, slot);
+        ::EnterCriticalSection(&m_lock);
     }
+    ::LeaveCriticalSection(&m_lock);
 }
 
 void CFileConvertPool::Pause()
@@ -327,6 +345,8 @@ void CFileConvertPool::Convert(Worker& worker, Slot& slot)
         ::WakeConditionVariable(&m_owner);
         if (m_straight)
             CopyStraight(worker, slot, source);
+        else if (m_blocked && length >= kBlockedStreamMinimum)
+            CompressInBlocks(worker, slot, source);
         else
             ConvertThroughChain(worker, slot, source);
     }
@@ -393,7 +413,9 @@ void CFileConvertPool::ConvertThroughChain(Worker& worker, Slot& slot, CFileEx& 
             End(slot, kConvertFailed, ::GetLastError());
             return;
         }
-        ::InterlockedExchange(&slot.readKiB, KiBOf(source.GetPosition64()));
+        // The bar follows big files; a file read whole in one round needs no position.
+        if (r1 != C::kFinished)
+            ::InterlockedExchange(&slot.readKiB, KiBOf(source.GetPosition64()));
         if (r1 == C::kNeedInput
             || !encryption->SetInputMemory(worker.middle, static_cast<LONGLONG>(buffered), r1 == C::kOutputFull))
         {
@@ -485,6 +507,314 @@ void CFileConvertPool::CopyStraight(Worker& worker, Slot& slot, CFileEx& source)
         ::InterlockedExchange(&slot.readKiB, KiBOf(done));
     }
     slot.result.stored = done;
+    source.Close();
+    End(slot, kFinished, 0);
+}
+
+// Takes a big file's blocks out of the queue and waits for its running ones, whichever way its
+// thread leaves the file; then gives the memory back.
+class CFileConvertPool::BlockFileGuard
+{
+public:
+    BlockFileGuard(CFileConvertPool& pool, BlockFile& file) : m_pool(pool), m_file(file) {}
+    ~BlockFileGuard()
+    {
+        m_pool.WithdrawBlocks(m_file);
+        ::EnterCriticalSection(&m_pool.m_lock);
+        for (Block& block : m_file.ring)
+        {
+            if (block.memory == NULL)
+                continue;
+            if (m_pool.m_spareBlocks.size() < m_pool.m_blockLimit + m_pool.m_threads.size())
+            {
+                m_pool.m_spareBlocks.push_back(block.memory);
+                block.memory = NULL;
+            }
+        }
+        ::LeaveCriticalSection(&m_pool.m_lock);
+        for (Block& block : m_file.ring)
+            m_pool.FreeMemory(block.memory);
+    }
+
+private:
+    CFileConvertPool& m_pool;
+    BlockFile& m_file;
+};
+
+void CFileConvertPool::WithdrawBlocks(BlockFile& file)
+{
+    ::EnterCriticalSection(&m_lock);
+    for (std::deque<Block*>::iterator it = m_blockQueue.begin(); it != m_blockQueue.end();)
+    {
+        if ((*it)->file == &file)
+            it = m_blockQueue.erase(it);
+        else
+            ++it;
+    }
+    while (file.running > 0)
+        ::SleepConditionVariableCS(&m_blockDone, &m_lock, INFINITE);
+    m_blocksHeld -= file.held;
+    file.held = 0;
+    ::LeaveCriticalSection(&m_lock);
+    ::WakeAllConditionVariable(&m_blockDone);
+}
+
+void CFileConvertPool::QueueBlock(Block& block)
+{
+    ::EnterCriticalSection(&m_lock);
+    block.state = kBlockQueued;
+    m_blockQueue.push_back(&block);
+    ::LeaveCriticalSection(&m_lock);
+    ::WakeConditionVariable(&m_work);
+    ::WakeAllConditionVariable(&m_blockDone);
+}
+
+BOOL CFileConvertPool::RunWaitingBlock(Worker& worker)
+{
+    if (m_blockQueue.empty())
+        return FALSE;
+    Block& block = *m_blockQueue.front();
+    m_blockQueue.pop_front();
+    block.state = kBlockRunning;
+    ++block.file->running;
+    ::LeaveCriticalSection(&m_lock);
+    CompressBlock(worker, block);
+    ::EnterCriticalSection(&m_lock);
+    return TRUE;
+}
+
+// Raw deflate at the default level with the stream's window, so the joined blocks are what one
+// zlib stream may hold; a block that is not the last ends on a byte boundary with an empty stored
+// block, so the next one can follow it.
+void CFileConvertPool::CompressBlock(Worker& worker, Block& block)
+{
+    int failure = kConvertFailed;
+    bool done = false;
+    if (worker.deflater == NULL)
+    {
+        z_stream* stream = new (std::nothrow) z_stream();
+        if (stream != NULL
+            && deflateInit2(stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        {
+            delete stream;
+            stream = NULL;
+        }
+        worker.deflater = stream;
+    }
+    z_stream* stream = worker.deflater;
+    if (stream == NULL)
+        failure = kNoMemory;
+    else if (deflateReset(stream) == Z_OK
+             && (block.dictionary == 0 || deflateSetDictionary(stream, block.Input(), block.dictionary) == Z_OK))
+    {
+        stream->next_in = block.Input() + block.dictionary;
+        stream->avail_in = block.length;
+        stream->next_out = block.Output() + 2;
+        stream->avail_out = kBlockOutputRoom - 2 - 4;
+        const int result = deflate(stream, block.last ? Z_FINISH : Z_SYNC_FLUSH);
+        done = stream->avail_in == 0 && (block.last ? result == Z_STREAM_END : result == Z_OK && stream->avail_out > 0);
+        block.outputLength = static_cast<DWORD>(stream->next_out - (block.Output() + 2));
+        block.adler = adler32(adler32(0, Z_NULL, 0), block.Input() + block.dictionary, block.length);
+    }
+    ::EnterCriticalSection(&m_lock);
+    block.state = done ? kBlockDone : kBlockFailed;
+    block.failure = failure;
+    --block.file->running;
+    ::LeaveCriticalSection(&m_lock);
+    ::WakeAllConditionVariable(&m_blockDone);
+}
+
+BOOL CFileConvertPool::Encipher(Worker& worker, Slot& slot, const unsigned char* data, DWORD size, BOOL continues,
+                                ULONGLONG& staged)
+{
+    typedef CConvertDataBaseClass C;
+    C* encryption = worker.encryption;
+    if (!encryption->SetInputMemory(data, static_cast<LONGLONG>(size), continues))
+    {
+        End(slot, kInternalError, ::GetLastError());
+        return FALSE;
+    }
+    for (;;)
+    {
+        const int result = encryption->ConvertData();
+        if (result == C::kFailed)
+        {
+            End(slot, kConvertFailed, ::GetLastError());
+            return FALSE;
+        }
+        if (result == C::kOutputFull)
+        {
+            Emit(worker, slot, static_cast<DWORD>(staged));
+            if (!encryption->SetOutputMemory(worker.staging, kPieceSize, &staged))
+            {
+                End(slot, kInternalError, ::GetLastError());
+                return FALSE;
+            }
+            Pause();
+            continue;
+        }
+        if (result == C::kFinished || result == C::kNeedInput)
+            return TRUE;
+    }
+}
+
+// The file's thread reads the blocks, queues them for any thread, compresses waiting blocks
+// itself while its next one is not done, and joins the done ones in order: the stream's header,
+// the blocks, the Adler-32 of the whole file combined from the blocks'.
+void CFileConvertPool::CompressInBlocks(Worker& worker, Slot& slot, CFileEx& source)
+{
+    int context = 0;
+    ULONGLONG staged = 0;
+    if (!worker.compression->Reset(&context) || !worker.encryption->Reset(&context) || !worker.encryption->ClearInput()
+        || !worker.encryption->SetOutputMemory(worker.staging, kPieceSize, &staged))
+    {
+        End(slot, kInternalError, ::GetLastError());
+        return;
+    }
+    BlockFile file;
+    file.held = 0;
+    file.running = 0;
+    BlockFileGuard guard(*this, file);
+    const ULONGLONG length = slot.result.length;
+    const unsigned window = m_blockWindow;
+    Block empty = {};
+    empty.file = &file;
+    file.ring.assign(window, empty);
+    unsigned read = 0, consumed = 0;
+    bool ended = false;
+    ULONGLONG total = 0;
+    uLong adler = adler32(0, Z_NULL, 0);
+    for (;;)
+    {
+        Pause();
+        Block* next = consumed < read ? &file.ring[consumed % window] : NULL;
+        ::EnterCriticalSection(&m_lock);
+        const int state = next != NULL ? next->state : kBlockFree;
+        const bool mayRead = !ended && read < consumed + window && (file.held == 0 || m_blocksHeld < m_blockLimit);
+        if (mayRead && state != kBlockDone && state != kBlockFailed)
+        {
+            ++file.held;
+            ++m_blocksHeld;
+            file.ring[read % window].state = kBlockHeld;
+        }
+        ::LeaveCriticalSection(&m_lock);
+        if (state == kBlockFailed)
+        {
+            End(slot, next->failure, next->failure == kNoMemory ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_DATA);
+            return;
+        }
+        if (state == kBlockDone)
+        {
+            adler = adler32_combine(adler, next->adler, static_cast<z_off_t>(next->length));
+            unsigned char* begin = next->Output() + 2;
+            DWORD size = next->outputLength;
+            if (consumed == 0)
+            {
+                // The header deflateInit writes for the default level and window.
+                begin -= 2;
+                begin[0] = 0x78;
+                begin[1] = 0x9C;
+                size += 2;
+            }
+            if (next->last)
+            {
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    begin[size++] = static_cast<unsigned char>(adler >> shift);
+            }
+            if (!Encipher(worker, slot, begin, size, !next->last, staged))
+                return;
+            ::EnterCriticalSection(&m_lock);
+            next->state = kBlockFree;
+            --file.held;
+            --m_blocksHeld;
+            ::LeaveCriticalSection(&m_lock);
+            ::WakeAllConditionVariable(&m_blockDone);
+            ++consumed;
+            if (next->last)
+                break;
+            continue;
+        }
+        if (mayRead)
+        {
+            Block& block = file.ring[read % window];
+            if (block.memory == NULL)
+            {
+                ::EnterCriticalSection(&m_lock);
+                if (!m_spareBlocks.empty())
+                {
+                    block.memory = m_spareBlocks.back();
+                    m_spareBlocks.pop_back();
+                }
+                ::LeaveCriticalSection(&m_lock);
+                if (block.memory == NULL)
+                    block.memory = AllocateMemory(kBlockInputRoom + kBlockOutputRoom);
+            }
+            block.dictionary = 0;
+            if (read > 0)
+            {
+                const Block& before = file.ring[(read - 1) % window];
+                block.dictionary = kDictionarySize;
+                memcpy(block.Input(), before.Input() + before.dictionary + before.length - kDictionarySize,
+                       kDictionarySize);
+            }
+            // The file is read to its length at the open, as the one-thread stream reads it.
+            const DWORD wanted = length - total < kBlockSize ? static_cast<DWORD>(length - total)
+                                                             : static_cast<DWORD>(kBlockSize);
+            DWORD got = 0;
+            try
+            {
+                while (got < wanted)
+                {
+                    const UINT n = source.Read(block.Input() + block.dictionary + got, wanted - got);
+                    if (n == 0)
+                        break;
+                    got += n;
+                }
+            }
+            catch (CFileException* e)
+            {
+                const DWORD error = static_cast<DWORD>(e->m_lOsError);
+                e->Delete();
+                End(slot, kConvertFailed, error);
+                return;
+            }
+            // The file is shorter than it was at the open: the stream cannot be whole.
+            if (got < wanted)
+            {
+                End(slot, kConvertFailed, ERROR_HANDLE_EOF);
+                return;
+            }
+            block.length = got;
+            total += got;
+            block.last = total == length;
+            ::InterlockedExchange(&slot.readKiB, KiBOf(total));
+            QueueBlock(block);
+            ++read;
+            ended = block.last;
+            continue;
+        }
+        // Nothing to read or join: compress a waiting block, or wait for one to be done.
+        ::EnterCriticalSection(&m_lock);
+        if (!RunWaitingBlock(worker) && !m_stop && (next == NULL || next->state == kBlockQueued
+                                                    || next->state == kBlockRunning))
+        {
+            const bool canRead = !ended && read < consumed + window && (file.held == 0 || m_blocksHeld < m_blockLimit);
+            if (!canRead)
+                ::SleepConditionVariableCS(&m_blockDone, &m_lock, INFINITE);
+        }
+        ::LeaveCriticalSection(&m_lock);
+    }
+    if (staged > 0)
+        Emit(worker, slot, static_cast<DWORD>(staged));
+    DWORD compressionInfo = 0, encryptionInfo = 0;
+    if (!worker.compression->GetEncodeInfo(&compressionInfo) || !worker.encryption->GetEncodeInfo(&encryptionInfo))
+    {
+        End(slot, kInternalError, ::GetLastError());
+        return;
+    }
+    slot.result.stored = total;
+    slot.result.compressionInfo = compressionInfo;
+    slot.result.encryptionInfo = encryptionInfo;
     source.Close();
     End(slot, kFinished, 0);
 }

@@ -8,6 +8,7 @@ class CommonThreadClass;
 class CConvertDataInstanceArrayClass;
 class CConvertDataBaseClass;
 class CFileEx;
+struct z_stream_s;
 
 // Runs the converter chains of the next files of a backup on threads of its own, one file on one
 // thread at a time, and hands each file's converted stream back in pieces, file after file in the
@@ -16,6 +17,10 @@ class CFileEx;
 // except that the oldest file may always add a piece when none of its own is waiting, so the
 // owner always has one to take. Requests, waits and releases come from one thread, the owner's;
 // while the job is on hold the threads read nothing.
+// A compressed file of kBlockedStreamMinimum bytes or more is compressed in blocks of kBlockSize
+// on every thread: each block with the 32 KiB before it as its dictionary, ended on a byte
+// boundary, the blocks joined into one zlib stream. The blocks depend on the file alone, so the
+// stream is the same whatever the number of threads.
 class CFileConvertPool
 {
 public:
@@ -32,6 +37,7 @@ public:
         kFailed           // anything else: the job fails
     };
     enum { kPieceSize = 256 * 1024 };
+    enum { kBlockSize = 256 * 1024, kBlockedStreamMinimum = 4 * 1024 * 1024 };
 
     struct Piece
     {
@@ -100,11 +106,42 @@ private:
         CConvertDataBaseClass* encryption;
         unsigned char* middle;   // between the two stages
         unsigned char* staging;  // the encryption stage's output: the next piece
+        z_stream_s* deflater;    // raw deflate for the blocks this thread compresses
         CFileConvertPool* pool;
         HANDLE thread;
     };
     struct Stopped
     {
+    };
+    enum BlockState { kBlockFree, kBlockHeld, kBlockQueued, kBlockRunning, kBlockDone, kBlockFailed };
+    struct BlockFile;
+    struct Block
+    {
+        unsigned char* memory;   // the input (the dictionary, then the block), then the output
+        DWORD dictionary;
+        DWORD length;
+        DWORD outputLength;      // deflate data, after two bytes kept for the stream's header
+        unsigned long adler;
+        bool last;
+        int state;
+        int failure;             // the outcome when the block failed
+        BlockFile* file;
+        unsigned char* Input() const { return memory; }
+        unsigned char* Output() const { return memory + kBlockInputRoom; }
+    };
+    // The blocks in flight of one file, in a ring; the counts are under the lock.
+    struct BlockFile
+    {
+        std::vector<Block> ring;
+        unsigned held;       // blocks of the ring in use
+        unsigned running;    // blocks being compressed
+    };
+    class BlockFileGuard;
+    enum
+    {
+        kDictionarySize = 32 * 1024,
+        kBlockInputRoom = kDictionarySize + kBlockSize,
+        kBlockOutputRoom = 2 + kBlockSize + kBlockSize / 8 + 64 + 4
     };
 
     static unsigned __stdcall ThreadEntry(void* worker);
@@ -112,6 +149,16 @@ private:
     void Convert(Worker& worker, Slot& slot);
     void ConvertThroughChain(Worker& worker, Slot& slot, CFileEx& source);
     void CopyStraight(Worker& worker, Slot& slot, CFileEx& source);
+    void CompressInBlocks(Worker& worker, Slot& slot, CFileEx& source);
+    // Hands the encryption stage the next part of the stream and emits the pieces it fills.
+    BOOL Encipher(Worker& worker, Slot& slot, const unsigned char* data, DWORD size, BOOL continues, ULONGLONG& staged);
+    void CompressBlock(Worker& worker, Block& block);
+    // Runs one waiting block of any file; FALSE when none waits. Called with the lock held, which
+    // it leaves held.
+    BOOL RunWaitingBlock(Worker& worker);
+    void QueueBlock(Block& block);
+    // Takes the file's queued blocks back and waits for its running ones.
+    void WithdrawBlocks(BlockFile& file);
     // A piece of the slot's stream: a full staging buffer goes whole (the worker gets another),
     // a partial one is copied. Waits for room in the budget.
     void Emit(Worker& worker, Slot& slot, DWORD size);
@@ -129,12 +176,19 @@ private:
     BOOL BuildChain(Worker& worker, int compressionKind, int encryptionKind, const void* key, unsigned keyLength);
 
     mutable CRITICAL_SECTION m_lock;
-    CONDITION_VARIABLE m_work;      // a request was added, or the pool stops
+    CONDITION_VARIABLE m_work;      // a request or a block was added, or the pool stops
     CONDITION_VARIABLE m_room;      // the budget or the oldest request changed
     CONDITION_VARIABLE m_owner;     // something for the owner
+    CONDITION_VARIABLE m_blockDone; // a block was compressed or queued
     std::vector<Slot> m_slots;
     std::vector<std::unique_ptr<Worker>> m_threads;
     std::vector<unsigned char*> m_spare;   // full-size piece buffers given back
+    std::deque<Block*> m_blockQueue;
+    std::vector<unsigned char*> m_spareBlocks;   // block memory given back
+    unsigned m_blockWindow;   // blocks in flight per file
+    unsigned m_blockLimit;    // blocks in flight in all, passed only by a file that holds none
+    unsigned m_blocksHeld;
+    bool m_blocked;           // big files are compressed in blocks
     // Running counts: slot n % size is the owner's before n is requested and once it is taken.
     unsigned m_requested;
     unsigned m_claimed;
