@@ -28,6 +28,7 @@
 #include "StatusDialog.h"
 #include "StringMapFile.h"
 #include "UIString.h"
+#include "UnfinishedBackupCleaner.h"
 #include "resource.h"
 #include "TestFiles.h"
 
@@ -163,10 +164,13 @@ TEST(MainWindow, NewSetBackedUpToAFolderRestoresTheSameFiles)
     Shoot(w.frame, "MainWindowBackupPageWithSet");
 
     // A first backup of a set of that name was killed: its folder without a catalog does not hold the
-    // name, and the new set's backup removes it.
+    // name, and the new set's backup removes it, since the pending list the killed one wrote first
+    // proves it made the folder.
     const CString killed = CombinePath(destination, "Main Window Test Data\\20000101000000", 0);
     CreateDirectoryTree(killed);
     WriteFileBytes(CombinePath(killed, "BUP00001.DAT", 0), std::string(5000, 'k'));
+    WriteFileBytes(CombinePath(destination, UnfinishedBackupCleaner::MakePendingListPath("Main Window Test.kfb", "20000101000000"), 0),
+                   std::string(UnfinishedBackupCleaner::MakePendingListText(1234, "20000101000000")));
 
     // Start: the new backup set dialog names the set, then the backup runs behind the status dialog.
     {
