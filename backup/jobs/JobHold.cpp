@@ -1,7 +1,7 @@
 #include "JobHold.h"
 #include "CommonThreadClass.h"
 
-BOOL WaitOutJobHold(const CommonThreadClass* job, const volatile bool& stop)
+BOOL WaitOutJobHold(const CommonThreadClass* job, const std::atomic<bool>& stop)
 {
     if (stop)
         return FALSE;

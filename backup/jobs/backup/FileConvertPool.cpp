@@ -122,7 +122,9 @@ BOOL CFileConvertPool::Start(int threads, int compressionKind, int encryptionKin
     m_blockLimit = m_blockWindow;
     try
     {
-        m_slots.resize(threads * kSlotsPerThread > kMinimumSlots ? threads * kSlotsPerThread : kMinimumSlots);
+        // Made anew, in place: a slot holds an atomic and is never moved.
+        std::vector<Slot>(threads * kSlotsPerThread > kMinimumSlots ? threads * kSlotsPerThread : kMinimumSlots)
+            .swap(m_slots);
         for (Slot& slot : m_slots)
         {
             slot.tag = 0;
@@ -415,7 +417,7 @@ void CFileConvertPool::ConvertThroughChain(Worker& worker, Slot& slot, CFileEx& 
         }
         // The bar follows big files; a file read whole in one round needs no position.
         if (r1 != C::kFinished)
-            ::InterlockedExchange(&slot.readKiB, KiBOf(source.GetPosition64()));
+            slot.readKiB = KiBOf(source.GetPosition64());
         if (r1 == C::kNeedInput
             || !encryption->SetInputMemory(worker.middle, static_cast<LONGLONG>(buffered), r1 == C::kOutputFull))
         {
@@ -504,7 +506,7 @@ void CFileConvertPool::CopyStraight(Worker& worker, Slot& slot, CFileEx& source)
         Emit(worker, slot, got);
         left -= got;
         done += got;
-        ::InterlockedExchange(&slot.readKiB, KiBOf(done));
+        slot.readKiB = KiBOf(done);
     }
     slot.result.stored = done;
     source.Close();
@@ -787,7 +789,7 @@ void CFileConvertPool::CompressInBlocks(Worker& worker, Slot& slot, CFileEx& sou
             block.length = got;
             total += got;
             block.last = total == length;
-            ::InterlockedExchange(&slot.readKiB, KiBOf(total));
+            slot.readKiB = KiBOf(total);
             QueueBlock(block);
             ++read;
             ended = block.last;

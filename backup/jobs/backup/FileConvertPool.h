@@ -1,5 +1,6 @@
 #pragma once
 #include <afx.h>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -95,7 +96,7 @@ private:
         int outcome;
         Result result;
         std::deque<Piece> pieces;
-        volatile LONG readKiB;
+        std::atomic<LONG> readKiB;
     };
     struct Worker
     {
@@ -197,7 +198,7 @@ private:
     ULONGLONG m_inFlight;
     size_t m_spareLimit;
     bool m_straight;   // both kinds copy unchanged: the bytes go as they are read
-    volatile bool m_stop;
+    std::atomic<bool> m_stop;
     const CommonThreadClass* m_job;
     HANDLE m_heap;
 

@@ -78,7 +78,7 @@ public:
     void Step(ULONGLONG done) override
     {
         m_pool.Pause();
-        ::InterlockedExchange(&m_task.doneTenths, ClampTenths(done));
+        m_task.doneTenths = ClampTenths(done);
     }
 
 private:
@@ -160,7 +160,7 @@ void CRestoreDecodePool::Submit(Task* task)
 
 BOOL CRestoreDecodePool::IsDone(const Task& task) const
 {
-    return ::InterlockedCompareExchange(const_cast<volatile LONG*>(&task.m_done), 0, 0) != 0;
+    return task.m_done.load() != 0;
 }
 
 BOOL CRestoreDecodePool::WaitDone(const Task& task, DWORD ms)
@@ -233,7 +233,7 @@ void CRestoreDecodePool::Run(Worker& worker)
             return;
         }
         ::EnterCriticalSection(&m_lock);
-        ::InterlockedExchange(&task->m_done, 1);
+        task->m_done = 1;
         ::LeaveCriticalSection(&m_lock);
         ::WakeAllConditionVariable(&m_owner);
     }

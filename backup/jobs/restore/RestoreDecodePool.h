@@ -1,5 +1,6 @@
 #pragma once
 #include <afx.h>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -46,11 +47,11 @@ public:
 
         int outcome;
         DWORD error;
-        volatile LONG doneTenths;   // tenths of the stored bytes decoded so far
+        std::atomic<LONG> doneTenths;   // tenths of the stored bytes decoded so far
 
     private:
         friend class CRestoreDecodePool;
-        volatile LONG m_done;
+        std::atomic<LONG> m_done;
     };
 
     CRestoreDecodePool();
@@ -92,7 +93,7 @@ private:
     std::vector<std::unique_ptr<Worker>> m_threads;
     unsigned m_closeRound;        // rises with each CloseVolumes
     const CommonThreadClass* m_job;
-    volatile bool m_stop;
+    std::atomic<bool> m_stop;
 
     CRestoreDecodePool(const CRestoreDecodePool&);
     CRestoreDecodePool& operator=(const CRestoreDecodePool&);

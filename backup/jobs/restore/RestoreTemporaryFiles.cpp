@@ -563,7 +563,7 @@ CString RestoreTemporaryFiles::CreateIn(const Folder& folder, CFileEx& file)
     for (int attempt = 0; attempt < 1000; ++attempt)
     {
         CString name;
-        name.Format("%lX%s", static_cast<unsigned long>(::InterlockedIncrement(&m_counter)), kFolderExtension);
+        name.Format("%lX%s", static_cast<unsigned long>(++m_counter), kFolderExtension);
         const CString path = CombinePath(folder.temporaryPath, name, 0);
         // Delete access: the file is renamed into place while it is still open. What the open
         // folder refuses for another reason than a taken name is tried by the full path.

@@ -1,5 +1,6 @@
 #pragma once
 #include <afx.h>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -88,7 +89,7 @@ private:
     CString m_journalBase;
     CString m_journalPath;
     CString m_tag;
-    volatile LONG m_counter;
+    std::atomic<LONG> m_counter;
     std::set<std::string> m_folders;         // recorded in the journal; upper case
     std::set<std::string> m_madeFolders;     // made by PrepareFolder; upper case
     std::map<std::string, CString> m_temporaryFolders; // this restore's temporary folders, as made: their folders
