@@ -365,10 +365,18 @@ void CFileConvertPool::Convert(Worker& worker, Slot& slot)
     {
         End(slot, kNoMemory, ERROR_NOT_ENOUGH_MEMORY);
     }
+    catch (CFileException* e)
+    {
+        const DWORD error = e->m_lOsError != 0 ? static_cast<DWORD>(e->m_lOsError) : ::GetLastError();
+        e->Delete();
+        End(slot, kFailed, error);
+    }
     catch (CException* e)
     {
+        // The system's error is read before the exception is freed, which may change it.
+        const DWORD error = ::GetLastError();
         e->Delete();
-        End(slot, kFailed, ::GetLastError());
+        End(slot, kFailed, error);
     }
     catch (...)
     {
