@@ -10,7 +10,7 @@
 #include "OvTools.h"
 #include "PlenarApp.h"
 #include "PlenarDoc.h"
-#include "RecordField.h"
+#include "OvRecordField.h"
 
 #include <vector>
 

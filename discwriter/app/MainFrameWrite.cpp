@@ -14,7 +14,7 @@
 #include "PlenarDoc.h"
 #include "PlenarMessages.h"
 #include "PromptBox.h"
-#include "RecordField.h"
+#include "OvRecordField.h"
 #include "RecordThread.h"
 #include "WriteDoneDlg.h"
 #include "WriteDecision.h"

@@ -7,7 +7,7 @@
 #include "OptionsData.h"
 #include "OvLayout.h"
 #include "PlenarDoc.h"
-#include "RecordField.h"
+#include "OvRecordField.h"
 
 namespace
 {

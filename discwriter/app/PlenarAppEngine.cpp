@@ -2,7 +2,7 @@
 
 #include "OvEngine.h"
 #include "OvLayout.h"
-#include "RecordField.h"
+#include "OvRecordField.h"
 
 namespace
 {

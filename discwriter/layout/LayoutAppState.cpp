@@ -4,7 +4,7 @@
 
 #include "OvLayout.h"
 #include "OvRecording.h"
-#include "RecordField.h"
+#include "OvRecordField.h"
 
 namespace {
 

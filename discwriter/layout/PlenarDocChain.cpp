@@ -8,7 +8,7 @@
 #include "OvRecording.h"
 
 #include "LayoutTexts.h"
-#include "RecordField.h"
+#include "OvRecordField.h"
 
 #include <algorithm>
 

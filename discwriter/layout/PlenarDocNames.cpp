@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "LayoutTexts.h"
-#include "RecordField.h"
+#include "OvRecordField.h"
 
 #include <map>
 #include <string>

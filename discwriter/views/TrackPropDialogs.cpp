@@ -4,7 +4,7 @@
 
 #include "LayoutAppState.h"
 #include "LayoutHost.h"
-#include "RecordField.h"
+#include "OvRecordField.h"
 
 namespace {
 

@@ -57,10 +57,10 @@ bool MayReplace()
     if (!callback)
         return false;
     uint8_t record[28] = {};
-    SetRecordWord(record, 4, 5);
+    PutRecordDword(record, 4, 5);
     if (!callback(record))
         return false;
-    return RecordWord(record, 24) == 1;
+    return GetRecordDword(record, 24) == 1;
 }
 
 } // namespace

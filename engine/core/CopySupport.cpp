@@ -113,7 +113,7 @@ bool ReadCdExtraInfo(int handle, const CopyDisc& disc, CdExtraInfo& info)
         return false;
     // The root directory record (ECMA-119 9.1): extent and data length, both-endian.
     const uint8_t* root = &pvd[156];
-    const uint32_t extent = RecordWord(root, 2), size = RecordWord(root, 10);
+    const uint32_t extent = GetRecordDword(root, 2), size = GetRecordDword(root, 10);
     if (size == 0 || size > 64 * 2048 || extent < track.start || extent + (size + 2047) / 2048 > track.start + track.length)
         return false;
     std::vector<uint8_t> dir(static_cast<size_t>((size + 2047) / 2048) * 2048);

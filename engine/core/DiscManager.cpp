@@ -128,7 +128,7 @@ bool DvdWriteClosesDisc(int handle, int writeMode, bool headerCloses)
 int RunPass(int handle, Layout& layout, PassKind kind, int writeMode)
 {
     uint32_t differences = 0, firstDifference = 0xFFFFFFFFu;
-    bool closeDisc = RecordWord(layout.discHeader, 8) == 1;
+    bool closeDisc = GetRecordDword(layout.discHeader, 8) == 1;
     if (kind == kWritePass && IsDvdMedium(handle))
         closeDisc = DvdWriteClosesDisc(handle, writeMode, closeDisc);
     if (kind == kWritePass && std::any_of(layout.plan.sessions.begin(), layout.plan.sessions.end(),
@@ -342,8 +342,8 @@ OvDiscLayout OVAPI DiscMgrNew(void)
         if (!EngineStarted())
             return nullptr;
         Layout* layout = new Layout();
-        SetRecordWord(layout->discHeader, 0, 1);
-        SetRecordWord(layout->discHeader, 4, 0xFFFFFFFFu);
+        PutRecordDword(layout->discHeader, 0, 1);
+        PutRecordDword(layout->discHeader, 4, 0xFFFFFFFFu);
         Layouts().insert(layout);
         return layout;
     } catch (...) {
@@ -424,17 +424,17 @@ OvElement OVAPI DiscMgrAddElement(OvDiscLayout handle, int kind)
             return nullptr;
         Element* e = new Element();
         e->kind = kind;
-        SetRecordWord(e->record, OV_ELEMENT_FILE_SYSTEM, OV_FS_ISO9660);
-        SetRecordWord(e->isoHeader, 0, 3);
+        PutRecordDword(e->record, OV_ELEMENT_FILE_SYSTEM, OV_FS_ISO9660);
+        PutRecordDword(e->isoHeader, 0, 3);
         memcpy(e->isoHeader + OV_ISO_HEADER_LABEL, "CDROM", 5);
-        SetRecordWord(e->isoHeader, OV_ISO_HEADER_NAMES, 1);
+        PutRecordDword(e->isoHeader, OV_ISO_HEADER_NAMES, 1);
         e->isoHeader[2408] = 8;
-        SetRecordWord(e->isoHeader, 2424, 1);
-        SetRecordWord(e->isoHeader, 2428, 17);
-        SetRecordWord(e->isoHeader, 2432, 1);
-        SetRecordWord(e->trackHeader, 4, 1);
+        PutRecordDword(e->isoHeader, 2424, 1);
+        PutRecordDword(e->isoHeader, 2428, 17);
+        PutRecordDword(e->isoHeader, 2432, 1);
+        PutRecordDword(e->trackHeader, 4, 1);
         e->trackHeader[8] = 4;
-        SetRecordWord(e->trackHeader, 16, 17);
+        PutRecordDword(e->trackHeader, 16, 17);
         layout->elements.push_back(e);
         ChainElementAdded(handle, e, kind);
         return e;

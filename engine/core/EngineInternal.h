@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "OvEngine.h"
+#include "OvRecordField.h"
 
 // Holds the engine's lock (recursive: callbacks re-enter the engine on the same thread).
 class EngineLock {
@@ -58,15 +59,6 @@ const uint32_t kSectorSize = 2048;
 
 // Whole sectors that hold a number of bytes.
 inline uint32_t SectorsOf(uint64_t bytes) { return uint32_t((bytes + kSectorSize - 1) / kSectorSize); }
-
-// A 32-bit field of an engine record, in the order the record holds it in memory.
-inline uint32_t RecordWord(const uint8_t* record, size_t offset)
-{
-    uint32_t value;
-    memcpy(&value, record + offset, 4);
-    return value;
-}
-inline void SetRecordWord(uint8_t* record, size_t offset, uint32_t value) { memcpy(record + offset, &value, 4); }
 
 // A text field of a volume descriptor: the text, cut to the field, then spaces.
 inline void PutPaddedText(uint8_t* p, size_t size, const std::string& text)

@@ -189,12 +189,12 @@ BOOL BuildDataSession(const uint8_t* elementRecord, const uint8_t* isoHeader, ui
 {
     char label[33] = {};
     memcpy(label, isoHeader + OV_ISO_HEADER_LABEL, 32);
-    if (dvd || RecordWord(elementRecord, OV_ELEMENT_FILE_SYSTEM) == OV_FS_UDF102)
+    if (dvd || GetRecordDword(elementRecord, OV_ELEMENT_FILE_SYSTEM) == OV_FS_UDF102)
         return BuildUdfSession(start, label, IsoJolietEnabled(), image, error);
     IsoBuildSettings settings;
     settings.joliet = IsoJolietEnabled();
-    if (RecordWord(isoHeader, OV_ISO_HEADER_NAMES) == OV_ISO_NAMES_ISO9660)
-        settings.primaryLevel = RecordWord(isoHeader, OV_ISO_HEADER_LEVEL) == 2 ? 2 : 1;
+    if (GetRecordDword(isoHeader, OV_ISO_HEADER_NAMES) == OV_ISO_NAMES_ISO9660)
+        settings.primaryLevel = GetRecordDword(isoHeader, OV_ISO_HEADER_LEVEL) == 2 ? 2 : 1;
     settings.label = label;
     return BuildIsoSession(start, settings, image, error);
 }

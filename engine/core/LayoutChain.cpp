@@ -498,7 +498,7 @@ const char kFormatMark[4] = {'A', 'F', 'M', 'T'};
 // channel count that the audio reader converts, and whole CD frames.
 bool IsUsableFormat(const uint8_t* format)
 {
-    const uint32_t kind = RecordWord(format, 4), rate = RecordWord(format, 8), bytes = RecordWord(format, 16);
+    const uint32_t kind = GetRecordDword(format, 4), rate = GetRecordDword(format, 8), bytes = GetRecordDword(format, 16);
     uint16_t bits, channels;
     memcpy(&bits, format + 12, 2);
     memcpy(&channels, format + 14, 2);

@@ -361,7 +361,7 @@ int OVAPI VideoUpdateUI(int, void* record, void* info)
     if (kind == -1 || kind == 0)
         return -1;
     uint8_t* p = static_cast<uint8_t*>(record);
-    SetRecordWord(p, OV_AUDIO_BYTES, RecordWord(facts, 28));
+    PutRecordDword(p, OV_AUDIO_BYTES, GetRecordDword(facts, 28));
     memcpy(p + OV_VIDEO_FACTS, facts, OV_MPEG_INFO_SIZE);
     if (info)
         memcpy(info, facts, OV_MPEG_INFO_SIZE);

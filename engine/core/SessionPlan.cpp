@@ -106,7 +106,7 @@ bool TrackForm(OvElement element, int kind, const uint8_t* isoHeader, bool cd, i
 {
     switch (kind) {
     case DMNODE_ISO9660:
-        *form = RecordWord(isoHeader, kIsoMode) == 2 && cd ? OVD_FORM_MODE2_FORM1 : OVD_FORM_MODE1;
+        *form = GetRecordDword(isoHeader, kIsoMode) == 2 && cd ? OVD_FORM_MODE2_FORM1 : OVD_FORM_MODE1;
         return true;
     case DMNODE_AUDIO:
         *form = OVD_FORM_AUDIO;
@@ -119,7 +119,7 @@ bool TrackForm(OvElement element, int kind, const uint8_t* isoHeader, bool cd, i
         // and mode 2 form 2 (2324).
         static const int kForms[] = {OVD_FORM_MODE1, OVD_FORM_AUDIO, OVD_FORM_MODE2, OVD_FORM_MODE2_FORM1,
                                      OVD_FORM_MODE2_FORM2};
-        const uint32_t imageKind = RecordWord(image, kImageKind);
+        const uint32_t imageKind = GetRecordDword(image, kImageKind);
         if (imageKind >= sizeof(kForms) / sizeof(kForms[0]))
             return false;
         *form = kForms[imageKind];
@@ -274,7 +274,7 @@ bool BuildDiscPlan(OvDiscLayout layout, uint32_t start, uint32_t recordedEnd, ui
                 return false;
             PlannedTrack track;
             track.elementType = kind;
-            track.pregap = session.tracks.empty() ? 0 : RecordWord(trackHeader, kTrackPregap);
+            track.pregap = session.tracks.empty() ? 0 : GetRecordDword(trackHeader, kTrackPregap);
             if (track.pregap > 75 * 60 * 10) {
                 Report("A track's pause is longer than ten minutes.\n");
                 return false;

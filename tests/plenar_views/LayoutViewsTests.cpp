@@ -1,7 +1,7 @@
 // The layout's tree and list views in a test frame over a real document: folders in the tree,
 // entries with their columns in the list, the list following the tree's selection, renaming
 // in both views with invalid names refused, and deleting from either view.
-#include "RecordField.h"
+#include "OvRecordField.h"
 #include "ViewsFixture.h"
 
 #include <stdlib.h>

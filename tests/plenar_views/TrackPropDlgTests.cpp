@@ -10,7 +10,7 @@
 
 #include "DialogDriver.h"
 #include "LayoutAppState.h"
-#include "RecordField.h"
+#include "OvRecordField.h"
 #include "TrackPropDialogs.h"
 
 namespace {
