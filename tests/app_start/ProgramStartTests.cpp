@@ -295,8 +295,6 @@ TEST(ProgramStart, NewBackupSetOpensTheWizardOfItsFirstFileSet)
     ::GetWindowTextA(wizard, title, sizeof(title));
     EXPECT_STREQ("Backup Set Wizard", title);
     ::PostMessageA(wizard, WM_COMMAND, IDCANCEL, 0);
-    for (int n = 0; n < 200 && ::IsWindow(wizard); ++n)
-        ::Sleep(25);
-    EXPECT_FALSE(::IsWindow(wizard));
+    EXPECT_TRUE(WaitUntil("the wizard closed", [&] { return !::IsWindow(wizard); }));
     CloseProgram(program, mainWindow);
 }

@@ -58,7 +58,7 @@ protected:
     void ExpectRefusal(HWND hDialog, const char* pszMessage)
     {
         PressButton(hDialog, IDOK);
-        HWND hMessage = WaitForDialog(m_hProcess, pszMessage, 5000);
+        HWND hMessage = WaitForDialog(m_hProcess, pszMessage);
         ASSERT_TRUE(hMessage != NULL) << "no message \"" << pszMessage << "\"";
         PressButton(hMessage, IDOK);
         ASSERT_TRUE(WaitUntilGone(hMessage));

@@ -16,9 +16,22 @@ protected:
     {
         m_hList = FindDescendant(m_hMain, _T("SysListView32"));
         EXPECT_TRUE(WaitUntil("the row in the list", [&] { return (int)::SendMessage(m_hList, LVM_GETITEMCOUNT, 0, 0) > nRow; }));
-        ::PostMessage(m_hList, WM_COMMAND, kCmdSelectListRow, nRow);
-        ::PostMessage(m_hList, WM_COMMAND, kCmdEntryInfo, 0);
-        return WaitForDialog(m_hProcess, pszText);
+        // The sheet opens for the selected row: the row is selected again when a refresh of the
+        // list has taken the selection before the command came.
+        HWND hSheet = NULL;
+        bool bPosted = false;
+        EXPECT_TRUE(WaitUntil(std::string("the sheet showing ") + pszText, [&] {
+            if ((hSheet = WaitForDialog(m_hProcess, pszText, 0)) != NULL)
+                return true;
+            const bool bSelected = (::SendMessage(m_hList, LVM_GETITEMSTATE, nRow, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+            if (!bSelected || !bPosted) {
+                ::PostMessage(m_hList, WM_COMMAND, kCmdSelectListRow, nRow);
+                ::PostMessage(m_hList, WM_COMMAND, kCmdEntryInfo, 0);
+                bPosted = true;
+            }
+            return false;
+        }));
+        return hSheet;
     }
     // Shows the sheet's page and returns the texts of the sheet then.
     CString ShowPage(HWND hSheet, int nPage, const char* pszWaitFor, LPCTSTR pszShot)

@@ -110,12 +110,16 @@ TEST(Program, BackupSwitchWithOneNameStopsTheStartWithoutSavingSettings)
     HANDLE hProcess = StartProgram(folder.Program(), _T("/backup OnlySet"));
     ASSERT_TRUE(hProcess != NULL);
 
+    // The box is found while it is still being filled: its text is waited for.
     HWND hBox = NULL;
-    WaitUntil("the message box", [&] {
-        return (hBox = FindProcessDialog(hProcess)) != NULL || ::WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0;
-    }, 30000);
+    CString strTexts;
+    EXPECT_TRUE(WaitUntil("the message box with its text", [&] {
+        hBox = FindProcessDialog(hProcess);
+        strTexts = hBox != NULL ? DialogTexts(hBox) : CString();
+        return strTexts.Find(_T("The backup command needs the name of the disc")) != -1 ||
+               ::WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0;
+    }, ScaledMs(30000), [&] { return std::string(strTexts); }));
     ASSERT_TRUE(hBox != NULL) << "no message box";
-    const CString strTexts = DialogTexts(hBox);
     EXPECT_NE(-1, strTexts.Find(_T("The backup command needs the name of the disc"))) << (LPCTSTR)strTexts;
     ::PostMessage(hBox, WM_COMMAND, IDOK, 0);
 
