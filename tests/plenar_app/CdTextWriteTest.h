@@ -51,7 +51,7 @@ protected:
     {
         SelectRow(nKey);
         ::PostMessage(List(), WM_COMMAND, kCmdTrackProperties, 0);
-        return WaitForDialog(m_hProcess, "Pre-emphasis", 5000);
+        return WaitForDialog(m_hProcess, "Pre-emphasis");
     }
 
     // Presses OK on a dialog that must refuse its input with a message holding the text.

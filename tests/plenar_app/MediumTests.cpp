@@ -629,9 +629,12 @@ TEST_F(MediumTest, NewDataDiscWaitsForASuitableDiscAndOffersTheSessionOfAnAppend
 
     // An appendable disc: declining its session starts no project; accepting imports it.
     ::PostMessage(m_hMain, WM_COMMAND, kCmdStartView, 0);
-    if (HWND hQuestion = WaitForDialog(m_hProcess, NULL, 2000))
-        PressButton(hQuestion, IDYES);
-    ASSERT_TRUE(WaitForShown(hMenu));
+    // A question before the layout is given up is answered yes when it shows.
+    ASSERT_TRUE(WaitUntil("the start view", [&] {
+        if (HWND hQuestion = WaitForDialog(m_hProcess, NULL, 0))
+            PressButton(hQuestion, IDYES);
+        return ::IsWindowVisible(hMenu) != FALSE;
+    }));
     // The new project locked the tray: the program's eject opens it.
     ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
     EXPECT_TRUE(WaitForTrayState(strMedium, _T("Tray=Open")));
