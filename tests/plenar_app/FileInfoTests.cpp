@@ -16,22 +16,15 @@ protected:
     {
         m_hList = FindDescendant(m_hMain, _T("SysListView32"));
         EXPECT_TRUE(WaitUntil("the row in the list", [&] { return (int)::SendMessage(m_hList, LVM_GETITEMCOUNT, 0, 0) > nRow; }));
-        // The sheet opens for the selected row: the row is selected again when a refresh of the
-        // list has taken the selection before the command came.
-        HWND hSheet = NULL;
-        bool bPosted = false;
-        EXPECT_TRUE(WaitUntil(std::string("the sheet showing ") + pszText, [&] {
-            if ((hSheet = WaitForDialog(m_hProcess, pszText, 0)) != NULL)
-                return true;
-            const bool bSelected = (::SendMessage(m_hList, LVM_GETITEMSTATE, nRow, LVIS_SELECTED) & LVIS_SELECTED) != 0;
-            if (!bSelected || !bPosted) {
-                ::PostMessage(m_hList, WM_COMMAND, kCmdSelectListRow, nRow);
-                ::PostMessage(m_hList, WM_COMMAND, kCmdEntryInfo, 0);
-                bPosted = true;
-            }
-            return false;
+        // The sheet opens for the selected row: the row is selected (sent, so that it is done)
+        // before the command is posted.
+        EXPECT_TRUE(WaitUntil("the row selected", [&] {
+            DWORD_PTR dwResult = 0;
+            ::SendMessageTimeout(m_hList, WM_COMMAND, kCmdSelectListRow, nRow, SMTO_NORMAL, kStateWaitMs, &dwResult);
+            return (::SendMessage(m_hList, LVM_GETITEMSTATE, nRow, LVIS_SELECTED) & LVIS_SELECTED) != 0;
         }));
-        return hSheet;
+        ::PostMessage(m_hList, WM_COMMAND, kCmdEntryInfo, 0);
+        return WaitForDialog(m_hProcess, pszText);
     }
     // Shows the sheet's page and returns the texts of the sheet then.
     CString ShowPage(HWND hSheet, int nPage, const char* pszWaitFor, LPCTSTR pszShot)
