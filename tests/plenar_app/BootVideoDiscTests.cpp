@@ -100,12 +100,18 @@ protected:
         ASSERT_TRUE(WaitUntilGone(hPrompt));
         ASSERT_EQ(BST_CHECKED, (int)::SendMessage(search.hFound, BM_GETCHECK, 0, 0));
         PressButton(hSheet, IDOK);
-        // A question about names MS-DOS cannot take is answered when it shows, until the sheet is gone.
-        ASSERT_TRUE(WaitUntil("the sheet closed", [&] {
+        // A bootable disc of names other than MS-DOS's: the program asks to take MS-DOS names
+        // (before or after the sheet has gone). Answered, then gone with the sheet.
+        bool bAsked = false;
+        ASSERT_TRUE(WaitUntil("the question about MS-DOS names answered and the sheet closed", [&] {
             HWND hNaming = WaitForDialog(m_hProcess, "MS-DOS", 0);
-            if (hNaming != NULL && hNaming != hSheet)
+            if (hNaming == hSheet)
+                hNaming = NULL;
+            if (hNaming != NULL) {
                 PressButton(hNaming, IDOK);
-            return !::IsWindowVisible(hSheet);
+                bAsked = true;
+            }
+            return bAsked && hNaming == NULL && !::IsWindowVisible(hSheet);
         }));
     }
 
