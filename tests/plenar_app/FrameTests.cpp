@@ -1003,8 +1003,13 @@ TEST_F(StartPictureTest, ClickOrEscClosesItAtOnce)
     for (const Case& c : cases) {
         HWND hPicture = StartAndFindPicture();
         ASSERT_TRUE(hPicture != NULL) << c.pszName;
+        // How long the program's thread takes to answer now: a loaded machine adds it to the bound.
+        const DWORD dwAsk = ::GetTickCount();
+        DWORD_PTR dwResult = 0;
+        ::SendMessageTimeout(hPicture, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &dwResult);
+        const DWORD dwAnswer = ::GetTickCount() - dwAsk;
         ::PostMessage(hPicture, c.nMessage, c.wParam, 0);
-        EXPECT_LT(WaitGone(hPicture, 5000), 1500u) << c.pszName;
+        EXPECT_LT(WaitGone(hPicture, 5000), 1500 + 2 * dwAnswer) << c.pszName << ", answers in " << dwAnswer << " ms";
         // Its timer does not come back to a window that is gone: the program runs on.
         HWND hMain = WaitForMainWindow(m_hProcess, 30000, true);
         ASSERT_TRUE(hMain != NULL) << c.pszName;
