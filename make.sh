@@ -74,6 +74,16 @@ build() {  # build ARCH [cmake options...]
       exit 1
     fi
   fi
+  # The tests' time limits follow FC_TEST_TIME_SCALE of this run (1 when unset).
+  if [ -f "$dir/CMakeCache.txt" ] &&
+     ! grep -qx "FC_TEST_TIME_SCALE:STRING=${FC_TEST_TIME_SCALE:-1}" "$dir/CMakeCache.txt" &&
+     grep -q '^FC_TEST_TIME_SCALE:' "$dir/CMakeCache.txt"; then
+    if ! FC_TEST_TIME_SCALE=${FC_TEST_TIME_SCALE:-1} cmake -S . -B "$dir" >>"$log" 2>&1; then
+      cat "$log" >&2
+      echo "make.sh: configuring the $arch build failed" >&2
+      exit 1
+    fi
+  fi
   set +e
   cmake --build "$dir" -j "$jobs" 2>&1 | progress "$log" "$start"
   local status=${PIPESTATUS[0]}

@@ -106,7 +106,10 @@ xvfb_start() {
   local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   local xpid=$!
-  local num; read -r -t 20 num <"$fifo" || true
+  # A loaded machine may take long to start it: a minute, times the whole part of FC_TEST_TIME_SCALE.
+  local limit=60
+  [[ ${FC_TEST_TIME_SCALE:-1} =~ ^([1-9][0-9]*) ]] && limit=$((60 * BASH_REMATCH[1]))
+  local num; read -r -t "$limit" num <"$fifo" || true
   rm -f "$fifo"
   [ -n "$num" ] || { echo "wine-run: Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$num"

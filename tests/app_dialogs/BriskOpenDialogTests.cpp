@@ -86,13 +86,6 @@ HWND CustomBox()
     return find.found;
 }
 
-// A modal box shows itself once its loop runs: give it a few ticks.
-void WaitTicks(DialogDriver& driver)
-{
-    for (int i = 0; i < 4; ++i)
-        driver.Step([] {});
-}
-
 HWND OpenDialog()
 {
     return FindThreadDialog("IDS_BO_DIALOG_WINDOW_TITLE");
@@ -169,17 +162,17 @@ TEST(OpenBackupDialog, ListsTheOpenedFilesAndDeletesWithConfirmation)
         EXPECT_TRUE(IsEnabled(w, IDC_BO_DELETE));
         PostClick(w, IDC_BO_DELETE);
     });
-    WaitTicks(driver);
-    driver.Step([&] {
-        HWND box = CustomBox();
-        ASSERT_TRUE(box != NULL);
-        SetCheck(box, IDC_CUSTOM_MESSAGEBOX_CHECKBOX, true);
-        PostClick(box, IDC_CUSTOM_MESSAGEBOX_BUTTON2);
+    // Each box shows itself once its modal loop runs; the second comes after the first is closed.
+    HWND first = NULL;
+    driver.StepWhen([] { return CustomBox() != NULL; }, [&] {
+        first = CustomBox();
+        ASSERT_TRUE(first != NULL);
+        SetCheck(first, IDC_CUSTOM_MESSAGEBOX_CHECKBOX, true);
+        PostClick(first, IDC_CUSTOM_MESSAGEBOX_BUTTON2);
     });
-    WaitTicks(driver);
-    driver.Step([&] {
+    driver.StepWhen([&] { return CustomBox() != NULL && CustomBox() != first; }, [&] {
         HWND box = CustomBox();
-        ASSERT_TRUE(box != NULL);
+        ASSERT_TRUE(box != NULL && box != first);
         PostClick(box, IDC_CUSTOM_MESSAGEBOX_BUTTON2);
     });
     driver.Step([&] {

@@ -1,4 +1,5 @@
 #include "DialogDriver.h"
+#include "StateWait.h"
 #include "WindowPicture.h"
 #include <afxcmn.h>
 #include <stdlib.h>
@@ -63,7 +64,7 @@ BOOL CALLBACK FindProc(HWND window, LPARAM argument)
 }
 }
 
-DialogDriver::DialogDriver() : m_stepsDone(false), m_busy(false), m_idleTicks(0)
+DialogDriver::DialogDriver() : m_stepsDone(false), m_waitStart(0), m_busy(false), m_idleTicks(0)
 {
     g_driver = this;
     m_timer = ::SetTimer(NULL, 0, 25, Tick);
@@ -110,7 +111,18 @@ void DialogDriver::OnTick()
     }
     else if (!m_steps.empty())
     {
-        std::function<void()> step = m_steps.front();
+        if (m_steps.front().ready && !m_steps.front().ready())
+        {
+            if (m_waitStart == 0)
+                m_waitStart = ::GetTickCount64();
+            if (::GetTickCount64() - m_waitStart < kStateWaitMs)
+            {
+                m_busy = false;
+                return;
+            }
+        }
+        m_waitStart = 0;
+        std::function<void()> step = m_steps.front().step;
         m_steps.pop_front();
         step();
     }

@@ -14,7 +14,10 @@ public:
     DialogDriver();
     ~DialogDriver();
 
-    void Step(std::function<void()> step) { m_steps.push_back(step); }
+    void Step(std::function<void()> step) { m_steps.push_back({std::function<bool()>(), step}); }
+    // A step that runs once the state it needs holds (a box the last click opens, say); after
+    // the suite's wait limit it runs anyway, so that its checks fail.
+    void StepWhen(std::function<bool()> ready, std::function<void()> step) { m_steps.push_back({ready, step}); }
     // The answer to the next message box (IDOK when none is queued).
     void Answer(int button) { m_answers.push_back(button); }
 
@@ -25,7 +28,13 @@ private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
     void OnTick();
 
-    std::deque<std::function<void()>> m_steps;
+    struct Pending
+    {
+        std::function<bool()> ready;
+        std::function<void()> step;
+    };
+    std::deque<Pending> m_steps;
+    ULONGLONG m_waitStart;
     std::deque<int> m_answers;
     UINT_PTR m_timer;
     bool m_busy;

@@ -151,7 +151,7 @@ TEST(RestoreBrowser, TreeOfTheJobListAndRequestsAnsweredByTheWorker)
     ASSERT_EQ(2u, driver.m_boxes.size()) << Joined(driver.m_boxes);
     EXPECT_STREQ("IDS_MESSAGEBOX_PARTIAL_RESTORE_FINISHED", driver.m_boxes[0]);
     EXPECT_STREQ("IDS_MESSAGEBOX_PARTIAL_RESTORE_FINISHED", driver.m_boxes[1]);
-    ASSERT_TRUE(WaitUntil("the second request at the worker", [&] { return worker.m_requests >= 2; }, 5000));
+    ASSERT_TRUE(WaitUntil("the second request at the worker", [&] { return worker.m_requests >= 2; }));
     ASSERT_EQ(2u, worker.m_destinations.size());
     const std::vector<CString>& first = worker.m_destinations[0];
     ASSERT_EQ(4u, first.size());

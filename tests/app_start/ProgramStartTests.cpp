@@ -59,6 +59,11 @@ void ExpectRefusedStart(const ProgramFolder& folder, const char* jobSwitch, cons
     ASSERT_TRUE(program.Start(folder.Program(), CString(jobSwitch) + " \"" + handOver.m_name + "\""));
     HWND box = WaitForProgramWindow(program, FALSE);
     ASSERT_TRUE(box != NULL);
+    // The box may be found before its text is in it: the text is waited for.
+    CString seen;
+    EXPECT_TRUE(WaitUntil(std::string("the message holding ") + text, [&] {
+        return (seen = ReadControlTexts(box)).Find(text) != -1;
+    }, kStateWaitMs, [&] { return std::string(seen); }));
     EXPECT_NE(-1, ReadAndCloseMessageBox(box).Find(text));
     EXPECT_NE(-1, program.WaitForExit());
     EXPECT_EQ(code, handOver.ReadResult());
@@ -295,8 +300,6 @@ TEST(ProgramStart, NewBackupSetOpensTheWizardOfItsFirstFileSet)
     ::GetWindowTextA(wizard, title, sizeof(title));
     EXPECT_STREQ("Backup Set Wizard", title);
     ::PostMessageA(wizard, WM_COMMAND, IDCANCEL, 0);
-    for (int n = 0; n < 200 && ::IsWindow(wizard); ++n)
-        ::Sleep(25);
-    EXPECT_FALSE(::IsWindow(wizard));
+    EXPECT_TRUE(WaitUntil("the wizard closed", [&] { return !::IsWindow(wizard); }));
     CloseProgram(program, mainWindow);
 }

@@ -261,7 +261,7 @@ TEST_F(DaemonProgram, MissingBackupApplicationIsLogged)
     StoreSchedule(copy, 8, TRUE);
     // The daemon checks the path at its start; the copy goes once its window is there.
     HANDLE thread = ::CreateThread(NULL, 0, [](LPVOID path) -> DWORD {
-        WaitUntil("the daemon's window", [] { return FindDaemonWindow() != NULL; }, 10000);
+        WaitUntil("the daemon's window", [] { return FindDaemonWindow() != NULL; });
         ::DeleteFileA((const char*)path);
         return 0;
     }, (LPVOID)(const char*)copy, 0, NULL);
@@ -330,7 +330,7 @@ TEST_F(DaemonProgram, ReloadsOnTheChangeNoticeAndQuitsOnTheExitCommand)
     PROCESS_INFORMATION daemon = StartDaemon();
     ASSERT_NE((HANDLE)NULL, daemon.hProcess);
     HWND window = NULL;
-    ASSERT_TRUE(WaitUntil("the daemon's window", [&] { return (window = FindDaemonWindow()) != NULL; }, 10000));
+    ASSERT_TRUE(WaitUntil("the daemon's window", [&] { return (window = FindDaemonWindow()) != NULL; }));
     EXPECT_TRUE(HoldsFor("the daemon's window hidden", [&] { return !::IsWindowVisible(window); }, 500));
 
     {
@@ -394,10 +394,10 @@ TEST_F(DaemonProgram, AboutOpensOnceAndExitEndsIt)
     PROCESS_INFORMATION daemon = StartDaemon();
     ASSERT_NE((HANDLE)NULL, daemon.hProcess);
     HWND window = NULL;
-    ASSERT_TRUE(WaitUntil("the daemon's window", [&] { return (window = FindDaemonWindow()) != NULL; }, 10000));
+    ASSERT_TRUE(WaitUntil("the daemon's window", [&] { return (window = FindDaemonWindow()) != NULL; }));
     ::PostMessageA(window, WM_COMMAND, 0xE140, 0);
     HWND about = NULL;
-    EXPECT_TRUE(WaitUntil("the About dialog", [&] { return (about = FindVisibleWindowOf(daemon.dwProcessId)) != NULL; }, 10000));
+    EXPECT_TRUE(WaitUntil("the About dialog", [&] { return (about = FindVisibleWindowOf(daemon.dwProcessId)) != NULL; }));
     EXPECT_TRUE(WaitForWindowText(about, "About Kelto Ferncastle Daemon", true));
     // The first line names the daemon; its picture keeps to its place beside the texts, above
     // the buttons.
@@ -425,7 +425,7 @@ TEST_F(DaemonProgram, ClearLogEmptiesTheLogAfterTheQuestion)
     PROCESS_INFORMATION daemon = StartDaemon();
     ASSERT_NE((HANDLE)NULL, daemon.hProcess);
     HWND window = NULL;
-    ASSERT_TRUE(WaitUntil("the daemon's window", [&] { return (window = FindDaemonWindow()) != NULL; }, 10000));
+    ASSERT_TRUE(WaitUntil("the daemon's window", [&] { return (window = FindDaemonWindow()) != NULL; }));
     // The command asks only once the daemon's first tick has opened the log: it is given again
     // until the question shows.
     HWND question = NULL;
@@ -438,7 +438,7 @@ TEST_F(DaemonProgram, ClearLogEmptiesTheLogAfterTheQuestion)
             lastAsked = ::GetTickCount();
         }
         return false;
-    }, 10000));
+    }));
     if (question != NULL) {
         // While the question is up a second one is not asked.
         ::PostMessageA(window, WM_COMMAND, 901, 0);
@@ -446,7 +446,7 @@ TEST_F(DaemonProgram, ClearLogEmptiesTheLogAfterTheQuestion)
         ::PostMessageA(question, WM_COMMAND, IDOK, 0);
     }
     std::string text = "not emptied";
-    EXPECT_TRUE(WaitUntil("the emptied log", [&] { return (text = FileBytes(LogPath())).empty(); }, 5000)) << text;
+    EXPECT_TRUE(WaitUntil("the emptied log", [&] { return (text = FileBytes(LogPath())).empty(); })) << text;
     ::PostMessageA(window, WM_COMMAND, 0xE141, 0);
     WaitForDaemon(daemon, "the exit command did not end the daemon");
     EXPECT_TRUE(PathExists(LogPath(), NULL));

@@ -309,28 +309,39 @@ GrowthReport ExpectLinearGrowth(const std::string& what, int n,
         // A first read, not timed, grows the heap to what either side needs; each side then
         // reads into memory the other side has just given back.
         EXPECT_TRUE(read4N() != nullptr) << what << ": the input of " << 4 * report.n << " records was refused";
-        // The least of three rounds; on a busy machine more rounds, up to nine, until the ratio is
-        // met: a reader that grows with the square stays far above it in every round.
-        for (int round = 0; round < 9; ++round)
+        // Each round reads 4n between two reads of n, so that a core shared with other work for a
+        // while slows both sides alike; the round of the least ratio counts. At least three rounds;
+        // on a busy machine more, up to twenty, until the ratio is met: a reader that grows with the
+        // square stays far above it in every round.
+        auto readsOfN = [&] {
+            std::vector<ReadRecords> kept;
+            const double start = ThreadSeconds();
+            for (int copy = 0; copy < 4; ++copy)
+                kept.push_back(readN[copy]());
+            const double seconds = (ThreadSeconds() - start) / 4;
+            for (const ReadRecords& records : kept)
+                EXPECT_TRUE(records != nullptr) << what << ": an input of " << report.n << " records was refused";
+            return seconds;
+        };
+        double before = readsOfN();
+        for (int round = 0; round < 20; ++round)
         {
             if (round >= 3 && report.at4N < kLinearRatio * report.atN)
                 break;
             std::vector<ReadRecords> kept;
-            double start = ThreadSeconds();
+            const double start = ThreadSeconds();
             kept.push_back(read4N());
             const double at4N = ThreadSeconds() - start;
             EXPECT_TRUE(kept.back() != nullptr) << what << ": the input of " << 4 * report.n << " records was refused";
             kept.clear();
-            start = ThreadSeconds();
-            for (int copy = 0; copy < 4; ++copy)
-                kept.push_back(readN[copy]());
-            const double atN = (ThreadSeconds() - start) / 4;
-            for (const ReadRecords& records : kept)
-                EXPECT_TRUE(records != nullptr) << what << ": an input of " << report.n << " records was refused";
-            if (round == 0 || atN < report.atN)
+            const double after = readsOfN();
+            const double atN = (before + after) / 2;
+            before = after;
+            if (round == 0 || (atN > 0 && at4N * report.atN < report.at4N * atN))
+            {
                 report.atN = atN;
-            if (round == 0 || at4N < report.at4N)
                 report.at4N = at4N;
+            }
         }
         if (4 * report.atN >= kMeasurableSeconds || report.n >= 64 * n)
             break;

@@ -52,7 +52,8 @@ typedef std::shared_ptr<void> ReadRecords;
 typedef std::function<ReadRecords()> RecordsReader;
 
 // A reader's time at n and 4n records, in CPU seconds of this thread (a loaded machine adds
-// waiting, not work), the least of three rounds. The time at n is a quarter of four reads of n
+// waiting, not work), from the round of the least ratio among three or more, each reading 4n
+// between two reads of n. The time at n is a quarter of four reads of n
 // records whose results are all kept, so that both sides fill as much memory and meet the same
 // caches: a linear reader then takes about 4 times as long at 4n, one that grows with the square
 // 16 times. prepare(count, copy) makes an input of count records, a distinct one for each copy

@@ -112,6 +112,7 @@ struct ProgressSamples
     std::vector<std::string> messages;   // the message line each time it changed
     std::vector<int> upperBar;           // the upper bar's position each time it moved while shown
     const char* picture = NULL;          // saved once the message shows one second taken
+    volatile LONG twoSecondsShown = 0;   // set once a sample showed "0:02"
 };
 ProgressSamples* g_samples = NULL;
 
@@ -124,6 +125,8 @@ void CALLBACK SampleProgress(HWND, UINT, UINT_PTR, DWORD)
     const std::string message = StoredWindowText(::GetDlgItem(status, CStatusDialog::kMessageLine));
     if (samples->messages.empty() || samples->messages.back() != message)
         samples->messages.push_back(message);
+    if (message.find("0:02") != std::string::npos)
+        ::InterlockedExchange(&samples->twoSecondsShown, 1);
     HWND bar = ::GetDlgItem(status, CStatusDialog::kUpperBar);
     const int position = (int)::SendMessage(bar, PBM_GETPOS, 0, 0);
     if (::IsWindowVisible(bar) && (samples->upperBar.empty() || samples->upperBar.back() != position))
@@ -170,13 +173,15 @@ struct ElapsedTimeText
     static constexpr const char* kKey = "IDS_ERASE_MESSAGE_ERASING_TIME";
 };
 
-// An erase whose engine reports nothing while it works.
+// An erase whose engine reports nothing while it works; it lasts until the person has seen two
+// seconds taken (a loaded machine may show them late).
 UINT SilentErase(LPVOID record)
 {
     CommonThreadClass job(static_cast<StatusThreadRecord*>(record));
     EraseProgressTicker ticker(job);
     ticker.Start();
-    ::Sleep(2600);
+    ProgressSamples* samples = g_samples;
+    WaitUntil("two seconds shown", [&] { return samples == NULL || samples->twoSecondsShown != 0; });
     ticker.Stop();
     return 0;
 }
@@ -418,7 +423,8 @@ TEST(EraseJob, ALongEraseShowsTheTimeItHasTaken)
     RecorderBench bench(kCdRecorder);
     ASSERT_TRUE(bench.started);
     LoadRecordedCdRw(bench);
-    ASSERT_TRUE(bench.Medium("cd", "fault EraseTime 2600"));
+    // Long enough that "0:02" shows for two seconds, however late the dialog's updates come.
+    ASSERT_TRUE(bench.Medium("cd", "fault EraseTime 4600"));
     ElapsedTimeText elapsed;
     ErasePageHost host;
     ProgressSamples samples;

@@ -8,6 +8,7 @@
 #include "CommonThreadClass.h"
 #include "CustomMessageBox.h"
 #include "SingletonClass.h"
+#include "StateWait.h"
 #include "StatusDialog.h"
 #include "TestSupport.h"
 #include "WindowPicture.h"
@@ -182,7 +183,7 @@ TEST_F(StatusProtocol, StatusLinesAndBarsFollowTheWorker)
 // Answers the next dialog of the UI thread (a message box) with a command.
 void AnswerNextDialog(DWORD uiThread, HWND statusDialog, int command)
 {
-    HWND box = WaitForThreadDialog(uiThread, statusDialog, 5000);
+    HWND box = WaitForThreadDialog(uiThread, statusDialog, kStateWaitMs);
     ASSERT_NE(static_cast<HWND>(NULL), box);
     ::PostMessage(box, WM_COMMAND, command, 0);
     // Wait until it is gone so the next search does not find it again.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "LaunchItemTableClass.h"
 #include "LauncherPaths.h"
@@ -226,6 +227,10 @@ TEST(LauncherPaths, StripsQuotesAndSplitsPaths)
 
 TEST(LauncherPaths, KeepsDoubleByteCharactersWhole)
 {
+    // The entry that runs in code page 932 says so: there the case must run.
+    const char* expected = getenv("FC_EXPECT_CODE_PAGE");
+    if (expected != NULL && atoi(expected) == 932)
+        ASSERT_EQ(932u, ::GetACP());
     if (::GetACP() != 932)
         GTEST_SKIP() << "needs code page 932 (LC_ALL=ja_JP.UTF-8)";
     // 0x95 0x5C is one character whose trail byte is the backslash's code.

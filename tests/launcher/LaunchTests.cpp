@@ -252,7 +252,7 @@ TEST(LaunchThreads, StartsOnlyWholeProgramPaths)
     const CString longArguments(CString('a', 300));
     ASSERT_TRUE(StartLaunchThread(folder.m_path, "Tool.exe", longArguments, FALSE, NULL, 0, 0, 0));
     const CString expected = "\"" + program + "\" " + CString('a', 255);
-    EXPECT_TRUE(WaitUntil("the cut arguments", [&] { return ReadStandInCommandLine(program) == expected; }, 10000))
+    EXPECT_TRUE(WaitUntil("the cut arguments", [&] { return ReadStandInCommandLine(program) == expected; }))
         << (const char*)ReadStandInCommandLine(program);
     EndStandIn(program);
     EXPECT_TRUE(WaitForStandInEnd(program));
@@ -268,7 +268,7 @@ TEST(ProcessList, FindsAProgramByItsLongAndShortPath)
     ASSERT_GT(::GetShortPathNameA(program, shortPath, sizeof(shortPath)), 0u);
     ASSERT_NE(program, CString(shortPath));
     StartDirectly(program);
-    ASSERT_TRUE(WaitUntil("the stand-in's start", [&] { return !ReadStandInCommandLine(program).IsEmpty(); }, 10000));
+    ASSERT_TRUE(WaitUntil("the stand-in's start", [&] { return !ReadStandInCommandLine(program).IsEmpty(); }));
     for (BOOL bPsapi : { FALSE, TRUE }) {
         ProcessListClass processes(bPsapi, FALSE);
         for (const char* path : { (const char*)program, (const char*)shortPath }) {
@@ -307,7 +307,7 @@ TEST(InstallerEngine, IsWaitedForUntilItEndsOrTheWindowCloses)
     EXPECT_FALSE(WaitForInstallerEngine(processes, 0));   // registered, not running
 
     StartDirectly(engine);
-    ASSERT_TRUE(WaitUntil("the engine's start", [&] { return !ReadStandInCommandLine(engine).IsEmpty(); }, 10000));
+    ASSERT_TRUE(WaitUntil("the engine's start", [&] { return !ReadStandInCommandLine(engine).IsEmpty(); }));
     EXPECT_TRUE(WaitForInstallerEngine(processes, 0));
 
     // A close request for a window of this thread ends the wait and stays queued.

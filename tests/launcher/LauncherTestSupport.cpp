@@ -170,7 +170,7 @@ CString CopyStandIn(const CString& folder, const char* fileName)
 void EndStandIn(const CString& path)
 {
     // The stand-in writes its command line once it waits for the event.
-    WaitUntil("the stand-in's command line", [&] { return !ReadStandInCommandLine(path).IsEmpty(); }, 10000);
+    WaitUntil("the stand-in's command line", [&] { return !ReadStandInCommandLine(path).IsEmpty(); });
     HANDLE event = ::CreateEventA(NULL, TRUE, FALSE, StandInEventName(path));
     ::SetEvent(event);
     ::CloseHandle(event);

@@ -100,12 +100,19 @@ protected:
         ASSERT_TRUE(WaitUntilGone(hPrompt));
         ASSERT_EQ(BST_CHECKED, (int)::SendMessage(search.hFound, BM_GETCHECK, 0, 0));
         PressButton(hSheet, IDOK);
-        HWND hNaming = WaitForDialog(m_hProcess, "MS-DOS", 5000);
-        if (hNaming != NULL && hNaming != hSheet) {
-            PressButton(hNaming, IDOK);
-            WaitUntilGone(hNaming);
-        }
-        ASSERT_TRUE(WaitUntilGone(hSheet));
+        // A bootable disc of names other than MS-DOS's: the program asks to take MS-DOS names
+        // (before or after the sheet has gone). Answered, then gone with the sheet.
+        bool bAsked = false;
+        ASSERT_TRUE(WaitUntil("the question about MS-DOS names answered and the sheet closed", [&] {
+            HWND hNaming = WaitForDialog(m_hProcess, "MS-DOS", 0);
+            if (hNaming == hSheet)
+                hNaming = NULL;
+            if (hNaming != NULL) {
+                PressButton(hNaming, IDOK);
+                bAsked = true;
+            }
+            return bAsked && hNaming == NULL && !::IsWindowVisible(hSheet);
+        }));
     }
 
     // Posts the write command and confirms it; the dialog that asks for the boot floppy.
@@ -187,11 +194,7 @@ protected:
         if (HasFatalFailure())
             return;
         EXPECT_TRUE(WaitForLayoutChange(m_hProcess, m_hMain, nItems, pszName));
-        HWND hMessage = WaitForDialog(m_hProcess, NULL, 300);
-        for (int i = 0; i < 20 && hMessage != NULL && ::GetDlgItem(hMessage, kBusyItemName) != NULL; ++i) {
-            WaitUntilGone(hMessage);
-            hMessage = WaitForDialog(m_hProcess, NULL, 300);
-        }
+        HWND hMessage = WaitForCommandEnd(m_hProcess, m_hMain);
         ASSERT_TRUE(hMessage == NULL) << "message after adding " << pszName << ": " << (LPCTSTR)DialogTexts(hMessage);
     }
 
@@ -240,24 +243,16 @@ TEST_F(BootVideoDiscTest, ImportedSessionOfABootDiscIsToldAsBootable)
     WriteFloppyBootDisc(BootImage(1474560), NULL);
     ASSERT_FALSE(HasFatalFailure());
 
-    // The write's log goes first; the disc in the drive is read again before its session can be
-    // taken over.
-    HWND hLog = WaitForDialogWith(m_hProcess, kReportText, 3000);
-    if (hLog != NULL) {
-        PressButton(hLog, IDOK);
-        HWND hSave = WaitForDialog(m_hProcess, "save it", 3000);
-        if (hSave != NULL)
-            PressButton(hSave, IDNO);
-        WaitUntilGone(hLog);
-    }
-    // The program started again finds the written disc in the drive.
+    // The program started again finds the written disc in the drive (read again before its session
+    // can be taken over). On the way out, the write's log and any question (whether to save the
+    // log) are answered when they show.
     ::PostMessage(m_hMain, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 10 && ::WaitForSingleObject(m_hProcess, 500) != WAIT_OBJECT_0; ++i) {
-        HWND hAsk = WaitForDialog(m_hProcess, NULL, 500);
+    ASSERT_TRUE(WaitUntil("the program ended", [&] {
+        HWND hAsk = WaitForDialog(m_hProcess, NULL, 0);
         if (hAsk != NULL)
             PressButton(hAsk, ::GetDlgItem(hAsk, IDNO) != NULL ? IDNO : IDOK);
-    }
-    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_hProcess, 20000));
+        return ::WaitForSingleObject(m_hProcess, 0) == WAIT_OBJECT_0;
+    }));
     ::CloseHandle(m_hProcess);
     m_hProcess = NULL;
     Start();
@@ -355,9 +350,14 @@ TEST_F(BootVideoDiscTest, VideoFilesMakeAVideoCdThatOutsideToolsRead)
     ASSERT_TRUE(hConfirm != NULL) << "no confirmation: " << (LPCTSTR)DialogTexts(WaitForDialog(m_hProcess, NULL, 100));
     PressButton(hConfirm, kPromptFirst);
     WaitUntilGone(hConfirm);
-    HWND hWarning = WaitForDialog(m_hProcess, "Video CD standard", 5000);
-    if (hWarning != NULL)
-        PressButton(hWarning, IDOK);
+    // A warning that the files stray from the Video CD standard is answered when it shows, until
+    // the write has ended.
+    EXPECT_TRUE(WaitUntil("the end of the write", [&] {
+        HWND hWarning = WaitForDialog(m_hProcess, "Video CD standard", 0);
+        if (hWarning != NULL)
+            PressButton(hWarning, IDOK);
+        return WaitForDialog(m_hProcess, "The disc was written", 0) != NULL;
+    }, ScaledMs(60000)));
     ASSERT_TRUE(AwaitWrittenDisc());
 
     std::string tracks = RunHost("/usr/bin/vcd-info --no-banner -T -E -I --cue-file " +

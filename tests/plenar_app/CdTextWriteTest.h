@@ -51,14 +51,14 @@ protected:
     {
         SelectRow(nKey);
         ::PostMessage(List(), WM_COMMAND, kCmdTrackProperties, 0);
-        return WaitForDialog(m_hProcess, "Pre-emphasis", 5000);
+        return WaitForDialog(m_hProcess, "Pre-emphasis");
     }
 
     // Presses OK on a dialog that must refuse its input with a message holding the text.
     void ExpectRefusal(HWND hDialog, const char* pszMessage)
     {
         PressButton(hDialog, IDOK);
-        HWND hMessage = WaitForDialog(m_hProcess, pszMessage, 5000);
+        HWND hMessage = WaitForDialog(m_hProcess, pszMessage);
         ASSERT_TRUE(hMessage != NULL) << "no message \"" << pszMessage << "\"";
         PressButton(hMessage, IDOK);
         ASSERT_TRUE(WaitUntilGone(hMessage));

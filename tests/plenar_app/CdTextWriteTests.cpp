@@ -8,7 +8,7 @@ TEST_F(CdTextWriteTest, TextsAndFlagsTypedInTheDialogsAreOnTheDiscAndStayInTheSa
 
     // The disc's texts; a title longer than a field is refused, not cut.
     ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
-    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc", 5000);
+    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc");
     ASSERT_TRUE(hDisc != NULL) << "no disc CD-TEXT dialog";
     ::SetDlgItemText(hDisc, kCdTextTitle, CString('T', 161));
     ExpectRefusal(hDisc, "longer than the 160 bytes");
@@ -143,7 +143,7 @@ TEST_F(CdTextWriteTest, DiscTitleAndPerformerEditedOnTheTreeLabelAreOnTheDisc)
     EXPECT_EQ(CString(), editLabel(true, _T("Aurora Quartet")));
     // A title longer than a field is refused with a message and the label stays.
     EXPECT_EQ(CString(_T("Northern Lights")), editLabel(false, CString('N', 170)));
-    HWND hMessage = WaitForDialog(m_hProcess, "longer than the 160 bytes", 5000);
+    HWND hMessage = WaitForDialog(m_hProcess, "longer than the 160 bytes");
     ASSERT_TRUE(hMessage != NULL) << "no message for the long title";
     PressButton(hMessage, IDOK);
     ASSERT_TRUE(WaitUntilGone(hMessage));
@@ -182,7 +182,7 @@ TEST_F(CdTextWriteTest, PastedAudioTrackKeepsItsTextsAndFlagsOnTheDisc)
     ::PostMessage(List(), WM_COMMAND, ID_EDIT_PASTE, 0);
     EXPECT_TRUE(WaitUntil("the pasted track", [&] { return ::SendMessage(List(), LVM_GETITEMCOUNT, 0, 0) == 2; }));
     ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
-    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc", 5000);
+    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc");
     ASSERT_TRUE(hDisc != NULL) << "no disc CD-TEXT dialog";
     ::SetDlgItemText(hDisc, kCdTextTitle, _T("Tides"));
     ::SetDlgItemText(hDisc, kCdTextPerformer, _T("Ann O'Neill"));
@@ -220,7 +220,7 @@ TEST_F(CdTextWriteTest, NewAudioDiscTakesCdTextWithoutTheOptionsSheet)
     ASSERT_TRUE(hQuestion == NULL) << (LPCTSTR)DialogTexts(hQuestion);
     AddFile(kCmdInsertWavFiles, _T("first.wav"));
     ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
-    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc", 5000);
+    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc");
     ASSERT_TRUE(hDisc != NULL) << "no disc CD-TEXT dialog";
     ::SetDlgItemText(hDisc, kCdTextTitle, _T("Evening Tunes"));
     ::SetDlgItemText(hDisc, kCdTextPerformer, _T("Night Shift"));

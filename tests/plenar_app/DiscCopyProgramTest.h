@@ -129,12 +129,20 @@ protected:
         ASSERT_TRUE(Answer("copied now", IDOK));
         ASSERT_TRUE(WaitUntil("the end of the copy", [&] { return !::IsWindow(hDialog); }, 60000));
         EXPECT_TRUE(WaitForShown(m_hMain));
-        // The log window shows the engine's lines of the copy; nothing else is left open.
-        HWND hLeft = WaitForDialog(m_hProcess, NULL, 300);
-        if (hLeft != NULL) {
-            CString strTexts = DialogTexts(hLeft);
-            EXPECT_NE(-1, strTexts.Find(nTestWriteChoice == 1 ? _T("Recorder:") : _T("sectors copied"))) << (LPCTSTR)strTexts;
+        // The engine reports a copy it writes: the log window shows its lines. A test write
+        // reports while it runs, before the copy's end, if at all: its log is looked at now.
+        if (nTestWriteChoice == 1) {
+            HWND hLog = WaitForDialogWith(m_hProcess, kReportText, 0);
+            if (hLog != NULL)
+                EXPECT_NE(-1, DialogTexts(hLog).Find(_T("Recorder:"))) << (LPCTSTR)DialogTexts(hLog);
+            return;
         }
+        CString strTexts;
+        EXPECT_TRUE(WaitUntil("the log window with the copy's lines", [&] {
+            HWND hLog = WaitForDialogWith(m_hProcess, kReportText, 0);
+            strTexts = hLog != NULL ? DialogTexts(hLog) : CString();
+            return strTexts.Find(_T("sectors copied")) != -1;
+        }, kStateWaitMs, [&] { return std::string(strTexts); }));
     }
 
     bool m_bDvd = false;

@@ -73,36 +73,30 @@ TEST_F(DiscCopyProgramTest, SkinnedWindowWithPictureButtonsWhoseCloseBoxEndsTheP
     // The copy button's face: 0x47 grey, 0x66 with the mouse resting over it.
     CPoint face(421 + 3, 298 + 3);
     ::ClientToScreen(hDialog, &face);
-    // The screen and the mouse pointer are shared with other programs of the test run, which may
-    // cover the dialog or move the pointer: each read waits for its colour, and the whole hover is
-    // tried again (at most three times) until the three colours are seen in turn.
+    // The program runs on a display of its own: each colour is waited for. While the lit face is
+    // waited for, each look moves the pointer by a pixel within the face, so the button sees the
+    // pointer come in once it is on top.
     HDC hScreen = ::GetDC(NULL);
-    auto waitFor = [&](COLORREF wanted, int nTries) {
-        COLORREF seen = 0;
-        WaitUntil("the colour", [&] { return (seen = ::GetPixel(hScreen, face.x, face.y)) == wanted; }, nTries * 50);
-        return seen;
+    COLORREF seen = 0;
+    auto colourIs = [&](COLORREF wanted) { return (seen = ::GetPixel(hScreen, face.x, face.y)) == wanted; };
+    auto seenText = [&] {
+        char szSeen[32];
+        sprintf(szSeen, "colour %06lX", (unsigned long)seen);
+        return std::string(szSeen);
     };
-    COLORREF before = 0, hovered = 0, after = 0;
-    for (int nAttempt = 0; nAttempt < 3; ++nAttempt) {
-        ::SetWindowPos(hDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        ::SetCursorPos(face.x - 200, face.y - 200);
-        before = waitFor(RGB(0x47, 0x47, 0x47), 100);
-        ::SetForegroundWindow(hDialog);
-        ::SetCursorPos(face.x + 8, face.y + 8);
-        ::Sleep(100);
-        ::SetCursorPos(face.x + 10, face.y + 9);
-        hovered = waitFor(RGB(0x66, 0x66, 0x66), 40);
-        if (nAttempt == 0)
-            SaveScreenshot(hDialog, _T("disc-copy-hover"));
-        ::SetCursorPos(face.x - 200, face.y - 200);
-        after = waitFor(RGB(0x47, 0x47, 0x47), 40);
-        if (before == RGB(0x47, 0x47, 0x47) && hovered == RGB(0x66, 0x66, 0x66) && after == before)
-            break;
-    }
+    ::SetWindowPos(hDialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetCursorPos(face.x - 200, face.y - 200);
+    EXPECT_TRUE(WaitUntil("the face grey", [&] { return colourIs(RGB(0x47, 0x47, 0x47)); }, kStateWaitMs, seenText));
+    ::SetForegroundWindow(hDialog);
+    int nMoves = 0;
+    EXPECT_TRUE(WaitUntil("the face lit under the pointer", [&] {
+        ::SetCursorPos(face.x + 8 + (nMoves++ & 1), face.y + 8);
+        return colourIs(RGB(0x66, 0x66, 0x66));
+    }, kStateWaitMs, seenText));
+    SaveScreenshot(hDialog, _T("disc-copy-hover"));
+    ::SetCursorPos(face.x - 200, face.y - 200);
+    EXPECT_TRUE(WaitUntil("the face grey again", [&] { return colourIs(RGB(0x47, 0x47, 0x47)); }, kStateWaitMs, seenText));
     ::ReleaseDC(NULL, hScreen);
-    EXPECT_EQ(RGB(0x47, 0x47, 0x47), before);
-    EXPECT_EQ(RGB(0x66, 0x66, 0x66), hovered);
-    EXPECT_EQ(RGB(0x47, 0x47, 0x47), after);
 
     PressButton(hDialog, 3);
     EXPECT_TRUE(WaitUntilGone(hDialog));

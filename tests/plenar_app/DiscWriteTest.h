@@ -103,20 +103,7 @@ protected:
         if (HasFatalFailure())
             return;
         WaitForAddition(nItems, pszName);
-        HWND hMessage = WaitForDialog(m_hProcess, NULL, 300);
-        // The busy dialog shows before its controls exist: known by its item or its caption.
-        TCHAR szCaption[64] = {0};
-        if (hMessage != NULL)
-            ::GetWindowText(hMessage, szCaption, 64);
-        if (hMessage != NULL && (::GetDlgItem(hMessage, kBusyItemName) != NULL || lstrcmp(szCaption, _T("Please Wait")) == 0)) {
-            WaitUntilGone(hMessage);
-            hMessage = WaitForDialog(m_hProcess, NULL, 300);
-        }
-        // A window that goes by itself (a busy box caught while it is built) is no message.
-        if (hMessage != NULL)
-            WaitForGone(hMessage, 3000);
-        if (hMessage != NULL && !::IsWindowVisible(hMessage))
-            hMessage = WaitForDialog(m_hProcess, NULL, 300);
+        HWND hMessage = WaitForCommandEnd(m_hProcess, m_hMain);
         ASSERT_TRUE(hMessage == NULL) << "message after adding " << pszName << ": " << (LPCTSTR)DialogTexts(hMessage);
     }
 

@@ -16,7 +16,13 @@ protected:
     {
         m_hList = FindDescendant(m_hMain, _T("SysListView32"));
         EXPECT_TRUE(WaitUntil("the row in the list", [&] { return (int)::SendMessage(m_hList, LVM_GETITEMCOUNT, 0, 0) > nRow; }));
-        ::PostMessage(m_hList, WM_COMMAND, kCmdSelectListRow, nRow);
+        // The sheet opens for the selected row: the row is selected (sent, so that it is done)
+        // before the command is posted.
+        EXPECT_TRUE(WaitUntil("the row selected", [&] {
+            DWORD_PTR dwResult = 0;
+            ::SendMessageTimeout(m_hList, WM_COMMAND, kCmdSelectListRow, nRow, SMTO_NORMAL, kStateWaitMs, &dwResult);
+            return (::SendMessage(m_hList, LVM_GETITEMSTATE, nRow, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+        }));
         ::PostMessage(m_hList, WM_COMMAND, kCmdEntryInfo, 0);
         return WaitForDialog(m_hProcess, pszText);
     }

@@ -218,11 +218,17 @@ TEST_F(FrameTest, TrackOrderCommandsOfTheEditMenu)
         const DWORD dwRiff = (DWORD)wave.size() - 8;
         memcpy(&wave[4], &dwRiff, 4);
         WriteBytes(m_program.Path(pszName), wave);
+        const int nItems = LayoutItems(m_hMain);
         ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdInsertWave, 0);
         ASSERT_TRUE(AnswerFileDialog(m_hProcess, m_program.Path(pszName))) << (LPCTSTR)pszName;
-        HWND hQuestion = WaitForDialog(m_hProcess, NULL, 2000);
-        if (hQuestion != NULL)
-            PressButton(hQuestion, IDYES);
+        // A question on the way is answered yes when it shows, until the track is in the layout
+        // and the command has ended.
+        EXPECT_TRUE(WaitUntil(std::string("the track ") + pszName + " in the layout", [&] {
+            HWND hQuestion = WaitForDialog(m_hProcess, NULL, 0);
+            if (hQuestion != NULL && ::GetDlgItem(hQuestion, IDYES) != NULL)
+                PressButton(hQuestion, IDYES);
+            return hQuestion == NULL && LayoutItems(m_hMain) != nItems && ::IsWindowEnabled(m_hMain);
+        }));
     }
     // The audio node's list: track number, then the title.
     ASSERT_TRUE(WaitUntil("three tracks, the third \"three\"", [&] { return ListCount(m_hList) == 3 && ReadRow(m_hProcess, m_hList, 2, 1).strText == "three"; }))
@@ -389,11 +395,18 @@ TEST_F(FrameDvdEraseTest, ADvdPlusRwIsOfferedTheFormatAndFormatted)
 class FrameLargeLayoutTest : public FrameTest
 {
 protected:
+    // A file of 600 MB, within a CD, without data on the disk (it reads as zeros): its image
+    // takes far longer to write than a click to land, however busy the machine.
     void BeforeStart() override
     {
         ::CreateDirectory(m_program.Path(_T("big")), NULL);
-        std::string data(24 * 1024 * 1024, 'x');
-        WriteBytes(m_program.Path(_T("big\\DATA.BIN")), data);
+        HANDLE hFile = ::CreateFile(m_program.Path(_T("big\\DATA.BIN")), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, NULL);
+        ASSERT_TRUE(hFile != INVALID_HANDLE_VALUE);
+        LARGE_INTEGER size;
+        size.QuadPart = 600LL * 1024 * 1024;
+        EXPECT_TRUE(::SetFilePointerEx(hFile, size, NULL, FILE_BEGIN) && ::SetEndOfFile(hFile));
+        ::CloseHandle(hFile);
     }
 };
 
@@ -413,7 +426,9 @@ TEST_F(FrameLargeLayoutTest, DiscImageShowsItsProgressAndCancelLeavesNoFile)
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hProgress, _T("plenarframe_image_progress")));
     ::PostMessage(hCancel, BM_CLICK, 0, 0);
     ASSERT_TRUE(WaitUntilGone(hProgress));
-    EXPECT_EQ(NULL, WaitForDialog(m_hProcess, "disc image has been written", 2000));
+    // The command ends without the message of a written image.
+    HWND hAfter = WaitForCommandEnd(m_hProcess, m_hMain);
+    EXPECT_TRUE(hAfter == NULL) << (LPCTSTR)DialogTexts(hAfter);
     EXPECT_TRUE(WaitUntil("the cancelled image removed", [&] {
         return ::GetFileAttributes(strImage) == INVALID_FILE_ATTRIBUTES &&
                ::GetFileAttributes(strImage + _T(".tmp")) == INVALID_FILE_ATTRIBUTES;
@@ -474,7 +489,7 @@ protected:
 TEST_F(FrameOptionsTest, GeneralPageTakesAndKeepsTheCacheSize)
 {
     ::PostMessage(m_hMain, WM_SYSCOMMAND, kCmdOptionsGeneral, 0);
-    HWND hSheet = WaitForDialog(m_hProcess, NULL, 10000);
+    HWND hSheet = WaitForDialog(m_hProcess, NULL);
     ASSERT_TRUE(hSheet != NULL);
     HWND hPage = (HWND)::SendMessage(hSheet, PSM_GETCURRENTPAGEHWND, 0, 0);
     HWND hSlider = ::GetDlgItem(hPage, kGeneralCacheSlider);

@@ -111,7 +111,7 @@ inline bool AnswerFileDialog(HANDLE hProcess, const CString& strPath)
     ::SetDlgItemText(hDialog, kFileNameEdit, strPath);
     ::SetDlgItemText(hDialog, kFileNameCombo, strPath);
     PressButton(hDialog, IDOK);
-    return WaitUntil("the file dialog to close", [&] { return !::IsWindow(hDialog); }, 10000);
+    return WaitUntil("the file dialog to close", [&] { return !::IsWindow(hDialog); });
 }
 
 inline int ListCount(HWND hList)

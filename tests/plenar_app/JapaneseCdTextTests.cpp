@@ -27,7 +27,7 @@ TEST_F(JapaneseCdTextTest, DoubleByteTextsAreReadBackUnderAJapaneseLocale)
     const wchar_t kPerformer[] = L"\u5c71\u7530\u592a\u90ce";     // a name
     const wchar_t kTrackTitle[] = L"\u3055\u304f\u3089";          // "cherry blossom"
     ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
-    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc", 5000);
+    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc");
     ASSERT_TRUE(hDisc != NULL) << "no disc CD-TEXT dialog";
     ASSERT_TRUE(::IsWindowVisible(::GetDlgItem(hDisc, kCdTextTitle + 2))) << "no double-byte fields";
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDisc, kCdTextTitle))) << "type 2 leaves the first block out";

@@ -158,7 +158,7 @@ protected:
         WaitUntil("the capacity text", [&] {
             strText = CapacityText();
             return bPart ? strText.Find(strExpected) != -1 : strText == strExpected;
-        }, 10000);
+        });
         return strText;
     }
     // Waits until the capacity text counts the sectors of a disc that holds sessions.
@@ -182,7 +182,7 @@ protected:
     int WaitForTreeCount(int nExpected)
     {
         int nCount = 0;
-        WaitUntil("the tree items", [&] { return (nCount = TreeCount()) == nExpected; }, 10000);
+        WaitUntil("the tree items", [&] { return (nCount = TreeCount()) == nExpected; });
         return nCount;
     }
     int WaitForListCount(int nExpected)
@@ -191,7 +191,7 @@ protected:
         int nCount = 0;
         WaitUntil("the list rows", [&] {
             return (nCount = (int)::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0)) == nExpected;
-        }, 10000);
+        });
         return nCount;
     }
     // Picks the recorder in the selection dialog and accepts the options sheet it shows.
@@ -204,7 +204,7 @@ protected:
         ASSERT_TRUE(WaitUntil("both recorders listed", [&] { return ::SendMessage(hList, LB_GETCOUNT, 0, 0) >= 2; }));
         ::SendMessage(hList, LB_SETCURSEL, nRecorder - 1, 0);
         ::PostMessage(hSelect, WM_COMMAND, IDOK, 0);
-        HWND hSheet = WaitForDialogWith(m_hProcess, kWriteSpeedList, 10000);
+        HWND hSheet = WaitForDialogWith(m_hProcess, kWriteSpeedList);
         ASSERT_TRUE(hSheet != NULL) << "the selection shows no options sheet";
         ::PostMessage(hSheet, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(WaitUntil("the selection to close", [&] { return !::IsWindow(hSelect); }));
@@ -491,11 +491,15 @@ TEST_F(MediumTest, ImportedLastSessionIsContinuedByTheNextWrite)
     printf("screenshot: %s\n", (LPCTSTR)SaveScreenshot(hSessions, _T("plenar_session_tree")));
     ::PostMessage(hSessions, WM_COMMAND, IDOK, 0);
     WaitUntil("the session dialog to close", [&] { return !::IsWindow(hSessions); });
-    // A layout that was changed asks before it is replaced.
-    HWND hConfirm = WaitForDialog(m_hProcess, "OK", 1500);
-    if (hConfirm != NULL && FindChild(hConfirm, kSessionTree) == NULL)
-        ::PostMessage(hConfirm, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(2, WaitForListCount(2)) << "the files of both sessions are in the layout";
+    // A layout that was changed asks before it is replaced: the question is answered when it
+    // shows, until the files of both sessions are in the layout.
+    HWND hList = FindDescendant(m_hMain, _T("SysListView32"));
+    EXPECT_TRUE(WaitUntil("the files of both sessions in the layout", [&] {
+        HWND hConfirm = WaitForDialog(m_hProcess, "OK", 0);
+        if (hConfirm != NULL && FindChild(hConfirm, kSessionTree) == NULL)
+            ::PostMessage(hConfirm, WM_COMMAND, IDOK, 0);
+        return ::SendMessage(hList, LVM_GETITEMCOUNT, 0, 0) == 2;
+    }));
     EXPECT_TRUE(HoldsFor("the capacity text as before the import", [&] { return CapacityText() == strBefore; }, 1000))
         << "the imported files' sectors are counted once: " << (LPCTSTR)CapacityText();
 
@@ -625,9 +629,12 @@ TEST_F(MediumTest, NewDataDiscWaitsForASuitableDiscAndOffersTheSessionOfAnAppend
 
     // An appendable disc: declining its session starts no project; accepting imports it.
     ::PostMessage(m_hMain, WM_COMMAND, kCmdStartView, 0);
-    if (HWND hQuestion = WaitForDialog(m_hProcess, NULL, 2000))
-        PressButton(hQuestion, IDYES);
-    ASSERT_TRUE(WaitForShown(hMenu));
+    // A question before the layout is given up is answered yes when it shows.
+    ASSERT_TRUE(WaitUntil("the start view", [&] {
+        if (HWND hQuestion = WaitForDialog(m_hProcess, NULL, 0))
+            PressButton(hQuestion, IDYES);
+        return ::IsWindowVisible(hMenu) != FALSE;
+    }));
     // The new project locked the tray: the program's eject opens it.
     ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
     EXPECT_TRUE(WaitForTrayState(strMedium, _T("Tray=Open")));
@@ -699,7 +706,7 @@ TEST_F(MediumTest, TrayProblemIsReportedWhenTheTrayIsToOpen)
 {
     ASSERT_TRUE(m_program.Medium(1, _T("fault Mechanical 1")));
     ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
-    HWND hMessage = WaitForDialog(m_hProcess, "The tray could not be opened.", 10000);
+    HWND hMessage = WaitForDialog(m_hProcess, "The tray could not be opened.");
     ASSERT_TRUE(hMessage != NULL) << "no message without a disc";
     PressButton(hMessage, IDOK);
     ASSERT_TRUE(WaitUntilGone(hMessage));
@@ -708,7 +715,7 @@ TEST_F(MediumTest, TrayProblemIsReportedWhenTheTrayIsToOpen)
     ASSERT_TRUE(m_program.Medium(1, _T("close")));
     EXPECT_EQ(CString(_T("0MB / 702MB [0%]")), WaitForCapacity(_T("0MB / 702MB [0%]")));
     ::PostMessage(m_hMain, WM_COMMAND, kCmdEject, 0);
-    hMessage = WaitForDialog(m_hProcess, "The tray could not be opened.", 10000);
+    hMessage = WaitForDialog(m_hProcess, "The tray could not be opened.");
     ASSERT_TRUE(hMessage != NULL) << "no message with a disc";
     PressButton(hMessage, IDOK);
     ASSERT_TRUE(WaitUntilGone(hMessage));

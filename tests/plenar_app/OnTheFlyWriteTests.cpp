@@ -14,7 +14,7 @@ protected:
     // The log window's whole text.
     std::string LogText()
     {
-        HWND hLog = WaitForDialogWith(m_hProcess, kReportText, 5000);
+        HWND hLog = WaitForDialogWith(m_hProcess, kReportText);
         if (hLog == NULL)
             return std::string();
         std::vector<TCHAR> text(65536, 0);

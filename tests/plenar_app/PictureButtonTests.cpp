@@ -205,9 +205,9 @@ TEST(HoverButton, MouseRestingOverTheButtonBringsTheHoverPictureAndLeavingTakesI
     // Two moves apart: the second one starts the hover tracking.
     PumpMessagesFor(100);
     ::SetCursorPos(rect.left + 12, rect.top + 11);
-    EXPECT_TRUE(WaitUntil("the hover notice over the button", [&] { return button.IsHover() != FALSE; }, 1000));
+    EXPECT_TRUE(WaitUntil("the hover notice over the button", [&] { return button.IsHover() != FALSE; }));
     ::SetCursorPos(rect.right + 60, rect.bottom + 60);
-    EXPECT_TRUE(WaitUntil("the hover picture taken away after leaving", [&] { return button.IsHover() == FALSE; }, 1000));
+    EXPECT_TRUE(WaitUntil("the hover picture taken away after leaving", [&] { return button.IsHover() == FALSE; }));
     button.UnsubclassWindow();
 }
 

@@ -194,6 +194,26 @@ int LayoutItems(HWND hMain)
            (int)::SendMessage(FindDescendant(hMain, _T("SysListView32")), LVM_GETITEMCOUNT, 0, 0);
 }
 
+HWND WaitForCommandEnd(HANDLE hProcess, HWND hMain)
+{
+    // The busy dialog shows before its controls exist: known by its item or its caption.
+    auto busy = [](HWND hWnd) {
+        TCHAR szCaption[64] = {0};
+        ::GetWindowText(hWnd, szCaption, 64);
+        return ::GetDlgItem(hWnd, 1194) != NULL || lstrcmp(szCaption, _T("Please Wait")) == 0;
+    };
+    const DWORD dwProcess = ::GetProcessId(hProcess);
+    HWND hMessage = NULL;
+    WaitUntil("the end of the command", [&] {
+        hMessage = FindProcessWindow(dwProcess, [&](HWND hWnd) {
+            return HasClass(hWnd, "#32770") && ::GetWindow(hWnd, GW_CHILD) != NULL && !busy(hWnd);
+        });
+        HWND hBusy = FindProcessWindow(dwProcess, [&](HWND hWnd) { return HasClass(hWnd, "#32770") && busy(hWnd); });
+        return hMessage != NULL || (hBusy == NULL && ::IsWindowEnabled(hMain));
+    });
+    return hMessage;
+}
+
 testing::AssertionResult WaitForLayoutChange(HANDLE hProcess, HWND hMain, int nItemsBefore, const CString& strWhat)
 {
     return WaitUntil("the layout to take " + std::string(strWhat), [&] {
@@ -203,7 +223,7 @@ testing::AssertionResult WaitForLayoutChange(HANDLE hProcess, HWND hMain, int nI
 
 testing::AssertionResult WaitUntilGone(HWND hWnd)
 {
-    return WaitForGone(hWnd, 10000);
+    return WaitForGone(hWnd);
 }
 
 void PressButton(HWND hDialog, int nId)

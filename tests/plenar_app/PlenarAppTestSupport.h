@@ -97,6 +97,10 @@ int LayoutItems(HWND hMain);
 // Waits until the layout no longer has that many items, or a dialog of the process shows (a
 // busy box or a message).
 testing::AssertionResult WaitForLayoutChange(HANDLE hProcess, HWND hMain, int nItemsBefore, const CString& strWhat);
+// Once a command of the window thread has done its work (an insertion the layout has taken, say):
+// waits until the command has ended (its busy dialog gone, the main window taking input) or a
+// message of the program stops it; the message, NULL when none came.
+HWND WaitForCommandEnd(HANDLE hProcess, HWND hMain);
 // Success once the window is closed or hidden (about ten seconds at most).
 testing::AssertionResult WaitUntilGone(HWND hWnd);
 void PressButton(HWND hDialog, int nId);

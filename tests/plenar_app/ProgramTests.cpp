@@ -110,13 +110,9 @@ TEST(Program, BackupSwitchWithOneNameStopsTheStartWithoutSavingSettings)
     HANDLE hProcess = StartProgram(folder.Program(), _T("/backup OnlySet"));
     ASSERT_TRUE(hProcess != NULL);
 
-    HWND hBox = NULL;
-    WaitUntil("the message box", [&] {
-        return (hBox = FindProcessDialog(hProcess)) != NULL || ::WaitForSingleObject(hProcess, 0) == WAIT_OBJECT_0;
-    }, 30000);
-    ASSERT_TRUE(hBox != NULL) << "no message box";
-    const CString strTexts = DialogTexts(hBox);
-    EXPECT_NE(-1, strTexts.Find(_T("The backup command needs the name of the disc"))) << (LPCTSTR)strTexts;
+    // The box holding the text is waited for (a box is found before its text is in it).
+    HWND hBox = WaitForDialog(hProcess, "The backup command needs the name of the disc", ScaledMs(30000));
+    ASSERT_TRUE(hBox != NULL) << "no message box: " << (LPCTSTR)DialogTexts(FindProcessDialog(hProcess));
     ::PostMessage(hBox, WM_COMMAND, IDOK, 0);
 
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(hProcess, 20000));

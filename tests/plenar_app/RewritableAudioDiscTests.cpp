@@ -19,10 +19,10 @@ TEST_F(RewritableAudioDiscTest, NewAudioDiscAsksAboutTheRewritableDisc)
     const int kPromptSecond = 1362;
     // Yes: the disc comes out and another one is asked for; giving up starts no project.
     ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
-    HWND hQuestion = WaitForDialog(m_hProcess, "rewritable", 5000);
+    HWND hQuestion = WaitForDialog(m_hProcess, "rewritable");
     ASSERT_TRUE(hQuestion != NULL) << "no question about the rewritable disc";
     PressButton(hQuestion, IDYES);
-    HWND hPrompt = WaitForDialog(m_hProcess, "for the audio disc", 5000);
+    HWND hPrompt = WaitForDialog(m_hProcess, "for the audio disc");
     ASSERT_TRUE(hPrompt != NULL) << "no prompt for another disc";
     EXPECT_TRUE(WaitForFileText((LPCTSTR)m_folder.Path(_T("Medium1\\Medium.ini")), "Tray=Open"));
     PressButton(hPrompt, kPromptSecond);
@@ -32,13 +32,13 @@ TEST_F(RewritableAudioDiscTest, NewAudioDiscAsksAboutTheRewritableDisc)
     WriteMediumFile((LPCTSTR)m_folder.Path(_T("Medium1\\Medium.ini")),
                     "[Medium]\r\nTray=Closed\r\nLoaded=1\r\nKind=CD-RW\r\nState=Blank\r\n");
     ::PostMessage(m_hMain, WM_COMMAND, kCmdNewAudioDisc, 0);
-    hQuestion = WaitForDialog(m_hProcess, "rewritable", 5000);
+    hQuestion = WaitForDialog(m_hProcess, "rewritable");
     ASSERT_TRUE(hQuestion != NULL) << "no question the second time";
     PressButton(hQuestion, IDNO);
     ASSERT_TRUE(WaitUntilGone(hQuestion));
     AddFile(kCmdInsertWavFiles, _T("first.wav"));
     ::PostMessage(Tree(), WM_COMMAND, kCmdDiscCdText, 0);
-    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc", 5000);
+    HWND hDisc = WaitForDialog(m_hProcess, "CD-TEXT of the disc");
     ASSERT_TRUE(hDisc != NULL) << "no disc CD-TEXT dialog";
     PressButton(hDisc, IDCANCEL);
     ASSERT_TRUE(WaitUntilGone(hDisc));

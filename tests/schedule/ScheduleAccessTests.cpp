@@ -42,6 +42,21 @@ DWORD WaitForExit(HANDLE process)
     return code;
 }
 
+// How long "at once" may take on this machine now: a lock taken without waiting runs a few
+// registry calls, one that waits for its holder sleeps a thousand times first. The bound is the
+// time of 50 takings of a free lock, measured in the same run, and half a second more: a taking
+// that waited stays far above it however busy the machine is.
+DWORD AtOnceBoundMs()
+{
+    TestRegistryKey key;
+    const DWORD started = ::GetTickCount();
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_TRUE(AcquireScheduleAccess(kScheduleOwnerApplication, key.Path()));
+        EXPECT_TRUE(ReleaseScheduleAccess(kScheduleOwnerApplication, key.Path()));
+    }
+    return ::GetTickCount() - started + 500;
+}
+
 CString UniqueName(const char* stem)
 {
     static int number = 0;
@@ -67,9 +82,10 @@ TEST(ScheduleAccess, SameOwnerTakesItAgainAtOnce)
 {
     TestRegistryKey key;
     ASSERT_TRUE(key.WriteDword(kScheduleAccessValueName, 1));
+    const DWORD bound = AtOnceBoundMs();
     DWORD started = ::GetTickCount();
     EXPECT_TRUE(AcquireScheduleAccess(kScheduleOwnerApplication, key.Path()));
-    EXPECT_LT(::GetTickCount() - started, 500u);
+    EXPECT_LT(::GetTickCount() - started, bound);
 }
 
 TEST(ScheduleAccess, ReleaseOfAForeignLockChangesNothing)
@@ -87,9 +103,10 @@ TEST(ScheduleAccess, HolderThatNoLongerRunsCountsAsFree)
     TestRegistryKey key;
     ASSERT_FALSE(IsScheduleOwnerRunning(kScheduleOwnerDaemon));
     ASSERT_TRUE(key.WriteDword(kScheduleAccessValueName, 2));
+    const DWORD bound = AtOnceBoundMs();
     DWORD started = ::GetTickCount();
     EXPECT_TRUE(AcquireScheduleAccess(kScheduleOwnerApplication, key.Path()));
-    EXPECT_LT(::GetTickCount() - started, 500u);
+    EXPECT_LT(::GetTickCount() - started, bound);
     DWORD value = 0;
     ASSERT_TRUE(key.ReadDword(kScheduleAccessValueName, value));
     EXPECT_EQ(1u, value);
@@ -141,9 +158,10 @@ TEST(ScheduleAccess, LockLeftByAnEndedProcessIsTakenAtOnce)
     ASSERT_TRUE(key.ReadDword(kScheduleAccessValueName, value));
     ASSERT_EQ(2u, value);
 
+    const DWORD bound = AtOnceBoundMs();
     DWORD started = ::GetTickCount();
     EXPECT_TRUE(AcquireScheduleAccess(kScheduleOwnerApplication, key.Path()));
-    EXPECT_LT(::GetTickCount() - started, 500u);
+    EXPECT_LT(::GetTickCount() - started, bound);
     ASSERT_TRUE(key.ReadDword(kScheduleAccessValueName, value));
     EXPECT_EQ(1u, value);
 }

@@ -589,7 +589,7 @@ TEST_F(ScheduledRun, PreferencesAndExtensionListOpenFromTheMenu)
         HWND dialog = WaitForDialog(c.control, 10000);
         ASSERT_TRUE(dialog != NULL) << c.command << "\n" << VisibleWindows();
         ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        EXPECT_TRUE(WaitUntil("the dialog to close", [&] { return !::IsWindow(dialog); }, 5000)) << c.command;
+        EXPECT_TRUE(WaitUntil("the dialog to close", [&] { return !::IsWindow(dialog); })) << c.command;
     }
     ::PostMessageA(mainWindow, WM_CLOSE, 0, 0);
     EXPECT_NE(-1, application.WaitForExit(20000)) << VisibleWindows();

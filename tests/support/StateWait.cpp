@@ -3,8 +3,18 @@
 #include "StoredWindowText.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <algorithm>
+
+DWORD ScaledMs(DWORD ms)
+{
+    const char* scale = getenv("FC_TEST_TIME_SCALE");
+    const double factor = scale != NULL && atof(scale) > 0 ? atof(scale) : 1.0;
+    return (DWORD)(ms * factor);
+}
+
+const DWORD kStateWaitMs = ScaledMs(20000);
 
 namespace
 {

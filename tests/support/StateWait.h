@@ -13,8 +13,10 @@
 #include <string>
 
 // How long a test waits for a state by default: a loaded machine takes seconds where an idle one
-// takes milliseconds.
-const DWORD kStateWaitMs = 20000;
+// takes milliseconds. 20 s, times FC_TEST_TIME_SCALE.
+extern const DWORD kStateWaitMs;
+// A time limit of a test times FC_TEST_TIME_SCALE.
+DWORD ScaledMs(DWORD ms);
 
 // Waits until the condition holds. 'what' names the state in the failure; 'seen', when given,
 // describes the state as it was at the last look.

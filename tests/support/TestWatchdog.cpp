@@ -1,5 +1,5 @@
 // Linked into every test program: a test that runs longer than FC_TEST_LIMIT seconds (240 by
-// default) ends the program with its name and the windows on the screen, so that a hang shows
+// default, times FC_TEST_TIME_SCALE) ends the program with its name and the windows on the screen, so that a hang shows
 // its cause in the test output instead of ending as a silent timeout of the whole program. The
 // texts are read without messages, so a hung window of this program cannot stop the watchdog.
 #include <windows.h>
@@ -23,7 +23,9 @@ public:
     {
         ::InitializeCriticalSection(&m_lock);
         const char* limit = getenv("FC_TEST_LIMIT");
-        m_limitMs = 1000ULL * (limit != NULL && atoi(limit) > 0 ? atoi(limit) : 240);
+        const char* scale = getenv("FC_TEST_TIME_SCALE");
+        const double factor = scale != NULL && atof(scale) > 0 ? atof(scale) : 1.0;
+        m_limitMs = (unsigned long long)(1000 * factor * (limit != NULL && atoi(limit) > 0 ? atoi(limit) : 240));
     }
 
     void OnTestStart(const ::testing::TestInfo& info) override

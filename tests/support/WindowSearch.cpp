@@ -2,6 +2,7 @@
 #include "WindowSearch.h"
 
 #include "StateWait.h"
+#include "StoredWindowText.h"
 
 namespace
 {
@@ -18,8 +19,10 @@ BOOL CALLBACK CollectText(HWND child, LPARAM param)
     // WM_GETTEXT, not GetWindowText: an edit control of another process keeps its own text.
     std::string text(collected->longest + 1, '\0');
     DWORD_PTR copied = 0;
-    ::SendMessageTimeoutA(child, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 2000,
-                          &copied);
+    // A window whose thread does not answer in time (a busy machine) gives the text it keeps itself.
+    if (::SendMessageTimeoutA(child, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG,
+                              kStateWaitMs, &copied) == 0)
+        text = StoredWindowText(child);
     collected->texts += text.c_str();
     collected->texts += collected->separator;
     return TRUE;

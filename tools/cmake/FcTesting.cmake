@@ -1,5 +1,35 @@
-# Test programs run under Wine through tools/wine-run; one ctest entry per program.
-# A setup and a cleanup fixture share one Xvfb display and one wineserver across the run.
+# Test programs run under Wine through tools/wine-run; one ctest entry per program, or per shard
+# of a long program. A setup and a cleanup fixture share one Xvfb display and one wineserver
+# across the run.
+
+# FC_TEST_TIME_SCALE (environment, read when the build is configured; 1 by default, a whole number
+# or one with a single decimal such as 1.5) multiplies the time limits of the ctest entries, the
+# per-test watchdog and the tests' state waits, for slow machines.
+if(DEFINED ENV{FC_TEST_TIME_SCALE})
+  set(FC_TEST_TIME_SCALE "$ENV{FC_TEST_TIME_SCALE}" CACHE STRING "Factor of the tests' time limits" FORCE)
+else()
+  set(FC_TEST_TIME_SCALE 1 CACHE STRING "Factor of the tests' time limits")
+endif()
+if(NOT FC_TEST_TIME_SCALE MATCHES "^([0-9]+)(\\.([0-9]))?$")
+  message(FATAL_ERROR "FC_TEST_TIME_SCALE must be a number above 0 with at most one decimal, not \"${FC_TEST_TIME_SCALE}\"")
+endif()
+set(fc_time_scale_tenths "${CMAKE_MATCH_1} * 10")
+if(CMAKE_MATCH_3)
+  string(APPEND fc_time_scale_tenths " + ${CMAKE_MATCH_3}")
+endif()
+math(EXPR fc_time_scale_tenths "${fc_time_scale_tenths}")
+if(fc_time_scale_tenths EQUAL 0)
+  message(FATAL_ERROR "FC_TEST_TIME_SCALE must be a number above 0, not \"${FC_TEST_TIME_SCALE}\"")
+endif()
+
+# fc_scaled_seconds(VAR seconds): the time limit for this machine.
+function(fc_scaled_seconds out seconds)
+  math(EXPR scaled "(${seconds} * ${fc_time_scale_tenths} + 9) / 10")
+  set(${out} ${scaled} PARENT_SCOPE)
+endfunction()
+
+# The environment every test entry runs with.
+set(fc_test_environment FC_WINE_CAPTURE=1 FC_SOURCE_DIR=${CMAKE_SOURCE_DIR} FC_TEST_TIME_SCALE=${FC_TEST_TIME_SCALE})
 
 if(FC_TESTS)
   enable_testing()
@@ -45,13 +75,15 @@ function(fc_test_command out target own_session)
 endfunction()
 
 # fc_add_test(NAME SOURCES src... LIBS lib... [GTEST_MAIN] [OWN_SESSION] [TIMEOUT seconds]
-#             [RESOURCE_LOCK name...])
-# Builds a GoogleTest program and registers it as one ctest entry run under Wine.
+#             [SHARDS n] [RESOURCE_LOCK name...])
+# Builds a GoogleTest program and registers it as one ctest entry run under Wine; with SHARDS,
+# as n entries NAME_1 .. NAME_n that each run every n-th test of the program (one after another:
+# the tests of a program may share files and named objects), each with the whole time limit.
 function(fc_add_test name)
   if(NOT FC_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GTEST_MAIN;OWN_SESSION" "TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(T "GTEST_MAIN;OWN_SESSION" "TIMEOUT;WORKING_DIRECTORY;SHARDS" "SOURCES;LIBS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestWatchdog.cpp)
   if(T_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE gtest_main gmock)
@@ -75,20 +107,44 @@ function(fc_add_test name)
     list(APPEND T_ENVIRONMENT FC_PREFIX_TEMPLATE=${FC_WINEPREFIX}-template)
   endif()
   fc_test_command(command ${name} "${T_OWN_SESSION}")
-  add_test(NAME ${name} COMMAND ${command} --gtest_brief=1 WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT ${T_TIMEOUT}
-                       ENVIRONMENT "FC_WINE_CAPTURE=1;FC_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENVIRONMENT}")
+  fc_scaled_seconds(timeout ${T_TIMEOUT})
   list(FIND fc_test_costs ${name} at)
+  set(cost)
   if(at GREATER -1)
     math(EXPR at "${at} + 1")
     list(GET fc_test_costs ${at} cost)
-    set_tests_properties(${name} PROPERTIES COST ${cost})
   endif()
-  # Programs that use one file or folder of the shared Wine user (the saved logs in the user's
-  # documents, the daemon's schedule log) name it here and do not run at the same time.
-  if(T_RESOURCE_LOCK)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+  if(NOT T_SHARDS OR T_SHARDS LESS 2)
+    set(entries ${name})
+  else()
+    set(entries)
+    foreach(shard RANGE 1 ${T_SHARDS})
+      list(APPEND entries ${name}_${shard})
+    endforeach()
+    list(APPEND T_RESOURCE_LOCK ${name})
+    if(cost)
+      math(EXPR cost "${cost} / ${T_SHARDS} + 1")
+    endif()
   endif()
+  set(shard 0)
+  foreach(entry ${entries})
+    set(environment ${fc_test_environment} ${T_ENVIRONMENT})
+    if(T_SHARDS GREATER 1)
+      list(APPEND environment GTEST_TOTAL_SHARDS=${T_SHARDS} GTEST_SHARD_INDEX=${shard})
+      math(EXPR shard "${shard} + 1")
+    endif()
+    add_test(NAME ${entry} COMMAND ${command} --gtest_brief=1 WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+    set_tests_properties(${entry} PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT ${timeout}
+                         ENVIRONMENT "${environment}")
+    if(cost)
+      set_tests_properties(${entry} PROPERTIES COST ${cost})
+    endif()
+    # Programs that use one file or folder of the shared Wine user (the saved logs in the user's
+    # documents, the daemon's schedule log) name it here and do not run at the same time.
+    if(T_RESOURCE_LOCK)
+      set_tests_properties(${entry} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+    endif()
+  endforeach()
 endfunction()
 
 # Builds a test program into a folder of its own beside a copy of the engine DLLs, so that what
