@@ -667,6 +667,17 @@ void RestoreListRunner::ChangeSource(int serialNumber)
     const int pos1 = m_thread->GetProgress1Pos();
     const int lower2 = m_thread->GetProgress2Lower(), upper2 = m_thread->GetProgress2Upper();
     const int pos2 = m_thread->GetProgress2Pos();
+    // Once the new source is open: its folder, the status lines and both bars as they were.
+    auto reopened = [&] {
+        m_backEnd->SetBasePath(m_basePath);
+        m_serial = serialNumber;
+        m_thread->SetUpdateAll(TRUE);
+        ShowEntryTexts(TRUE);
+        m_thread->SetProgress1Range(lower1, upper1);
+        m_thread->SetProgress1Pos(pos1, TRUE);
+        m_thread->SetProgress2Range(lower2, upper2);
+        m_thread->SetProgress2Pos(pos2, TRUE);
+    };
     m_resolvedBackupNumber = -1;
     if (!m_backEnd->CloseAll())
         THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
@@ -690,14 +701,7 @@ void RestoreListRunner::ChangeSource(int serialNumber)
             THROW_JOB_ERROR(CommonThreadErrorClass::kCancelled);
         if (request != kVolumeReady || !m_backEnd->OpenForRead(&destination, -1))
             THROW_JOB_ERROR(CommonThreadErrorClass::kFailed);
-        m_backEnd->SetBasePath(m_basePath);
-        m_serial = serialNumber;
-        m_thread->SetUpdateAll(TRUE);
-        ShowEntryTexts(TRUE);
-        m_thread->SetProgress1Range(lower1, upper1);
-        m_thread->SetProgress1Pos(pos1, TRUE);
-        m_thread->SetProgress2Range(lower2, upper2);
-        m_thread->SetProgress2Pos(pos2, TRUE);
+        reopened();
         return;
     }
     if (!m_backEnd->OpenForRead(&destination, -1))
@@ -719,14 +723,7 @@ void RestoreListRunner::ChangeSource(int serialNumber)
     m_medium->Clear();
     m_medium->documentPath = new CExtHeapString(GetFileNameFromPath(found));
     m_basePath = GetParentFolder(found);
-    m_backEnd->SetBasePath(m_basePath);
-    m_serial = serialNumber;
-    m_thread->SetUpdateAll(TRUE);
-    ShowEntryTexts(TRUE);
-    m_thread->SetProgress1Range(lower1, upper1);
-    m_thread->SetProgress1Pos(pos1, TRUE);
-    m_thread->SetProgress2Range(lower2, upper2);
-    m_thread->SetProgress2Pos(pos2, TRUE);
+    reopened();
 }
 
 CFileEx* RestoreListRunner::GetVolume(const CDataBlockInfoClass& block)
