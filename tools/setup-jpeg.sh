@@ -25,21 +25,8 @@ fail() {
   exit 1
 }
 
-# A private source list made from the machine's own package sources (deb -> deb-src), so the
-# system's apt configuration stays untouched.
-mkdir -p "$work/apt/parts" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
-[ -f /etc/apt/sources.list.d/debian.sources ] &&
-  sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$work/apt/parts/debian.sources"
-[ -f /etc/apt/sources.list ] &&
-  sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list >"$work/apt/parts/debian.list"
-apt_opts=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/parts"
-  -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" -o APT::Sandbox::User=root)
-apt-get -q "${apt_opts[@]}" update >>"$log" 2>&1 || fail "reading the source package lists"
-(cd "$work/src" && apt-get -q "${apt_opts[@]}" source libjpeg-turbo) >>"$log" 2>&1 ||
-  fail "fetching the source package"
-src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)
-[ -n "$src" ] || fail "the source package did not unpack"
-version=$(sed -n 's/^Version: //p' "$work"/src/*.dsc | head -n 1)
+source "$(dirname "$0")/source-package.sh"
+fetch_source_package libjpeg-turbo "$work" "$log" || fail "$fetch_error"
 
 for t in "${targets[@]}"; do
   arch=${t%%-*}

@@ -27,26 +27,8 @@ fail() {
   exit 1
 }
 
-# A private source list made from the machine's own package sources (deb -> deb-src), so the
-# system's apt configuration stays untouched.
-mkdir -p "$work/apt/parts" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
-[ -f /etc/apt/sources.list.d/debian.sources ] &&
-  sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$work/apt/parts/debian.sources"
-[ -f /etc/apt/sources.list ] &&
-  sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list >"$work/apt/parts/debian.list"
-apt_opts=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/parts"
-  -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" -o APT::Sandbox::User=root)
-apt-get -q "${apt_opts[@]}" update >>"$log" 2>&1 || fail "reading the source package lists"
-# The newest version first; a mirror may list a version whose files it no longer serves.
-fetched=0
-for v in "" $(apt-cache "${apt_opts[@]}" showsrc zlib 2>>"$log" | sed -n 's/^Version: //p' | sort -u -r -V); do
-  rm -rf "${work:?}/src"/*
-  (cd "$work/src" && apt-get -q "${apt_opts[@]}" source "zlib${v:+=$v}") >>"$log" 2>&1 && { fetched=1; break; }
-done
-[ "$fetched" -eq 1 ] || fail "fetching the source package"
-src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'zlib-*' | head -n 1)
-[ -n "$src" ] || fail "the source package did not unpack"
-version=$(sed -n 's/^Version: //p' "$work"/src/*.dsc | head -n 1)
+source "$(dirname "$0")/source-package.sh"
+fetch_source_package zlib "$work" "$log" || fail "$fetch_error"
 
 for t in "${targets[@]}"; do
   b=$work/build-$t
